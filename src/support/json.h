@@ -1,0 +1,328 @@
+// Typed JSON records: one reading layer over two sources (JSON text with positions, and an
+// already parsed value for command arguments) and one writer with the two layouts of the
+// program's files and answers. Messages follow the serde wording the program's files and
+// commands have always used ("invalid type: null, expected a string at line 3 column 12").
+//
+// A record type T provides, next to its definition (found by argument-dependent lookup):
+//   tv::Status read_json(tv::json::Source&, T&);        // usually json::read_record(src, out, fields)
+//   void write_json(tv::json::Writer&, const T&);       // usually json::write_record(w, in, fields)
+// and then reads and writes with parse_text / parse_value / to_compact / to_pretty.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/result.h"
+
+namespace tv::json {
+
+enum class Shape { Object, Array };
+
+// Where values are pulled from. Every call reads one value (or one structural step) in order;
+// after a failure the source is not used again.
+class Source {
+ public:
+  virtual ~Source() = default;
+
+  virtual Result<std::string> read_string() = 0;
+  virtual Result<double> read_f64() = 0;
+  virtual Result<bool> read_bool() = 0;
+  // A whole number (no fraction, no exponent) within [min, max]; `type` names the Rust-style
+  // integer type the message expects ("u8", "u32", "u64", "i64").
+  virtual Result<std::int64_t> read_integer(std::int64_t min, std::int64_t max, std::string_view type) = 0;
+  virtual Result<std::uint64_t> read_u64() = 0;
+  // Consumes a null and answers true; answers false and leaves any other value in place.
+  virtual Result<bool> take_null() = 0;
+  // Skips one value whatever it holds (unknown keys).
+  virtual Status skip_value() = 0;
+
+  // Begins an object or an array. `expected` is the message's expected part ("struct Client",
+  // "a sequence", "a map", "an array of length 7"); a shape not allowed fails with it.
+  virtual Result<Shape> begin(std::string_view expected, bool object_allowed, bool array_allowed) = 0;
+  // Object: the next key, or nothing at the closing brace.
+  virtual Result<std::optional<std::string>> next_key() = 0;
+  // Array: whether another element follows (false at the closing bracket).
+  virtual Result<bool> has_element() = 0;
+  // Array form of a record or a fixed-length array, after its last field: fails when a value
+  // follows ("trailing characters" from text, "invalid length N, expected fewer elements in
+  // array" from a parsed value), otherwise consumes the closing bracket.
+  virtual Status end_fixed_array() = 0;
+  // Whether a recognised key given twice is an error (JSON text) or the last one wins (a
+  // parsed value, which holds each key once).
+  virtual bool reports_duplicates() const = 0;
+  // Turns a message of the program's own into one with this source's position suffix.
+  virtual Error error(std::string message) const = 0;
+};
+
+// Builds JSON text in either layout. Numbers are written by format_json_number (numbers.h).
+class Writer {
+ public:
+  explicit Writer(bool pretty) : pretty_(pretty) {}
+
+  void begin_object();
+  void end_object();
+  void begin_array();
+  void end_array();
+  void key(std::string_view k);
+  void string(std::string_view s);
+  void number(double v);            // non-finite as null; callers keep stored numbers finite
+  void integer(std::int64_t v);
+  void unsigned_integer(std::uint64_t v);
+  void boolean(bool v);
+  void null();
+  // Inserts an already written compact JSON value as it is.
+  void raw(std::string_view json);
+
+  std::string take() { return std::move(out_); }
+
+ private:
+  void before_value();
+  struct Level {
+    bool object;
+    bool empty = true;
+  };
+  bool pretty_;
+  bool after_key_ = false;
+  std::vector<Level> stack_;
+  std::string out_;
+};
+
+// ---- values of the built-in kinds ----------------------------------------------------------
+
+Status read_json(Source& src, std::string& out);
+Status read_json(Source& src, double& out);
+Status read_json(Source& src, bool& out);
+Status read_json(Source& src, std::uint8_t& out);
+Status read_json(Source& src, std::uint32_t& out);
+Status read_json(Source& src, std::uint64_t& out);
+Status read_json(Source& src, std::int64_t& out);
+
+void write_json(Writer& w, const std::string& v);
+void write_json(Writer& w, double v);
+void write_json(Writer& w, bool v);
+void write_json(Writer& w, std::uint8_t v);
+void write_json(Writer& w, std::uint32_t v);
+void write_json(Writer& w, std::uint64_t v);
+void write_json(Writer& w, std::int64_t v);
+
+template <class T>
+Status read_json(Source& src, std::optional<T>& out) {
+  auto null = src.take_null();
+  if (!null) return null.take_error();
+  if (*null) {
+    out.reset();
+    return {};
+  }
+  T value{};
+  if (auto st = read_json(src, value); !st) return st;
+  out = std::move(value);
+  return {};
+}
+
+template <class T>
+void write_json(Writer& w, const std::optional<T>& v) {
+  if (v) {
+    write_json(w, *v);
+  } else {
+    w.null();
+  }
+}
+
+template <class T>
+Status read_json(Source& src, std::vector<T>& out) {
+  auto shape = src.begin("a sequence", false, true);
+  if (!shape) return shape.take_error();
+  out.clear();
+  for (;;) {
+    auto more = src.has_element();
+    if (!more) return more.take_error();
+    if (!*more) return {};
+    T value{};
+    if (auto st = read_json(src, value); !st) return st;
+    out.push_back(std::move(value));
+  }
+}
+
+template <class T>
+void write_json(Writer& w, const std::vector<T>& v) {
+  w.begin_array();
+  for (const auto& e : v) write_json(w, e);
+  w.end_array();
+}
+
+// The expectation of a fixed-length array, as the messages word it.
+std::string array_of_length(std::size_t n);
+// "invalid length N, expected <expected>" with this source's position.
+Error invalid_length(const Source& src, std::size_t found, std::string_view expected);
+
+template <class T, std::size_t N>
+Status read_json(Source& src, std::array<T, N>& out) {
+  const std::string expected = array_of_length(N);
+  auto shape = src.begin(expected, false, true);
+  if (!shape) return shape.take_error();
+  for (std::size_t i = 0; i < N; ++i) {
+    auto more = src.has_element();
+    if (!more) return more.take_error();
+    if (!*more) return invalid_length(src, i, expected);
+    if (auto st = read_json(src, out[i]); !st) return st;
+  }
+  return src.end_fixed_array();
+}
+
+template <class T, std::size_t N>
+void write_json(Writer& w, const std::array<T, N>& v) {
+  w.begin_array();
+  for (const auto& e : v) write_json(w, e);
+  w.end_array();
+}
+
+// Maps keyed by text, ordered by key bytes; a key given twice keeps the later value.
+template <class T>
+Status read_json(Source& src, std::map<std::string, T>& out) {
+  auto shape = src.begin("a map", true, false);
+  if (!shape) return shape.take_error();
+  out.clear();
+  for (;;) {
+    auto key = src.next_key();
+    if (!key) return key.take_error();
+    if (!*key) return {};
+    T value{};
+    if (auto st = read_json(src, value); !st) return st;
+    out.insert_or_assign(std::move(**key), std::move(value));
+  }
+}
+
+template <class T>
+void write_json(Writer& w, const std::map<std::string, T>& v) {
+  w.begin_object();
+  for (const auto& [k, e] : v) {
+    w.key(k);
+    write_json(w, e);
+  }
+  w.end_object();
+}
+
+// ---- records -------------------------------------------------------------------------------
+
+// One field of a record: its key and how it is read and written. Built from a member pointer,
+// or from two functions where a field needs its own handling.
+template <class T>
+struct Field {
+  std::string_view key;
+  std::function<Status(Source&, T&)> read;
+  std::function<void(Writer&, const T&)> write;
+
+  template <class M>
+  Field(std::string_view k, M T::*member)
+      : key(k),
+        read([member](Source& src, T& rec) { return read_json(src, rec.*member); }),
+        write([member](Writer& w, const T& rec) { write_json(w, rec.*member); }) {}
+
+  Field(std::string_view k, std::function<Status(Source&, T&)> r, std::function<void(Writer&, const T&)> wr)
+      : key(k), read(std::move(r)), write(std::move(wr)) {}
+};
+
+template <class T>
+using Fields = std::vector<Field<T>>;
+
+// Reads a record by the common rules: an object (exact keys, unknown keys skipped, a key
+// given twice refused when the source can see it, missing keys keep the value `out` already
+// holds) or an array of the field values in order (short arrays leave the rest, a surplus
+// value fails). `name` is the record's name in messages ("Client" gives "struct Client").
+template <class T>
+Status read_record(Source& src, T& out, std::string_view name, const Fields<T>& fields) {
+  const std::string expected = "struct " + std::string(name);
+  auto shape = src.begin(expected, true, true);
+  if (!shape) return shape.take_error();
+  if (*shape == Shape::Array) {
+    for (const auto& f : fields) {
+      auto more = src.has_element();
+      if (!more) return more.take_error();
+      if (!*more) return {};
+      if (auto st = f.read(src, out); !st) return st;
+    }
+    return src.end_fixed_array();
+  }
+  std::vector<bool> seen(fields.size(), false);
+  for (;;) {
+    auto key = src.next_key();
+    if (!key) return key.take_error();
+    if (!*key) return {};
+    std::size_t i = 0;
+    while (i < fields.size() && fields[i].key != **key) ++i;
+    if (i == fields.size()) {
+      if (auto st = src.skip_value(); !st) return st;
+      continue;
+    }
+    if (seen[i] && src.reports_duplicates()) {
+      return src.error("duplicate field `" + std::string(fields[i].key) + "`");
+    }
+    seen[i] = true;
+    if (auto st = fields[i].read(src, out); !st) return st;
+  }
+}
+
+template <class T>
+void write_record(Writer& w, const T& in, const Fields<T>& fields) {
+  w.begin_object();
+  for (const auto& f : fields) {
+    w.key(f.key);
+    f.write(w, in);
+  }
+  w.end_object();
+}
+
+// ---- entry points --------------------------------------------------------------------------
+
+// The source over JSON text; `finish` checks that only white space follows the value.
+std::unique_ptr<Source> text_source(std::string_view text);
+Status finish_text(Source& src);
+std::unique_ptr<Source> value_source(const nlohmann::ordered_json& value);
+
+// Reads a whole JSON text (the data file, a backup, the settings file) as a T.
+template <class T>
+Result<T> parse_text(std::string_view text, T initial = T{}) {
+  auto src = text_source(text);
+  if (auto st = read_json(*src, initial); !st) return st.take_error();
+  if (auto st = finish_text(*src); !st) return st.take_error();
+  return initial;
+}
+
+// Reads an already parsed value (a command argument) as a T.
+template <class T>
+Result<T> parse_value(const nlohmann::ordered_json& value, T initial = T{}) {
+  auto src = value_source(value);
+  if (auto st = read_json(*src, initial); !st) return st.take_error();
+  return initial;
+}
+
+// Command answers: no white space between tokens.
+template <class T>
+std::string to_compact(const T& value) {
+  Writer w(false);
+  write_json(w, value);
+  return w.take();
+}
+
+// Files: two spaces per level, one key or element per line, no line break after the last brace.
+template <class T>
+std::string to_pretty(const T& value) {
+  Writer w(true);
+  write_json(w, value);
+  return w.take();
+}
+
+// A JSON string literal of a text, quotes included.
+std::string quote(std::string_view text);
+
+}  // namespace tv::json

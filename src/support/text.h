@@ -1,0 +1,31 @@
+// Text rules shared by every record: trimming by the Unicode White_Space property, counting
+// and cutting by scalar values, and full Unicode case mapping independent of the locale.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tv {
+
+// Exactly the 25 code points of the White_Space property (not U+200B, U+180E or U+FEFF).
+bool is_white_space(char32_t c);
+
+std::string trim(std::string_view s);
+std::string trim_start(std::string_view s);
+std::string trim_end(std::string_view s);
+bool is_blank(std::string_view s);
+
+// Number of Unicode scalar values.
+std::size_t char_count(std::string_view s);
+// The first `n` scalar values.
+std::string take_chars(std::string_view s, std::size_t n);
+
+// Full case mappings of the ICU root locale ("ß" -> "SS").
+std::string to_upper(std::string_view s);
+std::string to_lower(std::string_view s);
+
+// Whether the text is valid UTF-8.
+bool is_valid_utf8(std::string_view s);
+
+}  // namespace tv
