@@ -17,6 +17,8 @@ using Date = std::chrono::sys_days;
 // "premature end of input", "input contains invalid characters", "trailing input",
 // "input is out of range".
 Result<Date> parse_date(std::string_view text);
+// The date of a year, month (1-12) and day (1-31); the caller gives a real date.
+Date make_date(int year, unsigned month, unsigned day);
 
 std::string format_date(Date d);          // "%Y-%m-%d"
 std::string format_month_label(Date d);   // "%B %Y", English month names ("March 2026")
@@ -24,7 +26,10 @@ std::string format_year_month(Date d);    // "%Y%m"
 std::string format_timestamp_compact(TimePoint t);  // "%Y%m%d-%H%M%S"
 // RFC 3339 UTC with "+00:00"; fraction digits only when non-zero, in groups of three.
 std::string format_rfc3339(TimePoint t);
+// The clock's "now" as RFC 3339 text, the form of every stored timestamp.
+std::string now_rfc3339(const Clock& clock);
 
+// The current UTC date of the clock.
 Date today(const Clock& clock);
 Date add_days(Date d, long long days);
 long long days_between(Date from, Date to);  // to - from
