@@ -10,14 +10,19 @@
 
 namespace tv {
 
+// The text of a file read as text that is not UTF-8.
+inline constexpr const char kNotUtf8Text[] = "stream did not contain valid UTF-8";
+
 // The OS text of an errno value with its number: "Permission denied (os error 13)".
 std::string os_error_text(int err);
 
-// Reads a whole regular file; a directory or a FIFO fails instead of hanging or reading empty.
+// Reads a whole regular file; a directory fails with the OS text ("Is a directory (os error 21)"),
+// a FIFO, socket or device with "Not a regular file", never hanging or reading empty.
 Result<std::string> read_file(const std::string& path);
 // Reads a whole file as text; invalid UTF-8 fails with "stream did not contain valid UTF-8".
 Result<std::string> read_text_file(const std::string& path);
 
+// Whether the path's metadata can be read (symbolic links followed).
 bool path_exists(const std::string& path);
 bool is_directory(const std::string& path);
 bool is_regular_file(const std::string& path);
@@ -28,13 +33,24 @@ Status create_folders(const std::string& path);
 // The path with its extension replaced ("a/data.json" -> "a/data.json.tmp" for "json.tmp").
 std::string with_extension(const std::string& path, std::string_view extension);
 
+// The temporary file of an atomic write: the path with the extension "json.tmp".
+std::string temp_path_for(const std::string& path);
+
+// One plain write: creates or truncates the file and writes it whole (exports, where a
+// half-written file is replaced by the next export).
+Status write_file(const std::string& path, std::string_view contents);
+
 // Writes `contents` to "<path with extension json.tmp>", syncs it, renames it over `path` and
-// syncs the folder. On any failure answers the OS text and leaves the old file as it was.
+// syncs the folder. On any failure answers the OS text and leaves the old file as it was; a
+// temporary file left behind is written over by the next save.
 Status write_file_atomic(const std::string& path, std::string_view contents);
 
-// Joins two path pieces with one '/'.
+// Joins two path pieces with one '/' ("a/" + "/b" -> "a/b"); an empty first piece gives the
+// second unchanged.
 std::string join_path(std::string_view a, std::string_view b);
+// The path without its last component ("a/b.json" -> "a", "/a" -> "/", "b" -> "").
 std::string parent_path(std::string_view path);
+// The last component, trailing slashes ignored ("a/b/" -> "b"; "/" and ".." -> "").
 std::string file_name(std::string_view path);
 
 }  // namespace tv

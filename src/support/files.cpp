@@ -1,0 +1,236 @@
+// File operations on POSIX calls, with errors worded as the operating system words them, and
+// the one atomic write that every save of a user file goes through.
+#include "support/files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <locale.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/text.h"
+
+namespace tv {
+
+namespace {
+
+// Our own refusal for FIFOs, sockets and devices: reading them could block or never end.
+constexpr const char* kNotARegularFile = "Not a regular file";
+constexpr std::string_view kTempExtension = "json.tmp";
+
+// A descriptor closed when it goes out of scope.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now and reports the error of close, which on some file systems is where a failed
+  // write shows up.
+  int close() {
+    int rc = ::close(fd_);
+    fd_ = -1;
+    return rc;
+  }
+
+ private:
+  int fd_;
+};
+
+Error os_error(int err) { return fail(os_error_text(err)); }
+
+Status write_all(int fd, std::string_view contents) {
+  const char* p = contents.data();
+  std::size_t left = contents.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return os_error(errno);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+int fsync_retrying(int fd) {
+  int rc;
+  do {
+    rc = ::fsync(fd);
+  } while (rc != 0 && errno == EINTR);
+  return rc;
+}
+
+// Where the last path component starts, after any trailing slashes are set aside.
+struct NameSpan {
+  std::size_t start;  // first byte of the file name
+  std::size_t end;    // one past its last byte (trailing slashes excluded)
+};
+
+NameSpan name_span(std::string_view path) {
+  std::size_t end = path.size();
+  while (end > 1 && path[end - 1] == '/') --end;
+  std::size_t slash = path.rfind('/', end == 0 ? 0 : end - 1);
+  std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+  if (start > end) start = end;  // the path is "/"
+  return {start, end};
+}
+
+}  // namespace
+
+std::string os_error_text(int err) {
+  // The "C" locale's wording, whatever locale the window toolkit has set for the process.
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  std::string text;
+  if (c_locale != locale_t{}) {
+    text = strerror_l(err, c_locale);
+  } else {
+    char buffer[256];
+    text = strerror_r(err, buffer, sizeof buffer);  // GNU form: returns the text
+  }
+  return text + " (os error " + std::to_string(err) + ")";
+}
+
+Result<std::string> read_file(const std::string& path) {
+  // O_NONBLOCK so that opening a FIFO returns at once instead of waiting for a writer.
+  Fd fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  if (fd.get() < 0) return os_error(errno);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return os_error(errno);
+  if (S_ISDIR(st.st_mode)) return os_error(EISDIR);
+  if (!S_ISREG(st.st_mode)) return fail(kNotARegularFile);
+
+  std::string contents;
+  if (st.st_size > 0) contents.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return os_error(errno);
+    }
+    if (n == 0) break;
+    contents.append(buffer, static_cast<std::size_t>(n));
+  }
+  return contents;
+}
+
+Result<std::string> read_text_file(const std::string& path) {
+  auto contents = read_file(path);
+  if (!contents) return contents;
+  if (!is_valid_utf8(*contents)) return fail(kNotUtf8Text);
+  return contents;
+}
+
+bool path_exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool is_directory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_regular_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+Status create_folders(const std::string& path) {
+  if (path.empty()) return {};
+  if (::mkdir(path.c_str(), 0777) == 0) return {};
+  int err = errno;
+  if (err == ENOENT) {
+    std::string parent = parent_path(path);
+    if (!parent.empty() && parent != path) {
+      if (auto made = create_folders(parent); !made) return made;
+      if (::mkdir(path.c_str(), 0777) == 0) return {};
+      err = errno;
+    }
+  }
+  // An existing folder is fine, also one that another thread made a moment ago.
+  if (is_directory(path)) return {};
+  return os_error(err);
+}
+
+std::string with_extension(const std::string& path, std::string_view extension) {
+  auto [start, end] = name_span(path);
+  std::string_view name = std::string_view(path).substr(start, end - start);
+  if (name.empty() || name == "." || name == "..") return path;
+  // A leading dot starts a hidden name, not an extension: ".profile" has none.
+  std::size_t dot = name.rfind('.');
+  std::size_t stem_end = (dot == std::string_view::npos || dot == 0) ? end : start + dot;
+  std::string out = path.substr(0, stem_end);
+  if (!extension.empty()) {
+    out.push_back('.');
+    out.append(extension);
+  }
+  return out;
+}
+
+std::string temp_path_for(const std::string& path) { return with_extension(path, kTempExtension); }
+
+Status write_file(const std::string& path, std::string_view contents) {
+  Fd fd{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666)};
+  if (fd.get() < 0) return os_error(errno);
+  if (auto written = write_all(fd.get(), contents); !written) return written;
+  if (fd.close() != 0) return os_error(errno);
+  return {};
+}
+
+Status write_file_atomic(const std::string& path, std::string_view contents) {
+  // Written through a temporary file so that a crash or a full disk never leaves half a file:
+  // the target is only ever replaced whole, by the rename. A temporary file left by a failed
+  // attempt is written over by the next one.
+  const std::string temp = temp_path_for(path);
+  {
+    Fd fd{::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666)};
+    if (fd.get() < 0) return os_error(errno);
+    if (auto written = write_all(fd.get(), contents); !written) return written;
+    if (fsync_retrying(fd.get()) != 0) return os_error(errno);
+    if (fd.close() != 0) return os_error(errno);
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) return os_error(errno);
+
+  // Make the rename itself durable. The new file is in place by now, so a file system that
+  // cannot sync a folder is not a failed save.
+  std::string folder = parent_path(path);
+  if (folder.empty()) folder = ".";
+  Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (dir.get() >= 0) (void)fsync_retrying(dir.get());
+  return {};
+}
+
+std::string join_path(std::string_view a, std::string_view b) {
+  if (a.empty()) return std::string(b);
+  while (!b.empty() && b.front() == '/') b.remove_prefix(1);
+  std::string out(a);
+  if (out.back() != '/') out.push_back('/');
+  out.append(b);
+  return out;
+}
+
+std::string parent_path(std::string_view path) {
+  auto [start, end] = name_span(path);
+  if (start == end) return std::string{};  // "" or "/": nothing above
+  std::size_t cut = start;
+  while (cut > 1 && path[cut - 1] == '/') --cut;
+  if (cut == 1 && path[0] == '/') return "/";
+  return std::string(path.substr(0, cut == 0 ? 0 : cut));
+}
+
+std::string file_name(std::string_view path) {
+  auto [start, end] = name_span(path);
+  std::string_view name = path.substr(start, end - start);
+  if (name == "/" || name == "..") return std::string{};
+  return std::string(name);
+}
+
+}  // namespace tv
