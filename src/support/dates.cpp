@@ -1,7 +1,7 @@
 // Calendar dates and timestamps in UTC: the strict date reader, the date and time writers and
-// day arithmetic. The calendar itself is std::chrono's; the texts are written by hand because
-// g++ 12 has neither std::format nor chrono::parse, and the stream-based writers of the date
-// library follow the process locale, which the window toolkit changes.
+// day arithmetic. The calendar is std::chrono's (C++20). The texts are our own: g++ 12 has
+// neither std::format nor chrono::parse, the date library's stream parser reports only a
+// failbit where the reader must name the fault, and plain digit writing keeps every locale out.
 #include "support/dates.h"
 
 #include <array>
