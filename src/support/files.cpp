@@ -18,7 +18,6 @@ namespace {
 
 // Our own refusal for FIFOs, sockets and devices: reading them could block or never end.
 constexpr const char* kNotARegularFile = "Not a regular file";
-constexpr std::string_view kTempExtension = "json.tmp";
 
 // A descriptor closed when it goes out of scope.
 class Fd {
@@ -175,7 +174,14 @@ std::string with_extension(const std::string& path, std::string_view extension) 
   return out;
 }
 
-std::string temp_path_for(const std::string& path) { return with_extension(path, kTempExtension); }
+// "tallyvane_data.json" -> "tallyvane_data.json.tmp", "march.csv" -> "march.csv.tmp": the
+// extension keeps its own name, so two files of one stem never share a temporary file.
+std::string temp_path_for(const std::string& path) {
+  const std::string name = file_name(path);
+  const std::string::size_type dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return with_extension(path, "tmp");
+  return with_extension(path, name.substr(dot + 1) + ".tmp");
+}
 
 Status write_file(const std::string& path, std::string_view contents) {
   Fd fd{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666)};

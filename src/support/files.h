@@ -33,15 +33,15 @@ Status create_folders(const std::string& path);
 // The path with its extension replaced ("a/data.json" -> "a/data.json.tmp" for "json.tmp").
 std::string with_extension(const std::string& path, std::string_view extension);
 
-// The temporary file of an atomic write: the path with the extension "json.tmp".
+// The temporary file of an atomic write: the path with ".tmp" after its own extension.
 std::string temp_path_for(const std::string& path);
 
-// One plain write: creates or truncates the file and writes it whole (exports, where a
-// half-written file is replaced by the next export).
+// One plain write: creates or truncates the file and writes it whole. For scratch files only;
+// every file of the user's (data, settings, backups, exports) is saved with write_file_atomic.
 Status write_file(const std::string& path, std::string_view contents);
 
-// Writes `contents` to "<path with extension json.tmp>", syncs it, renames it over `path` and
-// syncs the folder. On any failure answers the OS text and leaves the old file as it was; a
+// Writes `contents` to the temporary file beside `path` (temp_path_for), syncs it, renames it
+// over `path` and syncs the folder. On any failure answers the OS text and leaves the old file as it was; a
 // temporary file left behind is written over by the next save.
 Status write_file_atomic(const std::string& path, std::string_view contents);
 

@@ -217,6 +217,8 @@ TEST(Paths, ExtensionJoinParentAndName) {
     EXPECT_EQ(with_extension(c.path, c.extension), c.want) << c.path;
   }
   EXPECT_EQ(temp_path_for("/d/tallyvane_data.json"), "/d/tallyvane_data.json.tmp");
+  EXPECT_EQ(temp_path_for("/d/tallyvane-2026-03-01-2026-03-31.csv"), "/d/tallyvane-2026-03-01-2026-03-31.csv.tmp");
+  EXPECT_EQ(temp_path_for("/d/notes"), "/d/notes.tmp");
 
   struct JoinCase {
     const char* a;
