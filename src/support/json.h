@@ -60,6 +60,8 @@ class Source {
   // Whether a recognised key given twice is an error (JSON text) or the last one wins (a
   // parsed value, which holds each key once).
   virtual bool reports_duplicates() const = 0;
+  // The failure for a recognised key given twice, right after the second one was read.
+  virtual Error duplicate_field(std::string_view key) = 0;
   // Turns a message of the program's own into one with this source's position suffix.
   virtual Error error(std::string message) const = 0;
 };
@@ -265,7 +267,7 @@ Status read_record(Source& src, T& out, std::string_view name, const Fields<T>& 
       continue;
     }
     if (seen[i] && src.reports_duplicates()) {
-      return src.error("duplicate field `" + std::string(fields[i].key) + "`");
+      return src.duplicate_field(fields[i].key);
     }
     seen[i] = true;
     if (auto st = fields[i].read(src, out); !st) return st;

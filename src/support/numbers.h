@@ -16,13 +16,22 @@ namespace tv {
 std::string format_json_number(double v);
 
 // The exact value rounded to `decimals` places, half to even, never in exponent form, with a
-// leading '-' when negative (2.675 -> "2.67" at 2, 1.25 -> "1.2" at 1).
+// leading '-' whenever the sign bit is set, so negative zero and amounts that round to zero
+// keep it (-0.001 -> "-0.00" at 2); 2.675 -> "2.67" at 2, 1.25 -> "1.2" at 1. Non-finite
+// values give "inf", "-inf" and "NaN".
 std::string format_fixed(double v, int decimals);
 
-// Strict decimal grammar: optional sign, digits, optional fraction, optional exponent; no
-// white space, no inf/nan words, no hex. Nothing when the text does not match or the value is
-// not finite.
+// Strict decimal grammar: an optional sign ('+' or '-'), digits with at most one decimal
+// point (digits on both sides or on one side only: "1." and ".5" read, "." does not), an
+// optional exponent ('e' or 'E', optional sign, at least one digit); no white space, no
+// inf/nan words, no hex. Nothing when the text does not match or the value is beyond the range
+// of a double (1e400); a value too small for one reads as zero (1e-400).
 std::optional<double> parse_decimal(std::string_view text);
+
+// The double nearest to a text that already matches the decimal grammar without a leading
+// '+' (the JSON reader checks its own grammar first). Nothing when the value is beyond the
+// range of a double; a value too small for one becomes zero of its sign.
+std::optional<double> decimal_to_double(std::string_view checked);
 
 // Where the program asks whether an amount or a number of hours is zero, a value at or below
 // this counts as zero.

@@ -1,0 +1,136 @@
+// The JSON writer: the compact layout of command answers and the indented layout of the files
+// (two spaces per level, one key or element per line, empty containers as [] and {}).
+#include <fmt/format.h>
+
+#include "support/json.h"
+#include "support/numbers.h"
+
+namespace tv::json {
+
+namespace {
+
+void append_quoted(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xF];
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
+std::string quote(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  append_quoted(out, text);
+  return out;
+}
+
+void Writer::before_value() {
+  if (after_key_) {
+    after_key_ = false;
+    return;
+  }
+  if (stack_.empty()) return;
+  Level& level = stack_.back();
+  if (!level.empty) out_ += ',';
+  level.empty = false;
+  if (pretty_) {
+    out_ += '\n';
+    out_.append(2 * stack_.size(), ' ');
+  }
+}
+
+void Writer::begin_object() {
+  before_value();
+  out_ += '{';
+  stack_.push_back({true});
+}
+
+void Writer::end_object() {
+  const Level level = stack_.back();
+  stack_.pop_back();
+  if (pretty_ && !level.empty) {
+    out_ += '\n';
+    out_.append(2 * stack_.size(), ' ');
+  }
+  out_ += '}';
+}
+
+void Writer::begin_array() {
+  before_value();
+  out_ += '[';
+  stack_.push_back({false});
+}
+
+void Writer::end_array() {
+  const Level level = stack_.back();
+  stack_.pop_back();
+  if (pretty_ && !level.empty) {
+    out_ += '\n';
+    out_.append(2 * stack_.size(), ' ');
+  }
+  out_ += ']';
+}
+
+void Writer::key(std::string_view k) {
+  before_value();
+  append_quoted(out_, k);
+  out_ += pretty_ ? ": " : ":";
+  after_key_ = true;
+}
+
+void Writer::string(std::string_view s) {
+  before_value();
+  append_quoted(out_, s);
+}
+
+void Writer::number(double v) {
+  before_value();
+  out_ += format_json_number(v);
+}
+
+void Writer::integer(std::int64_t v) {
+  before_value();
+  fmt::format_to(std::back_inserter(out_), "{}", v);
+}
+
+void Writer::unsigned_integer(std::uint64_t v) {
+  before_value();
+  fmt::format_to(std::back_inserter(out_), "{}", v);
+}
+
+void Writer::boolean(bool v) {
+  before_value();
+  out_ += v ? "true" : "false";
+}
+
+void Writer::null() {
+  before_value();
+  out_ += "null";
+}
+
+void Writer::raw(std::string_view json) {
+  before_value();
+  out_ += json;
+}
+
+}  // namespace tv::json
