@@ -1,0 +1,22 @@
+// What the commands work with: the store, the worker threads, the clock and the limits of the
+// update check. Built once at start-up and shared by every call; it outlives all of them.
+#pragma once
+
+#include "lib/export_registry.h"
+#include "lib/runtime.h"
+#include "lib/store_state.h"
+#include "lib/update_check.h"
+#include "support/clock.h"
+
+namespace tv {
+
+struct CommandContext {
+  StoreState& store;
+  // Runs the asynchronous commands, and encodes store answers after the store is released.
+  Executor& workers;
+  const Clock& clock;
+  UpdateCheckLimits update_limits{};
+  ExportRegistry exports{};
+};
+
+}  // namespace tv
