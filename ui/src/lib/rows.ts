@@ -1,0 +1,45 @@
+// Rows of a week and the projects of clients. Rows keep the key order clientId, clientName,
+// project, notes, days, because `rowsEqual` compares JSON texts.
+
+import type { Client, RowData } from './types';
+
+export const defaultProjectName = 'General';
+
+export function emptyRow(): RowData {
+  return { clientId: '', clientName: '', project: '', notes: '', days: ['', '', '', '', '', '', ''] };
+}
+
+/** The client's project names: trimmed, blanks dropped, exact repeats dropped (first one stays). */
+export function clientProjects(client: Pick<Client, 'project' | 'projects'>): string[] {
+  const source =
+    client.projects && client.projects.length > 0
+      ? client.projects
+      : [client.project || defaultProjectName];
+  const names: string[] = [];
+  for (const raw of source) {
+    const name = (raw ?? '').trim();
+    if (name !== '' && !names.includes(name)) names.push(name);
+  }
+  return names;
+}
+
+const sameProject = (a: string, b: string) => a.trim().toLowerCase() === b.trim().toLowerCase();
+
+/** Whether a row other than `skip` already holds this client and project (trimmed, any case). */
+export function isProjectTaken(rows: RowData[], clientId: string, project: string, skip: number = -1): boolean {
+  if (clientId === '' || project.trim() === '') return false;
+  return rows.some((row, i) => i !== skip && row.clientId === clientId && sameProject(row.project, project));
+}
+
+export function firstFreeProject(client: Client, rows: RowData[], skip: number = -1): string {
+  return clientProjects(client).find((p) => !isProjectTaken(rows, client.id, p, skip)) ?? '';
+}
+
+export function cloneRows(rows: RowData[]): RowData[] {
+  return rows.map((row) => ({ ...row, days: [...row.days] }));
+}
+
+/** The page's only test of whether rows changed. */
+export function rowsEqual(a: RowData[], b: RowData[]): boolean {
+  return JSON.stringify(a) === JSON.stringify(b);
+}

@@ -1,0 +1,155 @@
+// The records the page exchanges with the core, with the JSON keys (and key order) the core uses.
+
+export interface Client {
+  id: string;
+  name: string;
+  project: string;
+  projects: string[];
+  invoiceTo: string;
+  invoiceCc: string;
+  invoiceBcc: string;
+  billingContact: string;
+  billingAddress: string;
+  purchaseOrder: string;
+  hourlyRate: number;
+  billingModel: BillingModel | string;
+  retainerFee: number;
+  retainerHours: number;
+  rolloverHours: number;
+  warningPercent: number;
+  active: boolean;
+}
+
+export type BillingModel = 'hourly' | 'retainerFlat' | 'retainerPlusOverage';
+
+/** One row of a week. Every row the page builds keeps exactly this key order. */
+export interface RowData {
+  clientId: string;
+  clientName: string;
+  project: string;
+  notes: string;
+  /** Seven hours texts, the first for the week key's date. */
+  days: string[];
+}
+
+export interface InvoiceRecord {
+  clientId: string;
+  clientName: string;
+  month: string;
+  usedHours: number;
+  hourlyRate: number;
+  billingModel: string;
+  retainerFee: number;
+  includedHours: number;
+  overageHours: number;
+  amountDue: number;
+  amountPaid: number;
+  status: string;
+  locked: boolean;
+  sentAt: string | null;
+  paidAt: string | null;
+  updatedAt: string;
+  invoiceNumber: string;
+  exportCount: number;
+  lastExportedAt: string | null;
+}
+
+export interface BurnSummary {
+  clientId: string;
+  clientName: string;
+  project: string;
+  periodStart: string;
+  periodEnd: string;
+  daysRemaining: number;
+  includedHours: number;
+  usedHours: number;
+  remainingHours: number;
+  overageHours: number;
+  overageAmount: number;
+  burnPercent: number;
+  expectedBurnPercent: number;
+  paceDeltaPercent: number;
+  paceStatus: 'ahead' | 'behind' | 'onTrack' | string;
+  status: 'over' | 'atRisk' | 'healthy' | string;
+}
+
+export type DateFormat = 'us' | 'europe' | 'iso' | 'local';
+
+/** The settings as "get_config" sends them. */
+export interface ConfigPublic {
+  checkUpdates: boolean;
+  consultantName: string;
+  consultantLogoPath: string;
+  consultantLogoIconPath: string;
+  consultantInvoiceLogoPath: string;
+  exportFolder: string;
+  updateSourceUrl: string;
+  dateFormat: DateFormat | string;
+  weekStartDay: number;
+  currencyCode: string;
+  currencySymbol: string;
+  consultantAddress: string;
+  invoiceTerms: string;
+  taxLabel: string;
+  taxRate: number;
+  paymentInstructions: string;
+  invoiceNumberPrefix: string;
+  nextInvoiceNumber: number;
+  compactView: boolean;
+  notesWrap: boolean;
+  burnCompact: boolean;
+  clientTabs: boolean;
+  activeClientId: string;
+  autoSave: boolean;
+  onboardingCompleted: boolean;
+  crashReportingEnabled: boolean;
+}
+
+/** The sixteen values "save_config" takes, in the order the command reads them. */
+export interface SaveConfigValues {
+  checkUpdates: boolean;
+  consultantName: string;
+  consultantLogoPath: string;
+  exportFolder: string;
+  updateSourceUrl: string;
+  dateFormat: string;
+  weekStartDay: number;
+  currencyCode: string;
+  currencySymbol: string;
+  consultantAddress: string;
+  invoiceTerms: string;
+  taxLabel: string;
+  taxRate: number;
+  paymentInstructions: string;
+  invoiceNumberPrefix: string;
+  nextInvoiceNumber: number;
+}
+
+/** The six interface preferences stored in the settings. */
+export interface UiPrefs {
+  compactView: boolean;
+  notesWrap: boolean;
+  burnCompact: boolean;
+  clientTabs: boolean;
+  activeClientId: string;
+  autoSave: boolean;
+}
+
+export interface BrandingValidation {
+  ok: boolean;
+  errors: string[];
+  warnings: string[];
+  width: number;
+  height: number;
+  format: string;
+  iconPath: string;
+  invoiceLogoPath: string;
+}
+
+export interface ChangelogEntry {
+  version: string;
+  date: string;
+  summary: string;
+}
+
+export type StatusColor = 'gray' | 'green' | 'yellow' | 'red';

@@ -1,0 +1,40 @@
+// What every group of actions works with: the state, the values kept beside it (invisible to
+// views), and the other actions, called by name.
+
+import type { AppFields } from './fields';
+import type { Update } from './store';
+import type { AppActions } from './appState';
+
+/** Values beside the state: timers, running loops and guards that no view reads. */
+export interface Runtime {
+  /** Until this time (ms since 1970) gray and green texts given through the hold are not shown. */
+  statusHoldUntil: number;
+  autosaveTimer: ReturnType<typeof setTimeout> | null;
+  autosaveRun: Promise<void> | null;
+  autosavePending: boolean;
+  /** The one run of `init`; StrictMode mounts effects twice, so the guard lives here. */
+  initRun: Promise<void> | null;
+  /** Number of the latest burn and invoice refresh: only its answer is applied. */
+  burnRefresh: number;
+  invoiceRefresh: number;
+}
+
+export function newRuntime(): Runtime {
+  return {
+    statusHoldUntil: 0,
+    autosaveTimer: null,
+    autosaveRun: null,
+    autosavePending: false,
+    initRun: null,
+    burnRefresh: 0,
+    invoiceRefresh: 0,
+  };
+}
+
+export interface AppContext {
+  /** The state of this moment: read it again after every wait. */
+  get(): AppFields;
+  set(update: Update<AppFields>): void;
+  runtime: Runtime;
+  actions: AppActions;
+}

@@ -1,0 +1,158 @@
+// The fields of the page's state container, their defaults and the container's constants.
+
+import { currentMonthKey, currentWeekStart } from '../lib/dates';
+import type {
+  BurnSummary,
+  ChangelogEntry,
+  Client,
+  ConfigPublic,
+  InvoiceRecord,
+  RowData,
+  StatusColor,
+  UiPrefs,
+} from '../lib/types';
+
+export const autosaveDelayMs = 300;
+export const statusHoldMs = 2500;
+export const undoLimit = 100;
+
+/** The version shown when the shell does not tell it. */
+export const fallbackVersion = '0.1.0';
+
+export type ExportFormat = 'pdf' | 'html';
+
+/** An export waiting for the user to confirm its destination. */
+export interface PendingExport {
+  type: 'csv' | 'invoice';
+  title: string;
+  destination: string;
+  clientId?: string;
+  month?: string;
+  locked?: boolean;
+  format?: ExportFormat;
+}
+
+/** The last finished invoice export, shown by its dialog. */
+export interface CompletedExport {
+  format: 'PDF' | 'HTML';
+  path: string;
+  title: string;
+  message: string;
+  warning?: string;
+}
+
+/** A step waiting for the unsaved-changes decision. */
+export interface PendingDiscardAction {
+  title: string;
+  message: string;
+  confirmLabel: string;
+  step: () => Promise<void> | void;
+  discardLabel?: string;
+  suppressSave?: boolean;
+}
+
+export type MainTab = 'work' | 'billing';
+
+export interface AppFields extends UiPrefs {
+  weekStart: string;
+  billingReference: string;
+  rows: RowData[];
+  savedRows: RowData[];
+  undoStack: RowData[][];
+  redoStack: RowData[][];
+  clients: Client[];
+  burnSummaries: BurnSummary[];
+  invoices: InvoiceRecord[];
+  invoiceMonths: string[];
+  config: ConfigPublic | null;
+  showOnboarding: boolean;
+  changelog: ChangelogEntry[];
+  status: string;
+  statusColor: StatusColor;
+  isLoading: boolean;
+  showSettings: boolean;
+  showClients: boolean;
+  showHelp: boolean;
+  showVersionLog: boolean;
+  editingClient: Client | null;
+  updateBanner: string | null;
+  updateUrl: string | null;
+  pendingExport: PendingExport | null;
+  completedExport: CompletedExport | null;
+  invoiceExportInProgress: string;
+  pendingDiscardAction: PendingDiscardAction | null;
+  appVersion: string;
+  activeTab: MainTab;
+  /** "<clientId>-<month>" to collapsed yes/no. */
+  billingCollapsedRows: Record<string, boolean>;
+  hasUnsavedChanges: boolean;
+  hasInitialized: boolean;
+}
+
+export const defaultPrefs: UiPrefs = {
+  compactView: false,
+  notesWrap: false,
+  burnCompact: false,
+  clientTabs: false,
+  activeClientId: '',
+  autoSave: true,
+};
+
+/** The defaults, computed when the container is made (today's week and month at that moment). */
+export function defaultFields(): AppFields {
+  return {
+    weekStart: currentWeekStart(1),
+    billingReference: currentMonthKey(),
+    rows: [],
+    savedRows: [],
+    undoStack: [],
+    redoStack: [],
+    clients: [],
+    burnSummaries: [],
+    invoices: [],
+    invoiceMonths: [],
+    config: null,
+    showOnboarding: false,
+    changelog: [],
+    status: 'Ready',
+    statusColor: 'gray',
+    isLoading: false,
+    showSettings: false,
+    showClients: false,
+    showHelp: false,
+    showVersionLog: false,
+    editingClient: null,
+    updateBanner: null,
+    updateUrl: null,
+    pendingExport: null,
+    completedExport: null,
+    invoiceExportInProgress: '',
+    pendingDiscardAction: null,
+    appVersion: '',
+    activeTab: 'work',
+    ...defaultPrefs,
+    billingCollapsedRows: {},
+    hasUnsavedChanges: false,
+    hasInitialized: false,
+  };
+}
+
+/** The six preferences as the settings hold them; each missing one keeps its default. */
+export function prefsFromConfig(config: Partial<ConfigPublic> | null | undefined): UiPrefs {
+  const flag = (value: unknown, fallback: boolean) => (typeof value === 'boolean' ? value : fallback);
+  return {
+    compactView: flag(config?.compactView, defaultPrefs.compactView),
+    notesWrap: flag(config?.notesWrap, defaultPrefs.notesWrap),
+    burnCompact: flag(config?.burnCompact, defaultPrefs.burnCompact),
+    clientTabs: flag(config?.clientTabs, defaultPrefs.clientTabs),
+    activeClientId:
+      typeof config?.activeClientId === 'string' ? config.activeClientId : defaultPrefs.activeClientId,
+    autoSave: flag(config?.autoSave, defaultPrefs.autoSave),
+  };
+}
+
+/** The current week under the settings' first day of the week (Monday without settings). */
+export function weekStartFor(config: Partial<ConfigPublic> | null | undefined): string {
+  const day = config?.weekStartDay;
+  return currentWeekStart(typeof day === 'number' ? day : 1);
+}

@@ -1,0 +1,151 @@
+// Start-up and the three reads: the week's rows, the burn of today's month, the billing month's
+// invoices; and storing the interface preferences.
+
+import * as core from '../ipc/commands';
+import * as shell from '../ipc/shell';
+import { currentMonthKey } from '../lib/dates';
+import { cloneRows } from '../lib/rows';
+import type { BurnSummary, ChangelogEntry, Client, ConfigPublic, InvoiceRecord, RowData } from '../lib/types';
+import type { AppContext } from './context';
+import { fallbackVersion, prefsFromConfig, weekStartFor } from './fields';
+import { showStatus } from './status';
+
+export const loadingWeekText = 'Loading week...';
+export const loadedRowsText = (n: number) => `Loaded ${n} row(s)`;
+export const loadFailedPrefix = 'Load failed: ';
+
+const listOr = <T>(value: unknown): T[] => (Array.isArray(value) ? (value as T[]) : []);
+
+/** The running version, or the fallback when the shell does not tell it. */
+export async function shellVersion(): Promise<string> {
+  try {
+    const version = await shell.appVersion();
+    return typeof version === 'string' && version !== '' ? version : fallbackVersion;
+  } catch {
+    return fallbackVersion;
+  }
+}
+
+/** The setup assistant opens only on read settings, not yet completed, lacking a name or a client. */
+export function needsOnboarding(config: ConfigPublic | null, clientCount: number): boolean {
+  if (!config || config.onboardingCompleted) return false;
+  return (config.consultantName ?? '').trim() === '' || clientCount === 0;
+}
+
+/** Keeps only the collapsed flags of cards that the received invoices still show. */
+export function pruneCollapsedRows(
+  flags: Record<string, boolean>,
+  invoices: InvoiceRecord[],
+): Record<string, boolean> {
+  const shown = new Set(invoices.map((inv) => `${inv.clientId}-${inv.month}`));
+  return Object.fromEntries(Object.entries(flags).filter(([key]) => shown.has(key)));
+}
+
+export function startupActions(ctx: AppContext) {
+  const { get, set, runtime } = ctx;
+
+  async function runInit(): Promise<void> {
+    try {
+      const appVersion = await shellVersion();
+      const [config, changelog, clients] = await Promise.all([
+        core.getConfig().then(
+          (c) => (c && typeof c === 'object' ? c : null),
+          () => null,
+        ),
+        core.getChangelog().then(listOr<ChangelogEntry>, () => []),
+        core.getClients().then(listOr<Client>, () => []),
+      ]);
+      set({
+        appVersion,
+        config,
+        showOnboarding: needsOnboarding(config, clients.length),
+        changelog,
+        clients,
+        weekStart: weekStartFor(config),
+        ...prefsFromConfig(config),
+      });
+      if (config && config.checkUpdates && (config.updateSourceUrl ?? '').trim() !== '') {
+        await ctx.actions.checkForUpdates();
+      }
+      await ctx.actions.loadWeek();
+      await ctx.actions.refreshBurn();
+      await ctx.actions.refreshInvoices();
+    } finally {
+      // Whatever went wrong above, the frame must not stay on its loading screen.
+      set({ hasInitialized: true });
+    }
+  }
+
+  return {
+    /** Runs once for the life of the container; later calls wait for the same run. */
+    init(): Promise<void> {
+      runtime.initRun ??= runInit();
+      return runtime.initRun;
+    },
+
+    async loadWeek(): Promise<void> {
+      const k = get().weekStart;
+      showStatus(ctx, loadingWeekText, 'gray', { isLoading: true });
+      let rows: RowData[];
+      try {
+        rows = listOr<RowData>(await core.getWeekRows(k));
+      } catch (error) {
+        // A failure of a week no longer shown is the newer load's business, like its answer.
+        if (get().weekStart !== k) return;
+        showStatus(ctx, `${loadFailedPrefix}${error}`, 'red', { isLoading: false });
+        return;
+      }
+      if (get().weekStart !== k) return;
+      showStatus(ctx, loadedRowsText(rows.length), 'green', {
+        rows,
+        savedRows: cloneRows(rows),
+        undoStack: [],
+        redoStack: [],
+        hasUnsavedChanges: false,
+        isLoading: false,
+      });
+    },
+
+    /** Always today's month, whatever week or billing month is displayed. */
+    async refreshBurn(): Promise<void> {
+      const issued = ++runtime.burnRefresh;
+      const summaries = await core.getBurnSummaries(currentMonthKey()).then(listOr<BurnSummary>, () => []);
+      // Refreshes overlap (one after each save); only the latest one issued may land.
+      if (issued !== runtime.burnRefresh) return;
+      set({ burnSummaries: summaries });
+    },
+
+    async refreshInvoices(): Promise<void> {
+      const r = get().billingReference;
+      const issued = ++runtime.invoiceRefresh;
+      const [invoices, months] = await Promise.all([
+        core.getMonthlyInvoices(r).then(listOr<InvoiceRecord>, () => []),
+        core.getInvoiceMonths().then(listOr<string>, () => []),
+      ]);
+      // A slow answer for a month no longer shown must not land under the new month's title.
+      if (issued !== runtime.invoiceRefresh || get().billingReference !== r) return;
+      set((s) => ({
+        invoices,
+        invoiceMonths: months,
+        billingCollapsedRows: pruneCollapsedRows(s.billingCollapsedRows, invoices),
+      }));
+    },
+
+    /** Stores the six preferences; not waited for, and a failure is ignored without a word. */
+    saveUiPrefs(): void {
+      const s = get();
+      core
+        .saveUiPrefs({
+          compactView: s.compactView,
+          notesWrap: s.notesWrap,
+          burnCompact: s.burnCompact,
+          clientTabs: s.clientTabs,
+          activeClientId: s.activeClientId,
+          autoSave: s.autoSave,
+        })
+        .catch(() => undefined);
+    },
+  };
+}
+
+export type StartupActions = ReturnType<typeof startupActions>;

@@ -1,0 +1,226 @@
+// Drives the built page in Debian's Chromium. The page is served from dist/ on a made-up origin
+// through request interception (nothing leaves the machine), and its bridge forwards every command
+// to a backend in this process: the in-memory fake core, or the real core's IPC test host.
+
+import { spawn, type ChildProcessWithoutNullStreams } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, extname, join, resolve } from 'node:path';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
+import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+import type { FakeCore } from '../support/fakeCore';
+
+const uiDir = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const distDir = join(uiDir, 'dist');
+export const pageOrigin = 'http://tallyvane.localhost';
+
+const chromiumFlags = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+/** The Chromium of the Debian package; never a browser the tooling downloads for itself. */
+export function chromiumPath(): string {
+  return process.env.TALLYVANE_CHROMIUM ?? '/usr/bin/chromium';
+}
+
+export function launchBrowser(): Promise<Browser> {
+  return chromium.launch({ executablePath: chromiumPath(), args: chromiumFlags, headless: true });
+}
+
+export type Envelope = { ok: true; value: unknown } | { ok: false; error: string };
+
+export interface Backend {
+  call(cmd: string, args: Record<string, unknown>): Promise<Envelope>;
+}
+
+export function fakeBackend(core: FakeCore): Backend {
+  return {
+    async call(cmd, args) {
+      try {
+        return { ok: true, value: (await core.invoke(cmd, args)) ?? null };
+      } catch (error) {
+        return { ok: false, error: String(error) };
+      }
+    },
+  };
+}
+
+/** Where the command-surface build puts the IPC test host, if it has been built. */
+export function findIpcHost(): string | null {
+  const given = process.env.TALLYVANE_IPC_HOST;
+  if (given) return existsSync(given) ? given : null;
+  const root = resolve(uiDir, '..');
+  for (const build of ['build', 'build-asan']) {
+    const found = findFile(join(root, build), 'tallyvane-ipc-host', 4);
+    if (found) return found;
+  }
+  return null;
+}
+
+function findFile(dir: string, name: string, depth: number): string | null {
+  if (depth < 0 || !existsSync(dir)) return null;
+  for (const entry of readdirSync(dir)) {
+    const path = join(dir, entry);
+    const info = statSync(path);
+    if (info.isFile() && entry === name && (info.mode & 0o111) !== 0) return path;
+    if (info.isDirectory() && entry !== 'CMakeFiles') {
+      const found = findFile(path, name, depth - 1);
+      if (found) return found;
+    }
+  }
+  return null;
+}
+
+/** One IPC test host on its own temporary data and settings folders, ended by `close`. */
+export class IpcHost implements Backend {
+  readonly home: string;
+  private child: ChildProcessWithoutNullStreams;
+  private nextId = 1;
+  private waiting = new Map<number, (answer: Envelope) => void>();
+  private exited = false;
+
+  constructor(executable: string) {
+    this.home = mkdtempSync(join(tmpdir(), 'tallyvane-page-'));
+    this.child = spawn(executable, [], {
+      env: {
+        ...process.env,
+        HOME: this.home,
+        XDG_DATA_HOME: join(this.home, 'data'),
+        XDG_CONFIG_HOME: join(this.home, 'config'),
+        XDG_DOWNLOAD_DIR: join(this.home, 'Downloads'),
+        XDG_DOCUMENTS_DIR: join(this.home, 'Documents'),
+        LANG: 'en_US.UTF-8',
+      },
+      stdio: ['pipe', 'pipe', 'pipe'],
+    });
+    createInterface({ input: this.child.stdout }).on('line', (line) => this.answer(line));
+    this.child.on('exit', () => {
+      this.exited = true;
+      for (const resolveCall of this.waiting.values()) resolveCall({ ok: false, error: 'the IPC host exited' });
+      this.waiting.clear();
+    });
+  }
+
+  call(cmd: string, args: Record<string, unknown>): Promise<Envelope> {
+    if (this.exited) return Promise.resolve({ ok: false, error: 'the IPC host exited' });
+    const id = this.nextId++;
+    return new Promise((resolveCall) => {
+      this.waiting.set(id, resolveCall);
+      this.child.stdin.write(`${JSON.stringify({ id, cmd, args })}\n`);
+    });
+  }
+
+  /** Sends a command and gives its value, failing the test on an error answer. */
+  async must(cmd: string, args: Record<string, unknown> = {}): Promise<unknown> {
+    const answer = await this.call(cmd, args);
+    if (!answer.ok) throw new Error(`${cmd} failed: ${answer.error}`);
+    return answer.value;
+  }
+
+  private answer(line: string) {
+    let message: { id: number; ok: boolean; value?: unknown; error?: string };
+    try {
+      message = JSON.parse(line);
+    } catch {
+      return;
+    }
+    const resolveCall = this.waiting.get(message.id);
+    if (!resolveCall) return;
+    this.waiting.delete(message.id);
+    resolveCall(message.ok ? { ok: true, value: message.value ?? null } : { ok: false, error: String(message.error) });
+  }
+
+  async close(): Promise<void> {
+    if (!this.exited) {
+      const ended = new Promise((r) => this.child.once('exit', r));
+      this.child.stdin.end();
+      const timer = setTimeout(() => this.child.kill('SIGKILL'), 5000);
+      await ended;
+      clearTimeout(timer);
+    }
+    rmSync(this.home, { recursive: true, force: true });
+  }
+}
+
+const mediaTypes: Record<string, string> = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+};
+
+export interface PageOptions {
+  backend: Backend;
+  /** "Today" inside the page, as local wall-clock time of the time zone. */
+  now: Date | string;
+  timezoneId?: string;
+  locale?: string;
+}
+
+export interface OpenedPage {
+  context: BrowserContext;
+  page: Page;
+  /** Paths of the page's origin that it requested. */
+  requested: string[];
+  /** Console errors and uncaught exceptions of the page. */
+  errors: string[];
+}
+
+/** Opens the built page with its bridge wired to the backend, the clock, zone and locale pinned. */
+export async function openPage(browser: Browser, options: PageOptions): Promise<OpenedPage> {
+  const context = await browser.newContext({
+    locale: options.locale ?? 'en-US',
+    timezoneId: options.timezoneId ?? 'UTC',
+  });
+  const requested: string[] = [];
+  const errors: string[] = [];
+  await context.route('**/*', async (route) => {
+    const url = new URL(route.request().url());
+    if (url.origin !== pageOrigin) return route.abort();
+    requested.push(url.pathname);
+    const file = join(distDir, decodeURIComponent(url.pathname));
+    if (!file.startsWith(distDir) || !existsSync(file) || !statSync(file).isFile()) {
+      return route.fulfill({ status: 404, body: 'not found' });
+    }
+    return route.fulfill({
+      status: 200,
+      contentType: mediaTypes[extname(file)] ?? 'application/octet-stream',
+      body: readFileSync(file),
+    });
+  });
+  await context.exposeFunction('__tallyvaneCall', (cmd: string, args: Record<string, unknown>) =>
+    options.backend.call(cmd, args ?? {}),
+  );
+  await context.addInitScript(() => {
+    const w = window as unknown as {
+      __tallyvaneCall(cmd: string, args: unknown): Promise<{ ok: boolean; value?: unknown; error?: string }>;
+      __TALLYVANE__: unknown;
+    };
+    w.__TALLYVANE__ = {
+      invoke: (cmd: string, args: unknown) =>
+        w.__tallyvaneCall(cmd, args ?? {}).then((r) => (r.ok ? r.value : Promise.reject(r.error))),
+      convertFileSrc: (path: string) => `asset://localhost/${encodeURIComponent(path)}`,
+    };
+  });
+  const page = await context.newPage();
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+  });
+  await page.clock.setFixedTime(options.now);
+  await page.goto(`${pageOrigin}/index.html`);
+  return { context, page, requested, errors };
+}
+
+export function distIsBuilt(): boolean {
+  return existsSync(join(distDir, 'index.html'));
+}

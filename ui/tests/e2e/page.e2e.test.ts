@@ -1,0 +1,153 @@
+// The built page in a real browser: first against the in-memory fake core (so the bundle, its
+// relative asset paths, the stylesheet rules and the local-date keys are checked on every run),
+// then against the real core through its IPC test host once that host has been built.
+
+import type { Browser } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { defaultConfig, FakeCore, makeClient, makeRow } from '../support/fakeCore';
+import { distIsBuilt, fakeBackend, findIpcHost, IpcHost, launchBrowser, openPage } from './harness';
+
+let browser: Browser;
+
+beforeAll(async () => {
+  if (!distIsBuilt()) throw new Error('dist/ is missing: run "npm run build" first');
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+});
+
+describe('the built page on the fake core', () => {
+  it('starts, loads its assets by relative paths and shows the settings and the week', async () => {
+    const core = new FakeCore({
+      config: defaultConfig({ dateFormat: 'europe', consultantName: 'Ada Consulting' }),
+      clients: [makeClient()],
+      weeks: { '2026-05-18': [makeRow({ clientName: 'Acme', project: 'Build', days: ['90m', '2h', '', '', '', '', ''] })] },
+      version: '0.1.0',
+    });
+    const { context, page, requested, errors } = await openPage(browser, {
+      backend: fakeBackend(core),
+      now: '2026-05-20T09:00:00Z',
+    });
+    try {
+      await page.getByTestId('week-label').waitFor();
+      expect(await page.getByTestId('week-label').textContent()).toBe('18 May - 24 May 2026');
+      expect(await page.getByTestId('consultant-name').textContent()).toBe('Ada Consulting');
+      expect(await page.getByTestId('week-row').textContent()).toContain('3h 30m');
+      expect(await page.getByRole('status').textContent()).toBe('Loaded 1 row(s)');
+      expect(await page.title()).toBe('Tallyvane');
+      expect(requested.some((p) => /^\/assets\/index-[\w-]+\.js$/.test(p))).toBe(true);
+      expect(requested.some((p) => /^\/assets\/index-[\w-]+\.css$/.test(p))).toBe(true);
+      expect(requested.some((p) => /^\/assets\/app_icon-[\w-]+\.png$/.test(p))).toBe(true);
+      expect(errors).toEqual([]);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('applies the program rules of the stylesheet and cancels the context menu', async () => {
+    const { context, page } = await openPage(browser, {
+      backend: fakeBackend(new FakeCore()),
+      now: '2026-05-20T09:00:00Z',
+    });
+    try {
+      const version = page.getByTitle('View version history');
+      await version.waitFor();
+      const style = await version.evaluate((el) => {
+        const s = getComputedStyle(el);
+        const root = getComputedStyle(document.documentElement);
+        return { cursor: s.cursor, duration: s.transitionDuration, easing: s.transitionTimingFunction, rootSize: root.fontSize };
+      });
+      expect(style).toEqual({ cursor: 'pointer', duration: '0.12s', easing: 'ease-out', rootSize: '16px' });
+
+      await page.keyboard.press('Tab');
+      const outline = await version.evaluate((el) => {
+        const s = getComputedStyle(el);
+        return `${s.outlineStyle} ${s.outlineWidth} ${s.outlineColor} ${s.outlineOffset}`;
+      });
+      expect(outline).toBe('solid 2px rgb(15, 23, 42) 2px');
+
+      const cancelled = await page.evaluate(() => {
+        const event = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
+        document.querySelector('footer')!.dispatchEvent(event);
+        return event.defaultPrevented;
+      });
+      expect(cancelled).toBe(true);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("reads the week of the user's local date in zones east and west of UTC", async () => {
+    const cases = [
+      // Monday 00:30 in Auckland is still Sunday in UTC.
+      { timezoneId: 'Pacific/Auckland', now: '2026-05-25T00:30:00+12:00', week: '2026-05-25', label: 'May 25 - May 31, 2026' },
+      // Sunday 23:30 in Los Angeles is already Monday in UTC.
+      { timezoneId: 'America/Los_Angeles', now: '2026-05-24T23:30:00-07:00', week: '2026-05-18', label: 'May 18 - May 24, 2026' },
+    ];
+    for (const c of cases) {
+      const core = new FakeCore({ config: defaultConfig({ dateFormat: 'us' }) });
+      const { context, page } = await openPage(browser, { backend: fakeBackend(core), now: c.now, timezoneId: c.timezoneId });
+      try {
+        await page.getByTestId('week-label').waitFor();
+        expect(core.callsOf('get_week_rows'), c.timezoneId).toEqual([{ weekStart: c.week }]);
+        expect(await page.getByTestId('week-label').textContent(), c.timezoneId).toBe(c.label);
+      } finally {
+        await context.close();
+      }
+    }
+  });
+});
+
+const hostPath = findIpcHost();
+
+describe.skipIf(!hostPath)('the built page on the real core', () => {
+  it('starts, reads the settings and the week, and shows them', async () => {
+    const host = new IpcHost(hostPath!);
+    try {
+      const config = (await host.must('get_config')) as Record<string, unknown>;
+      await host.must('save_config', {
+        checkUpdates: false,
+        consultantName: 'Ada Consulting',
+        consultantLogoPath: '',
+        exportFolder: '',
+        updateSourceUrl: '',
+        dateFormat: 'iso',
+        weekStartDay: 1,
+        currencyCode: 'USD',
+        currencySymbol: '$',
+        consultantAddress: '',
+        invoiceTerms: String(config.invoiceTerms ?? 'Net 30'),
+        taxLabel: String(config.taxLabel ?? 'Tax'),
+        taxRate: 0,
+        paymentInstructions: '',
+        invoiceNumberPrefix: 'INV',
+        nextInvoiceNumber: 1,
+      });
+      await host.must('set_onboarding_completed');
+      const client = (await host.must('save_client', {
+        client: { ...makeClient({ id: '' }), name: 'Acme', project: 'Build' },
+      })) as { id: string };
+      await host.must('save_week_rows', {
+        weekStart: '2026-05-18',
+        rows: [makeRow({ clientId: client.id, clientName: 'Acme', project: 'Build', days: ['1h 30m', '2', '', '', '', '', ''] })],
+      });
+
+      const { context, page, errors } = await openPage(browser, { backend: host, now: '2026-05-20T09:00:00Z' });
+      try {
+        await page.getByTestId('week-label').waitFor();
+        expect(await page.getByTestId('week-label').textContent()).toBe('2026-05-18 - 2026-05-24');
+        expect(await page.getByTestId('consultant-name').textContent()).toBe('Ada Consulting');
+        expect(await page.getByTestId('week-row').textContent()).toContain('3h 30m');
+        expect(await page.getByRole('status').textContent()).toBe('Loaded 1 row(s)');
+        expect(await page.getByTitle('View version history').textContent()).toBe('v0.1.0');
+        expect(errors).toEqual([]);
+      } finally {
+        await context.close();
+      }
+    } finally {
+      await host.close();
+    }
+  });
+});

@@ -1,0 +1,87 @@
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { describe, expect, it } from 'vitest';
+import { dayTotal, formatHours, parseHours, rowTotal, weekTotal } from '../../src/lib/hours';
+import { makeRow } from '../support/fakeCore';
+
+interface HoursCase {
+  text: string;
+  hours: number;
+  page?: number;
+}
+
+const fixture = JSON.parse(
+  readFileSync(join(dirname(fileURLToPath(import.meta.url)), '../../../tests/fixtures/hours-cases.json'), 'utf8'),
+) as { cases: HoursCase[] };
+
+describe('parseHours', () => {
+  it('agrees with the core on every form the grid can type', () => {
+    expect(fixture.cases.length).toBeGreaterThan(0);
+    for (const c of fixture.cases) {
+      expect(parseHours(c.text), JSON.stringify(c.text)).toBeCloseTo(c.page ?? c.hours, 12);
+    }
+  });
+
+  it('reads other texts by their leading number', () => {
+    // Texts from a restored backup or an edited file; the page's reading is kept as it is.
+    const cases: [string, number][] = [
+      ['abc', 0],
+      ['h', 0],
+      ['m', 0],
+      ['.5', 0.5],
+      ['-2', -2],
+      ['+1.5', 1.5],
+      ['1e2', 100],
+      ['30 m', 30],
+      ['1 h 30 m', 1],
+      ['1,5', 1],
+      ['90min', 90],
+      ['1.5x', 1.5],
+      ['1h-30m', 1],
+      ['h30m', 0],
+    ];
+    for (const [text, want] of cases) expect(parseHours(text), text).toBe(want);
+  });
+
+  it('counts a number too large to be finite as 0', () => {
+    for (const text of ['1e400', '-1e400', `${'9'.repeat(400)}h`, 'Infinity']) {
+      expect(parseHours(text), text).toBe(0);
+    }
+  });
+});
+
+describe('formatHours', () => {
+  it('writes hours and minutes, rounding to the nearest minute', () => {
+    const cases: [number, string][] = [
+      [0, ''],
+      [-1, ''],
+      [Number.NaN, ''],
+      [Number.POSITIVE_INFINITY, ''],
+      [1.5, '1h 30m'],
+      [2, '2h'],
+      [0.75, '45m'],
+      [1.999, '2h'],
+      [0.004, '0m'],
+      [1 / 120, '1m'], // exactly half a minute rounds up
+      [24, '24h'],
+      [100.25, '100h 15m'],
+    ];
+    for (const [hours, want] of cases) expect(formatHours(hours), String(hours)).toBe(want);
+  });
+});
+
+describe('totals', () => {
+  const rows = [
+    makeRow({ days: ['1h 30m', '2', '', '45m', '', '', ''] }),
+    makeRow({ days: ['30m', '', 'abc', '1h', '', '', '0.25'] }),
+  ];
+
+  it('adds the parsed cells of a row, a day and the week', () => {
+    expect(rowTotal(rows[0].days)).toBe('4h 15m');
+    expect(rowTotal(['', '', '', '', '', '', ''])).toBe('');
+    expect([0, 1, 2, 3, 6].map((d) => dayTotal(rows, d))).toEqual(['2h', '2h', '', '1h 45m', '15m']);
+    expect(weekTotal(rows)).toBe('6h');
+    expect(weekTotal([])).toBe('');
+  });
+});

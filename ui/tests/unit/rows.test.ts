@@ -1,0 +1,81 @@
+import { describe, expect, it } from 'vitest';
+import {
+  clientProjects,
+  cloneRows,
+  emptyRow,
+  firstFreeProject,
+  isProjectTaken,
+  rowsEqual,
+} from '../../src/lib/rows';
+import { makeClient, makeRow } from '../support/fakeCore';
+
+describe('clientProjects', () => {
+  it('trims, drops blanks and exact repeats, and falls back to the project or "General"', () => {
+    const cases = [
+      { projects: [' A ', 'a', 'A', ''], project: '', want: ['A', 'a'] },
+      { projects: [], project: '', want: ['General'] },
+      { projects: [], project: ' Build ', want: ['Build'] },
+      { projects: ['Dev', 'Ops'], project: 'Ignored', want: ['Dev', 'Ops'] },
+      { projects: ['  ', ''], project: 'Main', want: [] },
+    ];
+    for (const c of cases) {
+      expect(clientProjects(makeClient({ projects: c.projects, project: c.project })), JSON.stringify(c)).toEqual(c.want);
+    }
+  });
+});
+
+describe('projects on the week', () => {
+  const rows = [
+    makeRow({ clientId: 'c1', project: ' dev ' }),
+    makeRow({ clientId: 'c1', project: 'Ops' }),
+    makeRow({ clientId: 'c2', project: 'Dev' }),
+  ];
+
+  it('finds a project of the same client on another row, trimmed and in any case', () => {
+    const cases: [string, string, number, boolean][] = [
+      ['c1', 'Dev', -1, true],
+      ['c1', 'DEV ', -1, true],
+      ['c1', 'Dev', 0, false], // the row itself is left out
+      ['c1', 'Design', -1, false],
+      ['c3', 'Dev', -1, false],
+      ['', 'Dev', -1, false],
+      ['c1', '   ', -1, false],
+    ];
+    for (const [id, project, skip, want] of cases) {
+      expect(isProjectTaken(rows, id, project, skip), `${id}/${project}/${skip}`).toBe(want);
+    }
+  });
+
+  it('picks the first project not yet on the week', () => {
+    const client = makeClient({ id: 'c1', projects: ['Dev', 'Ops', 'Support'] });
+    expect(firstFreeProject(client, rows)).toBe('Support');
+    expect(firstFreeProject(client, rows, 1)).toBe('Ops');
+    expect(firstFreeProject(makeClient({ id: 'c1', projects: ['Dev', 'Ops'] }), rows)).toBe('');
+  });
+});
+
+describe('rows', () => {
+  it('starts a row empty, with the keys in the stored order', () => {
+    expect(JSON.stringify(emptyRow())).toBe(
+      '{"clientId":"","clientName":"","project":"","notes":"","days":["","","","","","",""]}',
+    );
+  });
+
+  it('copies deeply', () => {
+    const rows = [makeRow({ days: ['1', '', '', '', '', '', ''] })];
+    const copy = cloneRows(rows);
+    copy[0].days[0] = '5';
+    copy[0].notes = 'changed';
+    expect(rows[0].days[0]).toBe('1');
+    expect(rows[0].notes).toBe('');
+    expect(rowsEqual(rows, cloneRows(rows))).toBe(true);
+  });
+
+  it('counts rows that differ only in key order as different', () => {
+    const row = makeRow();
+    const reordered = { clientName: row.clientName, clientId: row.clientId, project: row.project, notes: row.notes, days: row.days };
+    expect(rowsEqual([row], [reordered])).toBe(false);
+    expect(rowsEqual([row], [{ ...row, project: row.project }])).toBe(true);
+    expect(rowsEqual([row], [{ ...row, days: [...row.days.slice(0, 6), '1'] }])).toBe(false);
+  });
+});

@@ -1,0 +1,15 @@
+// Builds the page into dist/. Asset paths are relative, so the page works from whatever origin
+// the window shell serves it on.
+import { defineConfig } from 'vite';
+import react from '@vitejs/plugin-react';
+
+export default defineConfig({
+  base: './',
+  plugins: [react()],
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    // The icon is named by its file in the entry document and the header; never inline it.
+    assetsInlineLimit: 0,
+  },
+});
