@@ -22,9 +22,11 @@ char32_t next_scalar(std::string_view s, std::size_t& i) {
 }
 
 // Characters shown as \u{..} in a quoted text of a message: controls, format characters,
-// separators other than the plain space, and code points without a character.
+// separators other than the plain space, code points without a character, and marks that
+// would join the character before them.
 bool shown_escaped(char32_t c) {
   if (c == U' ') return false;
+  if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_GRAPHEME_EXTEND)) return true;
   switch (u_charType(static_cast<UChar32>(c))) {
     case U_CONTROL_CHAR:
     case U_FORMAT_CHAR:

@@ -14,42 +14,11 @@
 #include "support/json_messages.h"
 #include "support/json_number.h"
 #include "support/numbers.h"
+#include "support/text.h"
 
 namespace tv::json {
 
 namespace {
-
-// Whether the bytes are well-formed UTF-8 (no overlongs, no surrogates, nothing above
-// U+10FFFF).
-bool well_formed_utf8(std::string_view s) {
-  std::size_t i = 0;
-  const std::size_t n = s.size();
-  auto cont = [&](std::size_t k) { return k < n && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80; };
-  while (i < n) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      ++i;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      if (!cont(i + 1)) return false;
-      i += 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      if (!cont(i + 1) || !cont(i + 2)) return false;
-      const auto b1 = static_cast<unsigned char>(s[i + 1]);
-      if (b == 0xE0 && b1 < 0xA0) return false;   // overlong
-      if (b == 0xED && b1 >= 0xA0) return false;  // surrogate
-      i += 3;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return false;
-      const auto b1 = static_cast<unsigned char>(s[i + 1]);
-      if (b == 0xF0 && b1 < 0x90) return false;   // overlong
-      if (b == 0xF4 && b1 >= 0x90) return false;  // above U+10FFFF
-      i += 4;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -81,7 +50,7 @@ int hex_value(char c) {
 class TextSource final : public Source {
  public:
   explicit TextSource(std::string_view text) : s_(text) {
-    if (!well_formed_utf8(text)) broken_ = true;
+    if (!is_valid_utf8(text)) broken_ = true;
   }
 
   Result<std::string> read_string() override {
