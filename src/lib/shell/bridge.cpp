@@ -1,0 +1,124 @@
+// The bridge between the page's script messages and the command handlers. Answers may come
+// from worker threads; they are handed to the main thread, the only one that touches WebKit.
+#include "lib/shell/bridge.h"
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "lib/shell/bridge_envelope.h"
+#include "lib/shell/gobject_ptr.h"
+#include "lib/shell/navigation_policy.h"
+#include "lib/shell/page_assets.h"
+
+namespace tv {
+namespace {
+
+constexpr const char* kChannel = "tallyvane";
+
+struct BridgeState {
+  WebKitWebView* view = nullptr;
+  CommandRouter route;
+  std::thread::id main_thread;
+};
+
+// One message's way back: its reply and the script context the reply value is made in.
+struct PendingReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+  std::string envelope;
+
+  PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
+      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+  ~PendingReply() {
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(context);
+  }
+
+  void deliver() {
+    GObjectPtr<JSCValue> value(jsc_value_new_string(context, envelope.c_str()));
+    webkit_script_message_reply_return_value(reply, value.get());
+  }
+};
+
+using Pending = std::shared_ptr<PendingReply>;
+
+gboolean deliver_on_main(gpointer data) {
+  (*static_cast<Pending*>(data))->deliver();
+  return G_SOURCE_REMOVE;
+}
+
+void destroy_pending(gpointer data) { delete static_cast<Pending*>(data); }
+
+void send(std::thread::id main_thread, Pending pending, const CommandAnswer& answer) {
+  pending->envelope = reply_envelope(answer);
+  if (std::this_thread::get_id() == main_thread) {
+    pending->deliver();
+    return;
+  }
+  // An idle source always runs on the thread that runs the default main context.
+  GSource* source = g_idle_source_new();
+  g_source_set_priority(source, G_PRIORITY_DEFAULT);
+  g_source_set_callback(source, deliver_on_main, new Pending(std::move(pending)), destroy_pending);
+  g_source_attach(source, g_main_context_default());
+  g_source_unref(source);
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
+  auto* state = static_cast<BridgeState*>(data);
+  const std::thread::id main_thread = state->main_thread;
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+
+  const char* uri = webkit_web_view_get_uri(state->view);
+  if (!uri || !allow_navigation(uri)) {
+    send(main_thread, pending, CommandAnswer{false, "The bridge answers only the application's own page"});
+    return TRUE;
+  }
+  if (!jsc_value_is_string(value)) {
+    send(main_thread, pending, CommandAnswer{false, "The bridge request is not a JSON object"});
+    return TRUE;
+  }
+  GCharPtr text(jsc_value_to_string(value));
+  auto request = parse_bridge_request(text.get());
+  if (!request) {
+    send(main_thread, pending, CommandAnswer{false, request.error()});
+    return TRUE;
+  }
+
+  // The responder owns the way back and needs nothing of the bridge: a worker may answer
+  // after the window is gone. Its copy of the reply is moved on when it answers, so the
+  // WebKit objects are always let go on the main thread.
+  Responder responder([main_thread, pending](CommandAnswer answer) mutable {
+    send(main_thread, std::move(pending), answer);
+  });
+  pending.reset();
+  state->route(CommandMessage{std::move(request->cmd), std::move(request->args), false, std::move(responder)});
+  return TRUE;
+}
+
+}  // namespace
+
+void install_bridge(WebKitWebView* view, WebKitUserContentManager* content, CommandRouter route) {
+  auto* state = new BridgeState{view, std::move(route), std::this_thread::get_id()};
+  // Freed with the web view.
+  g_object_set_data_full(G_OBJECT(view), "tallyvane-bridge", state,
+                         [](gpointer data) { delete static_cast<BridgeState*>(data); });
+
+  auto script = load_resource_text(kBridgeScriptResource);
+  if (script) {
+    WebKitUserScript* user_script =
+        webkit_user_script_new(script->c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, user_script);
+    webkit_user_script_unref(user_script);
+  } else {
+    g_warning("the page's bridge script is missing: %s", script.error().c_str());
+  }
+
+  g_signal_connect(content, "script-message-with-reply-received::tallyvane", G_CALLBACK(on_message), state);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, kChannel, nullptr);
+}
+
+}  // namespace tv

@@ -1,0 +1,45 @@
+// The page's bridge to the program, injected before any script of the page runs:
+// window.__TALLYVANE__.invoke(cmd, args) answers a promise that resolves with the command's
+// value or rejects with its error text (a plain string, unchanged), and convertFileSrc(path)
+// turns an absolute file path into an address of the asset scheme.
+(() => {
+  "use strict";
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const channel = handlers && handlers.tallyvane;
+  if (!channel || window.__TALLYVANE__) return;
+  const post = channel.postMessage.bind(channel);
+  const parse = JSON.parse;
+  const stringify = JSON.stringify;
+
+  const errorText = (e) => (typeof e === "string" ? e : String((e && e.message) || e));
+
+  function invoke(cmd, args) {
+    let request;
+    try {
+      request = stringify({ cmd: String(cmd), args: args === undefined ? {} : args });
+    } catch (e) {
+      return Promise.reject(errorText(e));
+    }
+    return post(request).then(
+      (reply) => {
+        const answer = parse(reply);
+        if (answer.ok) return answer.value;
+        throw answer.error;
+      },
+      (e) => {
+        throw errorText(e);
+      },
+    );
+  }
+
+  function convertFileSrc(path) {
+    return "asset://localhost/" + encodeURIComponent(path);
+  }
+
+  Object.defineProperty(window, "__TALLYVANE__", {
+    value: Object.freeze({ invoke, convertFileSrc }),
+    writable: false,
+    configurable: false,
+    enumerable: false,
+  });
+})();

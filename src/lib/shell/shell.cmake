@@ -1,0 +1,88 @@
+# The window shell (GTK 3 + WebKitGTK 4.1), its built-in resources and the program itself.
+# Only this library sees GTK, GLib and WebKit.
+pkg_check_modules(SHELL_DEPS REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1>=2.40 gio-2.0)
+find_program(GLIB_COMPILE_RESOURCES glib-compile-resources REQUIRED)
+
+set(shell_dir ${PROJECT_SOURCE_DIR}/src/lib/shell)
+set(shell_out ${CMAKE_BINARY_DIR}/shell_resources)
+file(MAKE_DIRECTORY ${shell_out})
+
+# The icons are drawn once, as SVG, and rendered at the sizes the program needs.
+set(icon_svg ${PROJECT_SOURCE_DIR}/resources/icons/tallyvane-icon.svg)
+set(window_icon ${shell_out}/window-128.png)
+set(app_icon ${shell_out}/app-icon-1024.png)
+find_program(RSVG_CONVERT rsvg-convert)
+if(RSVG_CONVERT)
+  set(render_128 ${RSVG_CONVERT} -w 128 -h 128 -o ${window_icon} ${icon_svg})
+  set(render_1024 ${RSVG_CONVERT} -w 1024 -h 1024 -o ${app_icon} ${icon_svg})
+else()
+  find_program(IMAGEMAGICK_CONVERT convert REQUIRED)
+  set(render_128 ${IMAGEMAGICK_CONVERT} -background none ${icon_svg} -resize 128x128 PNG32:${window_icon})
+  set(render_1024 ${IMAGEMAGICK_CONVERT} -background none -density 768 ${icon_svg} -resize 1024x1024 PNG32:${app_icon})
+endif()
+add_custom_command(OUTPUT ${window_icon} ${app_icon}
+  COMMAND ${render_128}
+  COMMAND ${render_1024}
+  DEPENDS ${icon_svg}
+  COMMENT "Rendering the icons")
+
+# The page: the UI's build output when it is there, else a small page saying it is missing,
+# so the program always builds. Globbed at build time, so a new UI build is picked up.
+set(ui_dist ${PROJECT_SOURCE_DIR}/ui/dist)
+file(GLOB_RECURSE ui_dist_files CONFIGURE_DEPENDS ${ui_dist}/*)
+if(EXISTS ${ui_dist}/index.html)
+  set(page_dir ${ui_dist})
+else()
+  set(page_dir ${PROJECT_SOURCE_DIR}/resources/page-placeholder)
+  message(STATUS "ui/dist is missing: the program embeds the placeholder page")
+endif()
+file(GLOB_RECURSE page_files RELATIVE ${page_dir} CONFIGURE_DEPENDS ${page_dir}/*)
+
+set(resource_entries "")
+set(resource_inputs ${window_icon} ${app_icon} ${shell_dir}/bridge_shim.js)
+foreach(file IN LISTS page_files)
+  # Already compressed formats are stored as they are.
+  if(file MATCHES "\\.(png|jpe?g|gif|webp|ico|woff2?)$")
+    set(compressed "")
+  else()
+    set(compressed " compressed=\"true\"")
+  endif()
+  string(APPEND resource_entries "    <file alias=\"page/${file}\"${compressed}>${page_dir}/${file}</file>\n")
+  list(APPEND resource_inputs ${page_dir}/${file})
+endforeach()
+if(NOT "app-icon.png" IN_LIST page_files)
+  # The application icon on the page's own origin.
+  string(APPEND resource_entries "    <file alias=\"page/app-icon.png\">${app_icon}</file>\n")
+endif()
+string(APPEND resource_entries "    <file alias=\"icons/window-128.png\">${window_icon}</file>\n")
+string(APPEND resource_entries "    <file alias=\"icons/app-icon-1024.png\">${app_icon}</file>\n")
+string(APPEND resource_entries "    <file alias=\"bridge.js\" compressed=\"true\">${shell_dir}/bridge_shim.js</file>\n")
+file(CONFIGURE OUTPUT ${shell_out}/tallyvane.gresource.xml CONTENT
+"<?xml version=\"1.0\" encoding=\"UTF-8\"?>
+<gresources>
+  <gresource prefix=\"/com/tallyvane/desktop\">
+@resource_entries@  </gresource>
+</gresources>
+" @ONLY)
+
+add_custom_command(OUTPUT ${shell_out}/tallyvane_resources.c
+  COMMAND ${GLIB_COMPILE_RESOURCES} --generate-source --manual-register --c-name tallyvane_shell
+          --target=${shell_out}/tallyvane_resources.c ${shell_out}/tallyvane.gresource.xml
+  DEPENDS ${shell_out}/tallyvane.gresource.xml ${resource_inputs}
+  COMMENT "Building the program's resources")
+
+file(GLOB shell_sources CONFIGURE_DEPENDS ${shell_dir}/*.cpp)
+list(REMOVE_ITEM shell_sources ${shell_dir}/main.cpp)
+add_library(tallyvane_shell STATIC ${shell_sources} ${shell_out}/tallyvane_resources.c)
+target_include_directories(tallyvane_shell PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_compile_definitions(tallyvane_shell PUBLIC TALLYVANE_VERSION="${PROJECT_VERSION}")
+target_link_libraries(tallyvane_shell PUBLIC PkgConfig::SHELL_DEPS nlohmann_json::nlohmann_json Threads::Threads)
+if(TARGET tallyvane_commands)
+  target_link_libraries(tallyvane_shell PUBLIC tallyvane_commands)
+elseif(TARGET tallyvane_support)
+  target_link_libraries(tallyvane_shell PUBLIC tallyvane_support)
+endif()
+
+add_executable(tallyvane ${shell_dir}/main.cpp)
+target_link_libraries(tallyvane PRIVATE tallyvane_shell)
+set_target_properties(tallyvane PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
