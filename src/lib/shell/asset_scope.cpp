@@ -45,28 +45,7 @@ std::optional<std::string> canonical(const std::string& path) {
   return std::string(resolved.get());
 }
 
-bool is_unreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '_' || c == '.' || c == '!' || c == '~' || c == '*' || c == '\'' || c == '(' || c == ')';
-}
-
 }  // namespace
-
-std::string asset_address(std::string_view absolute_path) {
-  // The same characters JavaScript's encodeURIComponent leaves alone.
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string uri = std::string(kAssetScheme) + "://localhost/";
-  for (unsigned char c : absolute_path) {
-    if (is_unreserved(c)) {
-      uri += static_cast<char>(c);
-    } else {
-      uri += '%';
-      uri += kHex[c >> 4];
-      uri += kHex[c & 0xF];
-    }
-  }
-  return uri;
-}
 
 Result<std::string> resolve_asset_path(std::string_view uri_path, std::string_view local_data_folder) {
   // The address's own path separator comes first; what follows is the encoded file path.

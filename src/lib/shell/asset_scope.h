@@ -11,10 +11,6 @@ namespace tv {
 
 inline constexpr std::string_view kAssetScheme = "asset";
 
-// The address the page's bridge makes of an absolute path: "asset://localhost/" and the path
-// percent-encoded as one component.
-std::string asset_address(std::string_view absolute_path);
-
 // Resolves the path part of an asset address (still percent-encoded, query already dropped,
 // e.g. "/%2Fhome%2Fu%2F.local%2Fshare%2Ftallyvane%2Fbranding%2Fconsultant-icon.png") against
 // `local_data_folder`. The path is decoded exactly once, must be absolute, and is served only

@@ -1,0 +1,211 @@
+// The real window, under a display and a session bus (scripts/test runs these under Xvfb and
+// dbus-run-session). Without them the tests skip, unless TALLYVANE_REQUIRE_WINDOW=1 says they
+// must run.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "child_process.h"
+#include "lib/shell/page_assets.h"
+#include "temp_folder.h"
+
+namespace tv {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ChildProcess;
+using Json = nlohmann::json;
+
+bool have_window_environment() {
+  const char* display = std::getenv("DISPLAY");
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  return display && *display && bus && *bus;
+}
+
+bool window_required() {
+  const char* required = std::getenv("TALLYVANE_REQUIRE_WINDOW");
+  return required && std::string(required) == "1";
+}
+
+#define REQUIRE_WINDOW_ENVIRONMENT()                                                   \
+  do {                                                                                 \
+    if (!have_window_environment()) {                                                  \
+      if (window_required()) FAIL() << "no display or session bus for the window test"; \
+      GTEST_SKIP() << "no display or session bus";                                     \
+    }                                                                                  \
+  } while (0)
+
+struct FileStamp {
+  ino_t inode = 0;
+  timespec modified{};
+  bool operator==(const FileStamp& o) const {
+    return inode == o.inode && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+  }
+};
+
+FileStamp stamp(const std::string& path) {
+  struct stat info {};
+  stat(path.c_str(), &info);
+  return FileStamp{info.st_ino, info.st_mtim};
+}
+
+std::string run_text(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+// The visible top-level windows of a process titled exactly "Tallyvane".
+std::vector<std::string> windows_of(pid_t pid) {
+  std::istringstream lines(
+      run_text("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '^Tallyvane$' 2>/dev/null"));
+  std::vector<std::string> ids;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) ids.push_back(line);
+  }
+  return ids;
+}
+
+// One first launch of the probe on fresh data and settings folders.
+class MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_WINDOW_ENVIRONMENT();
+    setenv("HOME", home.path().c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    // Each test its own guard key, so tests never hand over to one another.
+    setenv("TALLYVANE_PROBE_APP_ID", ("com.tallyvane.desktop.test.p" + std::to_string(getpid())).c_str(), 1);
+
+    data_file = home.write("data/tallyvane/tallyvane_data.json", R"({"clients":[],"weeks":{},"invoices":[]})");
+    auto icon = load_resource_text(kWindowIconResource);
+    ASSERT_TRUE(icon.ok());
+    inside_asset = home.write("data/tallyvane/branding/consultant-icon.png", *icon);
+    outside_asset = home.write("data/elsewhere.png", *icon);
+    before = stamp(data_file);
+
+    first = std::make_unique<ChildProcess>(std::vector<std::string>{
+        TALLYVANE_WINDOW_PROBE, "some-arg", "--report", home / "report.json", "--snapshot", home / "shot.png",
+        "--inside-asset", inside_asset, "--outside-asset", outside_asset});
+    ASSERT_TRUE(first->started());
+    ASSERT_TRUE(first->wait_for_line("READY", 90s)) << "the probe never finished loading the page";
+    std::ifstream in(home / "report.json");
+    report = Json::parse(in, nullptr, false);
+    ASSERT_FALSE(report.is_discarded());
+  }
+
+  void TearDown() override {
+    if (first) {
+      first->write_line("close");
+      first->wait(10s);
+    }
+  }
+
+  // Keeps the screenshot where the test run leaves its artefacts.
+  void keep_screenshot() {
+    std::filesystem::create_directories("artifacts");
+    std::error_code ignored;
+    std::filesystem::copy_file(home / "shot.png", "artifacts/main-window.png",
+                               std::filesystem::copy_options::overwrite_existing, ignored);
+  }
+
+  testing::TempFolder home;
+  std::string data_file;
+  std::string inside_asset;
+  std::string outside_asset;
+  FileStamp before;
+  std::unique_ptr<ChildProcess> first;
+  Json report;
+};
+
+TEST_F(MainWindow, ShowsThePageFromTheBuiltInAssetsAtItsSize) {
+  const Json& page = report["page"];
+  EXPECT_TRUE(page.value("rootRendered", false)) << report.dump(2);
+  EXPECT_EQ(page.value("title", ""), "Tallyvane");
+  EXPECT_EQ(page.value("href", ""), "tallyvane://app/index.html");
+  EXPECT_EQ(report["initialSize"], Json({1440, 640}));
+  EXPECT_EQ(report["icon"], Json({128, 128}));
+  // Shrunk below its minimum, the page keeps its minimum size.
+  ASSERT_TRUE(report["shrunkView"].is_array());
+  EXPECT_GE(report["shrunkView"][0].get<int>(), 1024);
+  EXPECT_GE(report["shrunkView"][1].get<int>(), 480);
+  EXPECT_TRUE(report.value("snapshotSaved", false));
+  keep_screenshot();
+
+  const auto ids = windows_of(first->pid());
+  ASSERT_EQ(ids.size(), 1u);
+  const std::string geometry = run_text("xdotool getwindowgeometry " + ids[0]);
+  EXPECT_NE(geometry.find("Geometry: 1440x640"), std::string::npos) << geometry;
+}
+
+TEST_F(MainWindow, TheBridgeAnswersValuesAndRejectsWithPlainTexts) {
+  const Json& page = report["page"];
+  EXPECT_EQ(page.value("bridgeType", ""), "object");
+  EXPECT_EQ(page["version"], Json({{"ok", true}, {"value", "0.1.0"}}));
+  for (const char* key : {"plugin:dialog|save", "plugin:dialog|message", "plugin:window|close"}) {
+    SCOPED_TRACE(key);
+    const char* field = std::string(key) == "plugin:dialog|save"      ? "dialogSave"
+                        : std::string(key) == "plugin:dialog|message" ? "dialogMessage"
+                                                                       : "windowClose";
+    EXPECT_EQ(page[field], Json({{"ok", false}, {"type", "string"}, {"error", std::string(key) + " not allowed"}}));
+  }
+  EXPECT_EQ(page["openFileUrl"],
+            Json({{"ok", false}, {"type", "string"}, {"error", "Not allowed to open url file:///etc/passwd"}}));
+  EXPECT_EQ(page.value("convertedSrc", ""), "asset://localhost/%2Ftmp%2Fa%20b%2Fc.png");
+}
+
+TEST_F(MainWindow, LocalFilesLoadOnlyFromTheDataFolder) {
+  const Json& page = report["page"];
+  EXPECT_EQ(page.value("insideImage", 0), 128);
+  EXPECT_EQ(page.value("outsideImage", 0), -1);
+}
+
+TEST_F(MainWindow, NeverNavigatesAwayFromThePage) {
+  EXPECT_EQ(report.value("uriAfterNavigation", ""), "tallyvane://app/index.html");
+  EXPECT_EQ(windows_of(first->pid()).size(), 1u);
+}
+
+TEST_F(MainWindow, ASecondLaunchHandsOverAndEndsWithoutAWindowOrAWrite) {
+  ChildProcess second({TALLYVANE_WINDOW_PROBE, "a", "b"});
+  ASSERT_TRUE(second.started());
+  EXPECT_EQ(second.wait(5s), std::optional<int>(0));
+  EXPECT_TRUE(first->wait_for_line("SECOND-INSTANCE", 5s));
+  EXPECT_TRUE(windows_of(second.pid()).empty());
+  EXPECT_EQ(windows_of(first->pid()).size(), 1u);
+  EXPECT_TRUE(stamp(data_file) == before);
+}
+
+TEST_F(MainWindow, ClosingTheWindowEndsTheProcessWithStatusZero) {
+  first->write_line("close");
+  EXPECT_EQ(first->wait(10s), std::optional<int>(0));
+  EXPECT_TRUE(stamp(data_file) == before);
+  first.reset();
+}
+
+TEST(Program, WithoutADisplayEndsWithTheStartUpFailureStatus) {
+  testing::TempFolder home;
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + home.path() + " XDG_DATA_HOME=" +
+                              (home / "data") + " " TALLYVANE_PROGRAM " 2>&1; echo status=$?";
+  const std::string out = run_text(command);
+  EXPECT_NE(out.find("Failed to setup app: cannot open display"), std::string::npos) << out;
+  EXPECT_NE(out.find("status=101"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace tv
