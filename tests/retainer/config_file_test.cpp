@@ -248,31 +248,31 @@ TEST_F(ConfigFileTest, NoConfigurationFolder) {
 TEST_F(ConfigFileTest, FailedSavesLeaveThePreviousFile) {
   struct Case {
     const char* name;
-    std::function<void(ConfigFileTest&)> break_it;
-    std::function<void(ConfigFileTest&)> check_intact;
+    std::function<void()> break_it;
+    std::function<void()> check_intact;
   };
   const std::string previous = R"({"consultant_name":"Previous","next_invoice_number":7})";
   const Case cases[] = {
       {"temporary file path is a folder",
-       [&](ConfigFileTest& t) {
-         write_bytes(t.settings_file(), previous);
-         write_bytes(t.settings_dir() / "tallyvane_config.json.tmp" / "x", "x");
+       [&] {
+         write_bytes(settings_file(), previous);
+         write_bytes(settings_dir() / "tallyvane_config.json.tmp" / "x", "x");
        },
-       [&](ConfigFileTest& t) {
-         EXPECT_EQ(read_bytes(t.settings_file()), previous);
+       [&] {
+         EXPECT_EQ(read_bytes(settings_file()), previous);
          EXPECT_EQ(Config::load().next_invoice_number, 7u);
        }},
       {"settings file path is a folder",
-       [&](ConfigFileTest& t) { write_bytes(t.settings_file() / "inside", previous); },
-       [&](ConfigFileTest& t) { EXPECT_EQ(read_bytes(t.settings_file() / "inside"), previous); }},
+       [&] { write_bytes(settings_file() / "inside", previous); },
+       [&] { EXPECT_EQ(read_bytes(settings_file() / "inside"), previous); }},
       {"settings folder path is a file",
-       [&](ConfigFileTest& t) { write_bytes(t.settings_dir(), previous); },
-       [&](ConfigFileTest& t) { EXPECT_EQ(read_bytes(t.settings_dir()), previous); }},
+       [&] { write_bytes(settings_dir(), previous); },
+       [&] { EXPECT_EQ(read_bytes(settings_dir()), previous); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(settings_dir());
-    c.break_it(*this);
+    c.break_it();
     const Status st = update_settings(clock_, [](Config& cfg) {
       cfg.consultant_name = "New";
       return Status{};
@@ -281,7 +281,7 @@ TEST_F(ConfigFileTest, FailedSavesLeaveThePreviousFile) {
     // The system's own words, with no prefix of ours.
     EXPECT_NE(st.error().find("(os error "), std::string::npos) << st.error();
     EXPECT_FALSE(st.error().starts_with("Cannot")) << st.error();
-    c.check_intact(*this);
+    c.check_intact();
   }
 }
 
