@@ -21,7 +21,6 @@ namespace {
 
 constexpr std::string_view kAppFolderName = "tallyvane";
 constexpr std::string_view kUnusableCopyInfix = ".unreadable-";
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 constexpr std::string_view kNotLockedMessage = "The settings can only be saved while they are locked";
 constexpr std::string_view kAlreadyLockedMessage = "The settings are already being changed";
@@ -197,8 +196,6 @@ Config Config::load() { return load_settings().config; }
 Status Config::save(const Config& config, const Clock& clock) { return write_settings(config, clock, false); }
 
 Result<Config> Config::deserialize(std::string_view text) {
-  // A byte-order mark is not JSON white space; refuse it rather than let a reader skip it.
-  if (text.starts_with(kUtf8ByteOrderMark)) return fail("expected value at line 1 column 1");
   return json::parse_text<Config>(text);
 }
 
