@@ -63,12 +63,12 @@ export function normalizeDateFormat(format: string | null | undefined): DateForm
   return format === 'us' || format === 'europe' || format === 'iso' ? format : 'local';
 }
 
-/** The locale a date format writes in; undefined is the system's own locale. */
-export function localeFor(format: string | null | undefined): string | undefined {
+/** The locale a date format writes in: "us" and "europe" have their own, the others the system's. */
+export function localeFor(format: string | null | undefined): string {
   const f = normalizeDateFormat(format);
   if (f === 'us') return 'en-US';
   if (f === 'europe') return 'en-GB';
-  return undefined;
+  return new Intl.DateTimeFormat().resolvedOptions().locale;
 }
 
 /** Formats a day at noon UTC in UTC, so no zone offset can shift it to a neighbouring day. */

@@ -139,14 +139,9 @@ describe('labels by date format', () => {
     expect(monthTitle('2026-05-01')).toBe('May 2026');
   });
 
-  it('maps formats to locales', () => {
-    expect([localeFor('us'), localeFor('europe'), localeFor('iso'), localeFor('local'), localeFor(undefined)]).toEqual([
-      'en-US',
-      'en-GB',
-      undefined,
-      undefined,
-      undefined,
-    ]);
+  it('maps formats to locales, the system locale (en-US in the tests) for the rest', () => {
+    const formats = ['us', 'europe', 'iso', 'local', 'Europe', undefined];
+    expect(formats.map(localeFor)).toEqual(['en-US', 'en-GB', 'en-US', 'en-US', 'en-US', 'en-US']);
   });
 
   it('gives the month label in the system locale and other texts unchanged', () => {
