@@ -11,6 +11,9 @@
 #include <fmt/format.h>
 #include <hpdf.h>
 #include <hpdf_objects.h>
+#include <png.h>
+
+#include "retainer/truetype_check.h"
 
 namespace tv {
 
@@ -39,6 +42,60 @@ std::string without_nul(std::string_view text) {
 }
 
 bool starts_with(std::string_view bytes, std::string_view magic) { return bytes.substr(0, magic.size()) == magic; }
+
+// Larger logos are not decoded: a small file whose header claims a huge size must not make
+// the program allocate gigabytes.
+constexpr std::uint64_t kMaxLogoPixels = 100'000'000;
+
+// A PNG decoded to 8-bit samples: colour (grey or RGB) and, when the file has any
+// transparency, a separate alpha plane for the soft mask.
+struct DecodedPng {
+  unsigned width = 0;
+  unsigned height = 0;
+  bool grey = false;
+  std::string colour;
+  std::string alpha;
+};
+
+// libpng's simplified reader reports every fault of the file as an error; libharu's own PNG
+// loader aborts the process on a damaged file, so it is never given one.
+std::optional<DecodedPng> decode_png(std::string_view bytes) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  if (image.width == 0 || image.height == 0 ||
+      static_cast<std::uint64_t>(image.width) * image.height > kMaxLogoPixels) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  DecodedPng out;
+  out.width = image.width;
+  out.height = image.height;
+  out.grey = (image.format & PNG_FORMAT_FLAG_COLOR) == 0;
+  const bool has_alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+  image.format = (out.grey ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB) | (has_alpha ? PNG_FORMAT_FLAG_ALPHA : 0);
+  std::string pixels(PNG_IMAGE_SIZE(image), '\0');
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  if (!has_alpha) {
+    out.colour = std::move(pixels);
+    return out;
+  }
+  const std::size_t channels = out.grey ? 1 : 3;
+  const std::size_t count = static_cast<std::size_t>(out.width) * out.height;
+  out.colour.resize(count * channels);
+  out.alpha.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t c = 0; c < channels; ++c) out.colour[i * channels + c] = pixels[i * (channels + 1) + c];
+    out.alpha[i] = pixels[i * (channels + 1) + channels];
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -92,6 +149,7 @@ Result<std::unique_ptr<PdfWriter>> PdfWriter::create(std::string_view title) {
 bool PdfWriter::add_font(std::string_view ttf_bytes) {
   State& s = *state_;
   if (s.added) return true;
+  if (!is_sound_truetype(ttf_bytes)) return false;
   const char* tmp = std::getenv("TMPDIR");
   std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/tallyvane-font-XXXXXX";
   const int fd = ::mkstemp(path.data());
@@ -117,13 +175,23 @@ bool PdfWriter::add_font(std::string_view ttf_bytes) {
 
 std::optional<PdfImageSize> PdfWriter::add_image(std::string_view file_bytes) {
   State& s = *state_;
-  const auto* data = reinterpret_cast<const HPDF_BYTE*>(file_bytes.data());
-  const auto size = static_cast<HPDF_UINT>(file_bytes.size());
   HPDF_Image image = nullptr;
   if (starts_with(file_bytes, "\x89PNG\r\n\x1a\n")) {
-    image = HPDF_LoadPngImageFromMem(s.doc, data, size);
+    const auto png = decode_png(file_bytes);
+    if (!png) return std::nullopt;
+    auto raw = [&](const std::string& samples, HPDF_ColorSpace space) {
+      return HPDF_LoadRawImageFromMem(s.doc, reinterpret_cast<const HPDF_BYTE*>(samples.data()), png->width,
+                                      png->height, space, 8);
+    };
+    image = raw(png->colour, png->grey ? HPDF_CS_DEVICE_GRAY : HPDF_CS_DEVICE_RGB);
+    if (image && !png->alpha.empty()) {
+      HPDF_Image mask = raw(png->alpha, HPDF_CS_DEVICE_GRAY);
+      if (!mask || HPDF_Image_AddSMask(image, mask) != HPDF_OK) image = nullptr;
+    }
   } else if (starts_with(file_bytes, "\xFF\xD8\xFF")) {
-    image = HPDF_LoadJpegImageFromMem(s.doc, data, size);
+    // libharu does not decode a JPEG: it reads the frame header and embeds the data as it is.
+    image = HPDF_LoadJpegImageFromMem(s.doc, reinterpret_cast<const HPDF_BYTE*>(file_bytes.data()),
+                                      static_cast<HPDF_UINT>(file_bytes.size()));
   }
   if (s.failed() || !image) {
     s.forget_error();

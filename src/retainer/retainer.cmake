@@ -9,5 +9,8 @@ if(TARGET tallyvane_retainer)
   target_link_libraries(tallyvane_retainer PUBLIC tallyvane_support PkgConfig::MAGICKPP ${HPDF_LIBRARY})
 endif()
 if(TARGET tallyvane_retainer)
+  # The PDF invoice decodes its logo with libpng and carries the DejaVu Sans font.
+  find_package(PNG REQUIRED)
+  target_link_libraries(tallyvane_retainer PUBLIC PNG::PNG)
   include(${PROJECT_SOURCE_DIR}/resources/dejavu_sans.cmake)
 endif()

@@ -1,0 +1,14 @@
+// A structural check of TrueType font bytes before they reach the PDF writer, whose own
+// parser reads out of bounds on damaged input instead of failing.
+#pragma once
+
+#include <string_view>
+
+namespace tv {
+
+// True when the bytes are one TrueType font (not a collection) whose table directory lies in
+// the data, which has the tables a PDF embedding reads, and whose every table matches its
+// checksum.
+bool is_sound_truetype(std::string_view bytes);
+
+}  // namespace tv

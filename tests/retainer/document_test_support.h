@@ -1,0 +1,128 @@
+// Helpers of the invoice document tests: a private folder per test, file bytes, the golden
+// files of the documents, and running the PDF tools of poppler-utils on a written file.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace tv::documents_testing {
+
+namespace fs = std::filesystem;
+
+inline std::string file_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void put_file(const fs::path& path, std::string_view bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline fs::path golden_path(const std::string& name) {
+  return fs::path(TALLYVANE_TEST_DATA) / "golden" / "documents" / name;
+}
+
+// Compares with a golden file; with TALLYVANE_UPDATE_GOLDEN=1 in the environment the golden
+// file is written instead, to review the difference in version control.
+inline void expect_golden(const std::string& name, const std::string& actual) {
+  if (const char* update = std::getenv("TALLYVANE_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+    put_file(golden_path(name), actual);
+    return;
+  }
+  EXPECT_EQ(actual, file_bytes(golden_path(name))) << "golden file " << name;
+}
+
+// A fresh folder, removed with everything in it afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "tv-documents-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    for (auto& entry : fs::recursive_directory_iterator(path_, ec)) {
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+struct ToolRun {
+  int exit_code = -1;
+  std::string out;
+};
+
+// Runs a program (found on PATH) with its arguments, no shell; standard error is discarded
+// (poppler warns about libharu's ToUnicode map, which is harmless).
+inline ToolRun run_tool(const std::vector<std::string>& argv) {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pipe_fds[1], 1);
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
+    std::freopen("/dev/null", "w", stderr);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  ::close(pipe_fds[1]);
+  ToolRun run;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(pipe_fds[0], buf, sizeof buf)) > 0) run.out.append(buf, static_cast<std::size_t>(n));
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+}  // namespace tv::documents_testing
+
+#include <png.h>
+
+namespace tv::documents_testing {
+
+// A PNG file of the given size, every pixel the same colour; with alpha it is RGBA, else RGB.
+inline std::string make_png(unsigned width, unsigned height, bool alpha) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+  std::string pixels(PNG_IMAGE_SIZE(image), '\0');
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<char>(i % (alpha ? 4 : 3) == 3 ? 0x80 : 0x40);
+  png_alloc_size_t size = 0;
+  png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
+  std::string out(size, '\0');
+  png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr);
+  out.resize(size);
+  return out;
+}
+
+}  // namespace tv::documents_testing
