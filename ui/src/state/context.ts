@@ -14,6 +14,11 @@ export interface Runtime {
   autosavePending: boolean;
   /** The one run of `init`; StrictMode mounts effects twice, so the guard lives here. */
   initRun: Promise<void> | null;
+  /**
+   * Number of the latest read of the displayed week's rows: an older read of the same week that
+   * answers late must not put back rows older than the ones shown.
+   */
+  weekRead: number;
   /** Number of the latest burn and invoice refresh: only its answer is applied. */
   burnRefresh: number;
   invoiceRefresh: number;
@@ -26,6 +31,7 @@ export function newRuntime(): Runtime {
     autosaveRun: null,
     autosavePending: false,
     initRun: null,
+    weekRead: 0,
     burnRefresh: 0,
     invoiceRefresh: 0,
   };

@@ -85,17 +85,19 @@ export function startupActions(ctx: AppContext) {
 
     async loadWeek(): Promise<void> {
       const k = get().weekStart;
+      const issued = ++runtime.weekRead;
+      // The answer belongs to week k and to this read; a newer read finishes the work instead.
+      const superseded = () => get().weekStart !== k || issued !== runtime.weekRead;
       showStatus(ctx, loadingWeekText, 'gray', { isLoading: true });
       let rows: RowData[];
       try {
         rows = listOr<RowData>(await core.getWeekRows(k));
       } catch (error) {
-        // A failure of a week no longer shown is the newer load's business, like its answer.
-        if (get().weekStart !== k) return;
+        if (superseded()) return;
         showStatus(ctx, `${loadFailedPrefix}${error}`, 'red', { isLoading: false });
         return;
       }
-      if (get().weekStart !== k) return;
+      if (superseded()) return;
       showStatus(ctx, loadedRowsText(rows.length), 'green', {
         rows,
         savedRows: cloneRows(rows),

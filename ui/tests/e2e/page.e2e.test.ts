@@ -60,6 +60,15 @@ describe('the built page on the fake core', () => {
         return { cursor: s.cursor, duration: s.transitionDuration, easing: s.transitionTimingFunction, rootSize: root.fontSize };
       });
       expect(style).toEqual({ cursor: 'pointer', duration: '0.12s', easing: 'ease-out', rootSize: '16px' });
+      const disabledCursor = await page.evaluate(() => {
+        const button = document.createElement('button');
+        button.disabled = true;
+        document.body.append(button);
+        const cursor = getComputedStyle(button).cursor;
+        button.remove();
+        return cursor;
+      });
+      expect(disabledCursor).toBe('not-allowed');
 
       await page.keyboard.press('Tab');
       const outline = await version.evaluate((el) => {

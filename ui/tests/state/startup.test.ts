@@ -201,6 +201,25 @@ describe('loadWeek', () => {
     expect(s.status).toBe('Loaded 2 row(s)');
   });
 
+  it('keeps the rows of the latest read when an older read of the same week answers last', async () => {
+    const fake = new FakeCore({ weeks: { '2026-05-18': [makeRow({ notes: 'old' })] } }).install();
+    fake.hold('get_week_rows');
+    const app = createAppState({ weekStart: '2026-05-18' });
+    const first = app.actions.loadWeek();
+    app.set({ weekStart: '2026-05-25' });
+    app.set({ weekStart: '2026-05-18' });
+    const second = app.actions.loadWeek();
+    const [older, newer] = fake.pending('get_week_rows');
+    fake.data.weeks['2026-05-18'] = [makeRow({ notes: 'new' })];
+    await newer.release();
+    await second;
+    fake.data.weeks['2026-05-18'] = [makeRow({ notes: 'old' })];
+    await older.release();
+    await first;
+    expect(app.get().rows.map((r) => r.notes)).toEqual(['new']);
+    expect(app.get().savedRows.map((r) => r.notes)).toEqual(['new']);
+  });
+
   it('drops a late failure of a week no longer displayed', async () => {
     const b = [makeRow({ notes: 'week B' })];
     const fake = new FakeCore({ weeks: { '2026-05-18': b } }).install();
