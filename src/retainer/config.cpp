@@ -199,12 +199,21 @@ Result<Config> Config::deserialize(std::string_view text) {
   return json::parse_text<Config>(text);
 }
 
-Status update_settings(const Clock& clock, const std::function<Status(Config&)>& change) {
+Status update_settings(const Clock& clock, const std::function<Result<SettingsWrite>(Config&)>& change) {
   if (t_holds_settings_lock) return fail(std::string(kAlreadyLockedMessage));
   SettingsLockScope scope;
   Loaded loaded = load_settings();
-  if (auto changed = change(loaded.config); !changed) return changed;
+  auto write = change(loaded.config);
+  if (!write) return write.take_error();
+  if (*write == SettingsWrite::Keep) return {};
   return write_settings(loaded.config, clock, loaded.settings_file_unusable);
+}
+
+Status update_settings(const Clock& clock, const std::function<Status(Config&)>& change) {
+  return update_settings(clock, [&](Config& config) -> Result<SettingsWrite> {
+    if (auto changed = change(config); !changed) return changed.take_error();
+    return SettingsWrite::Save;
+  });
 }
 
 }  // namespace tv

@@ -78,8 +78,23 @@ inline constexpr std::string_view kNoConfigPathMessage = "Cannot determine confi
 // no two changes of the settings overlap and none is lost. When `change` fails, nothing is
 // saved and its error is answered; otherwise the answer of Config::save.
 //
+//   update_settings(clock, [&](Config& c) -> Status {
+//     c.onboarding_completed = true;
+//     return {};
+//   });
+//
 // Lock order: a caller may hold the store's lock; `change` must take no other lock and must
 // not call update_settings again (that fails at once instead of deadlocking).
 Status update_settings(const Clock& clock, const std::function<Status(Config&)>& change);
+
+// What a change that may find nothing to store asks for once it has run.
+enum class SettingsWrite {
+  Save,  // write the changed record
+  Keep,  // leave the settings file exactly as it is
+};
+
+// The same, for a change that decides by itself whether to save (invoice numbering saves only
+// when it handed a number out).
+Status update_settings(const Clock& clock, const std::function<Result<SettingsWrite>(Config&)>& change);
 
 }  // namespace tv

@@ -10,10 +10,10 @@
 
 #include "support/text.h"
 
-// The update manifest a fresh install checks; a build may point it elsewhere with
-// -DTALLYVANE_UPDATE_SOURCE_URL="...".
+// The update manifest a fresh install checks, a build setting (TALLYVANE_UPDATE_URL in CMake).
+// Without one it lies on a reserved domain, so nothing is sent to a host nobody configured.
 #ifndef TALLYVANE_UPDATE_SOURCE_URL
-#define TALLYVANE_UPDATE_SOURCE_URL "https://tallyvane.app/update.json"
+#define TALLYVANE_UPDATE_SOURCE_URL "https://updates.tallyvane.invalid/update.json"
 #endif
 
 namespace tv {

@@ -79,21 +79,21 @@ ConfigPublic public_view(const Config& c) {
 ConfigPublic get_config() { return public_view(Config::load()); }
 
 Status save_ui_prefs(const UiPrefs& prefs, const Clock& clock) {
-  return update_settings(clock, [&](Config& c) {
+  return update_settings(clock, [&](Config& c) -> Status {
     c.compact_view = prefs.compact_view;
     c.notes_wrap = prefs.notes_wrap;
     c.burn_compact = prefs.burn_compact;
     c.client_tabs = prefs.client_tabs;
     c.active_client_id = trim(prefs.active_client_id);
     c.auto_save = prefs.auto_save;
-    return Status{};
+    return {};
   });
 }
 
 Status set_onboarding_completed(const Clock& clock) {
-  return update_settings(clock, [](Config& c) {
+  return update_settings(clock, [](Config& c) -> Status {
     c.onboarding_completed = true;
-    return Status{};
+    return {};
   });
 }
 

@@ -168,9 +168,9 @@ TEST_F(ConfigFileTest, SavedFileHasTheExactLayout) {
   record.active_client_id = "c-1";
   record.auto_save = true;
   record.crash_reporting_enabled = true;
-  ASSERT_TRUE(update_settings(clock_, [&](Config& c) {
+  ASSERT_TRUE(update_settings(clock_, [&](Config& c) -> Status {
     c = record;
-    return Status{};
+    return {};
   }).ok());
   EXPECT_EQ(read_bytes(settings_file()), testing::golden("saved_settings.json"));
   EXPECT_EQ(Config::load(), record);  // what is saved, the next load sees
@@ -179,7 +179,7 @@ TEST_F(ConfigFileTest, SavedFileHasTheExactLayout) {
 
 TEST_F(ConfigFileTest, SaveWritesANormalisedCopyAndLeavesTheCallersRecord) {
   Config seen;
-  ASSERT_TRUE(update_settings(clock_, [&](Config& c) {
+  ASSERT_TRUE(update_settings(clock_, [&](Config& c) -> Status {
     c.tax_rate = -5;
     c.next_invoice_number = 0;
     c.week_start_day = 200;
@@ -187,7 +187,7 @@ TEST_F(ConfigFileTest, SaveWritesANormalisedCopyAndLeavesTheCallersRecord) {
     const Config before = c;
     EXPECT_TRUE(Config::save(c, clock_).ok());
     EXPECT_EQ(c, before);
-    return Status{};
+    return {};
   }).ok());
   const std::string text = read_bytes(settings_file());
   EXPECT_NE(text.find("\"tax_rate\": 0.0,\n"), std::string::npos) << text;
@@ -198,7 +198,7 @@ TEST_F(ConfigFileTest, SaveWritesANormalisedCopyAndLeavesTheCallersRecord) {
 
 TEST_F(ConfigFileTest, LegacyNotANumberTaxRateSurvivesASaveAndLoad) {
   write_bytes(legacy_file(), "tax_rate=nan\nconsultant_name=Legacy\n");
-  ASSERT_TRUE(update_settings(clock_, [](Config&) { return Status{}; }).ok());
+  ASSERT_TRUE(update_settings(clock_, [](Config&) -> Status { return {}; }).ok());
   const Config c = Config::load();
   EXPECT_EQ(c.consultant_name, "Legacy");  // the settings file read back, it did not fall back
   EXPECT_EQ(c.tax_rate, 0.0);
@@ -211,36 +211,64 @@ TEST_F(ConfigFileTest, SaveOnlyUnderTheSettingsLock) {
 
   // A change inside a change would deadlock or lose the inner one; it is refused instead.
   Status inner;
-  ASSERT_TRUE(update_settings(clock_, [&](Config& c) {
+  ASSERT_TRUE(update_settings(clock_, [&](Config& c) -> Status {
     c.consultant_name = "outer";
-    inner = update_settings(clock_, [](Config& c2) {
+    inner = update_settings(clock_, [](Config& c2) -> Status {
       c2.consultant_name = "inner";
-      return Status{};
+      return {};
     });
-    return Status{};
+    return {};
   }).ok());
   EXPECT_FALSE(inner.ok());
   EXPECT_EQ(Config::load().consultant_name, "outer");
   // The lock is free again afterwards.
-  EXPECT_TRUE(update_settings(clock_, [](Config&) { return Status{}; }).ok());
+  EXPECT_TRUE(update_settings(clock_, [](Config&) -> Status { return {}; }).ok());
 }
 
-TEST_F(ConfigFileTest, FailedChangeSavesNothing) {
-  write_bytes(settings_file(), R"({"consultant_name":"Before"})");
-  const Status st = update_settings(clock_, [](Config& c) {
-    c.consultant_name = "After";
-    return Status(fail("Invoice not found"));
+TEST_F(ConfigFileTest, ChangeThatFailsOrKeepsWritesNothing) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;
+    Result<SettingsWrite> answer;
+    std::string want_error;  // empty: success
+  };
+  const Case cases[] = {
+      {"failed change", R"({"consultant_name":"Before"})", fail("Invoice not found"), "Invoice not found"},
+      {"nothing to store", R"({"consultant_name":"Before"})", SettingsWrite::Keep, ""},
+      {"nothing to store, no file yet", std::nullopt, SettingsWrite::Keep, ""},
+      {"nothing to store, unusable file", "{broken", SettingsWrite::Keep, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(settings_dir());
+    if (c.file) write_bytes(settings_file(), *c.file);
+    const Status st = update_settings(clock_, [&](Config& cfg) {
+      cfg.consultant_name = "After";
+      return c.answer;
+    });
+    EXPECT_EQ(st.ok() ? std::string() : st.error(), c.want_error);
+    if (c.file) {
+      EXPECT_EQ(read_bytes(settings_file()), *c.file);
+    } else {
+      EXPECT_FALSE(fs::exists(settings_file()));
+    }
+    EXPECT_TRUE(other_files().empty());
+  }
+  // A change that always saves stops at its own failure too.
+  const Status st = update_settings(clock_, [](Config& cfg) -> Status {
+    cfg.consultant_name = "After";
+    return fail("Client not found");
   });
   ASSERT_FALSE(st.ok());
-  EXPECT_EQ(st.error(), "Invoice not found");
-  EXPECT_EQ(read_bytes(settings_file()), R"({"consultant_name":"Before"})");
+  EXPECT_EQ(st.error(), "Client not found");
+  EXPECT_EQ(read_bytes(settings_file()), "{broken");
 }
 
 TEST_F(ConfigFileTest, NoConfigurationFolder) {
   env_.set("XDG_CONFIG_HOME", std::nullopt);
   env_.set("HOME", std::nullopt);
   EXPECT_EQ(Config::load(), default_config());
-  const Status st = update_settings(clock_, [](Config&) { return Status{}; });
+  const Status st = update_settings(clock_, [](Config&) -> Status { return {}; });
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error(), "Cannot determine config path");
 }
@@ -273,9 +301,9 @@ TEST_F(ConfigFileTest, FailedSavesLeaveThePreviousFile) {
     SCOPED_TRACE(c.name);
     fs::remove_all(settings_dir());
     c.break_it();
-    const Status st = update_settings(clock_, [](Config& cfg) {
+    const Status st = update_settings(clock_, [](Config& cfg) -> Status {
       cfg.consultant_name = "New";
-      return Status{};
+      return {};
     });
     ASSERT_FALSE(st.ok());
     // The system's own words, with no prefix of ours.
@@ -301,15 +329,15 @@ TEST_F(ConfigFileTest, UnusableFileIsKeptBeforeASaveReplacesIt) {
     SCOPED_TRACE(c.name);
     fs::remove_all(settings_dir());
     write_bytes(settings_file(), c.bytes);
-    ASSERT_TRUE(update_settings(clock_, [](Config& cfg) {
+    ASSERT_TRUE(update_settings(clock_, [](Config& cfg) -> Status {
       cfg.compact_view = true;
-      return Status{};
+      return {};
     }).ok());
     ASSERT_EQ(other_files(), std::vector<std::string>{"tallyvane_config.json.unreadable-20260315-101500"});
     EXPECT_EQ(read_bytes(settings_dir() / other_files()[0]), c.bytes);
     EXPECT_TRUE(Config::load().compact_view);  // the new file is usable
     // Once usable, the file is simply replaced: no second copy.
-    ASSERT_TRUE(update_settings(clock_, [](Config&) { return Status{}; }).ok());
+    ASSERT_TRUE(update_settings(clock_, [](Config&) -> Status { return {}; }).ok());
     EXPECT_EQ(other_files().size(), 1u);
   }
 }
@@ -318,7 +346,7 @@ TEST_F(ConfigFileTest, KeptCopyNeverOverwritesAnEarlierOne) {
   const fs::path first = settings_dir() / "tallyvane_config.json.unreadable-20260315-101500";
   write_bytes(first, "earlier copy");
   write_bytes(settings_file(), "{broken");
-  ASSERT_TRUE(update_settings(clock_, [](Config&) { return Status{}; }).ok());
+  ASSERT_TRUE(update_settings(clock_, [](Config&) -> Status { return {}; }).ok());
   EXPECT_EQ(read_bytes(first), "earlier copy");
   EXPECT_EQ(read_bytes(settings_dir() / "tallyvane_config.json.unreadable-20260315-101500-2"), "{broken");
 }
@@ -326,20 +354,20 @@ TEST_F(ConfigFileTest, KeptCopyNeverOverwritesAnEarlierOne) {
 TEST_F(ConfigFileTest, FileThatBecomesReadableDuringAChangeIsNotOverwrittenByTheFallback) {
   write_bytes(settings_file(), "{broken");
   const std::string mended = R"({"consultant_name":"Mended","next_invoice_number":90})";
-  const Status st = update_settings(clock_, [&](Config& c) {
+  const Status st = update_settings(clock_, [&](Config& c) -> Status {
     EXPECT_EQ(c.next_invoice_number, 1u);  // the defaults stood in
     write_bytes(settings_file(), mended);  // the user fixes the file meanwhile
     c.compact_view = true;
-    return Status{};
+    return {};
   });
   EXPECT_FALSE(st.ok());
   EXPECT_EQ(read_bytes(settings_file()), mended);
 }
 
 TEST_F(ConfigFileTest, ChangesUnderTheLockNeverOverlap) {
-  ASSERT_TRUE(update_settings(clock_, [](Config& c) {
+  ASSERT_TRUE(update_settings(clock_, [](Config& c) -> Status {
     c.next_invoice_number = 1000;
-    return Status{};
+    return {};
   }).ok());
   constexpr int kThreads = 4;
   constexpr int kRounds = 50;
@@ -359,9 +387,9 @@ TEST_F(ConfigFileTest, ChangesUnderTheLockNeverOverlap) {
   for (int t = 0; t < kThreads; ++t) {
     writers.emplace_back([&] {
       for (int i = 0; i < kRounds; ++i) {
-        const Status st = update_settings(clock_, [](Config& c) {
+        const Status st = update_settings(clock_, [](Config& c) -> Status {
           ++c.next_invoice_number;
-          return Status{};
+          return {};
         });
         if (!st.ok()) ++failures;
       }

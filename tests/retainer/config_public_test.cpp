@@ -24,7 +24,12 @@ class ConfigPublicTest : public testing::SettingsTest {
 
 TEST_F(ConfigPublicTest, FirstStartViewInKeyOrder) {
   env_.set("LANG", "de_DE.UTF-8");
-  EXPECT_EQ(json::to_compact(get_config()), golden("get_config_first_start.json"));
+  // The default update address is a build setting; the golden file names it by a placeholder.
+  std::string answer = json::to_compact(get_config());
+  const std::string url = json::quote(default_update_source_url());
+  ASSERT_NE(answer.find(url), std::string::npos) << answer;
+  answer.replace(answer.find(url), url.size(), "\"<default update source>\"");
+  EXPECT_EQ(answer, golden("get_config_first_start.json"));
   EXPECT_FALSE(fs::exists(settings_file()));  // reading the settings writes none
 }
 
