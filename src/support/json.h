@@ -300,6 +300,11 @@ Result<T> parse_text(std::string_view text, T initial = T{}) {
   return initial;
 }
 
+// Parses JSON text into a value (the argument object of a command call) by the reader's rules
+// and messages: positions, the depth limit, no number beyond range, whole numbers kept as
+// integers; a key given twice keeps its later value in the place of the first.
+Result<nlohmann::ordered_json> parse_document(std::string_view text);
+
 // Reads an already parsed value (a command argument) as a T.
 template <class T>
 Result<T> parse_value(const nlohmann::ordered_json& value, T initial = T{}) {

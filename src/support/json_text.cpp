@@ -202,6 +202,68 @@ class TextSource final : public Source {
 
   Error error(std::string message) const override { return at(i_, message); }
 
+  // Any value into a parsed value; nesting stays within the depth limit, so recursion is
+  // bounded.
+  Result<nlohmann::ordered_json> read_any() {
+    auto c = before_value();
+    if (!c) return c.take_error();
+    if (!*c) return peek_error(msg::kEofValue);
+    switch (**c) {
+      case 'n':
+      case 't':
+      case 'f': {
+        const char k = **c;
+        ++i_;
+        if (auto st = parse_ident(k == 'n' ? "ull" : k == 't' ? "rue" : "alse"); !st) return st.take_error();
+        if (k == 'n') return nlohmann::ordered_json(nullptr);
+        return nlohmann::ordered_json(k == 't');
+      }
+      case '"': {
+        ++i_;
+        auto s = parse_string();
+        if (!s) return s.take_error();
+        return nlohmann::ordered_json(std::move(*s));
+      }
+      case '[': {
+        auto shape = begin("any value", false, true);
+        if (!shape) return shape.take_error();
+        auto out = nlohmann::ordered_json::array();
+        for (;;) {
+          auto more = has_element();
+          if (!more) return more.take_error();
+          if (!*more) return out;
+          auto v = read_any();
+          if (!v) return v;
+          out.push_back(std::move(*v));
+        }
+      }
+      case '{': {
+        auto shape = begin("any value", true, false);
+        if (!shape) return shape.take_error();
+        auto out = nlohmann::ordered_json::object();
+        for (;;) {
+          auto key = next_key();
+          if (!key) return key.take_error();
+          if (!*key) return out;
+          auto v = read_any();
+          if (!v) return v;
+          out[std::move(**key)] = std::move(*v);
+        }
+      }
+      default:
+        break;
+    }
+    if (**c != '-' && !is_digit(**c)) return peek_error(msg::kExpectedValue);
+    auto n = parse_number();
+    if (!n) return n.take_error();
+    switch (n->kind) {
+      case Number::Kind::Unsigned: return nlohmann::ordered_json(n->u);
+      case Number::Kind::Signed: return nlohmann::ordered_json(n->i);
+      case Number::Kind::Float: break;
+    }
+    return nlohmann::ordered_json(n->f);
+  }
+
   Status finish() {
     if (broken_) return broken();
     if (whitespace()) return peek_error(msg::kTrailingCharacters);
@@ -569,6 +631,14 @@ class TextSource final : public Source {
 }  // namespace
 
 std::unique_ptr<Source> text_source(std::string_view text) { return std::make_unique<TextSource>(text); }
+
+Result<nlohmann::ordered_json> parse_document(std::string_view text) {
+  TextSource src(text);
+  auto value = src.read_any();
+  if (!value) return value;
+  if (auto st = src.finish(); !st) return st.take_error();
+  return value;
+}
 
 Status finish_text(Source& src) {
   auto* text = dynamic_cast<TextSource*>(&src);

@@ -365,3 +365,58 @@ TEST(JsonRead, TextNumbersAndStrings) {
 
 }  // namespace
 }  // namespace tv
+
+namespace tv {
+namespace {
+
+TEST(JsonDocument, ParsesAnyValueByTheReadersRules) {
+  struct DocCase {
+    std::string text;
+    const char* dump;   // the parsed value, compact
+    const char* error;  // or the failure
+  };
+  const DocCase cases[] = {
+      {R"( {"a":1, "b":[true,null,"x\u00e9"], "c":{}, "a":-2} )", R"({"a":-2,"b":[true,null,"xé"],"c":{}})", nullptr},
+      {"18446744073709551615", "18446744073709551615", nullptr},
+      {"-9223372036854775808", "-9223372036854775808", nullptr},
+      {"-0", "-0.0", nullptr},
+      {"2.5e-3", "0.0025", nullptr},
+      {R"({"a":1e400})", nullptr, "number out of range at line 1 column 10"},
+      {"[1,]", nullptr, "trailing comma at line 1 column 4"},
+      {R"({"a":1} x)", nullptr, "trailing characters at line 1 column 9"},
+      {R"({"a" 1})", nullptr, "expected `:` at line 1 column 6"},
+      {"", nullptr, "EOF while parsing a value at line 1 column 0"},
+      {"[\"\xc3\"]", nullptr, "stream did not contain valid UTF-8"},
+      {std::string(1000000, '['), nullptr, "recursion limit exceeded at line 1 column 128"},
+  };
+  for (const DocCase& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    auto r = json::parse_document(c.text);
+    if (c.error) {
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error(), c.error);
+    } else {
+      ASSERT_TRUE(r) << r.error();
+      EXPECT_EQ(r->dump(), c.dump);
+    }
+  }
+  EXPECT_TRUE(json::parse_document("18446744073709551615")->is_number_unsigned());
+  EXPECT_TRUE(json::parse_document("-1")->is_number_integer());
+  EXPECT_TRUE(json::parse_document("1.0")->is_number_float());
+
+  // A record read from the parsed value is the record read from the text.
+  const char* text = R"({"name":"Ada","rate":1e6,"day":3,"tags":["x"],"hours":[1,2,3,4,5,6,7]})";
+  auto doc = json::parse_document(text);
+  ASSERT_TRUE(doc) << doc.error();
+  auto from_doc = json::parse_value<Sample>(*doc);
+  auto from_text = json::parse_text<Sample>(text);
+  ASSERT_TRUE(from_doc) << from_doc.error();
+  ASSERT_TRUE(from_text) << from_text.error();
+  EXPECT_EQ(json::to_compact(*from_doc), json::to_compact(*from_text));
+  // Whole numbers stay whole, so an integer field refuses a fraction from either source.
+  EXPECT_EQ(json::parse_value<Sample>(*json::parse_document(R"({"count":2.0})")).error(),
+            "invalid type: floating point `2.0`, expected u32");
+}
+
+}  // namespace
+}  // namespace tv
