@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::string_view kAppFolderName = "tallyvane";
 constexpr std::string_view kUnusableCopyInfix = ".unreadable-";
+constexpr int kMaxCopiesPerSecond = 1000;
 
 constexpr std::string_view kNotLockedMessage = "The settings can only be saved while they are locked";
 constexpr std::string_view kAlreadyLockedMessage = "The settings are already being changed";
@@ -144,7 +145,10 @@ Status set_aside_unusable_settings(const std::string& path, const Clock& clock) 
   for (int n = 2;; ++n) {
     auto written = write_new_file(copy, *bytes);
     if (written) return {};
-    if (!path_exists(copy) || n > 1000) return fail(fmt::format(kCannotKeepCopyMessage, path, written.error()));
+    // Only a name that is taken is worth another try; any other failure would repeat.
+    if (!path_exists(copy) || n > kMaxCopiesPerSecond) {
+      return fail(fmt::format(kCannotKeepCopyMessage, path, written.error()));
+    }
     copy = base + "-" + std::to_string(n);
   }
 }
