@@ -1,0 +1,58 @@
+// The ledger as loaded: the data file's content with the path it came from. Every operation on
+// the ledger is a method of DataStore, called under the store lock of the command surface;
+// each changing one edits memory first and then saves the whole file. The methods are defined
+// in the file of their concern (clients.cpp, and the billing files for invoice records).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "retainer/client.h"
+#include "retainer/store_data.h"
+#include "support/clock.h"
+#include "support/result.h"
+
+namespace tv {
+
+inline constexpr std::string_view kDataFolderName = "tallyvane";
+inline constexpr std::string_view kDataFileName = "tallyvane_data.json";
+
+// "<local data folder>/tallyvane", or "." when the system names no local data folder.
+std::string data_folder();
+
+struct DataStore {
+  // The data file, fixed at load.
+  std::string path;
+  StoreData data;
+  // Why the existing data file could not be used at start-up, for the user to see; nothing
+  // when it loaded (or was missing).
+  std::optional<std::string> load_problem;
+  // Set when an unusable data file could not be copied aside: every save then fails with this
+  // text, so the file is never replaced by a ledger that does not hold its content.
+  std::optional<std::string> save_blocked;
+
+  // Loads the data file of the data folder (creating the folder, errors ignored). Never fails:
+  // a missing file gives the empty store; a file that cannot be read or parsed gives the empty
+  // store too, after a copy of its bytes is kept beside it (see load_file).
+  static DataStore load(const Clock& clock);
+  // The same for a given data file path.
+  static DataStore load_file(std::string path, const Clock& clock);
+
+  // Writes the whole store through a temporary file and a rename. Fails with the operating
+  // system's text of the failing step, unchanged.
+  Status save();
+
+  // A copy of the clients in stored order.
+  std::vector<Client> clients() const;
+
+  // ---- clients (clients.cpp) ----
+  // Cleans the client, stores it in place of the first client with its id (or appends it),
+  // saves, and answers the client as stored.
+  Result<Client> save_client(Client client, const Clock& clock);
+  // Removes every client with this id unless a week row still names it; saves.
+  Status delete_client(std::string_view id);
+};
+
+}  // namespace tv

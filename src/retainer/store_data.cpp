@@ -1,0 +1,50 @@
+// The JSON form of the data file's content, and the check that keeps it readable.
+#include "retainer/store_data.h"
+
+#include <cmath>
+
+namespace tv {
+namespace {
+
+const json::Fields<StoreData>& store_fields() {
+  static const json::Fields<StoreData> fields = {
+      {"clients", &StoreData::clients},
+      {"weeks", &StoreData::weeks},
+      {"invoices", &StoreData::invoices},
+  };
+  return fields;
+}
+
+}  // namespace
+
+Status read_json(json::Source& src, StoreData& out) {
+  return json::read_record(src, out, "StoreData", store_fields());
+}
+
+void write_json(json::Writer& w, const StoreData& in) { json::write_record(w, in, store_fields()); }
+
+std::optional<std::string> find_non_finite(const StoreData& data) {
+  for (const Client& c : data.clients) {
+    const std::pair<const char*, double> numbers[] = {
+        {"hourlyRate", c.hourlyRate},       {"retainerFee", c.retainerFee},
+        {"retainerHours", c.retainerHours}, {"rolloverHours", c.rolloverHours},
+        {"warningPercent", c.warningPercent},
+    };
+    for (const auto& [key, v] : numbers) {
+      if (!std::isfinite(v)) return "client " + c.id + " " + key;
+    }
+  }
+  for (const InvoiceRecord& r : data.invoices) {
+    const std::pair<const char*, double> numbers[] = {
+        {"usedHours", r.usedHours},         {"hourlyRate", r.hourlyRate},     {"retainerFee", r.retainerFee},
+        {"includedHours", r.includedHours}, {"overageHours", r.overageHours}, {"amountDue", r.amountDue},
+        {"amountPaid", r.amountPaid},
+    };
+    for (const auto& [key, v] : numbers) {
+      if (!std::isfinite(v)) return "invoice " + r.clientId + " " + r.month + " " + key;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace tv

@@ -1,0 +1,37 @@
+// The whole content of the data file: clients, the rows of every week and the invoice records.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "retainer/client.h"
+#include "retainer/invoice_record.h"
+#include "retainer/row_data.h"
+#include "support/json.h"
+
+namespace tv {
+
+// Rows of one week, in grid order.
+using WeekRows = std::vector<RowData>;
+
+struct StoreData {
+  std::vector<Client> clients{};
+  // Keyed by the week key as stored (normally "%Y-%m-%d"); kept sorted so the file and every
+  // walk over the weeks come out the same each time.
+  std::map<std::string, WeekRows> weeks{};
+  std::vector<InvoiceRecord> invoices{};
+
+  bool operator==(const StoreData&) const = default;
+};
+
+Status read_json(json::Source& src, StoreData& out);
+void write_json(json::Writer& w, const StoreData& in);
+
+// Names the first number of the store that is not finite ("invoice c1 2024-03-01 amountDue"),
+// or nothing. The writer would put null there, which no reader accepts, so such a store must
+// never reach the file.
+std::optional<std::string> find_non_finite(const StoreData& data);
+
+}  // namespace tv
