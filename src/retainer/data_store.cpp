@@ -21,7 +21,6 @@ constexpr std::string_view kKeptAside =
 constexpr std::string_view kNotKeptAside =
     "The data file {} could not be read ({}) and could not be copied aside ({}). Tallyvane will not save over it: "
     "move or repair the file, then start Tallyvane again.";
-constexpr std::string_view kNotFinite = "Cannot save the ledger: {} is not a finite number";
 
 // Creates `path` only when nothing is there yet, so an earlier copy is never overwritten.
 // Answers false (and no error) when the name is taken.
@@ -107,8 +106,9 @@ Status DataStore::save() {
   if (const std::string folder = parent_path(path); !folder.empty()) {
     if (auto st = create_folders(folder); !st) return st;
   }
-  if (auto bad = find_non_finite(data)) return fail(fmt::format(kNotFinite, *bad));
-  return write_file_atomic(path, json::to_pretty(data));
+  auto text = data_file_text(data);
+  if (!text) return text.take_error();
+  return write_file_atomic(path, *text);
 }
 
 std::vector<Client> DataStore::clients() const { return data.clients; }

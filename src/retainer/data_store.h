@@ -1,9 +1,11 @@
 // The ledger as loaded: the data file's content with the path it came from. Every operation on
 // the ledger is a method of DataStore, called under the store lock of the command surface;
 // each changing one edits memory first and then saves the whole file. The methods are defined
-// in the file of their concern (clients.cpp, and the billing files for invoice records).
+// in the file of their concern (clients.cpp, weeks.cpp, week_start.cpp, and the billing
+// files for invoice records).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +55,20 @@ struct DataStore {
   Result<Client> save_client(Client client, const Clock& clock);
   // Removes every client with this id unless a week row still names it; saves.
   Status delete_client(std::string_view id);
+
+  // ---- weeks (weeks.cpp, week_start.cpp) ----
+  // A copy of the week's rows, or none; the key is used exactly as given and never added.
+  WeekRows get_week(std::string_view week_key) const;
+  // Replaces the week's rows with those that name a client (clientId as given, or a clientName
+  // that is not blank), their name, project and notes trimmed; saves.
+  Status set_week(std::string_view week_key, const WeekRows& rows);
+  // Appends the previous week's client rows that the week lacks (without notes or hours),
+  // stores the week through set_week and answers the combined rows. A key that is not a
+  // "%Y-%m-%d" date fails with the date reader's text and changes nothing.
+  Result<WeekRows> copy_last_week(std::string_view week_key);
+  // Moves every recorded cell to the week that holds its date under the new first day
+  // (0 Sunday .. 6 Saturday; larger counts as 6); saves.
+  Status migrate_week_start(std::uint8_t first_day);
 };
 
 }  // namespace tv

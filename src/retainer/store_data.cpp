@@ -3,8 +3,12 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 namespace tv {
 namespace {
+
+constexpr std::string_view kNotFinite = "Cannot write the ledger: {} is not a finite number";
 
 const json::Fields<StoreData>& store_fields() {
   static const json::Fields<StoreData> fields = {
@@ -45,6 +49,11 @@ std::optional<std::string> find_non_finite(const StoreData& data) {
     }
   }
   return std::nullopt;
+}
+
+Result<std::string> data_file_text(const StoreData& data) {
+  if (auto bad = find_non_finite(data)) return fail(fmt::format(kNotFinite, *bad));
+  return json::to_pretty(data);
 }
 
 }  // namespace tv

@@ -34,4 +34,8 @@ void write_json(json::Writer& w, const StoreData& in);
 // never reach the file.
 std::optional<std::string> find_non_finite(const StoreData& data);
 
+// The bytes of the data file (and of a backup): the indented JSON of the store. Fails, naming
+// the number, instead of writing one that is not finite.
+Result<std::string> data_file_text(const StoreData& data);
+
 }  // namespace tv

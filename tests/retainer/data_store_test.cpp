@@ -113,7 +113,7 @@ TEST(DataStoreFile, NumberThatIsNotFiniteIsNeverWritten) {
   store.data.invoices[0].amountDue = std::numeric_limits<double>::infinity();
   auto failed = store.save();
   ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.error(), "Cannot save the ledger: invoice c1 2024-03-01 amountDue is not a finite number");
+  EXPECT_EQ(failed.error(), "Cannot write the ledger: invoice c1 2024-03-01 amountDue is not a finite number");
   EXPECT_EQ(testing::read_bytes(home.data_file()), testing::golden("empty-store.json"));
 }
 
