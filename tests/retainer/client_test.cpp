@@ -8,8 +8,8 @@
 namespace tv {
 namespace {
 
-using testing::From;
-using testing::read_from;
+using ledger_testing::From;
+using ledger_testing::read_from;
 
 Client acme() {
   Client c;
@@ -81,7 +81,7 @@ TEST(ClientRecord, ReadsByTheCommonRulesFromBothSources) {
   for (const Case& c : cases) {
     for (From from : {From::Text, From::Value}) {
       if (c.text_only && from == From::Value) continue;
-      SCOPED_TRACE(std::string(testing::source_name(from)) + ": " + c.input);
+      SCOPED_TRACE(std::string(ledger_testing::source_name(from)) + ": " + c.input);
       auto got = read_from<Client>(from, c.input);
       if (c.want) {
         ASSERT_TRUE(got.ok()) << got.error();
@@ -98,12 +98,12 @@ TEST(ClientRecord, ReadsByTheCommonRulesFromBothSources) {
 TEST(ClientRecord, OneBadClientFailsTheWholeList) {
   for (From from : {From::Text, From::Value}) {
     auto got = read_from<std::vector<Client>>(from, R"([{"name":"a"},{"name":"b","active":"yes"}])");
-    EXPECT_FALSE(got.ok()) << testing::source_name(from);
+    EXPECT_FALSE(got.ok()) << ledger_testing::source_name(from);
   }
 }
 
 TEST(ClientRecord, DefaultClientIsWrittenWithAllKeys) {
-  EXPECT_EQ(json::to_pretty(Client{}), testing::golden("default-client.json"));
+  EXPECT_EQ(json::to_pretty(Client{}), ledger_testing::golden("default-client.json"));
 }
 
 TEST(ClientRecord, CompactFormKeepsOrderNumbersAndTexts) {

@@ -40,9 +40,9 @@ class ClientsTest : public ::testing::Test {
     store_ = DataStore::load(clock_);
     ASSERT_TRUE(store_.save().ok());
   }
-  std::string file_bytes() const { return testing::read_bytes(home_.data_file()); }
+  std::string file_bytes() const { return ledger_testing::read_bytes(home_.data_file()); }
 
-  testing::DataHome home_;
+  ledger_testing::DataHome home_;
   FixedClock clock_{kNow};
   DataStore store_;
 };

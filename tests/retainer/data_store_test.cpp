@@ -29,18 +29,18 @@ std::vector<fs::path> aside_copies(const fs::path& folder) {
 }
 
 TEST(DataStoreFile, DataFolderFollowsTheLocalDataFolder) {
-  testing::TempFolder temp;
+  ledger_testing::TempFolder temp;
   {
-    testing::ScopedEnv data("XDG_DATA_HOME", temp.path().string());
+    ledger_testing::ScopedEnv data("XDG_DATA_HOME", temp.path().string());
     EXPECT_EQ(data_folder(), (temp.path() / "tallyvane").string());
   }
-  testing::ScopedEnv data("XDG_DATA_HOME", std::nullopt);
-  testing::ScopedEnv home("HOME", std::nullopt);
+  ledger_testing::ScopedEnv data("XDG_DATA_HOME", std::nullopt);
+  ledger_testing::ScopedEnv home("HOME", std::nullopt);
   EXPECT_EQ(data_folder(), ".");
 }
 
 TEST(DataStoreFile, MissingFileGivesTheEmptyStoreAndWritesNothing) {
-  testing::DataHome home;
+  ledger_testing::DataHome home;
   FixedClock clock(kNow);
   DataStore store = DataStore::load(clock);
   EXPECT_EQ(store.path, home.data_file().string());
@@ -51,42 +51,42 @@ TEST(DataStoreFile, MissingFileGivesTheEmptyStoreAndWritesNothing) {
 }
 
 TEST(DataStoreFile, SaveWritesTheExactBytesAndLeavesNoTemporaryFile) {
-  testing::DataHome home;
+  ledger_testing::DataHome home;
   FixedClock clock(kNow);
   DataStore store = DataStore::load(clock);
   ASSERT_TRUE(store.save().ok());
-  EXPECT_EQ(testing::read_bytes(home.data_file()), testing::golden("empty-store.json"));
+  EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), ledger_testing::golden("empty-store.json"));
   EXPECT_FALSE(fs::exists(home.tmp_file()));
 
-  auto small = json::parse_text<StoreData>(testing::golden("small-store.json"));
+  auto small = json::parse_text<StoreData>(ledger_testing::golden("small-store.json"));
   ASSERT_TRUE(small.ok()) << small.error();
   store.data = *small;
   fs::remove_all(home.folder());  // a save recreates a folder removed meanwhile
   ASSERT_TRUE(store.save().ok());
-  EXPECT_EQ(testing::read_bytes(home.data_file()), testing::golden("small-store.json"));
+  EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), ledger_testing::golden("small-store.json"));
   EXPECT_FALSE(fs::exists(home.tmp_file()));
   EXPECT_EQ(DataStore::load(clock).data, *small);
 }
 
 TEST(DataStoreFile, UnknownTopLevelKeyLoadsAndIsGoneAfterTheNextSave) {
-  testing::DataHome home;
+  ledger_testing::DataHome home;
   fs::create_directories(home.folder());
-  testing::write_bytes(home.data_file(), R"({"clients":[{"id":"c1"}],"theme":{"dark":true}})");
+  ledger_testing::write_bytes(home.data_file(), R"({"clients":[{"id":"c1"}],"theme":{"dark":true}})");
   FixedClock clock(kNow);
   DataStore store = DataStore::load(clock);
   EXPECT_FALSE(store.load_problem);
   ASSERT_EQ(store.clients().size(), 1u);
   ASSERT_TRUE(store.save().ok());
-  EXPECT_EQ(testing::read_bytes(home.data_file()).find("theme"), std::string::npos);
+  EXPECT_EQ(ledger_testing::read_bytes(home.data_file()).find("theme"), std::string::npos);
   EXPECT_TRUE(aside_copies(home.folder()).empty());
 }
 
 TEST(DataStoreFile, FailedSaveKeepsTheOldFileAndTheChangeInMemory) {
-  testing::DataHome home;
+  ledger_testing::DataHome home;
   FixedClock clock(kNow);
   DataStore store = DataStore::load(clock);
   ASSERT_TRUE(store.save().ok());
-  const std::string before = testing::read_bytes(home.data_file());
+  const std::string before = ledger_testing::read_bytes(home.data_file());
 
   // A folder where the temporary file goes makes the write fail, even for root.
   fs::create_directories(home.tmp_file());
@@ -94,7 +94,7 @@ TEST(DataStoreFile, FailedSaveKeepsTheOldFileAndTheChangeInMemory) {
   auto failed = store.save();
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
-  EXPECT_EQ(testing::read_bytes(home.data_file()), before);
+  EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), before);
 
   fs::remove(home.tmp_file());
   store.data.clients.push_back(Client{.id = "c2", .name = "Beta"});
@@ -105,7 +105,7 @@ TEST(DataStoreFile, FailedSaveKeepsTheOldFileAndTheChangeInMemory) {
 }
 
 TEST(DataStoreFile, NumberThatIsNotFiniteIsNeverWritten) {
-  testing::DataHome home;
+  ledger_testing::DataHome home;
   FixedClock clock(kNow);
   DataStore store = DataStore::load(clock);
   ASSERT_TRUE(store.save().ok());
@@ -114,7 +114,7 @@ TEST(DataStoreFile, NumberThatIsNotFiniteIsNeverWritten) {
   auto failed = store.save();
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error(), "Cannot write the ledger: invoice c1 2024-03-01 amountDue is not a finite number");
-  EXPECT_EQ(testing::read_bytes(home.data_file()), testing::golden("empty-store.json"));
+  EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), ledger_testing::golden("empty-store.json"));
 }
 
 TEST(DataStoreFile, UnusableFileIsCopiedAsideBeforeTheEmptyStoreIsSaved) {
@@ -125,9 +125,9 @@ TEST(DataStoreFile, UnusableFileIsCopiedAsideBeforeTheEmptyStoreIsSaved) {
   };
   for (const std::string& bytes : contents) {
     SCOPED_TRACE(bytes.substr(0, 40));
-    testing::DataHome home;
+    ledger_testing::DataHome home;
     fs::create_directories(home.folder());
-    testing::write_bytes(home.data_file(), bytes);
+    ledger_testing::write_bytes(home.data_file(), bytes);
     FixedClock clock(kNow);
 
     DataStore store = DataStore::load(clock);
@@ -146,14 +146,14 @@ TEST(DataStoreFile, UnusableFileIsCopiedAsideBeforeTheEmptyStoreIsSaved) {
     ASSERT_EQ(copies.size(), 2u);
     EXPECT_EQ(copies[0].filename(), "tallyvane_data.json.unreadable-20240311-101500");
     EXPECT_EQ(copies[1].filename(), "tallyvane_data.json.unreadable-20240311-101500-2");
-    EXPECT_EQ(testing::read_bytes(copies[0]), bytes);
-    EXPECT_EQ(testing::read_bytes(copies[1]), bytes);
+    EXPECT_EQ(ledger_testing::read_bytes(copies[0]), bytes);
+    EXPECT_EQ(ledger_testing::read_bytes(copies[1]), bytes);
     EXPECT_EQ(DataStore::load(clock).clients().size(), 1u);
   }
 }
 
 TEST(DataStoreFile, UnusableEntryThatCannotBeCopiedBlocksEverySave) {
-  testing::DataHome home;
+  ledger_testing::DataHome home;
   fs::create_directories(home.data_file() / "inside");
   FixedClock clock(kNow);
   DataStore store = DataStore::load(clock);

@@ -14,7 +14,7 @@ namespace tv {
 namespace {
 
 nlohmann::json hours_cases(const char* file) {
-  const std::string text = testing::read_bytes(std::filesystem::path(TALLYVANE_TEST_DATA) / "fixtures" / file);
+  const std::string text = ledger_testing::read_bytes(std::filesystem::path(TALLYVANE_TEST_DATA) / "fixtures" / file);
   return nlohmann::json::parse(text).at("cases");
 }
 

@@ -78,7 +78,7 @@ TEST(InvoiceRecordJson, ReadsByTheCommonRules) {
 }
 
 TEST(InvoiceRecordJson, DefaultRecordIsWrittenWithAllKeysAndNulls) {
-  EXPECT_EQ(json::to_pretty(InvoiceRecord{}), testing::golden("default-invoice.json"));
+  EXPECT_EQ(json::to_pretty(InvoiceRecord{}), ledger_testing::golden("default-invoice.json"));
   const std::string compact = json::to_compact(with([](InvoiceRecord& r) { r.usedHours = 3; r.exportCount = 7; }));
   EXPECT_NE(compact.find(R"("usedHours":3.0,)"), std::string::npos) << compact;
   EXPECT_NE(compact.find(R"("exportCount":7,)"), std::string::npos) << compact;

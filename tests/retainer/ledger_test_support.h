@@ -18,7 +18,7 @@
 #include "support/json.h"
 #include "support/result.h"
 
-namespace tv::testing {
+namespace tv::ledger_testing {
 
 inline std::string read_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -108,4 +108,4 @@ Result<T> read_from(From from, const std::string& json) {
   return json::parse_value<T>(nlohmann::ordered_json::parse(json));
 }
 
-}  // namespace tv::testing
+}  // namespace tv::ledger_testing

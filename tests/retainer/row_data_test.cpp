@@ -8,8 +8,8 @@
 namespace tv {
 namespace {
 
-using testing::From;
-using testing::read_from;
+using ledger_testing::From;
+using ledger_testing::read_from;
 
 RowData row(std::string id, std::string name, std::string project = "", std::string notes = "",
             std::array<std::string, 7> days = {}) {
@@ -43,7 +43,7 @@ TEST(RowRecord, ReadsByTheCommonRulesFromBothSources) {
   };
   for (const Case& c : cases) {
     for (From from : {From::Text, From::Value}) {
-      SCOPED_TRACE(std::string(testing::source_name(from)) + ": " + c.input);
+      SCOPED_TRACE(std::string(ledger_testing::source_name(from)) + ": " + c.input);
       auto got = read_from<RowData>(from, c.input);
       if (c.want) {
         ASSERT_TRUE(got.ok()) << got.error();
@@ -60,7 +60,7 @@ TEST(RowRecord, ReadsByTheCommonRulesFromBothSources) {
 TEST(RowRecord, OneBadCellFailsTheWholeList) {
   for (From from : {From::Text, From::Value}) {
     auto got = read_from<std::vector<RowData>>(from, R"([{"clientId":"c1"},{"days":["1","","","","","",2]}])");
-    EXPECT_FALSE(got.ok()) << testing::source_name(from);
+    EXPECT_FALSE(got.ok()) << ledger_testing::source_name(from);
   }
 }
 

@@ -12,11 +12,11 @@ namespace tv {
 namespace {
 
 TEST(StoreDataJson, EmptyStoreHasTheExactFileBytes) {
-  EXPECT_EQ(json::to_pretty(StoreData{}), testing::golden("empty-store.json"));
+  EXPECT_EQ(json::to_pretty(StoreData{}), ledger_testing::golden("empty-store.json"));
 }
 
 TEST(StoreDataJson, SmallDataFileReadsAndWritesBackByteForByte) {
-  const std::string file = testing::golden("small-store.json");
+  const std::string file = ledger_testing::golden("small-store.json");
   auto data = json::parse_text<StoreData>(file);
   ASSERT_TRUE(data.ok()) << data.error();
   ASSERT_EQ(data->clients.size(), 1u);

@@ -37,7 +37,7 @@ class WeekStartTest : public ::testing::Test {
     return store_.data.weeks;
   }
 
-  testing::DataHome home_;
+  ledger_testing::DataHome home_;
   FixedClock clock_{kNow};
   DataStore store_;
 };

@@ -27,10 +27,10 @@ class WeeksTest : public ::testing::Test {
     store_ = DataStore::load(clock_);
     ASSERT_TRUE(store_.save().ok());
   }
-  std::string file_bytes() const { return testing::read_bytes(home_.data_file()); }
+  std::string file_bytes() const { return ledger_testing::read_bytes(home_.data_file()); }
   WeekRows stored(const std::string& key) const { return DataStore::load(clock_).get_week(key); }
 
-  testing::DataHome home_;
+  ledger_testing::DataHome home_;
   FixedClock clock_{kNow};
   DataStore store_;
 };
@@ -77,7 +77,7 @@ TEST_F(WeeksTest, FailedSaveKeepsTheWeekInMemory) {
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
   EXPECT_EQ(store_.get_week("2024-03-11").size(), 1u);
-  EXPECT_EQ(file_bytes(), testing::golden("empty-store.json"));
+  EXPECT_EQ(file_bytes(), ledger_testing::golden("empty-store.json"));
 }
 
 TEST_F(WeeksTest, CopyReadsTheWeekSevenDaysEarlier) {
