@@ -160,7 +160,7 @@ const mediaTypes: Record<string, string> = {
 
 export interface PageOptions {
   backend: Backend;
-  /** "Today" inside the page, as local wall-clock time of the time zone. */
+  /** The moment the page starts at (an instant: give a zone offset or Z). */
   now: Date | string;
   timezoneId?: string;
   locale?: string;
@@ -216,7 +216,9 @@ export async function openPage(browser: Browser, options: PageOptions): Promise<
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(m.text());
   });
-  await page.clock.setFixedTime(options.now);
+  // Time starts at "today" and then flows, so timers and the status hold behave as for a user.
+  await page.clock.install({ time: options.now });
+  await page.clock.resume();
   await page.goto(`${pageOrigin}/index.html`);
   return { context, page, requested, errors };
 }
