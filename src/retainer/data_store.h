@@ -1,8 +1,8 @@
 // The ledger as loaded: the data file's content with the path it came from. Every operation on
 // the ledger is a method of DataStore, called under the store lock of the command surface;
 // each changing one edits memory first and then saves the whole file. The methods are defined
-// in the file of their concern (clients.cpp, weeks.cpp, week_start.cpp, and the billing
-// files for invoice records).
+// in the file of their concern (clients.cpp, weeks.cpp, week_start.cpp, backups.cpp, and the
+// billing files for invoice records).
 #pragma once
 
 #include <cstdint>
@@ -69,6 +69,15 @@ struct DataStore {
   // Moves every recorded cell to the week that holds its date under the new first day
   // (0 Sunday .. 6 Saturday; larger counts as 6); saves.
   Status migrate_week_start(std::uint8_t first_day);
+
+  // ---- backups (backups.cpp) ----
+  // Writes the whole store, as the data file holds it, to "tallyvane-backup-<UTC
+  // %Y%m%d-%H%M%S>.json" in the export folder (the given folder when not blank, else the
+  // configured one, ...). Answers the file's path; the store itself is not saved.
+  Result<std::string> export_data_backup(const std::optional<std::string>& export_folder, const Clock& clock) const;
+  // Replaces the whole store with a backup (or any data file) that reads completely, then
+  // saves. Nothing changes when the file cannot be read or is not a data file.
+  Status restore_data_backup(std::string_view backup_path);
 };
 
 }  // namespace tv
