@@ -12,9 +12,13 @@
 #include "retainer/data_store.h"
 #include "support/clock.h"
 
-namespace tv::testing {
+namespace tv::billing_testing {
 
 namespace fs = std::filesystem;
+using ledger_testing::read_bytes;
+using ledger_testing::ScopedEnv;
+using ledger_testing::TempFolder;
+using ledger_testing::write_bytes;
 
 inline TimePoint at(int y, unsigned m, unsigned d, std::chrono::nanoseconds time_of_day = {}) {
   return std::chrono::sys_days(std::chrono::year{y} / m / d) + time_of_day;
@@ -84,4 +88,4 @@ class BillingTest : public ::testing::Test {
   DataStore store_ = DataStore::load(clock_);
 };
 
-}  // namespace tv::testing
+}  // namespace tv::billing_testing

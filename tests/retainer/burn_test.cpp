@@ -14,8 +14,8 @@ namespace tv {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::at;
-using testing::client;
+using billing_testing::at;
+using billing_testing::client;
 
 TEST(BurnSummaries, MonthAndAsOfDate) {
   struct Case {
