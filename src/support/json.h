@@ -43,11 +43,13 @@ class Source {
   virtual Result<std::uint64_t> read_u64() = 0;
   // Consumes a null and answers true; answers false and leaves any other value in place.
   virtual Result<bool> take_null() = 0;
-  // Skips one value whatever it holds (unknown keys).
+  // Skips one value whatever it holds (unknown keys), at any depth: it is only checked to be
+  // JSON, never read, so no depth limit and no number range applies to it.
   virtual Status skip_value() = 0;
 
   // Begins an object or an array. `expected` is the message's expected part ("struct Client",
-  // "a sequence", "a map", "an array of length 7"); a shape not allowed fails with it.
+  // "a sequence", "a map", "an array of length 7"); a shape not allowed fails with it. Nesting
+  // of 128 levels fails with "recursion limit exceeded" instead of exhausting the stack.
   virtual Result<Shape> begin(std::string_view expected, bool object_allowed, bool array_allowed) = 0;
   // Object: the next key, or nothing at the closing brace.
   virtual Result<std::optional<std::string>> next_key() = 0;
