@@ -24,7 +24,8 @@ namespace {
 // settings file is left as it is. Never shown: the synchronisation goes on past it.
 constexpr std::string_view kNoNumberHandedOut = "no invoice number was handed out";
 
-constexpr std::uint32_t kLastInvoiceNumber = std::numeric_limits<std::uint32_t>::max();
+// Where the invoice counter and the export count stop.
+constexpr std::uint32_t kCounterCeiling = std::numeric_limits<std::uint32_t>::max();
 
 double above_zero_or_zero(double v) { return v > 0.0 ? v : 0.0; }
 
@@ -149,7 +150,7 @@ bool sync_client(DataStore& store, const Billing& b, const std::string& month_ke
 
 std::string assign_invoice_number(Config& settings) {
   const std::uint32_t n = settings.next_invoice_number == 0 ? 1 : settings.next_invoice_number;
-  settings.next_invoice_number = n == kLastInvoiceNumber ? n : n + 1;
+  settings.next_invoice_number = n == kCounterCeiling ? n : n + 1;
   return fmt::format("{}-{:03}", normalize_invoice_number_prefix(settings.invoice_number_prefix), n);
 }
 
@@ -257,7 +258,7 @@ Status mark_invoice_exported(DataStore& store, std::string_view client_id, std::
                              const Clock& clock) {
   InvoiceRecord* r = find_record(store, client_id, month);
   if (!r) return {};
-  if (r->exportCount != kLastInvoiceNumber) ++r->exportCount;
+  if (r->exportCount != kCounterCeiling) ++r->exportCount;
   const std::string now = now_rfc3339(clock);
   r->lastExportedAt = now;
   r->updatedAt = now;
