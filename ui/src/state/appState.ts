@@ -7,8 +7,23 @@ import { defaultFields, type AppFields } from './fields';
 import { createStore, type Update } from './store';
 import { startupActions, type StartupActions } from './startup';
 import { updateActions, type UpdateActions } from './updates';
+import { weekSavingActions, type WeekSavingActions } from './weekSaving';
+import { weekEditingActions, type WeekEditingActions } from './weekEditing';
+import { weekNavigationActions, type WeekNavigationActions } from './weekNavigation';
+import { billingActions, type BillingActions } from './billing';
+import { exportingActions, type ExportingActions } from './exporting';
+import { dataChangeActions, type DataChangeActions } from './dataChanges';
+import { switchActions, type SwitchActions } from './switches';
 
-export type AppActions = StartupActions & UpdateActions;
+export type AppActions = StartupActions &
+  UpdateActions &
+  WeekSavingActions &
+  WeekEditingActions &
+  WeekNavigationActions &
+  BillingActions &
+  ExportingActions &
+  DataChangeActions &
+  SwitchActions;
 
 export interface AppState {
   get(): AppFields;
@@ -23,6 +38,17 @@ export function createAppState(initial: Partial<AppFields> = {}): AppState {
   const runtime = newRuntime();
   const actions = {} as AppActions;
   const ctx: AppContext = { get: store.get, set: store.set, runtime, actions };
-  Object.assign(actions, startupActions(ctx), updateActions(ctx));
+  Object.assign(
+    actions,
+    startupActions(ctx),
+    updateActions(ctx),
+    weekSavingActions(ctx),
+    weekEditingActions(ctx),
+    weekNavigationActions(ctx),
+    billingActions(ctx),
+    exportingActions(ctx),
+    dataChangeActions(ctx),
+    switchActions(ctx),
+  );
   return { get: store.get, set: store.set, subscribe: store.subscribe, actions, runtime };
 }

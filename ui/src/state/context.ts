@@ -22,6 +22,15 @@ export interface Runtime {
   /** Number of the latest burn and invoice refresh: only its answer is applied. */
   burnRefresh: number;
   invoiceRefresh: number;
+  /** The tail of the one queue through which every write of a week goes, in the order issued. */
+  weekWrites: Promise<void>;
+  /** Week saves under way with the work after their answer (autosave loop, manual save). */
+  savesUnderWay: Set<Promise<unknown>>;
+  /**
+   * Above zero while an action is about to replace the rows from the core (settings save, backup
+   * restore, client delete): edits and autosaves wait, so no late save lands after it.
+   */
+  rowsLocked: number;
 }
 
 export function newRuntime(): Runtime {
@@ -34,6 +43,9 @@ export function newRuntime(): Runtime {
     weekRead: 0,
     burnRefresh: 0,
     invoiceRefresh: 0,
+    weekWrites: Promise.resolve(),
+    savesUnderWay: new Set(),
+    rowsLocked: 0,
   };
 }
 

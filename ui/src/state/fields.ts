@@ -57,6 +57,11 @@ export interface AppFields extends UiPrefs {
   weekStart: string;
   billingReference: string;
   rows: RowData[];
+  /**
+   * The week key the shown rows were read for (empty before the first read). Rows are only ever
+   * sent under this key, and only edited while it is the displayed week.
+   */
+  rowsWeek: string;
   savedRows: RowData[];
   undoStack: RowData[][];
   redoStack: RowData[][];
@@ -104,6 +109,7 @@ export function defaultFields(): AppFields {
     weekStart: currentWeekStart(1),
     billingReference: currentMonthKey(),
     rows: [],
+    rowsWeek: '',
     savedRows: [],
     undoStack: [],
     redoStack: [],

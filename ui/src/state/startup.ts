@@ -14,7 +14,7 @@ export const loadingWeekText = 'Loading week...';
 export const loadedRowsText = (n: number) => `Loaded ${n} row(s)`;
 export const loadFailedPrefix = 'Load failed: ';
 
-const listOr = <T>(value: unknown): T[] => (Array.isArray(value) ? (value as T[]) : []);
+export const listOr = <T>(value: unknown): T[] => (Array.isArray(value) ? (value as T[]) : []);
 
 /** The running version, or the fallback when the shell does not tell it. */
 export async function shellVersion(): Promise<string> {
@@ -100,6 +100,7 @@ export function startupActions(ctx: AppContext) {
       if (superseded()) return;
       showStatus(ctx, loadedRowsText(rows.length), 'green', {
         rows,
+        rowsWeek: k,
         savedRows: cloneRows(rows),
         undoStack: [],
         redoStack: [],

@@ -1,0 +1,161 @@
+// Changes that replace what the page read from the core: restoring a backup, saving and deleting
+// a client, saving the settings, ending the setup assistant. Each rejects with the core's text.
+//
+// The three that read the week again first save its unsaved rows and keep edits and autosaves
+// still until the new rows are shown: a late autosave could otherwise overwrite a restored backup,
+// or write hours under a week key of the old first day of the week after the settings moved them.
+
+import * as core from '../ipc/commands';
+import { cloneRows } from '../lib/rows';
+import type { Client, ConfigPublic, RowData, SaveConfigValues } from '../lib/types';
+import type { AppContext } from './context';
+import { prefsFromConfig, weekStartFor } from './fields';
+import { listOr } from './startup';
+import { showStatus } from './status';
+
+export const restoringText = 'Restoring backup...';
+export const restoredText = 'Backup restored.';
+export const restoreFailedPrefix = 'Backup restore failed: ';
+export const clientSavedText = (name: string) => `Saved ${name}`;
+export const clientDeletedText = 'Client deleted';
+export const settingsSavedText = 'Settings saved';
+export const onboardingDoneText = 'Setup complete. Add your first week of hours.';
+export const onboardingSkippedText = 'Setup assistant skipped.';
+/** What the calling dialog shows when the week's unsaved rows could not be saved first. */
+export const unsavedWeekFailedPrefix = "The week's unsaved hours could not be saved: ";
+
+export const sortClients = (clients: Client[]) => [...clients].sort((a, b) => a.name.localeCompare(b.name));
+
+export function dataChangeActions(ctx: AppContext) {
+  const { get, set, runtime } = ctx;
+
+  const refreshBoth = () => Promise.all([ctx.actions.refreshBurn(), ctx.actions.refreshInvoices()]);
+
+  /**
+   * Runs `work` with the rows held still: unsaved rows saved first (a failure rejects before any
+   * command is sent), no edit or autosave until `work` has ended.
+   */
+  async function withRowsHeld<T>(work: () => Promise<T>): Promise<T> {
+    runtime.rowsLocked += 1;
+    try {
+      const flushed = await ctx.actions.flushWeek();
+      if (!flushed.ok) throw `${unsavedWeekFailedPrefix}${flushed.error}`;
+      return await work();
+    } finally {
+      runtime.rowsLocked -= 1;
+    }
+  }
+
+  async function endOnboarding(done: (config: ConfigPublic | null) => void): Promise<void> {
+    await core.setOnboardingCompleted();
+    const config = await core.getConfig().then(
+      (c) => (c && typeof c === 'object' ? c : get().config),
+      () => get().config,
+    );
+    done(config);
+  }
+
+  return {
+    /** Replaces all stored data; rejects after the red status. */
+    async restoreDataBackup(backupPath: string): Promise<void> {
+      await withRowsHeld(async () => {
+        showStatus(ctx, restoringText, 'gray', { isLoading: true });
+        let config: ConfigPublic;
+        let clients: Client[];
+        try {
+          await core.restoreDataBackup(backupPath);
+          [config, clients] = await Promise.all([core.getConfig(), core.getClients()]);
+        } catch (error) {
+          showStatus(ctx, `${restoreFailedPrefix}${error}`, 'red', { isLoading: false });
+          throw error;
+        }
+        const read = config && typeof config === 'object' ? config : null;
+        ctx.actions.dropAutosave();
+        showStatus(ctx, restoredText, 'green', {
+          config: read,
+          clients: listOr<Client>(clients),
+          weekStart: weekStartFor(read),
+          ...prefsFromConfig(read),
+          undoStack: [],
+          redoStack: [],
+          hasUnsavedChanges: false,
+          editingClient: null,
+          isLoading: false,
+        });
+        await ctx.actions.loadWeek();
+      });
+      await refreshBoth();
+    },
+
+    /** Answers the stored client (with its id), so a retry of a later step does not add it again. */
+    async saveClient(client: Client): Promise<Client> {
+      const sent = client.id !== '' ? client : { ...client, active: true };
+      const saved = await core.saveClient(sent);
+      set((s) => ({
+        clients: sortClients([...s.clients.filter((c) => c.id !== saved.id), saved]),
+        editingClient: saved,
+      }));
+      showStatus(ctx, clientSavedText(saved.name), 'green');
+      await ctx.actions.refreshBurn();
+      await ctx.actions.refreshInvoices();
+      return saved;
+    },
+
+    async deleteClient(clientId: string): Promise<void> {
+      const shown = await withRowsHeld(async () => {
+        await core.deleteClient(clientId);
+        const clients = listOr<Client>(await core.getClients());
+        const k = get().weekStart;
+        const issued = ++runtime.weekRead;
+        const rows = listOr<RowData>(await core.getWeekRows(k));
+        if (get().weekStart !== k || issued !== runtime.weekRead) return false;
+        ctx.actions.dropAutosave();
+        showStatus(ctx, clientDeletedText, 'yellow', {
+          clients,
+          rows,
+          rowsWeek: k,
+          savedRows: cloneRows(rows),
+          undoStack: [],
+          redoStack: [],
+          hasUnsavedChanges: false,
+          editingClient: null,
+        });
+        return true;
+      });
+      if (!shown) return;
+      await ctx.actions.refreshBurn();
+      await ctx.actions.refreshInvoices();
+    },
+
+    /** Brings the grid back to the current week under the (possibly new) first day of the week. */
+    async saveConfig(values: SaveConfigValues): Promise<void> {
+      await withRowsHeld(async () => {
+        await core.saveConfig(values);
+        const config = await core.getConfig();
+        const read = config && typeof config === 'object' ? config : null;
+        ctx.actions.dropAutosave();
+        showStatus(ctx, settingsSavedText, 'green', {
+          config: read,
+          weekStart: weekStartFor(read ?? { weekStartDay: values.weekStartDay }),
+          showSettings: false,
+        });
+        await ctx.actions.loadWeek();
+      });
+      await refreshBoth();
+    },
+
+    setShowOnboarding(show: boolean): void {
+      set({ showOnboarding: show });
+    },
+
+    completeOnboarding: () =>
+      endOnboarding((config) =>
+        showStatus(ctx, onboardingDoneText, 'green', { config, showOnboarding: false, activeTab: 'work' }),
+      ),
+
+    skipOnboarding: () =>
+      endOnboarding((config) => showStatus(ctx, onboardingSkippedText, 'gray', { config, showOnboarding: false })),
+  };
+}
+
+export type DataChangeActions = ReturnType<typeof dataChangeActions>;

@@ -1,0 +1,174 @@
+// Leaving or replacing the displayed week: the week steps, the copy of last week and the clearing
+// of the week, and the unsaved-changes question that stands before them.
+
+import * as core from '../ipc/commands';
+import { addDays } from '../lib/dates';
+import { cloneRows } from '../lib/rows';
+import type { RowData } from '../lib/types';
+import type { AppContext } from './context';
+import { weekStartFor, type AppFields, type PendingDiscardAction } from './fields';
+import { listOr } from './startup';
+import { showStatus } from './status';
+
+export const decisionNeededText = 'Unsaved changes need a decision before continuing.';
+export const navigationCancelledText = 'Navigation cancelled. Unsaved changes remain.';
+export const copyingText = "Copying last week's rows...";
+export const copiedText = (n: number) => `Copied ${n} row(s). Saved.`;
+export const copyFailedPrefix = 'Copy failed: ';
+export const confirmClearText = 'Confirm clearing this week.';
+export const clearedText = 'Cleared this week.';
+export const clearFailedPrefix = 'Clear failed: ';
+
+/** The question records; the step is added when the question is asked. */
+export const weekQuestions = {
+  prevWeek: {
+    title: 'Change week?',
+    message: 'The current week has unsaved changes. Save them before moving to the previous week?',
+    confirmLabel: 'Go to previous week',
+  },
+  nextWeek: {
+    title: 'Change week?',
+    message: 'The current week has unsaved changes. Save them before moving to the next week?',
+    confirmLabel: 'Go to next week',
+  },
+  homeWeek: {
+    title: 'Return to current week?',
+    message: 'The current week has unsaved changes. Save them before returning to the current week?',
+    confirmLabel: 'Go to current week',
+  },
+  copyLastWeek: {
+    title: "Copy last week's rows?",
+    message:
+      "The current week has unsaved changes. Save them before replacing this grid with last week's clients?",
+    confirmLabel: 'Copy last week',
+  },
+  clearCurrentWeek: {
+    title: 'Clear this week?',
+    message: 'This will remove every row from the current week and save the empty week immediately.',
+    confirmLabel: 'Clear week',
+    discardLabel: 'Clear week',
+    suppressSave: true,
+  },
+} as const;
+
+export type DiscardChoice = 'save' | 'discard';
+
+export function weekNavigationActions(ctx: AppContext) {
+  const { get, runtime } = ctx;
+
+  /** A step to another week, computed from the state at the moment it runs. */
+  function weekStep(target: (s: AppFields) => string) {
+    return async () => {
+      ctx.actions.dropAutosave();
+      ctx.set({ weekStart: target(get()) });
+      await ctx.actions.loadWeek();
+      await ctx.actions.refreshBurn();
+    };
+  }
+
+  const toPrevWeek = weekStep((s) => addDays(s.weekStart, -7));
+  const toNextWeek = weekStep((s) => addDays(s.weekStart, 7));
+  const toHomeWeek = weekStep((s) => weekStartFor(s.config));
+
+  async function copyStep(): Promise<void> {
+    ctx.actions.dropAutosave();
+    const k = get().weekStart;
+    const issued = ++runtime.weekRead;
+    const superseded = () => get().weekStart !== k || issued !== runtime.weekRead;
+    showStatus(ctx, copyingText, 'gray', { isLoading: true });
+    let rows: RowData[];
+    try {
+      rows = listOr<RowData>(await ctx.actions.enqueueWeekWrite(() => core.copyLastWeek(k)));
+    } catch (error) {
+      if (superseded()) return;
+      showStatus(ctx, `${copyFailedPrefix}${error}`, 'red', { isLoading: false });
+      return;
+    }
+    if (superseded()) return;
+    showStatus(ctx, copiedText(rows.length), 'green', {
+      rows,
+      rowsWeek: k,
+      savedRows: cloneRows(rows),
+      undoStack: [],
+      redoStack: [],
+      hasUnsavedChanges: false,
+      isLoading: false,
+    });
+    await ctx.actions.refreshBurn();
+    await ctx.actions.refreshInvoices();
+  }
+
+  async function clearStep(): Promise<void> {
+    // A save queued for the rows being cleared must neither follow the clear nor be lost before it.
+    ctx.actions.dropAutosave();
+    await ctx.actions.waitForSaves();
+    const k = get().weekStart;
+    try {
+      await ctx.actions.saveWeekRows(k, []);
+    } catch (error) {
+      showStatus(ctx, `${clearFailedPrefix}${error}`, 'red');
+      return;
+    }
+    if (get().weekStart !== k) return;
+    ctx.actions.dropAutosave();
+    showStatus(ctx, clearedText, 'yellow', {
+      rows: [],
+      savedRows: [],
+      undoStack: [],
+      redoStack: [],
+      hasUnsavedChanges: false,
+    });
+    await Promise.all([ctx.actions.refreshBurn(), ctx.actions.refreshInvoices()]);
+  }
+
+  return {
+    /**
+     * Runs the step when nothing is unsaved; with autosave on, after saving the week; otherwise
+     * asks (`pendingDiscardAction`). A save under way is always waited for first, so that its
+     * answer is known before the step moves on.
+     */
+    async guardUnsavedChanges(pending: PendingDiscardAction): Promise<void> {
+      await ctx.actions.waitForSaves();
+      const s = get();
+      if (!s.hasUnsavedChanges) {
+        await pending.step();
+        return;
+      }
+      if (s.autoSave) {
+        if (await ctx.actions.flushUnsavedWeek()) await pending.step();
+        return;
+      }
+      showStatus(ctx, decisionNeededText, 'yellow', { pendingDiscardAction: pending });
+    },
+
+    /** The unsaved-changes dialog's answer; the step runs at most once, and not after a failed save. */
+    async confirmDiscardAction(choice: DiscardChoice): Promise<void> {
+      const pending = get().pendingDiscardAction;
+      if (!pending) return;
+      ctx.set({ pendingDiscardAction: null });
+      if (choice === 'save' && !pending.suppressSave) {
+        await ctx.actions.saveCurrentWeek();
+        if (get().hasUnsavedChanges) return;
+      }
+      await pending.step();
+    },
+
+    cancelDiscardAction(): void {
+      showStatus(ctx, navigationCancelledText, 'yellow', { pendingDiscardAction: null });
+    },
+
+    prevWeek: () => ctx.actions.guardUnsavedChanges({ ...weekQuestions.prevWeek, step: toPrevWeek }),
+    nextWeek: () => ctx.actions.guardUnsavedChanges({ ...weekQuestions.nextWeek, step: toNextWeek }),
+    homeWeek: () => ctx.actions.guardUnsavedChanges({ ...weekQuestions.homeWeek, step: toHomeWeek }),
+    copyLastWeek: () => ctx.actions.guardUnsavedChanges({ ...weekQuestions.copyLastWeek, step: copyStep }),
+
+    /** Always asks, whether or not anything is unsaved. */
+    clearCurrentWeek(): void {
+      showStatus(ctx, confirmClearText, 'yellow', {
+        pendingDiscardAction: { ...weekQuestions.clearCurrentWeek, step: clearStep },
+      });
+    },
+  };
+}
+
+export type WeekNavigationActions = ReturnType<typeof weekNavigationActions>;

@@ -1,0 +1,239 @@
+// Saving the displayed week: the one queue for every write of a week, the autosave timer and its
+// loop, the flush before a week change, an export or a reload, and the manual save.
+//
+// Two rules keep the hours safe. Rows go to the core only under the week key they were read for
+// (`rowsWeek`), never under the key of a week displayed since. And every write of a week waits for
+// the one before it, so an older copy of the rows can never land after a newer one.
+
+import * as core from '../ipc/commands';
+import { cloneRows, rowsEqual } from '../lib/rows';
+import type { RowData } from '../lib/types';
+import type { AppContext, Runtime } from './context';
+import { autosaveDelayMs, statusHoldMs, type AppFields } from './fields';
+import { setHeldStatus, showStatus } from './status';
+
+export const autosavedText = 'Autosaved.';
+export const autosaveFailedPrefix = 'Autosave failed: ';
+export const savingWeekText = 'Saving week...';
+export const savedRowsText = (n: number) => `Saved ${n} row(s).`;
+export const saveFailedPrefix = 'Save failed: ';
+export const flushingText = 'Saving current week before export...';
+export const flushedText = 'Current week saved.';
+export const flushFailedPrefix = 'Save before export failed: ';
+export const autosaveEnabledText = 'Autosave enabled.';
+export const autosaveOffText = 'Autosave off.';
+/** The refusal to send rows under a week other than the one they were read for. */
+export const rowsOfAnotherWeekText =
+  'The rows shown were not read for this week. Reload the week before saving.';
+
+/** Whether the shown rows may be edited and saved now: read for the displayed week, no read under way. */
+export function rowsEditable(s: AppFields, runtime: Runtime): boolean {
+  return !s.isLoading && s.rowsWeek === s.weekStart && runtime.rowsLocked === 0;
+}
+
+/** The outcome of a flush: saved (or nothing to save), or the error text of the failed save. */
+export type FlushResult = { ok: true } | { ok: false; error: string };
+
+export function weekSavingActions(ctx: AppContext) {
+  const { get, set, runtime } = ctx;
+
+  const refreshAfterSave = () => Promise.all([ctx.actions.refreshBurn(), ctx.actions.refreshInvoices()]);
+
+  /** Runs one write of a week after every write issued before it has answered. */
+  function enqueueWeekWrite<T>(send: () => Promise<T>): Promise<T> {
+    const run = runtime.weekWrites.then(send);
+    runtime.weekWrites = run.then(
+      () => undefined,
+      () => undefined,
+    );
+    return run;
+  }
+
+  /** Counts a save, with the work after its answer, as under way until it ends. */
+  function track<T>(operation: Promise<T>): Promise<T> {
+    runtime.savesUnderWay.add(operation);
+    const done = () => runtime.savesUnderWay.delete(operation);
+    operation.then(done, done);
+    return operation;
+  }
+
+  /** Waits until no save of the week is under way, including saves started while waiting. */
+  async function waitForSaves(): Promise<void> {
+    while (runtime.savesUnderWay.size > 0) {
+      await Promise.allSettled([...runtime.savesUnderWay]);
+    }
+  }
+
+  function cancelAutosave(): void {
+    if (runtime.autosaveTimer !== null) clearTimeout(runtime.autosaveTimer);
+    runtime.autosaveTimer = null;
+  }
+
+  /** The shown rows are about to be replaced or to belong to another week: no autosave is due. */
+  function dropAutosave(): void {
+    cancelAutosave();
+    runtime.autosavePending = false;
+  }
+
+  async function flush(): Promise<FlushResult> {
+    // Rows typed while a save is under way are saved again before the flush answers.
+    for (;;) {
+      cancelAutosave();
+      await waitForSaves();
+      const s = get();
+      if (!s.hasUnsavedChanges) return { ok: true };
+      const k = s.weekStart;
+      const copy = cloneRows(s.rows);
+      showStatus(ctx, flushingText, 'gray');
+      try {
+        await ctx.actions.saveWeekRows(k, copy);
+      } catch (error) {
+        showStatus(ctx, `${flushFailedPrefix}${error}`, 'red', { hasUnsavedChanges: true });
+        return { ok: false, error: String(error) };
+      }
+      const t = get();
+      if (t.weekStart !== k) return { ok: true };
+      if (rowsEqual(t.rows, copy)) {
+        setHeldStatus(
+          ctx,
+          { savedRows: cloneRows(copy), hasUnsavedChanges: false, status: flushedText, statusColor: 'green' },
+          statusHoldMs,
+        );
+        await refreshAfterSave();
+      } else {
+        set({ savedRows: cloneRows(copy), hasUnsavedChanges: true });
+      }
+    }
+  }
+
+  return {
+    /**
+     * Sends the rows under week key k, after every week write issued before. Refused when the
+     * shown rows were not read for k: the rows of one week never go under another week's key.
+     */
+    saveWeekRows(k: string, rows: RowData[]): Promise<void> {
+      if (get().rowsWeek !== k) return Promise.reject(rowsOfAnotherWeekText);
+      return enqueueWeekWrite(() => core.saveWeekRows(k, rows)).then(() => undefined);
+    },
+
+    /** Sends another write of a week (the copy of last week) through the same queue. */
+    enqueueWeekWrite,
+
+    /** Waits until no save of the week is under way. */
+    waitForSaves,
+
+    /** Cancels the pending autosave timer and a queued autosave pass. */
+    dropAutosave,
+
+    /** One pending timer at most: each edit starts the 300 ms again. */
+    scheduleAutosave(): void {
+      cancelAutosave();
+      runtime.autosaveTimer = setTimeout(() => {
+        runtime.autosaveTimer = null;
+        runtime.autosavePending = true;
+        if (runtime.autosaveRun !== null) return; // the running loop makes one more pass
+        const run = ctx.actions.autosaveLoop().finally(() => {
+          if (runtime.autosaveRun === run) runtime.autosaveRun = null;
+        });
+        runtime.autosaveRun = run;
+        track(run);
+      }, autosaveDelayMs);
+    },
+
+    async autosaveLoop(): Promise<void> {
+      while (runtime.autosavePending) {
+        runtime.autosavePending = false;
+        const s = get();
+        // Rows being replaced, or rows of a week no longer displayed, are not saved.
+        if (!rowsEditable(s, runtime)) return;
+        const saved = await ctx.actions.autosaveAttempt(s.weekStart, cloneRows(s.rows));
+        if (!saved) return;
+        const t = get();
+        if (t.autoSave && t.hasUnsavedChanges && !rowsEqual(t.rows, t.savedRows)) {
+          runtime.autosavePending = true;
+        }
+      }
+    },
+
+    /** Answers whether the save succeeded. */
+    async autosaveAttempt(k: string, copy: RowData[]): Promise<boolean> {
+      try {
+        await ctx.actions.saveWeekRows(k, copy);
+      } catch (error) {
+        // The changed mark belongs to week k; it is not put on a week displayed since.
+        const fields = get().weekStart === k ? { hasUnsavedChanges: true } : {};
+        showStatus(ctx, `${autosaveFailedPrefix}${error}`, 'red', fields);
+        return false;
+      }
+      const s = get();
+      if (s.weekStart !== k) return true;
+      if (rowsEqual(s.rows, copy)) {
+        setHeldStatus(
+          ctx,
+          { savedRows: cloneRows(copy), hasUnsavedChanges: false, status: autosavedText, statusColor: 'green' },
+          statusHoldMs,
+        );
+        await refreshAfterSave();
+      } else {
+        set({ savedRows: cloneRows(copy), hasUnsavedChanges: true });
+      }
+      return true;
+    },
+
+    /** Saves unsaved rows now; answers whether nothing unsaved is left (the red status says why not). */
+    async flushUnsavedWeek(): Promise<boolean> {
+      return (await flush()).ok;
+    },
+
+    /** The flush, with the error text of a failed save, for actions that pass it on. */
+    flushWeek: flush,
+
+    /** Ctrl+S, the Save button, the dialog's save answer: always sends, after any save under way. */
+    async saveCurrentWeek(): Promise<void> {
+      if (!rowsEditable(get(), runtime)) return;
+      const operation = (async () => {
+        for (;;) {
+          const s = get();
+          const k = s.weekStart;
+          const copy = cloneRows(s.rows);
+          showStatus(ctx, savingWeekText, 'gray');
+          try {
+            await ctx.actions.saveWeekRows(k, copy);
+          } catch (error) {
+            showStatus(ctx, `${saveFailedPrefix}${error}`, 'red');
+            return;
+          }
+          const t = get();
+          if (t.weekStart !== k) return;
+          const changed = !rowsEqual(t.rows, copy);
+          setHeldStatus(
+            ctx,
+            {
+              savedRows: cloneRows(copy),
+              hasUnsavedChanges: changed,
+              status: savedRowsText(copy.length),
+              statusColor: 'green',
+            },
+            statusHoldMs,
+          );
+          // Rows changed while the save was under way are saved too before the save ends.
+          if (changed && rowsEditable(t, runtime)) continue;
+          await refreshAfterSave();
+          return;
+        }
+      })();
+      await track(operation);
+    },
+
+    setAutoSave(on: boolean): void {
+      set({ autoSave: on });
+      if (on) showStatus(ctx, autosaveEnabledText, 'green');
+      else showStatus(ctx, autosaveOffText, 'yellow');
+      ctx.actions.saveUiPrefs();
+      // Turning it off leaves a pending timer alone: that autosave still runs once.
+      if (on && get().hasUnsavedChanges) void ctx.actions.saveCurrentWeek();
+    },
+  };
+}
+
+export type WeekSavingActions = ReturnType<typeof weekSavingActions>;
