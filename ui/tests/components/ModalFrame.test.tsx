@@ -1,0 +1,38 @@
+import { render, screen } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { describe, expect, it, vi } from 'vitest';
+import { ModalFrame } from '../../src/components/ModalFrame';
+
+describe('ModalFrame', () => {
+  it('closes on the backdrop and on "×", never on a click inside the panel', async () => {
+    const user = userEvent.setup();
+    const onClose = vi.fn();
+    render(
+      <ModalFrame title="Clients & Retainers" onClose={onClose}>
+        <p>Body text</p>
+        <button type="button">Inside</button>
+      </ModalFrame>,
+    );
+    const dialog = screen.getByRole('dialog', { name: 'Clients & Retainers' });
+    expect(dialog).toHaveTextContent('Body text');
+
+    await user.click(screen.getByText('Body text'));
+    await user.click(screen.getByRole('button', { name: 'Inside' }));
+    await user.click(screen.getByRole('heading', { name: 'Clients & Retainers' }));
+    expect(onClose).not.toHaveBeenCalled();
+
+    await user.click(screen.getByRole('button', { name: 'Close' }));
+    expect(onClose).toHaveBeenCalledTimes(1);
+    await user.click(screen.getByTestId('modal-backdrop'));
+    expect(onClose).toHaveBeenCalledTimes(2);
+  });
+
+  it('draws the narrow panel for the settings dialog', () => {
+    render(
+      <ModalFrame title="Settings" onClose={() => {}} size="narrow">
+        x
+      </ModalFrame>,
+    );
+    expect(screen.getByRole('dialog')).toHaveClass('max-w-lg', 'max-h-[88vh]', 'mx-4');
+  });
+});
