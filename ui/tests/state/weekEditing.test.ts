@@ -387,6 +387,19 @@ describe('changing the week', () => {
         b: '5',
       },
       {
+        name: 'an edit while the save before the week change is under way',
+        steps: async ({ app, fake }) => {
+          typeDay(app, '2');
+          const moving = app.actions.nextWeek();
+          await settle();
+          expect(fake.pending('save_week_rows')).toHaveLength(1);
+          typeDay(app, '3');
+          await releaseUntil(fake, 'save_week_rows', moving);
+        },
+        a: '3',
+        b: '5',
+      },
+      {
         name: 'the next week edited and home again while its save is under way',
         steps: async ({ app, fake }) => {
           await app.actions.nextWeek();
