@@ -1,0 +1,40 @@
+// Rendering the PDF invoice to memory: a one-page invoice (aim: well under 10 ms) and one of
+// 500 work lines over many pages.
+#include <benchmark/benchmark.h>
+
+#include "retainer/pdf_invoice.h"
+
+namespace {
+
+tv::InvoiceExportView bench_view(std::size_t lines) {
+  tv::InvoiceExportView v;
+  v.config.currency_symbol = "€";
+  v.config.currency_code = "EUR";
+  v.config.week_start_day = 1;
+  v.invoice.hourlyRate = 100;
+  v.month_label = "March 2025";
+  v.invoice_number = "INV-007";
+  v.billing_model = "hourly";
+  v.terms = "Due on receipt";
+  v.sender_name = "Sam Smith";
+  v.sender_address_html = "1 Harbour Road<br />Kiel";
+  v.recipient_name = "Acme GmbH";
+  v.payment_instructions_html = "IBAN DE00 1234<br />BIC ABCDEF";
+  for (std::size_t i = 0; i < lines; ++i) {
+    v.work_lines.push_back({"Project " + std::to_string(i), "notes " + std::to_string(i), 1.5,
+                            tv::add_days(tv::make_date(2025, 3, 1), static_cast<long long>(i % 31))});
+  }
+  v.subtotal = v.total = v.balance_due = 150.0 * static_cast<double>(lines);
+  return v;
+}
+
+void render(benchmark::State& state) {
+  const tv::InvoiceExportView view = bench_view(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    auto pdf = tv::render_invoice_pdf(view);
+    benchmark::DoNotOptimize(pdf);
+  }
+}
+BENCHMARK(render)->Arg(3)->Arg(500)->Unit(benchmark::kMillisecond);
+
+}  // namespace
