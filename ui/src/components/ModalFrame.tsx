@@ -47,7 +47,7 @@ export function ModalFrame({ title, onClose, children, size = 'wide' }: ModalFra
           </h2>
           <button
             type="button"
-            aria-label="Close"
+            aria-label="Close dialog"
             className="text-2xl leading-none text-gray-400 hover:text-gray-600"
             onClick={onClose}
           >
