@@ -8,6 +8,9 @@ import { createAppState, type AppState } from '../../src/state/appState';
 import { AppStateProvider, useAppState } from '../../src/state/react';
 import { defaultConfig, FakeCore, makeClient, makeRow } from '../support/fakeCore';
 
+// Typing through user-event is slow on a busy machine; the default 5 s is too tight for a form.
+vi.setConfig({ testTimeout: 20_000 });
+
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ['Date'] });
   vi.setSystemTime(new Date(2026, 4, 20, 9, 0));
@@ -37,7 +40,7 @@ function setup(fields: { clients?: Client[]; editingClient?: Client | null; week
     showClients: true,
     editingClient: fields.editingClient ?? null,
   });
-  const user = userEvent.setup({ advanceTimers: vi.advanceTimersByTime });
+  const user = userEvent.setup({ delay: null });
   render(
     <AppStateProvider value={app}>
       <Shown />

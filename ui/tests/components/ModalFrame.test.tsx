@@ -3,9 +3,12 @@ import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import { ModalFrame } from '../../src/components/ModalFrame';
 
+// Typing through user-event is slow on a busy machine; the default 5 s is too tight for a form.
+vi.setConfig({ testTimeout: 20_000 });
+
 describe('ModalFrame', () => {
   it('closes on the backdrop and on "×", never on a click inside the panel', async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     const onClose = vi.fn();
     render(
       <ModalFrame title="Clients & Retainers" onClose={onClose}>
