@@ -22,7 +22,6 @@ namespace {
 
 // Answered by the settings change of a synchronisation that handed out no number, so that the
 // settings file is left as it is. Never shown: the synchronisation goes on past it.
-constexpr std::string_view kNoNumberHandedOut = "no invoice number was handed out";
 
 // Where the invoice counter and the export count stop.
 constexpr std::uint32_t kCounterCeiling = std::numeric_limits<std::uint32_t>::max();
@@ -165,24 +164,19 @@ Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::
   // Records handed numbers that the settings file never counted would let the next call hand
   // out the same numbers again, so a failed settings save puts the records back as they were.
   const std::vector<InvoiceRecord> before = store.data.invoices;
-  enum class Step { NotRun, Refused, NoNumber, Numbered } step = Step::NotRun;
-  Status settings_saved = update_settings(clock, [&](Config& settings) -> Status {
+  Status settings_saved = update_settings(clock, [&](Config& settings) -> Result<SettingsWrite> {
     std::vector<Billing> bills;
     bills.reserve(summaries.size());
     for (const BurnSummary& s : summaries) {
       bills.push_back(bill(store, s, settings.tax_rate));
-      if (!bills.back().finite()) {
-        step = Step::Refused;
-        return fail(fmt::format(kInvoiceAmountOutOfRange, s.clientName));
-      }
+      if (!bills.back().finite()) return fail(fmt::format(kInvoiceAmountOutOfRange, s.clientName));
     }
     bool numbered = false;
     for (const Billing& b : bills) numbered = sync_client(store, b, month_key, now, settings) || numbered;
-    step = numbered ? Step::Numbered : Step::NoNumber;
-    if (!numbered) return fail(std::string(kNoNumberHandedOut));
-    return {};
+    // Only a handed-out number changes the settings; otherwise their file stays as it is.
+    return numbered ? SettingsWrite::Save : SettingsWrite::Keep;
   });
-  if (!settings_saved && step != Step::NoNumber) {
+  if (!settings_saved) {
     store.data.invoices = before;
     return settings_saved.take_error();
   }
