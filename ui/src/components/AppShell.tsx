@@ -1,35 +1,81 @@
-// The outermost component: starts the state container once and holds the page's views.
+// The outermost component: starts the state container once, lays out the banner, header, tabs,
+// main area, footer and dialogs, and owns the page's save, undo and redo shortcuts.
 
 import { useEffect } from 'react';
-import { useActions, useAppState } from '../state/react';
+import type { AppState } from '../state/appState';
+import { useActions, useAppContainer, useAppState } from '../state/react';
+import { DiscardChangesDialog } from './DiscardChangesDialog';
 import { Footer } from './Footer';
-import { WeekOverview } from './WeekOverview';
+import { HeaderBar } from './HeaderBar';
+import { MainTabs } from './MainTabs';
+import { UpdateBanner } from './UpdateBanner';
+import { VersionHistoryDialog } from './VersionHistoryDialog';
+import { WeeklyGrid } from './WeeklyGrid';
 
 export const loadingAppText = 'Loading app...';
 
+/**
+ * Ctrl or Cmd with S saves, with Z undoes, with Shift+Z or Y redoes, wherever the focus is. Undo
+ * and redo leave the key alone while their stack is empty, so a text field's own undo still works.
+ * The state is read when the key is pressed, never from an earlier render.
+ */
+export function handleShortcut(app: AppState, event: KeyboardEvent): void {
+  const s = app.get();
+  if (!s.hasInitialized || !(event.ctrlKey || event.metaKey)) return;
+  const key = event.key.toLowerCase();
+  if (key === 's') {
+    event.preventDefault();
+    void app.actions.saveCurrentWeek();
+  } else if (key === 'z' && !event.shiftKey) {
+    if (s.undoStack.length === 0) return;
+    event.preventDefault();
+    app.actions.undo();
+  } else if (key === 'z' || key === 'y') {
+    if (s.redoStack.length === 0) return;
+    event.preventDefault();
+    app.actions.redo();
+  }
+}
+
 export function AppShell() {
+  const app = useAppContainer();
   const actions = useActions();
   const hasInitialized = useAppState((s) => s.hasInitialized);
+  const activeTab = useAppState((s) => s.activeTab);
+  const updateBanner = useAppState((s) => s.updateBanner);
+  const updateUrl = useAppState((s) => s.updateUrl);
+  const showVersionLog = useAppState((s) => s.showVersionLog);
 
   useEffect(() => {
     // `init` guards itself, so the second mount of StrictMode starts nothing new.
     void actions.init();
   }, [actions]);
 
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => handleShortcut(app, event);
+    window.addEventListener('keydown', onKeyDown);
+    return () => window.removeEventListener('keydown', onKeyDown);
+  }, [app]);
+
   if (!hasInitialized) {
     return (
-      <div className="flex h-screen items-center justify-center bg-zinc-100 text-sm text-zinc-500">
-        {loadingAppText}
-      </div>
+      <div className="flex h-screen items-center justify-center bg-zinc-100 text-sm text-zinc-500">{loadingAppText}</div>
     );
   }
 
   return (
     <div className="flex h-screen select-none flex-col bg-zinc-100 text-zinc-900">
+      <UpdateBanner version={updateBanner} url={updateUrl} onDismiss={actions.dismissUpdateBanner} />
+      <HeaderBar />
+      <div className="border-b border-zinc-200 bg-zinc-100 px-4 pt-3">
+        <MainTabs activeTab={activeTab} onChange={actions.setActiveTab} />
+      </div>
       <main className="flex min-h-0 flex-1 flex-col gap-4 overflow-auto p-4">
-        <WeekOverview />
+        {activeTab === 'work' ? <WeeklyGrid /> : null}
       </main>
-      <Footer />
+      <Footer onShowVersions={() => actions.setShowVersionLog(true)} />
+      {showVersionLog && <VersionHistoryDialog />}
+      <DiscardChangesDialog />
     </div>
   );
 }

@@ -45,7 +45,7 @@ describe('AppShell', () => {
     expect(await screen.findByTestId('week-label')).toHaveTextContent('18 May - 24 May 2026');
     expect(screen.queryByText('Loading app...')).toBeNull();
     expect(screen.getByTestId('consultant-name')).toHaveTextContent('Ada Consulting');
-    expect(screen.getByTestId('week-row')).toHaveTextContent('AcmeBuild3h 30m');
+    expect(screen.getByTestId('row-total')).toHaveTextContent('3h 30m');
     expect(screen.getByRole('status')).toHaveTextContent('Loaded 1 row(s)');
     expect(screen.getByTitle('View version history')).toHaveTextContent('v0.1.0');
     // StrictMode mounts twice; start-up still ran once.

@@ -1,0 +1,33 @@
+// The frame of the small question dialogs (unsaved changes, export destination, export done):
+// the same blurred backdrop as every dialog, a narrower padded panel, and no title bar: the title
+// and the message stand at the top of the panel. A click on the backdrop answers `onClose`.
+
+import { useId, type ReactNode } from 'react';
+
+export interface QuestionFrameProps {
+  title: string;
+  message: string;
+  onClose: () => void;
+  children: ReactNode;
+}
+
+export function QuestionFrame({ title, message, onClose, children }: QuestionFrameProps) {
+  const titleId = useId();
+  return (
+    <div
+      data-testid="modal-backdrop"
+      className="fixed inset-0 z-40 flex items-center justify-center bg-black/40 p-4 backdrop-blur"
+      onClick={(event) => {
+        if (event.target === event.currentTarget) onClose();
+      }}
+    >
+      <div role="dialog" aria-modal="true" aria-labelledby={titleId} className="w-full max-w-md rounded-xl bg-white p-5 shadow-2xl">
+        <h2 id={titleId} className="text-base font-semibold text-gray-900">
+          {title}
+        </h2>
+        <p className="mt-2 text-sm text-gray-600">{message}</p>
+        {children}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,139 @@
+// The header's "Tools" drop-down: the week commands, the dialogs, and the grid's view switches.
+// Choosing a command closes the menu at once; a view switch leaves it open so its effect shows.
+
+import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { shallowEqual, useActions, useAppState } from '../state/react';
+import { headerButtonBase, headerLookClasses } from './HeaderButton';
+
+/** "Undo", or "Undo (3)" while the stack holds entries. */
+export const countedLabel = (label: string, n: number) => (n > 0 ? `${label} (${n})` : label);
+
+function ToolsMenuItem({ onClick, disabled = false, children }: { onClick: () => void; disabled?: boolean; children: ReactNode }) {
+  return (
+    <button
+      type="button"
+      role="menuitem"
+      disabled={disabled}
+      className="flex h-8 w-full items-center rounded-md px-2 text-left text-xs font-semibold text-white/80 hover:bg-white/10 hover:text-white disabled:cursor-not-allowed disabled:opacity-40 disabled:hover:bg-transparent"
+      onClick={onClick}
+    >
+      {children}
+    </button>
+  );
+}
+
+function ViewToggle({ on, onClick, children }: { on: boolean; onClick: () => void; children: ReactNode }) {
+  return (
+    <button
+      type="button"
+      role="menuitemcheckbox"
+      aria-checked={on}
+      className={`h-7 rounded-md px-2 text-xs font-semibold ${
+        on ? 'bg-white text-slate-950' : 'text-white/70 hover:bg-white/10 hover:text-white'
+      }`}
+      onClick={onClick}
+    >
+      {children}
+    </button>
+  );
+}
+
+export function ToolsMenu() {
+  const [open, setOpen] = useState(false);
+  const root = useRef<HTMLDivElement>(null);
+  const s = useAppState(
+    (f) => ({
+      isLoading: f.isLoading,
+      clientCount: f.clients.length,
+      undoCount: f.undoStack.length,
+      redoCount: f.redoStack.length,
+      autoSave: f.autoSave,
+      compactView: f.compactView,
+      notesWrap: f.notesWrap,
+      clientTabs: f.clientTabs,
+    }),
+    shallowEqual,
+  );
+  const actions = useActions();
+
+  useEffect(() => {
+    if (!open) return;
+    const onMouseDown = (event: MouseEvent) => {
+      if (root.current && !root.current.contains(event.target as Node)) setOpen(false);
+    };
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') setOpen(false);
+    };
+    document.addEventListener('mousedown', onMouseDown);
+    document.addEventListener('keydown', onKeyDown);
+    return () => {
+      document.removeEventListener('mousedown', onMouseDown);
+      document.removeEventListener('keydown', onKeyDown);
+    };
+  }, [open]);
+
+  /** Closes the menu and starts the action without waiting for it. */
+  const choose = (run: () => unknown) => () => {
+    setOpen(false);
+    void run();
+  };
+
+  return (
+    <div className="relative" ref={root}>
+      <button
+        type="button"
+        aria-haspopup="menu"
+        aria-expanded={open}
+        className={`${headerButtonBase} ${open ? 'border-white bg-white text-slate-950' : headerLookClasses('plain')}`}
+        onClick={() => setOpen((o) => !o)}
+      >
+        Tools
+      </button>
+      {open && (
+        <div
+          role="menu"
+          aria-label="Tools"
+          className="absolute right-0 top-full z-30 mt-2 w-64 rounded-lg border border-slate-800 bg-slate-950 p-2 shadow-lg"
+        >
+          <div className="flex flex-col gap-1">
+            <ToolsMenuItem onClick={choose(() => actions.setAutoSave(!s.autoSave))}>
+              {s.autoSave ? 'Autosave on' : 'Autosave off'}
+            </ToolsMenuItem>
+            <ToolsMenuItem onClick={choose(actions.undo)} disabled={s.isLoading || s.undoCount === 0}>
+              {countedLabel('Undo', s.undoCount)}
+            </ToolsMenuItem>
+            <ToolsMenuItem onClick={choose(actions.redo)} disabled={s.isLoading || s.redoCount === 0}>
+              {countedLabel('Redo', s.redoCount)}
+            </ToolsMenuItem>
+            <ToolsMenuItem onClick={choose(actions.copyLastWeek)} disabled={s.isLoading}>
+              Copy week
+            </ToolsMenuItem>
+            <ToolsMenuItem onClick={choose(actions.clearCurrentWeek)} disabled={s.isLoading}>
+              Clear week
+            </ToolsMenuItem>
+            <ToolsMenuItem onClick={choose(actions.exportCsv)} disabled={s.isLoading}>
+              Export CSV
+            </ToolsMenuItem>
+            <ToolsMenuItem onClick={choose(() => actions.setShowClients(true))}>Clients ({s.clientCount})</ToolsMenuItem>
+            <ToolsMenuItem onClick={choose(() => actions.setShowSettings(true))}>Settings</ToolsMenuItem>
+            <ToolsMenuItem onClick={choose(() => actions.setShowHelp(true))}>Help</ToolsMenuItem>
+          </div>
+          <div className="mt-2 border-t border-white/10 pt-2">
+            <div className="mb-1 text-[11px] font-semibold uppercase text-white/45">View</div>
+            <div className="flex flex-wrap gap-1">
+              <ViewToggle on={s.compactView} onClick={actions.toggleCompactView}>
+                Compact
+              </ViewToggle>
+              <ViewToggle on={s.notesWrap} onClick={actions.toggleNotesWrap}>
+                Wrap notes
+              </ViewToggle>
+              <ViewToggle on={s.clientTabs} onClick={actions.toggleClientTabs}>
+                Tabs
+              </ViewToggle>
+            </div>
+          </div>
+        </div>
+      )}
+    </div>
+  );
+}

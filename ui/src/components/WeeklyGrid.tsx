@@ -1,0 +1,332 @@
+// The weekly hours grid: optional client tabs, one row per client and project with its choosers,
+// notes, seven day cells, total and remove button, the daily totals and "+ Add row". Every edit
+// goes through the row actions; cells are addressed by their row's place in the week's rows, so
+// keyboard moves skip nothing that client tabs hide.
+
+import type { KeyboardEvent } from 'react';
+import { accentFor } from '../lib/accent';
+import { dayHeading, weekDays } from '../lib/dates';
+import { dayTotal, rowTotal, weekTotal } from '../lib/hours';
+import type { Client, RowData } from '../lib/types';
+import { activeClients, addTarget, freeProjects, hasFreeProject, selectedClient } from '../lib/weekChoices';
+import { shallowEqual, useActions, useAppState } from '../state/react';
+import { HourCell } from './HourCell';
+
+export const loadingUsageText = 'Loading usage...';
+export const noRowsText = 'No usage rows yet. Add a row or copy last week.';
+export const noRowsForClientText = (name: string) => `No usage rows for ${name} this week.`;
+export const addRowTitle = 'Add usage row';
+export const allProjectsUsedTitle = 'All active client projects are already on this week';
+export const allProjectsUsedLabel = (name: string) => `${name} - all projects already on this week`;
+export const chooseClientText = 'Choose client...';
+export const chooseClientFirstText = 'Choose a client first';
+
+/** The last addressed column: the day cell of the week's seventh day. */
+const lastColumn = 9;
+
+/** Saturday or Sunday, judged at midday so that no clock change moves the date. */
+function isWeekend(key: string): boolean {
+  const [y, m, d] = key.split('-').map(Number);
+  const day = new Date(y, m - 1, d, 12).getDay();
+  return day === 0 || day === 6;
+}
+
+/** Moves the focus to a cell by its address; a missing or disabled cell leaves it where it is. */
+function focusCell(row: number, column: number): void {
+  const el = document.querySelector<HTMLElement>(`[data-grid-cell="${row}-${column}"]`);
+  if (!el || (el as HTMLInputElement).disabled) return;
+  el.focus();
+}
+
+function projectOptions(row: RowData, rowIndex: number, client: Client, rows: RowData[]): string[] {
+  const options: string[] = [];
+  for (const raw of [row.project, ...freeProjects(client, rows, rowIndex)]) {
+    const name = raw.trim();
+    if (name !== '' && !options.includes(name)) options.push(name);
+  }
+  return options;
+}
+
+export function WeeklyGrid() {
+  const view = useAppState(
+    (s) => ({
+      weekStart: s.weekStart,
+      rows: s.rows,
+      clients: s.clients,
+      isLoading: s.isLoading,
+      compactView: s.compactView,
+      notesWrap: s.notesWrap,
+      clientTabs: s.clientTabs,
+      activeClientId: s.activeClientId,
+      dateFormat: s.config?.dateFormat ?? 'local',
+    }),
+    shallowEqual,
+  );
+  const actions = useActions();
+  const { rows, clients, compactView, notesWrap, clientTabs } = view;
+
+  if (view.isLoading) {
+    return (
+      <div className="flex h-48 animate-pulse items-center justify-center text-sm text-zinc-500">{loadingUsageText}</div>
+    );
+  }
+
+  const active = activeClients(clients);
+  const selected = clientTabs ? selectedClient(clients, view.activeClientId) : null;
+  const target = addTarget(clients, rows, clientTabs, view.activeClientId);
+  const visible = rows
+    .map((row, index) => ({ row, index }))
+    .filter(({ row }) => !selected || row.clientId === selected.id);
+  const visibleRows = visible.map((v) => v.row);
+  const days = weekDays(view.weekStart);
+  const weekend = days.map(isWeekend);
+  const addRow = () => actions.addRow(target.client);
+
+  const onCellKey = (row: number, column: number, isDay: boolean, isSelect: boolean) => (event: KeyboardEvent) => {
+    if (event.altKey || event.ctrlKey || event.metaKey) return;
+    let move: 'forward' | 'back' | 'up' | 'down' | null = null;
+    if (event.key === 'Enter') move = 'forward';
+    else if (event.key === 'Tab') move = event.shiftKey ? 'back' : 'forward';
+    else if ((event.key === 'ArrowDown' || event.key === 'ArrowUp') && !isSelect) move = event.key === 'ArrowDown' ? 'down' : 'up';
+    else if ((event.key === 'ArrowRight' || event.key === 'ArrowLeft') && isDay) move = event.key === 'ArrowRight' ? 'forward' : 'back';
+    if (!move) return;
+    event.preventDefault();
+    if (move === 'up' || move === 'down') {
+      focusCell(move === 'down' ? row + 1 : row - 1, column);
+    } else if (move === 'back') {
+      if (column > 0) focusCell(row, column - 1);
+      else focusCell(row - 1, lastColumn);
+    } else if (column < lastColumn) {
+      focusCell(row, column + 1);
+    } else {
+      addRow();
+      // The new row renders first; the focus then goes to the next row's client chooser.
+      setTimeout(() => focusCell(row + 1, 0), 0);
+    }
+  };
+
+  const minWidths = compactView
+    ? { client: 'min-w-[160px]', project: 'min-w-[130px]', notes: 'min-w-[180px]', day: 'min-w-[58px]', total: 'min-w-[72px]' }
+    : { client: 'min-w-[220px]', project: 'min-w-[180px]', notes: 'min-w-[260px]', day: 'min-w-[72px]', total: 'min-w-[90px]' };
+  const cellY = compactView ? 'py-1' : 'py-2';
+  const chooser = `w-full bg-transparent outline-none focus:bg-zinc-50 disabled:cursor-not-allowed ${cellY}`;
+
+  return (
+    <section className="overflow-x-auto rounded-xl border border-zinc-200 bg-white shadow-sm">
+      {clientTabs && active.length > 0 && (
+        <div className="flex gap-1 overflow-x-auto whitespace-nowrap border-b border-zinc-200 bg-zinc-50 px-3 py-2" role="tablist">
+          {active.map((client) => {
+            const colors = accentFor(client.id);
+            const on = selected?.id === client.id;
+            return (
+              <button
+                key={client.id}
+                type="button"
+                role="tab"
+                aria-selected={on}
+                className="shrink-0 rounded-md border px-3 py-1 text-sm font-medium"
+                style={
+                  on
+                    ? { background: colors.surface, borderColor: colors.accent, color: colors.text }
+                    : { background: '#ffffff', borderColor: colors.border, color: '#52525b' }
+                }
+                onClick={() => actions.setActiveClientId(client.id)}
+              >
+                {client.name}
+              </button>
+            );
+          })}
+        </div>
+      )}
+      <table className={`w-full border-collapse text-sm ${compactView ? 'table-fixed' : ''}`}>
+        {compactView && (
+          <colgroup>
+            <col className="w-[190px]" />
+            <col className="w-[150px]" />
+            <col className="w-[220px]" />
+            {days.map((d) => (
+              <col key={d} />
+            ))}
+            <col className="w-[78px]" />
+            <col className="w-[32px]" />
+          </colgroup>
+        )}
+        <thead className="bg-zinc-50">
+          <tr className="border-b border-zinc-200">
+            <th className={`${minWidths.client} px-3 ${cellY} text-left font-semibold text-zinc-700`}>Client</th>
+            <th className={`${minWidths.project} px-3 ${cellY} text-left font-semibold text-zinc-700`}>Project</th>
+            <th className={`${minWidths.notes} px-3 ${cellY} text-left font-semibold text-zinc-700`}>Notes</th>
+            {days.map((d, i) => {
+              const heading = dayHeading(d, view.dateFormat);
+              return (
+                <th key={d} className={`${minWidths.day} px-1 ${cellY} text-center ${weekend[i] ? 'bg-zinc-100' : ''}`}>
+                  <div className="font-semibold text-zinc-700">{heading.name}</div>
+                  <div className="text-[11px] font-normal text-zinc-500">{heading.date}</div>
+                </th>
+              );
+            })}
+            <th className={`${minWidths.total} px-2 ${cellY} text-center font-semibold text-zinc-700`}>Total</th>
+            <th className="w-8" aria-label="Remove" />
+          </tr>
+        </thead>
+        <tbody>
+          {visible.length === 0 && (
+            <tr>
+              <td colSpan={12} className="py-12 text-center text-zinc-500">
+                {selected ? noRowsForClientText(selected.name) : noRowsText}
+              </td>
+            </tr>
+          )}
+          {visible.map(({ row, index }) => {
+            const rowClient = clients.find((c) => c.id === row.clientId);
+            const clientOffered = active.some((c) => c.id === row.clientId);
+            const projects = rowClient ? projectOptions(row, index, rowClient, rows) : [];
+            return (
+              <tr key={index} className="border-b border-zinc-200 hover:bg-zinc-50" data-testid="week-row">
+                <td className="px-3">
+                  <div className="flex items-center gap-2">
+                    <span
+                      className="h-2.5 w-2.5 shrink-0 rounded-full"
+                      style={{ background: row.clientId === '' ? 'transparent' : accentFor(row.clientId).accent }}
+                      aria-hidden="true"
+                    />
+                    <select
+                      aria-label="Client"
+                      data-grid-cell={`${index}-0`}
+                      className={chooser}
+                      value={clientOffered ? row.clientId : ''}
+                      onChange={(e) => actions.updateRowClient(index, e.target.value)}
+                      onKeyDown={onCellKey(index, 0, false, true)}
+                    >
+                      <option value="">{chooseClientText}</option>
+                      {active.map((c) => {
+                        const full = c.id !== row.clientId && !hasFreeProject(c, rows, index);
+                        return (
+                          <option key={c.id} value={c.id} disabled={full}>
+                            {full ? allProjectsUsedLabel(c.name) : c.name}
+                          </option>
+                        );
+                      })}
+                    </select>
+                  </div>
+                </td>
+                <td className="px-3">
+                  {rowClient ? (
+                    <select
+                      aria-label="Project"
+                      data-grid-cell={`${index}-1`}
+                      className={chooser}
+                      value={row.project.trim() !== '' ? row.project.trim() : (projects[0] ?? '')}
+                      onChange={(e) => actions.updateProject(index, e.target.value)}
+                      onKeyDown={onCellKey(index, 1, false, true)}
+                    >
+                      {projects.map((p) => (
+                        <option key={p} value={p}>
+                          {p}
+                        </option>
+                      ))}
+                    </select>
+                  ) : (
+                    <select
+                      aria-label="Project"
+                      data-grid-cell={`${index}-1`}
+                      className={chooser}
+                      disabled
+                      value={row.project}
+                      onChange={() => undefined}
+                    >
+                      <option value="">{chooseClientFirstText}</option>
+                      {row.project !== '' && <option value={row.project}>{row.project}</option>}
+                    </select>
+                  )}
+                </td>
+                <td className="px-3 align-top">
+                  {notesWrap ? (
+                    <textarea
+                      aria-label="Notes"
+                      data-grid-cell={`${index}-2`}
+                      rows={2}
+                      placeholder="Work summary"
+                      className={`min-h-[42px] w-full resize-y bg-transparent leading-5 outline-none focus:bg-zinc-50 ${cellY}`}
+                      value={row.notes}
+                      onChange={(e) => actions.updateNotes(index, e.target.value)}
+                      onKeyDown={onCellKey(index, 2, false, false)}
+                    />
+                  ) : (
+                    <input
+                      type="text"
+                      aria-label="Notes"
+                      data-grid-cell={`${index}-2`}
+                      placeholder="Work summary"
+                      className={`w-full bg-transparent outline-none focus:bg-zinc-50 ${cellY}`}
+                      value={row.notes}
+                      onChange={(e) => actions.updateNotes(index, e.target.value)}
+                      onKeyDown={onCellKey(index, 2, false, false)}
+                    />
+                  )}
+                </td>
+                {row.days.slice(0, 7).map((text, day) => (
+                  <td key={day} className={weekend[day] ? 'bg-zinc-100' : ''}>
+                    <HourCell
+                      address={`${index}-${day + 3}`}
+                      value={text}
+                      compactView={compactView}
+                      onChange={(t) => actions.updateDay(index, day, t)}
+                      onKeyDown={onCellKey(index, day + 3, true, false)}
+                    />
+                  </td>
+                ))}
+                <td className="bg-zinc-50 px-2 text-center font-semibold text-zinc-600" data-testid="row-total">
+                  {rowTotal(row.days)}
+                </td>
+                <td className="text-center">
+                  <button
+                    type="button"
+                    title="Remove row"
+                    className="px-2 text-xl leading-none text-zinc-300 hover:text-red-500"
+                    onClick={() => actions.deleteRow(index)}
+                  >
+                    ×
+                  </button>
+                </td>
+              </tr>
+            );
+          })}
+        </tbody>
+        {visible.length > 0 && (
+          <tfoot>
+            <tr className={`border-t border-zinc-200 bg-zinc-50 ${compactView ? 'text-xs' : ''}`}>
+              <td colSpan={3} className={`px-3 ${cellY} font-semibold uppercase text-zinc-600`}>
+                Daily Total
+              </td>
+              {days.map((d, i) => (
+                <td
+                  key={d}
+                  className={`${cellY} text-center font-semibold text-zinc-700 ${weekend[i] ? 'bg-zinc-100' : ''}`}
+                  data-testid="day-total"
+                >
+                  {dayTotal(visibleRows, i)}
+                </td>
+              ))}
+              <td className={`${cellY} text-center font-semibold text-slate-900`} data-testid="week-total">
+                {weekTotal(visibleRows)}
+              </td>
+              <td />
+            </tr>
+          </tfoot>
+        )}
+      </table>
+      <div className="border-t border-zinc-200 px-3 py-2">
+        <button
+          type="button"
+          disabled={!target.enabled}
+          title={target.enabled ? addRowTitle : allProjectsUsedTitle}
+          className="text-sm text-zinc-500 hover:text-zinc-900 disabled:cursor-not-allowed disabled:opacity-40"
+          onClick={addRow}
+        >
+          + Add row
+        </button>
+      </div>
+    </section>
+  );
+}
