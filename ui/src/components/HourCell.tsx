@@ -18,6 +18,8 @@ export function HourCell({ address, value, onChange, onKeyDown, compactView }: H
   const input = useRef<HTMLInputElement>(null);
   // Where the caret goes after a change: a refused character must not throw it to the end.
   const caret = useRef<number | null>(null);
+  // A refused keystroke leaves the text as it was; rendering anyway puts the caret back.
+  const [, setEdits] = useState(0);
 
   useLayoutEffect(() => {
     setShown(value);
@@ -50,6 +52,7 @@ export function HourCell({ address, value, onChange, onKeyDown, compactView }: H
         const at = event.target.selectionStart ?? raw.length;
         caret.current = Math.max(0, Math.min(filtered.length, at - (raw.length - filtered.length)));
         setShown(filtered);
+        setEdits((n) => n + 1);
         onChange(filtered);
       }}
       onBlur={() => {

@@ -70,7 +70,8 @@ describe('the built page on the fake core', () => {
       });
       expect(disabledCursor).toBe('not-allowed');
 
-      await page.keyboard.press('Tab');
+      // Focus reached without a pointer shows the focus ring.
+      await version.focus();
       const outline = await version.evaluate((el) => {
         const s = getComputedStyle(el);
         return `${s.outlineStyle} ${s.outlineWidth} ${s.outlineColor} ${s.outlineOffset}`;

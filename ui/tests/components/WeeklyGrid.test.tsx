@@ -1,0 +1,265 @@
+import { act, render, screen, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { WeeklyGrid } from '../../src/components/WeeklyGrid';
+import type { Client, RowData } from '../../src/lib/types';
+import type { AppFields } from '../../src/state/fields';
+import { createAppState, type AppState } from '../../src/state/appState';
+import { AppStateProvider } from '../../src/state/react';
+import { defaultConfig, FakeCore, makeClient, makeRow } from '../support/fakeCore';
+
+const week = '2026-05-18';
+const acme = makeClient({ id: 'c1', name: 'Acme', projects: ['Build', 'Run'] });
+const beta = makeClient({ id: 'c2', name: 'Beta', projects: ['General'] });
+const gone = makeClient({ id: 'c3', name: 'Gone', projects: ['Old'], active: false });
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ['Date'] });
+  vi.setSystemTime(new Date(2026, 4, 20, 9, 0));
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+/** The real container, started against the fake core with these rows and clients, then the grid. */
+async function renderGrid(rows: RowData[], clients: Client[], prefs: Partial<AppFields> = {}) {
+  const core = new FakeCore({ config: defaultConfig(prefs), clients, weeks: { [week]: rows } }).install();
+  const app: AppState = createAppState();
+  await app.actions.init();
+  act(() => app.set(prefs));
+  render(
+    <AppStateProvider value={app}>
+      <WeeklyGrid />
+    </AppStateProvider>,
+  );
+  return { app, core, user: userEvent.setup() };
+}
+
+const cell = (address: string) => document.querySelector<HTMLElement>(`[data-grid-cell="${address}"]`)!;
+const focused = () => document.activeElement?.getAttribute('data-grid-cell');
+const optionTexts = (el: HTMLElement) => [...el.querySelectorAll('option')].map((o) => [o.textContent, o.disabled]);
+
+describe('weekly grid keyboard', () => {
+  it('adds a row at the end on Tab from the last day cell of a row that is not the last', async () => {
+    const { app, user } = await renderGrid(
+      [makeRow({ clientId: 'c1', project: 'Build' }), makeRow({ clientId: 'c2', clientName: 'Beta', project: 'General' })],
+      [acme, beta],
+    );
+    cell('0-9').focus();
+    await user.tab();
+    await vi.waitFor(() => expect(focused()).toBe('1-0'));
+    const rows = app.get().rows;
+    expect(rows).toHaveLength(3);
+    expect(rows[1].clientId).toBe('c2');
+    expect(rows[2]).toEqual(makeRow({ clientId: '', clientName: '', project: '' }));
+  });
+
+  it('adds an empty row from the last day cell even while "+ Add row" is disabled', async () => {
+    const { app, user } = await renderGrid([makeRow({ clientId: 'c2', clientName: 'Beta', project: 'General' })], [beta]);
+    expect(screen.getByText('+ Add row')).toBeDisabled();
+    expect(screen.getByText('+ Add row')).toHaveAttribute('title', 'All active client projects are already on this week');
+    cell('0-9').focus();
+    await user.keyboard('{Enter}');
+    await vi.waitFor(() => expect(focused()).toBe('1-0'));
+    expect(app.get().rows).toHaveLength(2);
+  });
+
+  it('moves between addressed cells and stays where no cell can take the focus', async () => {
+    const { user } = await renderGrid(
+      [makeRow({ clientId: 'c1', project: 'Build' }), makeRow({ clientId: 'c1', project: 'Run' }), makeRow({ clientId: '', clientName: '', project: '' })],
+      [acme, beta],
+      { notesWrap: true },
+    );
+    const cases: { from: string; keys: string; to: string }[] = [
+      { from: '0-0', keys: '{Shift>}{Tab}{/Shift}', to: '0-0' },
+      { from: '0-0', keys: '{Tab}', to: '0-1' },
+      { from: '1-0', keys: '{Shift>}{Tab}{/Shift}', to: '0-9' },
+      { from: '0-0', keys: '{ArrowDown}', to: '0-0' },
+      { from: '0-1', keys: '{ArrowUp}', to: '0-1' },
+      { from: '0-2', keys: '{ArrowDown}', to: '1-2' },
+      { from: '1-2', keys: '{ArrowUp}', to: '0-2' },
+      { from: '0-2', keys: '{ArrowUp}', to: '0-2' },
+      { from: '0-2', keys: '{Enter}', to: '0-3' },
+      { from: '0-2', keys: '{ArrowRight}', to: '0-2' },
+      { from: '0-3', keys: '{ArrowRight}', to: '0-4' },
+      { from: '0-3', keys: '{ArrowLeft}', to: '0-2' },
+      { from: '0-5', keys: '{Shift>}{Enter}{/Shift}', to: '0-6' },
+      { from: '1-4', keys: '{ArrowDown}', to: '2-4' },
+      { from: '2-4', keys: '{ArrowDown}', to: '2-4' },
+      // The empty row's project chooser is disabled, so Tab from its client chooser stays.
+      { from: '2-0', keys: '{Tab}', to: '2-0' },
+      { from: '2-2', keys: '{Shift>}{Tab}{/Shift}', to: '2-2' },
+    ];
+    for (const c of cases) {
+      cell(c.from).focus();
+      await user.keyboard(c.keys);
+      expect(focused(), `${c.keys} from ${c.from}`).toBe(c.to);
+    }
+    // Enter in the notes text area moves on instead of breaking the line.
+    expect(cell('0-2')).toHaveValue('');
+  });
+
+  it('leaves keys with Ctrl, Alt or Meta to the rest of the page', async () => {
+    await renderGrid([makeRow({ clientId: 'c1', project: 'Build' }), makeRow({ clientId: 'c1', project: 'Run' })], [acme]);
+    for (const modifier of ['ctrlKey', 'altKey', 'metaKey']) {
+      cell('0-3').focus();
+      const event = new KeyboardEvent('keydown', { key: 'ArrowDown', bubbles: true, cancelable: true, [modifier]: true });
+      let reachedWindow = false;
+      const spy = () => (reachedWindow = true);
+      window.addEventListener('keydown', spy);
+      act(() => void cell('0-3').dispatchEvent(event));
+      window.removeEventListener('keydown', spy);
+      expect(event.defaultPrevented, modifier).toBe(false);
+      expect(reachedWindow, modifier).toBe(true);
+      expect(focused(), modifier).toBe('0-3');
+    }
+  });
+
+  it('skips rows hidden by client tabs by their address, not by their place on screen', async () => {
+    const { user } = await renderGrid(
+      [
+        makeRow({ clientId: 'c1', project: 'Build' }),
+        makeRow({ clientId: 'c3', clientName: 'Gone', project: 'Old', days: ['5h', '', '', '', '', '', ''] }),
+        makeRow({ clientId: 'c1', project: 'Run', days: ['1h', '', '', '', '', '', ''] }),
+      ],
+      [acme, beta, gone],
+      { clientTabs: true, activeClientId: 'nobody' },
+    );
+    // The first active client is selected when the chosen id names none.
+    expect(screen.getByRole('tab', { name: 'Acme' })).toHaveAttribute('aria-selected', 'true');
+    expect(screen.getAllByTestId('week-row')).toHaveLength(2);
+    expect(cell('1-0')).toBeNull();
+    cell('0-3').focus();
+    await user.keyboard('{ArrowDown}');
+    expect(focused()).toBe('0-3');
+    // Totals cover the visible rows only.
+    expect(screen.getByTestId('week-total')).toHaveTextContent('1h');
+  });
+});
+
+describe('weekly grid choosers', () => {
+  it('offers each client project once on the week and marks a client whose projects are all used', async () => {
+    await renderGrid(
+      [
+        makeRow({ clientId: 'c1', project: 'Build' }),
+        makeRow({ clientId: 'c1', project: 'Run' }),
+        makeRow({ clientId: '', clientName: '', project: '' }),
+        makeRow({ clientId: 'c3', clientName: 'Gone', project: 'Old' }),
+      ],
+      [acme, beta, gone],
+    );
+    expect(optionTexts(cell('0-1'))).toEqual([['Build', false]]);
+    expect(optionTexts(cell('1-1'))).toEqual([['Run', false]]);
+    expect(optionTexts(cell('0-0'))).toEqual([
+      ['Choose client...', false],
+      ['Acme', false],
+      ['Beta', false],
+    ]);
+    expect(optionTexts(cell('2-0'))).toEqual([
+      ['Choose client...', false],
+      ['Acme - all projects already on this week', true],
+      ['Beta', false],
+    ]);
+    expect(cell('2-1')).toBeDisabled();
+    expect(cell('2-1')).toHaveDisplayValue('Choose a client first');
+    // An inactive client's row: its chooser falls back, its project is still found among all clients.
+    expect(cell('3-0')).toHaveValue('');
+    expect(optionTexts(cell('3-1'))).toEqual([['Old', false]]);
+  });
+
+  it('sends the choice of another client and project to the row actions', async () => {
+    const { app, user } = await renderGrid(
+      [makeRow({ clientId: 'c1', project: 'Build' }), makeRow({ clientId: '', clientName: '', project: '' })],
+      [acme, beta],
+    );
+    await user.selectOptions(cell('1-0'), 'Acme');
+    expect(app.get().rows[1]).toMatchObject({ clientId: 'c1', clientName: 'Acme', project: 'Run' });
+    await user.selectOptions(cell('0-0'), 'Beta');
+    expect(app.get().rows[0]).toMatchObject({ clientId: 'c2', project: 'General' });
+    await user.selectOptions(cell('1-1'), 'Build');
+    expect(app.get().rows[1].project).toBe('Build');
+    await user.click(within(screen.getAllByTestId('week-row')[0]).getByTitle('Remove row'));
+    expect(app.get().rows).toHaveLength(1);
+  });
+});
+
+describe('weekly grid hour cells', () => {
+  it('sends every keystroke, then the tidied text on leaving; one undo step brings back the typed text', async () => {
+    const { app, user } = await renderGrid([makeRow({ clientId: 'c1', project: 'Build' })], [acme], { autoSave: false });
+    const updateDay = vi.spyOn(app.actions, 'updateDay');
+    await user.click(cell('0-3'));
+    await user.keyboard('90m');
+    await user.tab();
+    expect(updateDay.mock.calls).toEqual([
+      [0, 0, '9'],
+      [0, 0, '90'],
+      [0, 0, '90m'],
+      [0, 0, '1h 30m'],
+    ]);
+    expect(focused()).toBe('0-4');
+    expect(cell('0-3')).toHaveValue('1h 30m');
+    expect(screen.getByTestId('row-total')).toHaveTextContent('1h 30m');
+    expect(screen.getAllByTestId('day-total')[0]).toHaveTextContent('1h 30m');
+    act(() => app.actions.undo());
+    expect(cell('0-3')).toHaveValue('90m');
+  });
+
+  it('shows the filtered text and keeps the caret where the user typed', async () => {
+    const { app, user } = await renderGrid([makeRow({ clientId: 'c1', project: 'Build' })], [acme]);
+    const input = cell('0-4') as HTMLInputElement;
+    await user.click(input);
+    await user.keyboard('15');
+    input.setSelectionRange(1, 1);
+    await user.keyboard('x');
+    expect(input).toHaveValue('15');
+    expect(input.selectionStart).toBe(1);
+    await user.keyboard('.');
+    expect(input).toHaveValue('1.5');
+    expect(app.get().rows[0].days[1]).toBe('1.5');
+  });
+
+  it('goes back to the text it had on receiving the focus when the text is not an hours text', async () => {
+    const { app, user } = await renderGrid([makeRow({ clientId: 'c1', project: 'Build', days: ['2h', '', '', '', '', '', ''] })], [acme]);
+    const input = cell('0-3');
+    await user.click(input);
+    await user.clear(input);
+    await user.keyboard('25h');
+    expect(input).toHaveValue('25');
+    await user.tab();
+    expect(input).toHaveValue('2h');
+    expect(app.get().rows[0].days[0]).toBe('2h');
+  });
+});
+
+describe('weekly grid views', () => {
+  it('shows the empty texts without a foot row', async () => {
+    await renderGrid([], [acme]);
+    expect(screen.getByText('No usage rows yet. Add a row or copy last week.')).toBeInTheDocument();
+    expect(screen.queryByText('Daily Total')).toBeNull();
+  });
+
+  it('names the selected client when its tab has no rows', async () => {
+    const { user, app } = await renderGrid([makeRow({ clientId: 'c1', project: 'Build' })], [acme, beta], { clientTabs: true, activeClientId: 'c1' });
+    await user.click(screen.getByRole('tab', { name: 'Beta' }));
+    expect(app.get().activeClientId).toBe('c2');
+    expect(screen.getByText('No usage rows for Beta this week.')).toBeInTheDocument();
+    expect(screen.getByText('+ Add row')).toHaveAttribute('title', 'Add usage row');
+    await user.click(screen.getByText('+ Add row'));
+    expect(app.get().rows[1]).toMatchObject({ clientId: 'c2', project: 'General' });
+  });
+
+  it('replaces the whole grid while the week is read', async () => {
+    const { app } = await renderGrid([makeRow()], [acme]);
+    act(() => app.set({ isLoading: true }));
+    expect(screen.getByText('Loading usage...')).toBeInTheDocument();
+    expect(screen.queryByRole('table')).toBeNull();
+  });
+
+  it('shades the weekend columns by the weekday of each date', async () => {
+    await renderGrid([makeRow()], [acme], { dateFormat: 'us' } as Partial<AppFields>);
+    const headings = screen.getAllByRole('columnheader').slice(3, 10);
+    expect(headings.map((h) => h.classList.contains('bg-zinc-100'))).toEqual([false, false, false, false, false, true, true]);
+    expect(headings[0]).toHaveTextContent('MonMay 18');
+  });
+});
