@@ -1,0 +1,26 @@
+import { describe, expect, it } from 'vitest';
+import { clampPercent, invoiceNumberExample, readNextInvoiceNumber } from '../../src/lib/invoiceSettings';
+
+describe('invoice settings fields', () => {
+  it('clamps a percent and keeps the previous value for text without a number', () => {
+    const cases: [string, number][] = [
+      ['7.25', 7.25], ['150', 100], ['-2', 0], ['', 5], ['abc', 5], ['12abc', 12], ['0', 0],
+    ];
+    for (const [text, expected] of cases) expect(clampPercent(text, 5), text).toBe(expected);
+  });
+
+  it('reads the next invoice number as a whole number of at least 1', () => {
+    const cases: [string, number][] = [
+      ['250', 250], ['0', 1], ['-3', 1], ['12.9', 12], ['', 42], ['x', 42], ['5000000000', 5000000000],
+    ];
+    for (const [text, expected] of cases) expect(readNextInvoiceNumber(text, 42), text).toBe(expected);
+  });
+
+  it('writes the example number with the trimmed prefix and three digits at least', () => {
+    const cases: [string, number, string][] = [
+      ['', 1, 'INV-001'], ['  ACME  ', 7, 'ACME-007'], ['INV', 1234, 'INV-1234'], ['INV', 0, 'INV-001'],
+      ['INV', Number.NaN, 'INV-001'], ['A B', 12.7, 'A B-012'],
+    ];
+    for (const [prefix, next, expected] of cases) expect(invoiceNumberExample(prefix, next), expected).toBe(expected);
+  });
+});
