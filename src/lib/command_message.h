@@ -19,6 +19,7 @@ namespace tv {
 struct CommandAnswer {
   bool ok = false;
   std::string text;
+  bool operator==(const CommandAnswer&) const = default;
 };
 
 // Answered when a command ended without answering (a fault of ours); the page then still gets

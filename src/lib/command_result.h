@@ -1,0 +1,44 @@
+// Encoding a command's answer: compact JSON, records in their key order, numbers that are not
+// finite as null, and always valid UTF-8 (a Linux path may hold any bytes).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "lib/command_message.h"
+#include "support/json.h"
+#include "support/result.h"
+
+namespace tv {
+
+// The answer of a command that answers nothing.
+inline constexpr std::string_view kNullAnswer = "null";
+
+// Replaces every byte that is not part of a well-formed UTF-8 sequence with U+FFFD.
+std::string to_valid_utf8(std::string_view text);
+
+template <class T>
+std::string encode_command_result(const T& value) {
+  return to_valid_utf8(json::to_compact(value));
+}
+
+// Answers an operation's outcome: its value encoded, or its error text unchanged.
+template <class T>
+void answer_result(const Responder& responder, const Result<T>& result) {
+  if (!result) {
+    responder.reject(result.error());
+    return;
+  }
+  responder.resolve(encode_command_result(*result));
+}
+
+inline void answer_result(const Responder& responder, const Status& status) {
+  if (!status) {
+    responder.reject(status.error());
+    return;
+  }
+  responder.resolve(std::string(kNullAnswer));
+}
+
+}  // namespace tv

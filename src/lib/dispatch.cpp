@@ -1,0 +1,86 @@
+// Name matching and the command index, in registration order.
+#include "lib/dispatch.h"
+
+#include <exception>
+
+#include "lib/command_result.h"
+#include "lib/commands.h"
+
+namespace tv {
+
+namespace {
+
+enum class Runs { OnCaller, OnWorker };
+
+struct CommandEntry {
+  std::string_view name;
+  Runs runs;
+  CommandHandler handler;
+};
+
+constexpr CommandEntry kCommands[] = {
+    {"get_changelog", Runs::OnCaller, command_get_changelog},
+    {"check_for_update", Runs::OnWorker, command_check_for_update},
+};
+
+// Every command name is 10 to 24 bytes long: anything else is refused without a comparison.
+constexpr std::size_t kShortestName = 10;
+constexpr std::size_t kLongestName = 24;
+
+const CommandEntry* find_command(std::string_view name) {
+  if (name.size() < kShortestName || name.size() > kLongestName) return nullptr;
+  for (const auto& entry : kCommands) {
+    if (entry.name == name) return &entry;
+  }
+  return nullptr;
+}
+
+// Every recognised command answers once, also when its handler throws.
+void run_handler(CommandHandler handler, CommandContext& context, const CommandMessage& message) {
+  try {
+    handler(context, message);
+  } catch (const std::exception& e) {
+    if (!message.responder.answered()) message.responder.reject(e.what());
+  } catch (...) {
+    if (!message.responder.answered()) message.responder.reject(kCommandNotAnsweredText);
+  }
+}
+
+// Rejection texts may carry file-system bytes; the transport needs valid UTF-8.
+Responder repairing(Responder outer) {
+  return Responder([outer](CommandAnswer answer) {
+    if (answer.ok) {
+      outer.resolve(std::move(answer.text));
+    } else {
+      outer.reject(to_valid_utf8(answer.text));
+    }
+  });
+}
+
+}  // namespace
+
+std::string command_not_found_text(std::string_view name) {
+  std::string text = "Command ";
+  text.append(name).append(" not found");
+  return text;
+}
+
+bool dispatch_command(CommandContext& context, CommandMessage message) {
+  const CommandEntry* entry = find_command(message.name);
+  if (!entry) {
+    message.responder.reject(to_valid_utf8(command_not_found_text(message.name)));
+    return false;
+  }
+  message.responder = repairing(std::move(message.responder));
+  if (entry->runs == Runs::OnCaller) {
+    run_handler(entry->handler, context, message);
+    return true;
+  }
+  // Nothing of an asynchronous command runs here: its arguments are read on the worker.
+  context.workers.post([&context, handler = entry->handler, message = std::move(message)] {
+    run_handler(handler, context, message);
+  });
+  return true;
+}
+
+}  // namespace tv

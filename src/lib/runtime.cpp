@@ -1,0 +1,77 @@
+// Worker pool and serial queue of the command runtime.
+#include "lib/runtime.h"
+
+#include <utility>
+
+namespace tv {
+
+namespace {
+
+// Takes tasks until the queue is empty and stopping was asked for.
+void drain(std::mutex& mutex, std::condition_variable& wake, std::deque<Task>& queue, const bool& stopping) {
+  for (;;) {
+    Task task;
+    {
+      std::unique_lock lock(mutex);
+      wake.wait(lock, [&] { return stopping || !queue.empty(); });
+      if (queue.empty()) return;
+      task = std::move(queue.front());
+      queue.pop_front();
+    }
+    try {
+      task();
+    } catch (...) {
+      // The task owns its answer; a throw here must not take the thread down with it.
+    }
+  }
+}
+
+}  // namespace
+
+WorkerPool::WorkerPool(std::size_t threads) {
+  if (threads == 0) threads = 1;
+  threads_.reserve(threads);
+  for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (auto& t : threads_) t.join();
+}
+
+void WorkerPool::post(Task task) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(task));
+  }
+  wake_.notify_one();
+}
+
+void WorkerPool::run() { drain(mutex_, wake_, queue_, stopping_); }
+
+SerialQueue::SerialQueue() : thread_([this] { run(); }) {}
+
+SerialQueue::~SerialQueue() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void SerialQueue::post(Task task) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(task));
+  }
+  wake_.notify_one();
+}
+
+void SerialQueue::run() { drain(mutex_, wake_, queue_, stopping_); }
+
+}  // namespace tv

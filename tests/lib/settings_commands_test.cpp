@@ -1,0 +1,304 @@
+// The settings commands through the dispatcher: the view, the preferences, the onboarding flag,
+// the logo check and the settings save with its field rules, its lock scope and failure order.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <Magick++.h>
+
+#include "command_fixture.h"
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+using testing::read_whole;
+using testing::write_whole;
+
+// A PNG of one colour, made here so no binary sits in the tree.
+void write_png(const fs::path& path, std::size_t width, std::size_t height) {
+  Magick::Image image(Magick::Geometry(width, height), Magick::Color("steelblue"));
+  image.magick("PNG");
+  Magick::Blob blob;
+  image.write(&blob);
+  write_whole(path, std::string(static_cast<const char*>(blob.data()), blob.length()));
+}
+
+class SettingsCommands : public testing::CommandTest {
+ protected:
+  ordered_json stored() { return ordered_json::parse(read_whole(settings_path())); }
+
+  // Valid arguments of "save_config"; a test changes the one it is about.
+  static ordered_json save_args() {
+    return ordered_json{{"checkUpdates", true},
+                        {"consultantName", "  Ada Lovelace "},
+                        {"consultantLogoPath", ""},
+                        {"exportFolder", " /tmp/out "},
+                        {"updateSourceUrl", "http://evil.example/"},
+                        {"dateFormat", "iso"},
+                        {"weekStartDay", 1},
+                        {"currencyCode", " eur "},
+                        {"currencySymbol", " € "},
+                        {"consultantAddress", " 1 Main St\n"},
+                        {"invoiceTerms", " Net 30 "},
+                        {"taxLabel", " VAT "},
+                        {"taxRate", 7.5},
+                        {"paymentInstructions", " IBAN "},
+                        {"invoiceNumberPrefix", " in v-1! "},
+                        {"nextInvoiceNumber", 42}};
+  }
+
+  CommandAnswer save_config(const ordered_json& args) { return call("save_config", args.dump()); }
+
+  CommandAnswer save_prefs(const std::string& id = "c1") {
+    return call("save_ui_prefs",
+                ordered_json{{"compactView", true}, {"notesWrap", true}, {"burnCompact", false}, {"clientTabs", true},
+                             {"activeClientId", id}, {"autoSave", false}}
+                    .dump());
+  }
+};
+
+TEST_F(SettingsCommands, GetConfigAnswersTheDefaultsAndWritesNothing) {
+  const std::string golden = read_whole(fs::path(TALLYVANE_TEST_DATA) / "golden/commands/get_config_defaults.json");
+  ASSERT_FALSE(golden.empty());
+  EXPECT_EQ(call("get_config", R"({"anything":1})"), value(golden));
+  EXPECT_FALSE(fs::exists(settings_path()));
+
+  // An unreadable settings file gives the same defaults and stays as it is.
+  write_whole(settings_path(), "{not json");
+  EXPECT_EQ(call("get_config"), value(golden));
+  EXPECT_EQ(read_whole(settings_path()), "{not json");
+}
+
+TEST_F(SettingsCommands, SaveUiPrefsReadsEveryArgumentBeforeSaving) {
+  ASSERT_EQ(save_prefs("first"), value("null"));
+  const std::string before = read_whole(settings_path());
+  struct Case {
+    std::string args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {R"({"compactView":true,"notesWrap":true,"burnCompact":true,"clientTabs":true,"activeClientId":"x"})",
+       "invalid args `autoSave` for command `save_ui_prefs`: command save_ui_prefs missing required key autoSave"},
+      {R"({"compactView":"yes","notesWrap":true,"burnCompact":true,"clientTabs":true,"activeClientId":"x","autoSave":true})",
+       "invalid args `compactView` for command `save_ui_prefs`: invalid type: string \"yes\", expected a boolean"},
+      {R"({"compactView":true,"notesWrap":true,"burnCompact":true,"clientTabs":true,"activeClientId":null,"autoSave":true})",
+       "invalid args `activeClientId` for command `save_ui_prefs`: invalid type: null, expected a string"},
+      {R"([])",
+       "invalid args `compactView` for command `save_ui_prefs`: command save_ui_prefs missing required key compactView"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(call("save_ui_prefs", c.args), error(c.error)) << c.args;
+    EXPECT_EQ(read_whole(settings_path()), before) << c.args;
+  }
+}
+
+TEST_F(SettingsCommands, SaveUiPrefsTrimsTheClientIdByUnicodeWhiteSpace) {
+  ASSERT_EQ(save_prefs("\u00a0 c1 \u2003"), value("null"));
+  const auto s = stored();
+  EXPECT_EQ(s["active_client_id"], "c1");
+  EXPECT_EQ(s["compact_view"], true);
+  EXPECT_EQ(s["client_tabs"], true);
+  EXPECT_EQ(s["auto_save"], false);
+  // U+200B is no white space.
+  ASSERT_EQ(save_prefs("\u200b c2"), value("null"));
+  EXPECT_EQ(stored()["active_client_id"], "\u200b c2");
+}
+
+TEST_F(SettingsCommands, OnboardingIsOnlyEverSetOn) {
+  EXPECT_EQ(call("set_onboarding_completed", R"({"done":false})"), value("null"));
+  EXPECT_EQ(stored()["onboarding_completed"], true);
+  const auto view = ordered_json::parse(call("get_config").text);
+  EXPECT_EQ(view["onboardingCompleted"], true);
+}
+
+TEST_F(SettingsCommands, ValidateBrandingImageChecksWithoutWriting) {
+  write_png(root() / "logo.png", 1024, 1024);
+  const auto answer = call("validate_branding_image", ordered_json{{"path", (root() / "logo.png").string()}}.dump());
+  ASSERT_TRUE(answer.ok) << answer.text;
+  const auto v = ordered_json::parse(answer.text);
+  EXPECT_EQ(v["ok"], true);
+  EXPECT_EQ(v["width"], 1024);
+  EXPECT_FALSE(fs::exists(data_folder_path() / "branding" / "consultant-icon.png"));
+
+  struct Case {
+    std::string path;
+    std::string error;
+  };
+  const Case cases[] = {
+      {(root() / "nope.png").string(), "Selected logo file does not exist"},
+      {root().string(), "Selected logo path is not a file"},
+      {" " + (root() / "logo.png").string(), "Selected logo file does not exist"},  // used untrimmed
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(call("validate_branding_image", ordered_json{{"path", c.path}}.dump()), error(c.error)) << c.path;
+  }
+}
+
+TEST_F(SettingsCommands, SaveConfigAppliesTheFieldRules) {
+  ASSERT_EQ(save_prefs("kept"), value("null"));
+  ASSERT_EQ(save_config(save_args()), value("null"));
+  const auto s = stored();
+  EXPECT_EQ(s["check_updates"], true);
+  EXPECT_EQ(s["consultant_name"], "Ada Lovelace");
+  EXPECT_EQ(s["consultant_logo_path"], "");
+  EXPECT_EQ(s["consultant_logo_icon_path"], "");
+  EXPECT_EQ(s["export_folder"], "/tmp/out");
+  EXPECT_EQ(s["date_format"], "iso");
+  EXPECT_EQ(s["week_start_day"], 1);
+  EXPECT_EQ(s["currency_code"], "EUR");
+  EXPECT_EQ(s["currency_symbol"], "€");
+  EXPECT_EQ(s["consultant_address"], "1 Main St");
+  EXPECT_EQ(s["invoice_terms"], "Net 30");
+  EXPECT_EQ(s["tax_label"], "VAT");
+  EXPECT_EQ(s["tax_rate"], 7.5);
+  EXPECT_EQ(s["payment_instructions"], "IBAN");
+  EXPECT_EQ(s["invoice_number_prefix"], "inv-1");
+  EXPECT_EQ(s["next_invoice_number"], 42);
+  EXPECT_EQ(s["active_client_id"], "kept");  // carried over
+  EXPECT_EQ(s["compact_view"], true);
+}
+
+TEST_F(SettingsCommands, SaveConfigClampsAndDefaults) {
+  struct Case {
+    const char* key;
+    ordered_json sent;
+    const char* field;
+    ordered_json want;
+  };
+  const Case cases[] = {
+      {"weekStartDay", 9, "week_start_day", 6},
+      {"weekStartDay", 255, "week_start_day", 6},
+      {"nextInvoiceNumber", 0, "next_invoice_number", 1},
+      {"nextInvoiceNumber", 4294967295u, "next_invoice_number", 4294967295u},
+      {"taxRate", -5, "tax_rate", 0.0},
+      {"taxRate", 250, "tax_rate", 100.0},
+      {"currencySymbol", "US$$$", "currency_symbol", "US$$"},
+      {"currencySymbol", "€€€€€", "currency_symbol", "€€€€"},
+      {"currencySymbol", "   ", "currency_symbol", "$"},  // the locale's, whatever the code
+      {"invoiceTerms", "   ", "invoice_terms", "Due on receipt"},
+      {"taxLabel", "", "tax_label", "Tax"},
+      {"dateFormat", "ISO", "date_format", "local"},
+      {"invoiceNumberPrefix", " !? ", "invoice_number_prefix", "INV"},
+  };
+  for (const auto& c : cases) {
+    auto args = save_args();
+    args[c.key] = c.sent;
+    ASSERT_EQ(save_config(args), value("null")) << c.key << " " << c.sent;
+    EXPECT_EQ(stored()[c.field], c.want) << c.key << " " << c.sent;
+  }
+}
+
+TEST_F(SettingsCommands, SaveConfigSymbolFollowsTheLocaleNotTheCode) {
+  testing::ScopedEnv lang("LANG", "de_DE.UTF-8");
+  auto args = save_args();
+  args["currencySymbol"] = "";
+  args["currencyCode"] = "USD";
+  ASSERT_EQ(save_config(args), value("null"));
+  EXPECT_EQ(stored()["currency_symbol"], "€");
+  EXPECT_EQ(stored()["currency_code"], "USD");
+}
+
+TEST_F(SettingsCommands, SaveConfigRefusesBadArgumentsBeforeAnything) {
+  ASSERT_EQ(save_config(save_args()), value("null"));
+  const std::string before = read_whole(settings_path());
+  const std::string p = "invalid args `weekStartDay` for command `save_config`: ";
+  struct Case {
+    const char* key;
+    ordered_json sent;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"weekStartDay", 300, p + "invalid value: integer `300`, expected u8"},
+      {"weekStartDay", -1, p + "invalid value: integer `-1`, expected u8"},
+      {"weekStartDay", 1.5, p + "invalid type: floating point `1.5`, expected u8"},
+      {"weekStartDay", "1", p + "invalid type: string \"1\", expected u8"},
+      {"nextInvoiceNumber", 4294967296u,
+       "invalid args `nextInvoiceNumber` for command `save_config`: invalid value: integer `4294967296`, expected u32"},
+      {"updateSourceUrl", nullptr,
+       "invalid args `updateSourceUrl` for command `save_config`: invalid type: null, expected a string"},
+  };
+  for (const auto& c : cases) {
+    auto args = save_args();
+    args[c.key] = c.sent;
+    args["consultantLogoPath"] = "/does/not/exist.png";  // never looked at: arguments come first
+    EXPECT_EQ(save_config(args), error(c.error)) << c.key;
+    EXPECT_EQ(read_whole(settings_path()), before) << c.key;
+  }
+  // Of several bad arguments the first in read order is named.
+  auto args = save_args();
+  args.erase("taxLabel");
+  args["checkUpdates"] = "yes";
+  EXPECT_EQ(save_config(args),
+            error("invalid args `checkUpdates` for command `save_config`: invalid type: string \"yes\", expected a "
+                  "boolean"));
+}
+
+TEST_F(SettingsCommands, SaveConfigKeepsTheStoredUpdateAddress) {
+  // No settings file: the stored address is blank, so the default is stored, never the argument.
+  ASSERT_EQ(save_config(save_args()), value("null"));
+  const auto first = stored()["update_source_url"].get<std::string>();
+  EXPECT_NE(first, "http://evil.example/");
+  EXPECT_TRUE(first.starts_with("https://") && first.ends_with("/update.json")) << first;
+
+  auto s = stored();
+  s["update_source_url"] = " https://x/u.json ";
+  write_whole(settings_path(), s.dump(2));
+  ASSERT_EQ(save_config(save_args()), value("null"));
+  EXPECT_EQ(stored()["update_source_url"], " https://x/u.json ");
+}
+
+TEST_F(SettingsCommands, SaveConfigPreparesTheLogoOrRefusesIt) {
+  write_png(root() / "big.png", 1200, 1100);
+  write_png(root() / "small.png", 300, 300);
+  ASSERT_EQ(save_config(save_args()), value("null"));
+  const std::string before = read_whole(settings_path());
+
+  // Missing or too small: nothing saved.
+  auto args = save_args();
+  args["consultantLogoPath"] = (root() / "gone.png").string();
+  EXPECT_EQ(save_config(args), error("Selected logo file does not exist"));
+  EXPECT_EQ(read_whole(settings_path()), before);
+  args["consultantLogoPath"] = (root() / "small.png").string();
+  const auto refused = save_config(args);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.text.find("1024"), std::string::npos) << refused.text;
+  EXPECT_EQ(read_whole(settings_path()), before);
+  EXPECT_FALSE(fs::exists(data_folder_path() / "branding" / "consultant-icon.png"));
+
+  // A good logo, sent with blanks around it: stored trimmed with the two prepared images.
+  args["consultantLogoPath"] = "  " + (root() / "big.png").string() + " ";
+  ASSERT_EQ(save_config(args), value("null"));
+  auto s = stored();
+  EXPECT_EQ(s["consultant_logo_path"], (root() / "big.png").string());
+  EXPECT_EQ(s["consultant_logo_icon_path"], (data_folder_path() / "branding" / "consultant-icon.png").string());
+  EXPECT_EQ(s["consultant_invoice_logo_path"],
+            (data_folder_path() / "branding" / "consultant-invoice-logo.png").string());
+  EXPECT_TRUE(fs::exists(data_folder_path() / "branding" / "consultant-icon.png"));
+
+  // Cleared: all three empty, the images stay.
+  args["consultantLogoPath"] = " ";
+  ASSERT_EQ(save_config(args), value("null"));
+  s = stored();
+  EXPECT_EQ(s["consultant_logo_path"], "");
+  EXPECT_EQ(s["consultant_invoice_logo_path"], "");
+  EXPECT_TRUE(fs::exists(data_folder_path() / "branding" / "consultant-icon.png"));
+}
+
+TEST_F(SettingsCommands, SaveConfigFailingSettingsSaveLeavesTheStoreAlone) {
+  ASSERT_EQ(save_config(save_args()), value("null"));
+  const fs::path folder = settings_path().parent_path();
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  if (::access(folder.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore folder permissions";
+  auto args = save_args();
+  args["weekStartDay"] = 3;
+  const auto answer = save_config(args);
+  fs::permissions(folder, fs::perms::owner_all);
+  EXPECT_FALSE(answer.ok);
+  EXPECT_NE(answer.text.find("Permission denied"), std::string::npos) << answer.text;
+  EXPECT_EQ(stored()["week_start_day"], 1);
+  EXPECT_FALSE(fs::exists(data_path()));
+}
+
+}  // namespace
+}  // namespace tv
