@@ -7,6 +7,7 @@ if(TARGET tallyvane_retainer)
   find_path(HPDF_INCLUDE_DIR hpdf.h REQUIRED)
   target_include_directories(tallyvane_retainer PUBLIC ${HPDF_INCLUDE_DIR})
   target_link_libraries(tallyvane_retainer PUBLIC tallyvane_support PkgConfig::MAGICKPP ${HPDF_LIBRARY})
+  target_compile_definitions(tallyvane_retainer PRIVATE TALLYVANE_UPDATE_SOURCE_URL="${TALLYVANE_UPDATE_URL}")
 endif()
 if(TARGET tallyvane_retainer)
   # The PDF invoice decodes its logo with libpng and carries the DejaVu Sans font.
