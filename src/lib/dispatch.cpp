@@ -19,6 +19,14 @@ struct CommandEntry {
 };
 
 constexpr CommandEntry kCommands[] = {
+    {"get_config", Runs::OnCaller, command_get_config},
+    {"save_config", Runs::OnWorker, command_save_config},
+    {"save_ui_prefs", Runs::OnCaller, command_save_ui_prefs},
+    {"set_onboarding_completed", Runs::OnCaller, command_set_onboarding_completed},
+    {"get_clients", Runs::OnWorker, command_get_clients},
+    {"save_client", Runs::OnWorker, command_save_client},
+    {"delete_client", Runs::OnWorker, command_delete_client},
+    {"validate_branding_image", Runs::OnCaller, command_validate_branding_image},
     {"get_changelog", Runs::OnCaller, command_get_changelog},
     {"check_for_update", Runs::OnWorker, command_check_for_update},
 };

@@ -95,7 +95,7 @@ class CommandTest : public ::testing::Test {
     if (!context_) {
       store_ = std::make_unique<StoreState>(DataStore::load(clock_));
       workers_ = std::make_unique<WorkerPool>(4);
-      context_ = std::make_unique<CommandContext>(CommandContext{*store_, *workers_, clock_});
+      context_.reset(new CommandContext{*store_, *workers_, clock_});
     }
     return *context_;
   }
