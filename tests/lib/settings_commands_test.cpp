@@ -287,15 +287,13 @@ TEST_F(SettingsCommands, SaveConfigPreparesTheLogoOrRefusesIt) {
 
 TEST_F(SettingsCommands, SaveConfigFailingSettingsSaveLeavesTheStoreAlone) {
   ASSERT_EQ(save_config(save_args()), value("null"));
-  const fs::path folder = settings_path().parent_path();
-  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-  if (::access(folder.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore folder permissions";
+  // A folder where the temporary settings file goes makes the save fail, whatever the rights.
+  fs::create_directories(settings_path().string() + ".tmp/x");
   auto args = save_args();
   args["weekStartDay"] = 3;
   const auto answer = save_config(args);
-  fs::permissions(folder, fs::perms::owner_all);
   EXPECT_FALSE(answer.ok);
-  EXPECT_NE(answer.text.find("Permission denied"), std::string::npos) << answer.text;
+  EXPECT_NE(answer.text.find("(os error"), std::string::npos) << answer.text;
   EXPECT_EQ(stored()["week_start_day"], 1);
   EXPECT_FALSE(fs::exists(data_path()));
 }
