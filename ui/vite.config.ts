@@ -2,10 +2,12 @@
 // the window shell serves it on.
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
+import { pageDefines } from './build-settings/defines';
 
 export default defineConfig({
   base: './',
   plugins: [react()],
+  define: pageDefines(),
   build: {
     outDir: 'dist',
     emptyOutDir: true,
