@@ -6,21 +6,52 @@
 #include <cstdio>
 #include <memory>
 
+#include "lib/command_context.h"
+#include "lib/dispatch.h"
+#include "lib/runtime.h"
 #include "lib/shell/app_identity.h"
 #include "lib/shell/gobject_ptr.h"
 #include "lib/shell/main_window.h"
 #include "lib/shell/main_window_spec.h"
 #include "lib/shell/shell_commands.h"
 #include "lib/shell/shell_permissions.h"
+#include "lib/store_state.h"
+#include "retainer/data_store.h"
+#include "support/clock.h"
 
 namespace tv {
 namespace {
 
-// Everything the running application holds; built once, lives until the process ends.
+constexpr std::size_t kWorkerThreads = 4;
+
+// Everything the running application holds. Built once and never freed: commands still
+// running on worker threads when the window closes may use any of it until the process ends.
 struct Application {
-  const ShellHooks* hooks = nullptr;
-  CommandRouter route;
+  Application(DataStore store, const ShellHooks& shell_hooks)
+      : hooks(shell_hooks),
+        state(std::move(store)),
+        workers(kWorkerThreads),
+        commands{state, workers, clock},
+        desktop(make_system_desktop()),
+        shell{*desktop, [this](const std::string& path) { return commands.exports.contains(path); }} {}
+
+  // Every message of the page: the shell's own keys here, the program's commands to the
+  // dispatcher (which answers an unknown name itself).
+  void route(CommandMessage message) {
+    if (is_shell_command(message.name)) {
+      handle_shell_command(shell, std::move(message));
+    } else {
+      dispatch_command(commands, std::move(message));
+    }
+  }
+
+  const ShellHooks& hooks;
+  SystemClock clock;
+  StoreState state;
+  WorkerPool workers;
+  CommandContext commands;
   std::unique_ptr<Desktop> desktop;
+  ShellServices shell;
 };
 
 int on_command_line(GApplication* gapp, GApplicationCommandLine* command_line, gpointer data) {
@@ -33,14 +64,15 @@ int on_command_line(GApplication* gapp, GApplicationCommandLine* command_line, g
     g_strfreev(raw);
     const char* cwd = g_application_command_line_get_cwd(command_line);
     on_second_instance(app, argv, cwd ? cwd : "");
-    if (application->hooks->second_instance) application->hooks->second_instance(app);
+    if (application->hooks.second_instance) application->hooks.second_instance(app);
     return 0;
   }
   // The first launch's own arguments are ignored too: the program has no command line.
   if (find_window(app, kMainWindow.label.data())) return 0;
-  GtkWindow* window = create_main_window(app, application->route);
+  GtkWindow* window =
+      create_main_window(app, [application](CommandMessage message) { application->route(std::move(message)); });
   setup_window_icon(app);
-  if (application->hooks->window_ready) application->hooks->window_ready(app, window);
+  if (application->hooks.window_ready) application->hooks.window_ready(app, window);
   return 0;
 }
 
@@ -55,18 +87,10 @@ void on_second_instance(GtkApplication* app, const std::vector<std::string>&, co
 }
 
 int run_application(int argc, char** argv, const ShellHooks& hooks) {
-  // Leaked on purpose: it must outlive every command still running when the loop ends.
-  auto* application = new Application;
-  application->hooks = &hooks;
-  application->desktop = make_system_desktop();
-  auto* shell = new ShellServices{*application->desktop, [](const std::string&) { return false; }};
-  application->route = [shell](CommandMessage message) {
-    if (is_shell_command(message.name)) {
-      handle_shell_command(*shell, std::move(message));
-      return;
-    }
-    message.responder.reject("Command " + message.name + " not found");
-  };
+  // The store is loaded before the single-instance guard acts, so a second launch reads the
+  // data file too (loading never writes it).
+  SystemClock load_clock;
+  auto* application = new Application(DataStore::load(load_clock), hooks);
 
   const std::string id = hooks.application_id.empty() ? std::string(kAppIdentifier) : hooks.application_id;
   g_set_prgname(id.c_str());

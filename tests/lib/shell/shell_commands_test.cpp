@@ -130,20 +130,26 @@ TEST_F(ShellCommands, MissingOrMistypedArgumentsAreArgumentErrors) {
       {"plugin:opener|open_url", "{}",
        "invalid args `url` for command `plugin:opener|open_url`: command plugin:opener|open_url missing required key url"},
       {"plugin:opener|open_url", R"({"url":null})",
-       "invalid args `url` for command `plugin:opener|open_url`: command plugin:opener|open_url missing required key url"},
+       "invalid args `url` for command `plugin:opener|open_url`: invalid type: null, expected a string"},
       {"plugin:opener|open_path", R"({"path":3})",
-       "invalid args `path` for command `plugin:opener|open_path`: invalid type, expected a string"},
+       "invalid args `path` for command `plugin:opener|open_path`: invalid type: integer `3`, expected a string"},
       {"plugin:opener|reveal_item_in_dir", R"({"paths":"/x"})",
-       "invalid args `paths` for command `plugin:opener|reveal_item_in_dir`: invalid type, expected a sequence"},
+       "invalid args `paths` for command `plugin:opener|reveal_item_in_dir`: invalid type: string \"/x\", expected a sequence"},
+      {"plugin:opener|reveal_item_in_dir", R"({"paths":["/a","/b"]})", "Only one item can be shown at a time"},
       {"plugin:dialog|open", R"({"options":{"directory":"yes"}})",
-       "invalid args `options` for command `plugin:dialog|open`: invalid type, expected a boolean"},
+       "invalid args `options` for command `plugin:dialog|open`: invalid type: string \"yes\", expected a boolean"},
+      {"plugin:dialog|open", R"({"options":{"multiple":true}})", "Choosing several files at once is not supported"},
   };
+
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     CommandAnswer answer = call(c.key, c.args);
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(answer.text, c.error);
   }
+  EXPECT_TRUE(desktop.dialogs.empty());
+  EXPECT_TRUE(desktop.revealed.empty());
+  EXPECT_TRUE(desktop.opened_uris.empty());
 }
 
 TEST_F(ShellCommands, DialogPassesFoldersAndFiltersAndAnswersThePathOrNull) {

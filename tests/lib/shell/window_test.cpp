@@ -3,6 +3,8 @@
 // must run.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +82,30 @@ std::vector<std::string> windows_of(pid_t pid) {
   return ids;
 }
 
+// A server on the loopback that takes connections and never answers them.
+class SilentServer {
+ public:
+  SilentServer() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    bind(fd_, reinterpret_cast<sockaddr*>(&address), size);
+    listen(fd_, 8);
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+  }
+  SilentServer(const SilentServer&) = delete;
+  SilentServer& operator=(const SilentServer&) = delete;
+  ~SilentServer() { close(fd_); }
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
 // One first launch of the probe on fresh data and settings folders.
 class MainWindow : public ::testing::Test {
  protected:
@@ -94,6 +120,8 @@ class MainWindow : public ::testing::Test {
     setenv("TALLYVANE_PROBE_APP_ID", ("com.tallyvane.desktop.test.p" + std::to_string(getpid())).c_str(), 1);
 
     data_file = home.write("data/tallyvane/tallyvane_data.json", R"({"clients":[],"weeks":{},"invoices":[]})");
+    home.write("config/tallyvane/tallyvane_config.json",
+               R"({"update_source_url":"http://127.0.0.1:)" + std::to_string(silent.port()) + R"(/update.json"})");
     auto icon = load_resource_text(kWindowIconResource);
     ASSERT_TRUE(icon.ok());
     inside_asset = home.write("data/tallyvane/branding/consultant-icon.png", *icon);
@@ -126,6 +154,7 @@ class MainWindow : public ::testing::Test {
   }
 
   testing::TempFolder home;
+  SilentServer silent;
   std::string data_file;
   std::string inside_asset;
   std::string outside_asset;
@@ -158,6 +187,12 @@ TEST_F(MainWindow, TheBridgeAnswersValuesAndRejectsWithPlainTexts) {
   const Json& page = report["page"];
   EXPECT_EQ(page.value("bridgeType", ""), "object");
   EXPECT_EQ(page["version"], Json({{"ok", true}, {"value", "0.1.0"}}));
+  // The program's own commands go to the dispatcher, which also words an unknown name.
+  EXPECT_EQ(page["config"].value("ok", false), true) << page["config"].dump();
+  EXPECT_TRUE(page["config"]["value"].is_object());
+  EXPECT_EQ(page["changelog"].value("ok", false), true);
+  EXPECT_EQ(page["changelog"]["value"].size(), 5u);
+  EXPECT_EQ(page["wrongCase"], Json({{"ok", false}, {"type", "string"}, {"error", "Command Get_config not found"}}));
   for (const char* key : {"plugin:dialog|save", "plugin:dialog|message", "plugin:window|close"}) {
     SCOPED_TRACE(key);
     const char* field = std::string(key) == "plugin:dialog|save"      ? "dialogSave"
@@ -191,9 +226,10 @@ TEST_F(MainWindow, ASecondLaunchHandsOverAndEndsWithoutAWindowOrAWrite) {
   EXPECT_TRUE(stamp(data_file) == before);
 }
 
-TEST_F(MainWindow, ClosingTheWindowEndsTheProcessWithStatusZero) {
+TEST_F(MainWindow, ClosingTheWindowEndsTheProcessAtOnceWhileACommandStillRuns) {
+  // The probe left an update check waiting on the silent server (its limit is 30 s).
   first->write_line("close");
-  EXPECT_EQ(first->wait(10s), std::optional<int>(0));
+  EXPECT_EQ(first->wait(5s), std::optional<int>(0));
   EXPECT_TRUE(stamp(data_file) == before);
   first.reset();
 }

@@ -88,6 +88,9 @@ constexpr const char* kPageChecks = R"js(
   });
   out.insideImage = await load(bridge.convertFileSrc(inside) + "?v=3");
   out.outsideImage = await load(bridge.convertFileSrc(outside));
+  // Left running on a worker thread: the settings point it at a server that never answers, so
+  // the window closes while a command is still under way.
+  bridge.invoke("check_for_update", { currentVersion: "0.1.0" });
   return JSON.stringify(out);
 )js";
 
