@@ -1,0 +1,238 @@
+// The burn panel above the weekly grid: a first-run setup card while there is no client, else one
+// burn card per summary of the current month, moving live with the week's unsaved hours.
+
+import { accentFor } from '../lib/accent';
+import {
+  daysText,
+  liveBurnSummaries,
+  paceDotClass,
+  paceText,
+  statusBarClass,
+  statusBorderColor,
+} from '../lib/burn';
+import { formatHours } from '../lib/hours';
+import { formatMoney } from '../lib/money';
+import type { BurnSummary } from '../lib/types';
+import { shallowEqual, useActions, useAppState } from '../state/react';
+
+export const setupTitle = 'Set up Tallyvane';
+export const setupLine = 'Start with your billing identity, then add the first retainer.';
+export const setupSteps = [
+  { title: 'Billing identity', detail: 'Add your consultant name, logo, currency, and payment terms.' },
+  { title: 'First retainer', detail: 'Create a client with hourly rate, retainer hours, and invoice email.' },
+  { title: 'Weekly log', detail: "Enter this week's hours in the grid and save or enable autosave." },
+] as const;
+export const showLargeTitle = 'Show large burn cards';
+export const showCompactTitle = 'Show compact burn cards';
+export const generalRetainerText = 'General retainer';
+
+const roundPercent = (n: number) => `${Math.round(n)}%`;
+const barWidth = (n: number) => `${Math.min(100, Math.max(0, n))}%`;
+
+export function BurnCardStat({ label, value }: { label: string; value: string }) {
+  return (
+    <div className="min-w-0">
+      <div className="text-[11px] uppercase text-zinc-400">{label}</div>
+      <div className="truncate text-sm tabular-nums text-zinc-800">{value === '' ? '-' : value}</div>
+    </div>
+  );
+}
+
+function SetupCard() {
+  const actions = useActions();
+  return (
+    <section className="rounded-xl border border-zinc-200 bg-white p-4" data-testid="setup-card">
+      <div className="flex flex-col gap-3 lg:flex-row lg:items-start lg:justify-between">
+        <div>
+          <h2 className="text-sm font-semibold text-zinc-800">{setupTitle}</h2>
+          <p className="text-sm text-zinc-500">{setupLine}</p>
+        </div>
+        <div className="flex gap-2">
+          <button
+            type="button"
+            className="rounded-md border border-zinc-200 bg-zinc-100 px-3 py-1.5 text-sm text-zinc-800 hover:bg-zinc-200"
+            onClick={() => actions.setShowSettings(true)}
+          >
+            Settings
+          </button>
+          <button
+            type="button"
+            className="rounded-md bg-slate-900 px-3 py-1.5 text-sm text-white hover:bg-slate-800"
+            onClick={() => actions.setEditingClient(null)}
+          >
+            Add Client
+          </button>
+        </div>
+      </div>
+      <ol className="mt-3 grid grid-cols-1 gap-2 md:grid-cols-3">
+        {setupSteps.map((step, i) => (
+          <li key={step.title} className="flex gap-2 rounded-lg border border-slate-200 bg-slate-50 p-2">
+            <span className="flex h-5 w-5 shrink-0 items-center justify-center rounded-full bg-slate-900 text-[11px] font-semibold text-white">
+              {i + 1}
+            </span>
+            <div>
+              <div className="text-sm font-semibold text-zinc-800">{step.title}</div>
+              <div className="text-xs text-zinc-500">{step.detail}</div>
+            </div>
+          </li>
+        ))}
+      </ol>
+    </section>
+  );
+}
+
+function SizeIcon({ compact }: { compact: boolean }) {
+  // Two stacked bars offer the large cards; four squares the compact ones.
+  return (
+    <svg viewBox="0 0 14 14" className="h-3.5 w-3.5" fill="currentColor" aria-hidden="true">
+      {compact ? (
+        <>
+          <rect x="1" y="2" width="12" height="4" rx="1" />
+          <rect x="1" y="8" width="12" height="4" rx="1" />
+        </>
+      ) : (
+        <>
+          <rect x="1" y="1" width="5" height="5" rx="1" />
+          <rect x="8" y="1" width="5" height="5" rx="1" />
+          <rect x="1" y="8" width="5" height="5" rx="1" />
+          <rect x="8" y="8" width="5" height="5" rx="1" />
+        </>
+      )}
+    </svg>
+  );
+}
+
+interface CardProps {
+  summary: BurnSummary;
+  currencyCode: string;
+  currency: string;
+}
+
+function cardStyle(summary: BurnSummary) {
+  return { borderColor: statusBorderColor(summary.status), borderLeftColor: accentFor(summary.clientId).accent };
+}
+
+function Bar({ summary, height }: { summary: BurnSummary; height: string }) {
+  return (
+    <div className={`${height} w-full overflow-hidden rounded-full bg-zinc-200`}>
+      <div
+        className={`h-full rounded-full ${statusBarClass(summary.status)}`}
+        style={{ width: barWidth(summary.burnPercent) }}
+        data-testid="burn-bar"
+      />
+    </div>
+  );
+}
+
+function LargeCard({ summary, currencyCode, currency }: CardProps) {
+  const accent = accentFor(summary.clientId).accent;
+  return (
+    <article className="min-w-0 rounded-xl border border-l-[3px] bg-white p-3" style={cardStyle(summary)} data-testid="burn-card">
+      <div className="flex min-w-0 items-center gap-2">
+        <span className="h-2.5 w-2.5 shrink-0 rounded-full" style={{ backgroundColor: accent }} />
+        <span className="truncate text-[15px] font-semibold text-zinc-900">{summary.clientName}</span>
+      </div>
+      <div className="truncate text-xs text-zinc-500">{summary.project || generalRetainerText}</div>
+      <div className="mt-2 flex items-center justify-between gap-2">
+        <span className="text-2xl font-bold tabular-nums text-zinc-900" data-testid="burn-percent">
+          {roundPercent(summary.burnPercent)}
+        </span>
+        <span className="flex items-center gap-1 text-[11px] text-zinc-600">
+          <span className={`h-1.5 w-1.5 rounded-full ${paceDotClass(summary.paceStatus)}`} data-testid="pace-dot" />
+          <span data-testid="pace-text">{paceText(summary)}</span>
+        </span>
+      </div>
+      <div className="mt-2">
+        <Bar summary={summary} height="h-2" />
+      </div>
+      <div className="mt-1 text-[11px] text-zinc-400">Expected {roundPercent(summary.expectedBurnPercent)} by now</div>
+      <div className="mt-2 grid grid-cols-2 gap-2">
+        <BurnCardStat label="Used" value={formatHours(summary.usedHours)} />
+        <BurnCardStat label="Left" value={formatHours(summary.remainingHours)} />
+        <BurnCardStat label="Days left" value={daysText(summary.daysRemaining)} />
+        <BurnCardStat label="Overage" value={formatMoney(summary.overageAmount, currencyCode, currency)} />
+      </div>
+    </article>
+  );
+}
+
+function CompactCard({ summary }: CardProps) {
+  const accent = accentFor(summary.clientId).accent;
+  return (
+    <article
+      className="flex min-w-0 items-center gap-3 rounded-md border border-l-[3px] bg-white px-2 py-1.5"
+      style={cardStyle(summary)}
+      data-testid="burn-card"
+    >
+      <div className="min-w-0 flex-1">
+        <div className="flex min-w-0 items-center gap-1.5">
+          <span className="h-2 w-2 shrink-0 rounded-full" style={{ backgroundColor: accent }} />
+          <span className="truncate text-xs font-semibold text-zinc-900">{summary.clientName}</span>
+          <span className="ml-auto text-[11px] font-semibold tabular-nums" data-testid="burn-percent">
+            {roundPercent(summary.burnPercent)}
+          </span>
+        </div>
+        <div className="mt-1">
+          <Bar summary={summary} height="h-1.5" />
+        </div>
+      </div>
+      <div className="shrink-0 text-right">
+        <div className="text-[11px] text-zinc-600" data-testid="pace-text">
+          {paceText(summary)}
+        </div>
+        <div className="text-[11px] text-zinc-400">{daysText(summary.daysRemaining)} left</div>
+      </div>
+    </article>
+  );
+}
+
+export function BurnPanel() {
+  const actions = useActions();
+  const { burnSummaries, clients, rows, savedRows, weekStart, config, burnCompact } = useAppState(
+    (s) => ({
+      burnSummaries: s.burnSummaries,
+      clients: s.clients,
+      rows: s.rows,
+      savedRows: s.savedRows,
+      weekStart: s.weekStart,
+      config: s.config,
+      burnCompact: s.burnCompact,
+    }),
+    shallowEqual,
+  );
+
+  if (clients.length === 0) return <SetupCard />;
+
+  const currencyCode = config?.currencyCode?.trim() || 'USD';
+  const currency = config?.currencySymbol?.trim() || '$';
+  const shown = liveBurnSummaries(burnSummaries, clients, weekStart, rows, savedRows);
+  const Card = burnCompact ? CompactCard : LargeCard;
+  const switchTitle = burnCompact ? showLargeTitle : showCompactTitle;
+
+  return (
+    <section data-testid="burn-panel">
+      <div className="mb-2 flex items-center gap-2">
+        <button
+          type="button"
+          title={switchTitle}
+          aria-label={switchTitle}
+          className="inline-flex h-6 items-center gap-1 rounded-md border border-zinc-300 bg-white px-2 text-[11px] text-zinc-600 hover:bg-zinc-50 hover:text-slate-900"
+          onClick={() => actions.toggleBurnCompact()}
+        >
+          <SizeIcon compact={burnCompact} />
+          {burnCompact ? 'Large' : 'Compact'}
+        </button>
+        <h2 className="text-sm font-semibold text-zinc-700">Burn</h2>
+      </div>
+      {shown.length > 0 && (
+        <div
+          className={`grid gap-2 ${burnCompact ? 'grid-cols-1 md:grid-cols-3 xl:grid-cols-6' : 'grid-cols-1 md:grid-cols-2 xl:grid-cols-4'}`}
+        >
+          {shown.map((s) => (
+            <Card key={`${s.clientId}-${s.project}`} summary={s} currencyCode={currencyCode} currency={currency} />
+          ))}
+        </div>
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,89 @@
+// The month's burn as the cards show it: the core's summaries, moved by the hours that the unsaved
+// rows of the week on screen add or remove, with the core's own burn rules.
+
+import { weekDays } from './dates';
+import { parseHours } from './hours';
+import type { BurnSummary, Client, RowData } from './types';
+
+/** Pace points beyond which a client counts as ahead of or behind its pace. */
+const paceThreshold = 10;
+/** The warning percent of a client the page does not know. */
+const fallbackWarningPercent = 80;
+
+/** Hours of one client in the rows, counting only the cells whose date lies in [start, end]. */
+function clientHours(rows: RowData[], dates: string[], clientId: string, start: string, end: string): number {
+  let total = 0;
+  for (const row of rows) {
+    if (row.clientId !== clientId) continue;
+    dates.forEach((date, i) => {
+      if (date >= start && date <= end) total += parseHours(row.days[i]);
+    });
+  }
+  return total;
+}
+
+/** One summary with its used hours moved by `change`, every derived figure recomputed. */
+export function adjustSummary(summary: BurnSummary, change: number, client: Client | undefined): BurnSummary {
+  const used = Math.max(0, summary.usedHours + change);
+  const included = summary.includedHours;
+  const overageHours = Math.max(used - included, 0);
+  const burnPercent = included > 0 ? (used / included) * 100 : 0;
+  const paceDeltaPercent = burnPercent - summary.expectedBurnPercent;
+  const paceStatus =
+    overageHours > 0 || paceDeltaPercent > paceThreshold ? 'ahead' : paceDeltaPercent < -paceThreshold ? 'behind' : 'onTrack';
+  const warning = client ? client.warningPercent : fallbackWarningPercent;
+  const status = overageHours > 0 ? 'over' : burnPercent >= warning ? 'atRisk' : 'healthy';
+  return {
+    ...summary,
+    usedHours: used,
+    remainingHours: Math.max(included - used, 0),
+    overageHours,
+    overageAmount: overageHours * (client ? client.hourlyRate : 0),
+    burnPercent,
+    paceDeltaPercent,
+    paceStatus,
+    status,
+  };
+}
+
+/** The summaries to show while the week may hold unsaved hours; unchanged when it holds none. */
+export function liveBurnSummaries(
+  summaries: BurnSummary[],
+  clients: Client[],
+  weekStart: string,
+  rows: RowData[],
+  savedRows: RowData[],
+): BurnSummary[] {
+  if (summaries.length === 0 || JSON.stringify(rows) === JSON.stringify(savedRows)) return summaries;
+  const dates = weekDays(weekStart);
+  const byId = new Map(clients.map((c) => [c.id, c]));
+  return summaries.map((s) => {
+    const change =
+      clientHours(rows, dates, s.clientId, s.periodStart, s.periodEnd) -
+      clientHours(savedRows, dates, s.clientId, s.periodStart, s.periodEnd);
+    return change === 0 ? s : adjustSummary(s, change, byId.get(s.clientId));
+  });
+}
+
+export function paceText(summary: BurnSummary): string {
+  const n = Math.round(Math.abs(summary.paceDeltaPercent));
+  if (summary.paceStatus === 'ahead') return `Ahead of pace by ${n}%`;
+  if (summary.paceStatus === 'behind') return `Behind pace by ${n}%`;
+  return 'On pace';
+}
+
+export function daysText(days: number): string {
+  return days === 1 ? '1 day' : `${days} days`;
+}
+
+export function statusBorderColor(status: string): string {
+  return status === 'over' ? '#fca5a5' : status === 'atRisk' ? '#fcd34d' : '#e4e4e7';
+}
+
+export function statusBarClass(status: string): string {
+  return status === 'over' ? 'bg-red-500' : status === 'atRisk' ? 'bg-amber-500' : 'bg-emerald-500';
+}
+
+export function paceDotClass(paceStatus: string): string {
+  return paceStatus === 'ahead' ? 'bg-amber-500' : paceStatus === 'behind' ? 'bg-zinc-400' : 'bg-emerald-500';
+}

@@ -1,0 +1,123 @@
+import { act, render, screen, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { describe, expect, it } from 'vitest';
+import { BurnPanel, showCompactTitle, showLargeTitle } from '../../src/components/BurnPanel';
+import type { BurnSummary, Client, RowData } from '../../src/lib/types';
+import { createAppState } from '../../src/state/appState';
+import { AppStateProvider } from '../../src/state/react';
+import { defaultConfig, FakeCore, makeClient, makeRow } from '../support/fakeCore';
+
+function summary(overrides: Partial<BurnSummary> = {}): BurnSummary {
+  return {
+    clientId: 'c1', clientName: 'Acme', project: '', periodStart: '2026-05-01', periodEnd: '2026-05-31',
+    daysRemaining: 11, includedHours: 20, usedHours: 15, remainingHours: 5, overageHours: 0, overageAmount: 0,
+    burnPercent: 75, expectedBurnPercent: 65, paceDeltaPercent: 10, paceStatus: 'onTrack', status: 'healthy',
+    ...overrides,
+  };
+}
+
+const acme = makeClient({ id: 'c1', name: 'Acme', hourlyRate: 120 });
+const empty = ['', '', '', '', '', '', ''];
+
+function setup(fields: { clients?: Client[]; burnSummaries?: BurnSummary[]; rows?: RowData[]; burnCompact?: boolean } = {}) {
+  const clients = fields.clients ?? [acme];
+  const saved = [makeRow({ days: empty })];
+  const fake = new FakeCore({ config: defaultConfig(), clients }).install();
+  const app = createAppState({
+    clients,
+    config: defaultConfig(),
+    burnSummaries: fields.burnSummaries ?? [summary()],
+    weekStart: '2026-05-18',
+    rowsWeek: '2026-05-18',
+    rows: fields.rows ?? saved,
+    savedRows: saved,
+    burnCompact: fields.burnCompact ?? false,
+  });
+  const user = userEvent.setup({ delay: null });
+  render(
+    <AppStateProvider value={app}>
+      <BurnPanel />
+    </AppStateProvider>,
+  );
+  return { app, fake, user };
+}
+
+const card = () => screen.getByTestId('burn-card');
+const stat = (label: string) => within(card()).getByText(label).nextElementSibling?.textContent;
+
+describe('BurnPanel', () => {
+  it('shows the core figures, then moves live with unsaved May hours', () => {
+    const { app } = setup();
+    expect(within(card()).getByTestId('burn-percent')).toHaveTextContent('75%');
+    expect(within(card()).getByText('General retainer')).toBeInTheDocument();
+    expect(stat('Used')).toBe('15h');
+    expect(stat('Left')).toBe('5h');
+    expect(stat('Days left')).toBe('11 days');
+    expect(stat('Overage')).toBe('$0.00');
+    expect(screen.getByText('Expected 65% by now')).toBeInTheDocument();
+    expect(card()).toHaveStyle({ borderTopColor: '#e4e4e7' });
+
+    act(() => app.set({ rows: [makeRow({ days: ['6', '', '', '', '', '', ''] })] }));
+    expect(within(card()).getByTestId('burn-percent')).toHaveTextContent('105%');
+    expect(within(card()).getByTestId('pace-text')).toHaveTextContent('Ahead of pace by 40%');
+    expect(within(card()).getByTestId('pace-dot')).toHaveClass('bg-amber-500');
+    expect(within(card()).getByTestId('burn-bar')).toHaveClass('bg-red-500');
+    expect(within(card()).getByTestId('burn-bar')).toHaveStyle({ width: '100%' });
+    expect(card()).toHaveStyle({ borderTopColor: '#fca5a5' });
+    expect(stat('Used')).toBe('21h');
+    expect(stat('Left')).toBe('-');
+    expect(stat('Overage')).toBe('$120.00');
+  });
+
+  it('colours and texts follow status and pace', () => {
+    const cases: { s: Partial<BurnSummary>; border: string; bar: string; dot: string; pace: string }[] = [
+      { s: { status: 'atRisk', paceStatus: 'behind', paceDeltaPercent: -12.5 }, border: '#fcd34d', bar: 'bg-amber-500', dot: 'bg-zinc-400', pace: 'Behind pace by 13%' },
+      { s: { status: 'healthy', paceStatus: 'onTrack' }, border: '#e4e4e7', bar: 'bg-emerald-500', dot: 'bg-emerald-500', pace: 'On pace' },
+    ];
+    for (const c of cases) {
+      setup({ burnSummaries: [summary(c.s)] });
+      expect(card()).toHaveStyle({ borderTopColor: c.border });
+      expect(within(card()).getByTestId('burn-bar')).toHaveClass(c.bar);
+      expect(within(card()).getByTestId('pace-dot')).toHaveClass(c.dot);
+      expect(within(card()).getByTestId('pace-text')).toHaveTextContent(c.pace);
+      document.body.innerHTML = '';
+    }
+  });
+
+  it('no used hours show "-", included 0 leaves the bar empty', () => {
+    setup({ burnSummaries: [summary({ includedHours: 0, usedHours: 0, remainingHours: 0, burnPercent: 0, daysRemaining: 0 })] });
+    expect(stat('Used')).toBe('-');
+    expect(stat('Days left')).toBe('0 days');
+    expect(within(card()).getByTestId('burn-bar')).toHaveStyle({ width: '0%' });
+  });
+
+  it('the size switch toggles compact cards and their texts', async () => {
+    const { app, user } = setup({ burnSummaries: [summary({ daysRemaining: 1, project: 'Build' })] });
+    expect(screen.getByText('Build')).toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: showCompactTitle }));
+    expect(app.get().burnCompact).toBe(true);
+    expect(screen.getByRole('button', { name: showLargeTitle })).toHaveTextContent('Large');
+    expect(within(card()).getByText('1 day left')).toBeInTheDocument();
+    expect(screen.queryByText('Build')).not.toBeInTheDocument();
+    expect(screen.queryByText('Used')).not.toBeInTheDocument();
+  });
+
+  it('with no client the setup card leads to the settings and the first client, whatever the summaries', async () => {
+    const { app, user } = setup({ clients: [] });
+    expect(screen.getByText('Set up Tallyvane')).toBeInTheDocument();
+    expect(screen.queryByTestId('burn-card')).not.toBeInTheDocument();
+    const steps = screen.getAllByRole('listitem');
+    expect(steps.map((li) => within(li).getByText(/^\d$/).textContent)).toEqual(['1', '2', '3']);
+    expect(within(steps[2]).getByText('Weekly log')).toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: 'Settings' }));
+    expect(app.get().showSettings).toBe(true);
+    await user.click(screen.getByRole('button', { name: 'Add Client' }));
+    expect(app.get()).toMatchObject({ showClients: true, editingClient: null });
+  });
+
+  it('an inactive client alone shows the header and no cards', () => {
+    setup({ clients: [makeClient({ active: false })], burnSummaries: [] });
+    expect(screen.getByRole('heading', { name: 'Burn' })).toBeInTheDocument();
+    expect(screen.queryByTestId('burn-card')).not.toBeInTheDocument();
+  });
+});
