@@ -4,6 +4,7 @@
 import { useEffect } from 'react';
 import type { AppState } from '../state/appState';
 import { useActions, useAppContainer, useAppState } from '../state/react';
+import { BurnPanel } from './BurnPanel';
 import { DiscardChangesDialog } from './DiscardChangesDialog';
 import { Footer } from './Footer';
 import { HeaderBar } from './HeaderBar';
@@ -71,7 +72,12 @@ export function AppShell() {
         <MainTabs activeTab={activeTab} onChange={actions.setActiveTab} />
       </div>
       <main className="flex min-h-0 flex-1 flex-col gap-4 overflow-auto p-4">
-        {activeTab === 'work' ? <WeeklyGrid /> : null}
+        {activeTab === 'work' ? (
+          <>
+            <BurnPanel />
+            <WeeklyGrid />
+          </>
+        ) : null}
       </main>
       <Footer onShowVersions={() => actions.setShowVersionLog(true)} />
       {showVersionLog && <VersionHistoryDialog />}
