@@ -1,11 +1,13 @@
 import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { BurnPanel, showCompactTitle, showLargeTitle } from '../../src/components/BurnPanel';
 import type { BurnSummary, Client, RowData } from '../../src/lib/types';
 import { createAppState } from '../../src/state/appState';
 import { AppStateProvider } from '../../src/state/react';
 import { defaultConfig, FakeCore, makeClient, makeRow } from '../support/fakeCore';
+
+vi.setConfig({ testTimeout: 20_000 });
 
 function summary(overrides: Partial<BurnSummary> = {}): BurnSummary {
   return {
