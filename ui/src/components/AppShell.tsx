@@ -4,6 +4,7 @@
 import { useEffect } from 'react';
 import type { AppState } from '../state/appState';
 import { useActions, useAppContainer, useAppState } from '../state/react';
+import { BillingView } from './BillingView';
 import { BurnPanel } from './BurnPanel';
 import { DiscardChangesDialog } from './DiscardChangesDialog';
 import { Footer } from './Footer';
@@ -77,7 +78,9 @@ export function AppShell() {
             <BurnPanel />
             <WeeklyGrid />
           </>
-        ) : null}
+        ) : (
+          <BillingView />
+        )}
       </main>
       <Footer onShowVersions={() => actions.setShowVersionLog(true)} />
       {showVersionLog && <VersionHistoryDialog />}

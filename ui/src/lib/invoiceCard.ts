@@ -1,0 +1,117 @@
+// The rules of one invoice card in the billing view: its number, its sent date, its paid amount
+// and its calendar, all pure so they can be tested without a page.
+
+import { formatMoney } from './money';
+import { localeFor, normalizeDateFormat, toDateKey } from './dates';
+import type { InvoiceRecord } from './types';
+
+const datePattern = /^(\d{4})-(\d{2})-(\d{2})/;
+const monthPattern = /^(\d{4})-(\d{2})/;
+const pad2 = (n: number) => String(n).padStart(2, '0');
+
+export const cardKey = (inv: Pick<InvoiceRecord, 'clientId' | 'month'>) => `${inv.clientId}-${inv.month}`;
+
+/** The number the card falls back to, and that a not-yet-numbered invoice carries. */
+export const monthAndNameText = (month: string, clientName: string) => `${month.slice(0, 7)}-${clientName}`;
+
+/** The whole joined text is trimmed, so a space before the name still breaks the match. */
+export function isMonthAndNameNumber(number: string, month: string, clientName: string): boolean {
+  if (number === '') return false;
+  return number.trim().toLowerCase() === monthAndNameText(month, clientName).trim().toLowerCase();
+}
+
+export function needsReview(inv: InvoiceRecord): boolean {
+  return !inv.sentAt || isMonthAndNameNumber(inv.invoiceNumber, inv.month, inv.clientName);
+}
+
+/** Today in the current month; otherwise the last day of the record's month; today when it does not read. */
+export function defaultSentDate(month: string): string {
+  const today = toDateKey(new Date());
+  const m = monthPattern.exec(month);
+  if (!m) return today;
+  if (month.slice(0, 7) === today.slice(0, 7)) return today;
+  const year = Number(m[1]);
+  const mon = Number(m[2]);
+  const last = new Date(Date.UTC(year, mon, 0)).getUTCDate();
+  return `${m[1]}-${m[2]}-${pad2(last)}`;
+}
+
+export function cardSentDate(inv: InvoiceRecord, picked: string | undefined): string {
+  if (picked) return picked;
+  if (inv.sentAt) return inv.sentAt.slice(0, 10);
+  return defaultSentDate(inv.month);
+}
+
+/** "May 5" / "5 May" as the calendar date itself, in UTC so no zone moves it; ISO as it stands. */
+export function shortSentDate(text: string, dateFormat: string): string {
+  const m = datePattern.exec(text);
+  if (!m) return text.slice(0, 10);
+  if (normalizeDateFormat(dateFormat) === 'iso') return m[0];
+  const utc = new Date(Date.UTC(Number(m[1]), Number(m[2]) - 1, Number(m[3])));
+  return new Intl.DateTimeFormat(localeFor(dateFormat), { month: 'short', day: 'numeric', timeZone: 'UTC' }).format(utc);
+}
+
+/** Grouping commas go when a point is present; otherwise the first comma is the decimal mark. */
+export function parsePaidAmount(text: string, amountDue: number): number {
+  let t = text.replace(/[^\d.,-]/g, '');
+  t = t.includes('.') ? t.replace(/,/g, '') : t.replace(',', '.');
+  const value = parseFloat(t);
+  const read = Number.isFinite(value) ? value : 0;
+  const due = Number.isFinite(amountDue) ? Math.max(0, amountDue) : 0;
+  return Math.min(Math.max(read, 0), due);
+}
+
+export const amountChanged = (amount: number, amountPaid: number) => Math.abs(amount - amountPaid) >= 0.005;
+
+export function clampWeekStart(day: number): number {
+  const d = Math.trunc(day);
+  return Number.isFinite(d) ? Math.min(6, Math.max(0, d)) : 1;
+}
+
+/** The cells of a month's calendar: leading blanks (null), then each day's key. */
+export function calendarCells(month: string, weekStartDay: number): (string | null)[] {
+  const m = monthPattern.exec(month);
+  if (!m) return [];
+  const year = Number(m[1]);
+  const mon = Number(m[2]);
+  if (mon < 1 || mon > 12) return [];
+  const first = new Date(year, mon - 1, 1).getDay();
+  const blanks = (first - clampWeekStart(weekStartDay) + 7) % 7;
+  const days = new Date(year, mon, 0).getDate();
+  const cells: (string | null)[] = Array.from({ length: blanks }, () => null);
+  for (let d = 1; d <= days; d++) cells.push(`${m[1]}-${m[2]}-${pad2(d)}`);
+  return cells;
+}
+
+export function weekdayNames(weekStartDay: number, dateFormat: string): string[] {
+  const start = clampWeekStart(weekStartDay);
+  const fmt = new Intl.DateTimeFormat(localeFor(dateFormat), { weekday: 'short', timeZone: 'UTC' });
+  // 2023-01-01 was a Sunday.
+  return Array.from({ length: 7 }, (_, i) => fmt.format(new Date(Date.UTC(2023, 0, 1 + ((start + i) % 7)))));
+}
+
+export function modelSummary(inv: InvoiceRecord, code: string, symbol: string): string {
+  const money = (n: number) => formatMoney(n, code, symbol);
+  const h = (n: number) => n.toFixed(1);
+  if (inv.billingModel === 'retainerFlat') {
+    return `${money(inv.retainerFee)} flat retainer \u00b7 ${h(inv.usedHours)}h used of ${h(inv.includedHours)}h`;
+  }
+  if (inv.billingModel === 'retainerPlusOverage') {
+    return `${money(inv.retainerFee)} retainer + ${h(inv.overageHours)}h overage at ${money(inv.hourlyRate)}/h`;
+  }
+  return `${h(inv.usedHours)}h at ${money(inv.hourlyRate)}/h`;
+}
+
+export interface MonthTotals {
+  clients: number;
+  billed: number;
+  paid: number;
+  outstanding: number;
+}
+
+/** Outstanding is taken on the two sums, as the month's tiles show it. */
+export function monthTotals(invoices: InvoiceRecord[]): MonthTotals {
+  const billed = invoices.reduce((a, inv) => a + inv.amountDue, 0);
+  const paid = invoices.reduce((a, inv) => a + inv.amountPaid, 0);
+  return { clients: new Set(invoices.map((i) => i.clientId)).size, billed, paid, outstanding: Math.max(0, billed - paid) };
+}

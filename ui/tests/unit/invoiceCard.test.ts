@@ -1,0 +1,89 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import {
+  calendarCells,
+  defaultSentDate,
+  isMonthAndNameNumber,
+  modelSummary,
+  monthTotals,
+  parsePaidAmount,
+  shortSentDate,
+  weekdayNames,
+} from '../../src/lib/invoiceCard';
+import { makeInvoice } from '../support/fakeCore';
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ['Date'] });
+  vi.setSystemTime(new Date(2026, 11, 15, 23, 30));
+});
+afterEach(() => vi.useRealTimers());
+
+describe('invoice card rules', () => {
+  it('recognises a month-and-name number on the whole joined text', () => {
+    const cases: [string, string, string, boolean][] = [
+      ['2026-05-Acme Ltd', '2026-05-01', 'ACME LTD ', true],
+      [' 2026-05-acme ltd ', '2026-05-01', 'Acme Ltd', true],
+      ['2026-05-Acme Ltd', '2026-05-01', ' ACME LTD', false],
+      ['', '2026-05-01', '', false],
+      ['INV-0001', '2026-05-01', 'Acme Ltd', false],
+    ];
+    for (const [number, month, name, want] of cases) {
+      expect(isMonthAndNameNumber(number, month, name), `${number}|${name}`).toBe(want);
+    }
+  });
+
+  it('reads a paid amount and clamps it to what is due', () => {
+    const cases: [string, number][] = [
+      ['1,234.50', 1234.5], ['1234,5', 1234.5], ['1.234,50', 1.2345], ['$ 99.90', 99.9],
+      ['-3', 0], ['abc', 0], ['', 0], ['5000', 2000],
+    ];
+    for (const [text, want] of cases) expect(parsePaidAmount(text, 2000), text).toBe(want);
+  });
+
+  it('defaults the sent date to today in the current month, else the month end', () => {
+    const cases: [string, string][] = [
+      ['2026-12-01', '2026-12-15'], ['2028-02-01', '2028-02-29'], ['2026-11-01', '2026-11-30'], ['junk', '2026-12-15'],
+    ];
+    for (const [month, want] of cases) expect(defaultSentDate(month), month).toBe(want);
+  });
+
+  it('lays out a month calendar from the week start', () => {
+    const blanks = (month: string, start: number) => calendarCells(month, start).filter((c) => c === null).length;
+    expect(blanks('2026-06-01', 1)).toBe(0);
+    expect(blanks('2026-06-01', 0)).toBe(1);
+    expect(blanks('2026-11-01', 1)).toBe(6);
+    expect(calendarCells('2028-02-01', 1).at(-1)).toBe('2028-02-29');
+    expect(calendarCells('bad', 1)).toEqual([]);
+    expect(weekdayNames(0, 'us')[0]).toBe('Sun');
+    expect(weekdayNames(1, 'us')).toEqual(['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun']);
+  });
+
+  it('shows a short sent date as the calendar date itself', () => {
+    const cases: [string, string, string][] = [
+      ['2026-05-05T23:30:00.000Z', 'us', 'May 5'],
+      ['2026-05-05', 'europe', '5 May'],
+      ['2026-05-05T00:10:00Z', 'iso', '2026-05-05'],
+      ['someday soon', 'us', 'someday so'],
+    ];
+    for (const [text, fmt, want] of cases) expect(shortSentDate(text, fmt), text).toBe(want);
+  });
+
+  it('summarises each billing model with one decimal', () => {
+    const base = { usedHours: 12.25, includedHours: 10, overageHours: 2.25, retainerFee: 2500, hourlyRate: 150 };
+    expect(modelSummary(makeInvoice({ ...base, billingModel: 'retainerFlat' }), 'USD', '$')).toBe(
+      '$2,500.00 flat retainer \u00b7 12.3h used of 10.0h',
+    );
+    expect(modelSummary(makeInvoice({ ...base, billingModel: 'retainerPlusOverage' }), 'USD', '$')).toBe(
+      '$2,500.00 retainer + 2.3h overage at $150.00/h',
+    );
+    expect(modelSummary(makeInvoice({ ...base, billingModel: 'hourly' }), 'USD', '$')).toBe('12.3h at $150.00/h');
+  });
+
+  it('totals a month on its sums', () => {
+    const t = monthTotals([
+      makeInvoice({ clientId: 'a', amountDue: 100, amountPaid: 150 }),
+      makeInvoice({ clientId: 'b', amountDue: 200, amountPaid: 0 }),
+      makeInvoice({ clientId: 'b', amountDue: 0, amountPaid: 0 }),
+    ]);
+    expect(t).toEqual({ clients: 2, billed: 300, paid: 150, outstanding: 150 });
+  });
+});
