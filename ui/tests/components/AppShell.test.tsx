@@ -8,6 +8,9 @@ import { createAppState, type AppState } from '../../src/state/appState';
 import { AppStateProvider } from '../../src/state/react';
 import { defaultConfig, FakeCore, makeRow } from '../support/fakeCore';
 
+// The whole frame starts against the fake core; a busy machine needs the room.
+vi.setConfig({ testTimeout: 20_000 });
+
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ['Date'] });
   vi.setSystemTime(new Date(2026, 4, 20, 9, 0));

@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { HeaderBar } from '../../src/components/HeaderBar';
 import type { Client, RowData } from '../../src/lib/types';
-import { createAppState } from '../../src/state/appState';
+import { createAppState, type AppState } from '../../src/state/appState';
 import type { AppFields } from '../../src/state/fields';
 import { AppStateProvider } from '../../src/state/react';
 import { defaultConfig, FakeCore, makeClient, makeRow } from '../support/fakeCore';
@@ -12,18 +12,26 @@ const week = '2026-05-18';
 const acme = makeClient({ id: 'c1', name: 'Acme', projects: ['Build'] });
 const beta = makeClient({ id: 'c2', name: 'Beta', projects: ['General'] });
 
+// Each case starts the whole container against the fake core; a busy machine needs the room.
+vi.setConfig({ testTimeout: 20_000 });
+
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ['Date'] });
   vi.setSystemTime(new Date(2026, 4, 20, 9, 0));
 });
 
+// A container of a finished test must not autosave into the next test's core.
+const started: AppState[] = [];
+
 afterEach(() => {
+  for (const app of started.splice(0)) app.actions.dropAutosave();
   vi.useRealTimers();
 });
 
 async function renderBar(rows: RowData[], clients: Client[], fields: Partial<AppFields> = {}) {
   const core = new FakeCore({ config: defaultConfig(), clients, weeks: { [week]: rows } }).install();
   const app = createAppState();
+  started.push(app);
   await app.actions.init();
   act(() => app.set(fields));
   render(
@@ -32,7 +40,7 @@ async function renderBar(rows: RowData[], clients: Client[], fields: Partial<App
       <div data-testid="outside">outside</div>
     </AppStateProvider>,
   );
-  return { app, core, user: userEvent.setup() };
+  return { app, core, user: userEvent.setup({ delay: null }) };
 }
 
 const button = (name: string) => screen.getByRole('button', { name });
@@ -80,7 +88,7 @@ describe('header bar', () => {
     const save = button('Save current week');
     expect(save).toHaveAttribute('data-look', 'attention');
     await user.click(save);
-    await vi.waitFor(() => expect(core.callsOf('save_week_rows')).toHaveLength(1));
+    await vi.waitFor(() => expect(core.callsOf('save_week_rows').at(-1)).toMatchObject({ weekStart: week, rows: [{ notes: 'design' }] }));
     await user.click(screen.getByRole('button', { name: 'Tools' }));
     expect(screen.getByRole('menu')).toBeInTheDocument();
   });

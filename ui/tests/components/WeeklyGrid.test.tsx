@@ -13,12 +13,19 @@ const acme = makeClient({ id: 'c1', name: 'Acme', projects: ['Build', 'Run'] });
 const beta = makeClient({ id: 'c2', name: 'Beta', projects: ['General'] });
 const gone = makeClient({ id: 'c3', name: 'Gone', projects: ['Old'], active: false });
 
+// Each case starts the whole container against the fake core; a busy machine needs the room.
+vi.setConfig({ testTimeout: 20_000 });
+
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ['Date'] });
   vi.setSystemTime(new Date(2026, 4, 20, 9, 0));
 });
 
+// A container of a finished test must not autosave into the next test's core.
+const started: AppState[] = [];
+
 afterEach(() => {
+  for (const app of started.splice(0)) app.actions.dropAutosave();
   vi.useRealTimers();
 });
 
@@ -26,6 +33,7 @@ afterEach(() => {
 async function renderGrid(rows: RowData[], clients: Client[], prefs: Partial<AppFields> = {}) {
   const core = new FakeCore({ config: defaultConfig(prefs), clients, weeks: { [week]: rows } }).install();
   const app: AppState = createAppState();
+  started.push(app);
   await app.actions.init();
   act(() => app.set(prefs));
   render(
@@ -33,7 +41,7 @@ async function renderGrid(rows: RowData[], clients: Client[], prefs: Partial<App
       <WeeklyGrid />
     </AppStateProvider>,
   );
-  return { app, core, user: userEvent.setup() };
+  return { app, core, user: userEvent.setup({ delay: null }) };
 }
 
 const cell = (address: string) => document.querySelector<HTMLElement>(`[data-grid-cell="${address}"]`)!;

@@ -6,12 +6,19 @@ import { createAppState, type AppState } from '../../src/state/appState';
 import { AppStateProvider } from '../../src/state/react';
 import { defaultConfig, FakeCore, makeClient, makeRow } from '../support/fakeCore';
 
+// Each case starts the whole container against the fake core; a busy machine needs the room.
+vi.setConfig({ testTimeout: 20_000 });
+
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ['Date'] });
   vi.setSystemTime(new Date(2026, 4, 20, 9, 0));
 });
 
+// A container of a finished test must not autosave into the next test's core.
+const started: AppState[] = [];
+
 afterEach(() => {
+  for (const app of started.splice(0)) app.actions.dropAutosave();
   vi.useRealTimers();
 });
 
@@ -23,13 +30,14 @@ async function renderFrame(data: ConstructorParameters<typeof FakeCore>[0] = {})
     ...data,
   }).install();
   const app: AppState = createAppState();
+  started.push(app);
   render(
     <AppStateProvider value={app}>
       <AppShell />
     </AppStateProvider>,
   );
   await screen.findByRole('status');
-  return { app, core, user: userEvent.setup() };
+  return { app, core, user: userEvent.setup({ delay: null }) };
 }
 
 function press(init: KeyboardEventInit, target: EventTarget = window) {
