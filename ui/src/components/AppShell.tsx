@@ -9,7 +9,9 @@ import { BurnPanel } from './BurnPanel';
 import { DiscardChangesDialog } from './DiscardChangesDialog';
 import { Footer } from './Footer';
 import { HeaderBar } from './HeaderBar';
+import { HelpDialog } from './HelpDialog';
 import { MainTabs } from './MainTabs';
+import { SetupAssistant } from './SetupAssistant';
 import { UpdateBanner } from './UpdateBanner';
 import { VersionHistoryDialog } from './VersionHistoryDialog';
 import { WeeklyGrid } from './WeeklyGrid';
@@ -47,6 +49,8 @@ export function AppShell() {
   const updateBanner = useAppState((s) => s.updateBanner);
   const updateUrl = useAppState((s) => s.updateUrl);
   const showVersionLog = useAppState((s) => s.showVersionLog);
+  const showHelp = useAppState((s) => s.showHelp);
+  const showOnboarding = useAppState((s) => s.showOnboarding);
 
   useEffect(() => {
     // `init` guards itself, so the second mount of StrictMode starts nothing new.
@@ -85,6 +89,9 @@ export function AppShell() {
       <Footer onShowVersions={() => actions.setShowVersionLog(true)} />
       {showVersionLog && <VersionHistoryDialog />}
       <DiscardChangesDialog />
+      {showHelp && <HelpDialog />}
+      {/* Last, so it lies above every other dialog, the help dialog included. */}
+      {showOnboarding && <SetupAssistant />}
     </div>
   );
 }

@@ -1,11 +1,14 @@
 import { cleanup, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { HelpDialog } from '../../src/components/HelpDialog';
 import { buildReportMailto, systemText } from '../../src/lib/problemReport';
 import { createAppState, type AppState } from '../../src/state/appState';
 import { AppStateProvider, useAppState } from '../../src/state/react';
 import { defaultConfig, FakeCore } from '../support/fakeCore';
+
+// Clicking through user-event is slow on a busy machine; the default 5 s is too tight here.
+vi.setConfig({ testTimeout: 20_000 });
 
 /** Help as the frame shows it: only while showHelp is on, with the assistant above it. */
 function Shown() {

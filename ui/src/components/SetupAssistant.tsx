@@ -1,0 +1,497 @@
+// "Setup assistant": the first-run dialog that takes a new consultant in two steps, "Basics" and
+// "First client", from an empty installation to one where hours can be recorded. The frame shows
+// it afresh at each opening, above every other dialog, so it always starts at "Basics".
+
+import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
+import { currencyOptions, type CurrencyOption } from '../lib/currency';
+import { readNumberField } from '../lib/numberField';
+import type { Client, ConfigPublic, SaveConfigValues } from '../lib/types';
+import { useActions, useAppState } from '../state/react';
+import { isRetainerModel, newClientDefaults } from './ClientEditor';
+
+export const assistantTitle = 'Setup assistant';
+export const nameRequiredText = 'Consultant name is required.';
+export const clientNameRequiredText = 'Client name is required.';
+export const savingText = 'Saving...';
+export const fallbackProject = 'General';
+
+type Step = 'profile' | 'client';
+
+export interface Basics {
+  consultantName: string;
+  consultantAddress: string;
+  dateFormat: string;
+  weekStartDay: number;
+  currencyCode: string;
+  currencySymbol: string;
+}
+
+const defaultBasics: Basics = {
+  consultantName: '',
+  consultantAddress: '',
+  dateFormat: 'local',
+  weekStartDay: 1,
+  currencyCode: 'USD',
+  currencySymbol: '$',
+};
+
+export function basicsFrom(config: ConfigPublic | null): Basics {
+  if (!config) return { ...defaultBasics };
+  return {
+    consultantName: config.consultantName ?? defaultBasics.consultantName,
+    consultantAddress: config.consultantAddress ?? defaultBasics.consultantAddress,
+    dateFormat: config.dateFormat ?? defaultBasics.dateFormat,
+    weekStartDay: config.weekStartDay ?? defaultBasics.weekStartDay,
+    currencyCode: config.currencyCode ?? defaultBasics.currencyCode,
+    currencySymbol: config.currencySymbol ?? defaultBasics.currencySymbol,
+  };
+}
+
+/** The sixteen values of "Save basics": the edited six, the rest as loaded (or their defaults). */
+export function basicsConfigValues(basics: Basics, config: ConfigPublic | null): SaveConfigValues {
+  return {
+    checkUpdates: config?.checkUpdates ?? true,
+    consultantName: basics.consultantName,
+    consultantLogoPath: config?.consultantLogoPath ?? '',
+    exportFolder: config?.exportFolder ?? '',
+    updateSourceUrl: config?.updateSourceUrl ?? '',
+    dateFormat: basics.dateFormat,
+    weekStartDay: basics.weekStartDay,
+    currencyCode: basics.currencyCode,
+    currencySymbol: basics.currencySymbol,
+    consultantAddress: basics.consultantAddress,
+    invoiceTerms: config?.invoiceTerms ?? 'Due on receipt',
+    taxLabel: config?.taxLabel ?? 'Tax',
+    taxRate: config?.taxRate ?? 0,
+    paymentInstructions: config?.paymentInstructions ?? '',
+    invoiceNumberPrefix: config?.invoiceNumberPrefix ?? 'INV',
+    nextInvoiceNumber: config?.nextInvoiceNumber ?? 1,
+  };
+}
+
+/** The record "Save first client" sends: name trimmed, the primary project first in the list. */
+export function firstClientRecord(form: Client): Client {
+  const project = form.project.trim() || fallbackProject;
+  const projects: string[] = [];
+  for (const p of [project, ...form.projects].map((p) => p.trim())) {
+    if (p !== '' && !projects.includes(p)) projects.push(p);
+  }
+  return { ...form, name: form.name.trim(), project, projects };
+}
+
+/** 1234 in the currency as the page formats money; "<symbol or code> 1,234.00" when it cannot. */
+export function moneyExample(code: string, symbol: string): string {
+  try {
+    return new Intl.NumberFormat(undefined, {
+      style: 'currency',
+      currency: code,
+      currencyDisplay: 'narrowSymbol',
+      minimumFractionDigits: 2,
+      maximumFractionDigits: 2,
+    }).format(1234);
+  } catch {
+    return `${symbol || code} 1,234.00`;
+  }
+}
+
+export const readAmount = (text: string, badInput: boolean, previous: number) =>
+  readNumberField(text, badInput, previous);
+
+const dateFormats: [string, string][] = [
+  ['local', 'Local system format'],
+  ['us', 'US override'],
+  ['europe', 'European override'],
+  ['iso', 'ISO'],
+];
+
+const weekDays: [number, string][] = [
+  [1, 'Monday'],
+  [0, 'Sunday'],
+  [2, 'Tuesday'],
+  [3, 'Wednesday'],
+  [4, 'Thursday'],
+  [5, 'Friday'],
+  [6, 'Saturday'],
+];
+
+const billingModels: [string, string][] = [
+  ['hourly', 'Hourly'],
+  ['retainerFlat', 'Flat monthly retainer'],
+  ['retainerPlusOverage', 'Retainer plus overage'],
+];
+
+/** The offered currencies, with the current code added when the list lacks it. */
+function currencyChoices(code: string, symbol: string): readonly CurrencyOption[] {
+  if (code === '' || currencyOptions.some((o) => o.code === code)) return currencyOptions;
+  return [{ code, symbol, label: code }, ...currencyOptions];
+}
+
+const fieldLabel = 'mb-1 block text-sm font-medium text-gray-700';
+const fieldInput =
+  'w-full rounded-md border border-gray-200 px-3 py-2 text-sm outline-none focus:border-slate-700';
+
+function Field({ label, htmlFor, children }: { label: string; htmlFor: string; children: ReactNode }) {
+  return (
+    <div>
+      <label htmlFor={htmlFor} className={fieldLabel}>
+        {label}
+      </label>
+      {children}
+    </div>
+  );
+}
+
+const Note = ({ children }: { children: ReactNode }) => (
+  <div className="relative overflow-hidden rounded-md border border-zinc-200 bg-zinc-50 py-2 pl-4 pr-3 text-sm text-zinc-700">
+    <span aria-hidden className="absolute inset-y-0 left-0 w-[3px] bg-slate-300" />
+    {children}
+  </div>
+);
+
+function StepBadge({ number, label, state }: { number: number; label: string; state: 'current' | 'passed' | 'later' }) {
+  const looks = {
+    current: ['border-slate-900 bg-slate-900 text-white', 'bg-white/15 text-white'],
+    passed: ['border-zinc-300 bg-zinc-100 text-zinc-600', 'bg-zinc-200 text-zinc-700'],
+    later: ['border-gray-200 bg-white text-gray-500', 'bg-gray-100 text-gray-700'],
+  }[state];
+  return (
+    <li
+      aria-current={state === 'current' ? 'step' : undefined}
+      className={`flex items-center gap-2 rounded-full border px-2 py-1 pr-3 text-sm font-semibold ${looks[0]}`}
+    >
+      <span className={`flex h-5 w-5 items-center justify-center rounded-full text-xs ${looks[1]}`}>
+        {state === 'passed' ? '✓' : number}
+      </span>
+      {label}
+    </li>
+  );
+}
+
+export function SetupAssistant() {
+  const actions = useActions();
+  const config = useAppState((s) => s.config);
+  const ids = useId();
+  const titleId = `${ids}-title`;
+
+  const [step, setStep] = useState<Step>('profile');
+  const [basics, setBasics] = useState<Basics>(() => basicsFrom(config));
+  const [client, setClient] = useState<Client>(() => ({ ...newClientDefaults, projects: [...newClientDefaults.projects] }));
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState('');
+  // The record last stored by "Save first client" (with the id the core gave it): a retry after a
+  // failed completion sends only the completion, and a changed form updates that client in place.
+  const stored = useRef<Client | null>(null);
+
+  // Loaded settings refill the basics whenever they change, e.g. after "Save basics".
+  useEffect(() => {
+    if (config) setBasics(basicsFrom(config));
+  }, [config]);
+
+  const close = () => actions.setShowOnboarding(false);
+  const editBasics = (change: Partial<Basics>) => setBasics((b) => ({ ...b, ...change }));
+  const editClient = (change: Partial<Client>) => setClient((c) => ({ ...c, ...change }));
+
+  const saveBasics = async () => {
+    if (basics.consultantName.trim() === '') {
+      setError(nameRequiredText);
+      return;
+    }
+    setBusy(true);
+    setError('');
+    try {
+      await actions.saveConfig(basicsConfigValues(basics, config));
+      setStep('client');
+    } catch (e) {
+      setError(String(e));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const saveFirstClient = async () => {
+    if (client.name.trim() === '') {
+      setError(clientNameRequiredText);
+      return;
+    }
+    setBusy(true);
+    setError('');
+    try {
+      const record = { ...firstClientRecord(client), id: stored.current?.id ?? client.id };
+      if (stored.current === null || JSON.stringify(record) !== JSON.stringify(stored.current)) {
+        const saved = await actions.saveClient(record);
+        stored.current = { ...record, id: saved.id };
+      }
+      await actions.completeOnboarding();
+    } catch (e) {
+      setError(String(e));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const retainer = isRetainerModel(client.billingModel);
+  const fieldId = (name: string) => `${ids}-${name}`;
+
+  const basicsStep = (
+    <>
+      <h3 className="text-lg font-semibold text-gray-900">Consultant basics</h3>
+      <p className="text-sm leading-relaxed text-gray-600">
+        Set the identity, currency, and week layout the app should use from day one.
+      </p>
+      <div className="space-y-3">
+        <Field label="Consultant name" htmlFor={fieldId('name')}>
+          <input
+            id={fieldId('name')}
+            type="text"
+            className={fieldInput}
+            placeholder="Your consulting brand"
+            value={basics.consultantName}
+            onChange={(e) => editBasics({ consultantName: e.target.value })}
+          />
+        </Field>
+        <Field label="Consultant address" htmlFor={fieldId('address')}>
+          <textarea
+            id={fieldId('address')}
+            className={`${fieldInput} min-h-[80px] resize-y`}
+            placeholder="Business address for invoices"
+            value={basics.consultantAddress}
+            onChange={(e) => editBasics({ consultantAddress: e.target.value })}
+          />
+          <p className="mt-1 text-xs text-gray-500">
+            Used on invoice exports. You can leave it blank and add it later in Settings.
+          </p>
+        </Field>
+        <div className="grid grid-cols-[1fr_160px] gap-3">
+          <Field label="Currency" htmlFor={fieldId('currency')}>
+            <select
+              id={fieldId('currency')}
+              className={fieldInput}
+              value={basics.currencyCode}
+              onChange={(e) => {
+                const picked = currencyOptions.find((o) => o.code === e.target.value);
+                if (picked) editBasics({ currencyCode: picked.code, currencySymbol: picked.symbol });
+              }}
+            >
+              {currencyChoices(basics.currencyCode, basics.currencySymbol).map((o) => (
+                <option key={o.code} value={o.code}>
+                  {o.label}
+                </option>
+              ))}
+            </select>
+          </Field>
+          <Field label="Date format" htmlFor={fieldId('dateFormat')}>
+            <select
+              id={fieldId('dateFormat')}
+              className={fieldInput}
+              value={basics.dateFormat}
+              onChange={(e) => editBasics({ dateFormat: e.target.value })}
+            >
+              {dateFormats.map(([value, label]) => (
+                <option key={value} value={value}>
+                  {label}
+                </option>
+              ))}
+            </select>
+          </Field>
+        </div>
+        <Field label="Week starts on" htmlFor={fieldId('weekStart')}>
+          <select
+            id={fieldId('weekStart')}
+            className={fieldInput}
+            value={basics.weekStartDay}
+            onChange={(e) => editBasics({ weekStartDay: Number(e.target.value) })}
+          >
+            {weekDays.map(([value, label]) => (
+              <option key={value} value={value}>
+                {label}
+              </option>
+            ))}
+          </select>
+        </Field>
+      </div>
+      <Note>You can refine branding, tax, payment instructions, export folders, and invoice numbering later in Settings.</Note>
+    </>
+  );
+
+  const amountField = (key: 'hourlyRate' | 'retainerFee', label: string) => (
+    <Field label={label} htmlFor={fieldId(key)}>
+      <input
+        id={fieldId(key)}
+        type="number"
+        min="0"
+        step="0.01"
+        className={fieldInput}
+        value={client[key]}
+        onChange={(e) => {
+          const input = e.target;
+          setClient((c) => ({ ...c, [key]: readAmount(input.value, input.validity.badInput, c[key]) }));
+        }}
+      />
+    </Field>
+  );
+
+  const clientStep = (
+    <>
+      <h3 className="text-lg font-semibold text-gray-900">First client</h3>
+      <p className="text-sm leading-relaxed text-gray-600">
+        Add the minimum billing details needed for the weekly grid and first invoice review.
+      </p>
+      <div className="space-y-3">
+        <Field label="Client name" htmlFor={fieldId('client')}>
+          <input
+            id={fieldId('client')}
+            type="text"
+            className={fieldInput}
+            placeholder="Acme Ltd"
+            value={client.name}
+            onChange={(e) => editClient({ name: e.target.value })}
+          />
+        </Field>
+        <Field label="Primary project" htmlFor={fieldId('project')}>
+          <input
+            id={fieldId('project')}
+            type="text"
+            className={fieldInput}
+            placeholder={fallbackProject}
+            value={client.project}
+            onChange={(e) => editClient({ project: e.target.value })}
+          />
+        </Field>
+        <div className="grid grid-cols-[1fr_180px] gap-3">
+          <Field label="Billing model" htmlFor={fieldId('model')}>
+            <select
+              id={fieldId('model')}
+              className={fieldInput}
+              value={client.billingModel}
+              onChange={(e) => editClient({ billingModel: e.target.value as Client['billingModel'] })}
+            >
+              {billingModels.map(([value, label]) => (
+                <option key={value} value={value}>
+                  {label}
+                </option>
+              ))}
+            </select>
+          </Field>
+          {amountField('hourlyRate', retainer ? 'Overage rate' : 'Hourly rate')}
+        </div>
+        {retainer && amountField('retainerFee', 'Monthly retainer fee')}
+      </div>
+      <Note>
+        <p>
+          Keep the first client lean. You can add invoice addresses, CC/BCC, PO references, and extra projects later in
+          the Client editor.
+        </p>
+        <button
+          type="button"
+          className="mt-2 rounded-md border border-slate-200 bg-white px-3 py-1.5 text-xs font-semibold text-slate-700 hover:bg-slate-50"
+          onClick={() => {
+            actions.setShowOnboarding(false);
+            actions.setShowClients(true);
+          }}
+        >
+          Open full Clients
+        </button>
+      </Note>
+    </>
+  );
+
+  const card = 'rounded-lg border border-gray-200 bg-white p-4 text-sm text-gray-600';
+
+  return (
+    <div
+      data-testid="assistant-backdrop"
+      className="fixed inset-0 z-50 flex items-stretch justify-center bg-black/45 p-3 backdrop-blur-sm sm:items-center"
+      onClick={(event) => {
+        if (event.target === event.currentTarget) close();
+      }}
+    >
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+        className="flex h-full max-h-[calc(100vh-1.5rem)] w-full max-w-4xl flex-col overflow-hidden rounded-xl bg-white shadow-2xl sm:h-auto"
+      >
+        <div className="flex items-center justify-between gap-4 border-b border-gray-200 px-5 py-3">
+          <h2 id={titleId} className="text-base font-semibold text-gray-800">
+            {assistantTitle}
+          </h2>
+          <button
+            type="button"
+            aria-label="Close setup assistant"
+            className="text-2xl leading-none text-gray-400 hover:text-gray-600"
+            onClick={close}
+          >
+            ×
+          </button>
+        </div>
+        <ol aria-label="Steps" className="flex gap-2 border-b border-gray-200 bg-gray-50 px-5 py-2.5">
+          <StepBadge number={1} label="Basics" state={step === 'profile' ? 'current' : 'passed'} />
+          <StepBadge number={2} label="First client" state={step === 'client' ? 'current' : 'later'} />
+        </ol>
+        <div className="flex min-h-0 flex-1 flex-col overflow-y-auto lg:grid lg:grid-cols-[1.2fr_0.8fr] lg:overflow-hidden">
+          <div className="flex flex-col gap-3 p-5 lg:overflow-y-auto">{step === 'profile' ? basicsStep : clientStep}</div>
+          <aside className="flex flex-col gap-3 border-t border-gray-200 bg-zinc-50 p-5 lg:overflow-y-auto lg:border-l lg:border-t-0">
+            <div className={card}>
+              <h4 className="mb-1 text-sm font-semibold text-gray-900">What this covers</h4>
+              <p>1. Consultant identity, currency, and date display.</p>
+              <p>2. A first client so the weekly grid has something to bill.</p>
+            </div>
+            <div className={card}>
+              <h4 className="mb-1 text-sm font-semibold text-gray-900">Invoice preview</h4>
+              <p data-testid="invoice-preview">
+                Amounts will use {basics.currencyCode}:{' '}
+                <span className="font-semibold text-gray-900">{moneyExample(basics.currencyCode, basics.currencySymbol)}</span>
+              </p>
+            </div>
+            <div className={card}>
+              Your data is saved locally on this computer. Nothing is sent to a hosted Tallyvane account.
+            </div>
+          </aside>
+        </div>
+        {error !== '' && (
+          <div role="alert" className="border-t border-red-100 bg-red-50 px-5 py-2 text-sm text-red-700">
+            {error}
+          </div>
+        )}
+        <div className="flex items-center justify-between gap-3 border-t border-gray-200 px-5 py-3">
+          <button
+            type="button"
+            title="Won't show again"
+            className="text-xs text-zinc-400 hover:text-zinc-600"
+            onClick={() => void actions.skipOnboarding().catch(() => {})}
+          >
+            Skip setup
+          </button>
+          <div className="flex items-center gap-2">
+            <button
+              type="button"
+              className="rounded-md border border-slate-300 bg-white px-3 py-2 text-sm font-medium text-slate-700"
+              onClick={close}
+            >
+              Remind me later
+            </button>
+            {step === 'client' && (
+              <button
+                type="button"
+                className="rounded-md border border-gray-200 bg-white px-3 py-2 text-sm text-gray-700"
+                onClick={() => setStep('profile')}
+              >
+                Back
+              </button>
+            )}
+            <button
+              type="button"
+              disabled={busy}
+              className={`rounded-md bg-slate-900 px-4 py-2 text-sm font-semibold text-white hover:bg-slate-800 disabled:opacity-50 ${
+                step === 'profile' ? 'min-w-[160px]' : 'min-w-[176px]'
+              }`}
+              onClick={() => void (step === 'profile' ? saveBasics() : saveFirstClient())}
+            >
+              {busy ? savingText : step === 'profile' ? 'Save basics' : 'Save first client'}
+            </button>
+          </div>
+        </div>
+      </div>
+    </div>
+  );
+}
