@@ -1,0 +1,25 @@
+// The older key=value settings file: any bytes apply over the defaults without a crash, and the
+// normalised result is settings that the settings file can hold and read back.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz/fuzz_check.h"
+#include "retainer/config.h"
+#include "retainer/config_defaults.h"
+#include "retainer/config_legacy.h"
+
+using tv::fuzz_testing::check;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  tv::Config config = tv::default_config();
+  tv::apply_legacy_settings(text, config);
+  const tv::Config normal = tv::normalize_config(config);
+  check(std::isfinite(normal.tax_rate), "an older settings file gave a tax rate that is not finite");
+  auto again = tv::Config::deserialize(tv::json::to_pretty(normal));
+  check(again.ok(), "settings from an older file do not read back from the settings file's text");
+  check(*again == normal, "settings from an older file read back different");
+  return 0;
+}
