@@ -6,11 +6,13 @@ import type { AppState } from '../state/appState';
 import { useActions, useAppContainer, useAppState } from '../state/react';
 import { BillingView } from './BillingView';
 import { BurnPanel } from './BurnPanel';
+import { ClientEditor } from './ClientEditor';
 import { DiscardChangesDialog } from './DiscardChangesDialog';
 import { Footer } from './Footer';
 import { HeaderBar } from './HeaderBar';
 import { HelpDialog } from './HelpDialog';
 import { MainTabs } from './MainTabs';
+import { SettingsDialog } from './SettingsDialog';
 import { SetupAssistant } from './SetupAssistant';
 import { UpdateBanner } from './UpdateBanner';
 import { VersionHistoryDialog } from './VersionHistoryDialog';
@@ -51,6 +53,8 @@ export function AppShell() {
   const showVersionLog = useAppState((s) => s.showVersionLog);
   const showHelp = useAppState((s) => s.showHelp);
   const showOnboarding = useAppState((s) => s.showOnboarding);
+  const showClients = useAppState((s) => s.showClients);
+  const showSettings = useAppState((s) => s.showSettings);
 
   useEffect(() => {
     // `init` guards itself, so the second mount of StrictMode starts nothing new.
@@ -87,6 +91,8 @@ export function AppShell() {
         )}
       </main>
       <Footer onShowVersions={() => actions.setShowVersionLog(true)} />
+      {showClients && <ClientEditor />}
+      {showSettings && <SettingsDialog />}
       {showVersionLog && <VersionHistoryDialog />}
       <DiscardChangesDialog />
       {showHelp && <HelpDialog />}
