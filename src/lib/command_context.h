@@ -6,6 +6,7 @@
 #include "lib/runtime.h"
 #include "lib/store_state.h"
 #include "lib/update_check.h"
+#include "retainer/exported_files.h"
 #include "support/clock.h"
 
 namespace tv {
@@ -17,6 +18,9 @@ struct CommandContext {
   const Clock& clock;
   UpdateCheckLimits update_limits{};
   ExportRegistry exports{};
+  // Opens exported files with the desktop's application; the window shell supplies it. Without
+  // one (the test host) "open_export_file" fails.
+  SystemOpener* opener = nullptr;
 };
 
 }  // namespace tv

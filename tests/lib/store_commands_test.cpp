@@ -70,5 +70,127 @@ TEST_F(StoreCommands, TwoChangesSentTogetherAreBothKept) {
   EXPECT_EQ(file["clients"].size(), 8u);
 }
 
+class InvoiceCommands : public StoreCommands {
+ protected:
+  // One active hourly client with hours in May 2026 and its invoice record.
+  void SetUp() override {
+    ASSERT_TRUE(call("save_client", R"({"client":{"id":"c1","name":"Acme Co","hourlyRate":100,"billingModel":"hourly","active":true}})").ok);
+    ASSERT_EQ(call("save_week_rows", R"({"weekStart":"2026-05-18","rows":[{"clientId":"c1","clientName":"Acme Co","project":"Web","notes":"","days":["2","1h 30m","","","","",""]}]})"),
+              value("null"));
+    const auto invoices = call("get_monthly_invoices", R"({"reference":"2026-05-20"})");
+    ASSERT_TRUE(invoices.ok) << invoices.text;
+    ASSERT_EQ(ordered_json::parse(invoices.text).size(), 1u);
+  }
+
+  ordered_json record() {
+    for (const auto& r : ordered_json::parse(call("get_monthly_invoices", R"({"reference":"2026-05-01"})").text)) {
+      if (r["clientId"] == "c1") return r;
+    }
+    return {};
+  }
+};
+
+TEST_F(InvoiceCommands, WeekTextsArePassedUntrimmed) {
+  EXPECT_EQ(call("get_week_rows", R"({"weekStart":" 2026-05-18"})"), value("[]"));
+  const auto rows = ordered_json::parse(call("get_week_rows", R"({"weekStart":"2026-05-18"})").text);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].dump(), R"({"clientId":"c1","clientName":"Acme Co","project":"Web","notes":"","days":["2","1h 30m","","","","",""]})");
+  EXPECT_EQ(call("get_burn_summaries", R"({"reference":"bad"})"), value("[]"));
+  EXPECT_EQ(call("get_monthly_invoices", R"({"reference":"bad"})"), error("Invalid reference date"));
+  EXPECT_EQ(call("get_invoice_months"), value(R"(["2026-05-01"])"));
+}
+
+TEST_F(InvoiceCommands, ABadRowStoresNothing) {
+  const std::string before = read_whole(data_path());
+  const auto answer = call("save_week_rows", R"({"weekStart":"2026-05-25","rows":[{"clientId":"c1","days":["1","","","","",""]}]})");
+  EXPECT_EQ(answer, error("invalid args `rows` for command `save_week_rows`: invalid length 6, expected an array of length 7"));
+  EXPECT_EQ(read_whole(data_path()), before);
+}
+
+TEST_F(InvoiceCommands, UpdateInvoiceStatusReadsInOrderAndKeepsWhatIsNotGiven) {
+  ASSERT_TRUE(call("update_invoice_status", R"({"clientId":"c1","month":"2026-05-01","status":"sent","locked":true,"sentAt":"2026-05-21"})").ok);
+  struct Case {
+    std::string args;
+    bool ok;
+    std::string error_or_key;
+    ordered_json want;
+  };
+  const Case cases[] = {
+      {R"({"status":5})", false,
+       "invalid args `clientId` for command `update_invoice_status`: command update_invoice_status missing required key clientId", {}},
+      {R"({"clientId":"c1","month":"2026-05-01","status":"paid","amountPaid":"5"})", false,
+       "invalid args `amountPaid` for command `update_invoice_status`: invalid type: string \"5\", expected f64", {}},
+      {R"({"clientId":"c1","month":"2026-05-01","status":"sent","sentAt":null,"locked":null})", true, "sentAt", "2026-05-21"},
+      {R"({"clientId":"c1","month":"2026-05-01","status":"sent"})", true, "locked", true},
+      {R"({"clientId":"c1","month":"2026-05-01","status":"sent","sentAt":"  "})", true, "sentAt", nullptr},
+      {R"({"clientId":"nobody","month":"2026-05-01","status":"sent"})", false, "Invoice not found", {}},
+  };
+  for (const auto& c : cases) {
+    const auto answer = call("update_invoice_status", c.args);
+    ASSERT_EQ(answer.ok, c.ok) << c.args << " " << answer.text;
+    if (!c.ok) {
+      EXPECT_EQ(answer.text, c.error_or_key) << c.args;
+      EXPECT_EQ(record()["status"], "sent") << c.args;
+    } else {
+      EXPECT_EQ(ordered_json::parse(answer.text)[c.error_or_key], c.want) << c.args;
+    }
+  }
+}
+
+TEST_F(InvoiceCommands, AutoPrintNotGivenMeansTheViewingFile) {
+  struct Case {
+    std::string extra;
+    bool print;
+  };
+  const Case cases[] = {{"", false}, {R"(,"autoPrint":null)", false}, {R"(,"autoPrint":false)", false}, {R"(,"autoPrint":true)", true}};
+  for (const auto& c : cases) {
+    const auto answer = call("export_invoice_html", R"({"clientId":"c1","month":"2026-05-01","exportFolder":")" +
+                                                        exports_path().string() + '"' + c.extra + '}');
+    ASSERT_TRUE(answer.ok) << answer.text;
+    const std::string path = ordered_json::parse(answer.text);
+    EXPECT_EQ(path.ends_with("-print.html"), c.print) << path;
+    EXPECT_TRUE(fs::exists(path)) << path;
+  }
+  EXPECT_EQ(record()["exportCount"], 4);
+}
+
+TEST_F(InvoiceCommands, OpenExportFileOpensOnlyWhatWasExported) {
+  const auto csv = call("export_period_csv", R"({"reference":"2026-05-20","exportFolder":")" + exports_path().string() + "\"}");
+  ASSERT_TRUE(csv.ok) << csv.text;
+  const std::string path = ordered_json::parse(csv.text);
+  write_whole(exports_path() / "other.csv", "x");
+  EXPECT_EQ(call("open_export_file", ordered_json{{"path", (exports_path() / "other.csv").string()}}.dump()),
+            error("Only a file exported in this session can be opened: " + (exports_path() / "other.csv").string()));
+  // The test host has no desktop launcher: the exported file gets as far as the opener.
+  EXPECT_EQ(call("open_export_file", ordered_json{{"path", path}}.dump()),
+            error("Failed to open file: no desktop application launcher is available"));
+}
+
+TEST_F(InvoiceCommands, SaveConfigMovesTheHoursOnlyWhenTheWeekStartChanges) {
+  const auto base = ordered_json{{"checkUpdates", false}, {"consultantName", ""}, {"consultantLogoPath", ""},
+                                 {"exportFolder", ""}, {"updateSourceUrl", ""}, {"dateFormat", "local"},
+                                 {"weekStartDay", 1}, {"currencyCode", "USD"}, {"currencySymbol", "$"},
+                                 {"consultantAddress", ""}, {"invoiceTerms", ""}, {"taxLabel", ""}, {"taxRate", 0},
+                                 {"paymentInstructions", ""}, {"invoiceNumberPrefix", ""}, {"nextInvoiceNumber", 9}};
+  const auto before = fs::last_write_time(data_path());
+  const std::string bytes = read_whole(data_path());
+  ASSERT_EQ(call("save_config", base.dump()), value("null"));
+  EXPECT_EQ(read_whole(data_path()), bytes);
+  EXPECT_EQ(fs::last_write_time(data_path()), before);
+
+  auto sunday = base;
+  sunday["weekStartDay"] = 0;
+  ASSERT_EQ(call("save_config", sunday.dump()), value("null"));
+  const auto file = ordered_json::parse(read_whole(data_path()));
+  EXPECT_TRUE(file["weeks"].contains("2026-05-17")) << file["weeks"].dump();
+  EXPECT_FALSE(file["weeks"].contains("2026-05-18")) << file["weeks"].dump();
+}
+
+TEST_F(InvoiceCommands, AThrowingOperationReleasesTheStore) {
+  auto& ctx = context();
+  ctx.store.enqueue([](DataStore&) { throw std::runtime_error("boom"); });
+  EXPECT_EQ(call("get_invoice_months"), value(R"(["2026-05-01"])"));
+}
+
 }  // namespace
 }  // namespace tv
