@@ -1,4 +1,4 @@
-// The table directory and checksums of a TrueType file, read as the OpenType specification
+// The table directory and checksums of a TrueType file, read as the OpenType font format
 // lays them out (big-endian; each table summed as 32-bit words, the last one zero-padded; the
 // "head" table summed with its checkSumAdjustment taken as zero).
 #include "retainer/truetype_check.h"
