@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -59,6 +60,18 @@ FileStamp stamp(const std::string& path) {
   struct stat info {};
   stat(path.c_str(), &info);
   return FileStamp{info.st_ino, info.st_mtim};
+}
+
+// The file's stamp once it has stayed the same for half a second (at most five seconds).
+FileStamp settled_stamp(const std::string& path) {
+  FileStamp last = stamp(path);
+  for (int quiet = 0, round = 0; quiet < 5 && round < 50; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const FileStamp now = stamp(path);
+    quiet = now == last ? quiet + 1 : 0;
+    last = now;
+  }
+  return last;
 }
 
 std::string run_text(const std::string& command) {
@@ -126,13 +139,15 @@ class MainWindow : public ::testing::Test {
     ASSERT_TRUE(icon.ok());
     inside_asset = home.write("data/tallyvane/branding/consultant-icon.png", *icon);
     outside_asset = home.write("data/elsewhere.png", *icon);
-    before = stamp(data_file);
 
     first = std::make_unique<ChildProcess>(std::vector<std::string>{
         TALLYVANE_WINDOW_PROBE, "some-arg", "--report", home / "report.json", "--snapshot", home / "shot.png",
         "--inside-asset", inside_asset, "--outside-asset", outside_asset});
     ASSERT_TRUE(first->started());
     ASSERT_TRUE(first->wait_for_line("READY", 90s)) << "the probe never finished loading the page";
+    // The page syncs the month's invoice records as it starts, which saves the data file; what
+    // the tests watch is that nothing writes it after that.
+    before = settled_stamp(data_file);
     std::ifstream in(home / "report.json");
     report = Json::parse(in, nullptr, false);
     ASSERT_FALSE(report.is_discarded());
