@@ -67,7 +67,9 @@ class Output {
 int main() {
   Output output;  // first in, last out: answers may still arrive while the rest shuts down
   tv::SystemClock clock;
-  tv::StoreState store(tv::DataStore::load(clock));
+  tv::DataStore loaded = tv::DataStore::load(clock);
+  if (loaded.load_problem) std::cerr << *loaded.load_problem << '\n';
+  tv::StoreState store(std::move(loaded));
   tv::WorkerPool workers(4);
   tv::CommandContext context{store, workers, clock};
 

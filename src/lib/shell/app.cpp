@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "lib/command_context.h"
 #include "lib/dispatch.h"
@@ -15,6 +17,7 @@
 #include "lib/shell/main_window_spec.h"
 #include "lib/shell/shell_commands.h"
 #include "lib/shell/shell_permissions.h"
+#include "lib/shell/startup_notice.h"
 #include "lib/store_state.h"
 #include "retainer/data_store.h"
 #include "support/clock.h"
@@ -29,6 +32,7 @@ constexpr std::size_t kWorkerThreads = 4;
 struct Application {
   Application(DataStore store, const ShellHooks& shell_hooks)
       : hooks(shell_hooks),
+        load_problem(store.load_problem),
         state(std::move(store)),
         workers(kWorkerThreads),
         commands{state, workers, clock},
@@ -46,6 +50,8 @@ struct Application {
   }
 
   const ShellHooks& hooks;
+  // Why the data file could not be used, shown once over the first window.
+  std::optional<std::string> load_problem;
   SystemClock clock;
   StoreState state;
   WorkerPool workers;
@@ -72,6 +78,7 @@ int on_command_line(GApplication* gapp, GApplicationCommandLine* command_line, g
   GtkWindow* window =
       create_main_window(app, [application](CommandMessage message) { application->route(std::move(message)); });
   setup_window_icon(app);
+  if (application->load_problem) show_startup_notice(window, *application->load_problem);
   if (application->hooks.window_ready) application->hooks.window_ready(app, window);
   return 0;
 }

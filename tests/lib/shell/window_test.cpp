@@ -249,6 +249,43 @@ TEST_F(MainWindow, ClosingTheWindowEndsTheProcessAtOnceWhileACommandStillRuns) {
   first.reset();
 }
 
+TEST(Program, ADataFileThatDoesNotReadIsKeptAndNamedInAWarningOverTheWindow) {
+  REQUIRE_WINDOW_ENVIRONMENT();
+  testing::TempFolder home;
+  setenv("HOME", home.path().c_str(), 1);
+  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+  setenv("NO_AT_BRIDGE", "1", 1);
+  setenv("TALLYVANE_PROBE_APP_ID", ("com.tallyvane.desktop.test.n" + std::to_string(getpid())).c_str(), 1);
+  const std::string broken = R"({"clients":[)";
+  const std::string data_file = home.write("data/tallyvane/tallyvane_data.json", broken);
+
+  ChildProcess probe({TALLYVANE_WINDOW_PROBE, "--report", home / "report.json"});
+  ASSERT_TRUE(probe.started());
+  ASSERT_TRUE(probe.wait_for_line("READY", 90s));
+  std::string found;
+  for (int round = 0; round < 50 && found.empty(); ++round) {
+    found = run_text("xdotool search --all --onlyvisible --pid " + std::to_string(probe.pid()) +
+                     " --name '^Tallyvane: data file$' 2>/dev/null");
+    if (found.empty()) std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_FALSE(found.empty()) << "no warning window";
+  probe.write_line("close");
+  EXPECT_EQ(probe.wait(10s), std::optional<int>(0));
+
+  // The page's start-up saves the (empty) ledger; the unreadable bytes live on beside it.
+  bool kept = false;
+  for (const auto& entry : std::filesystem::directory_iterator(home / "data/tallyvane")) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("tallyvane_data.json.unreadable-", 0) == 0) {
+      std::ifstream in(entry.path());
+      kept = std::string(std::istreambuf_iterator<char>(in), {}) == broken;
+    }
+  }
+  EXPECT_TRUE(kept);
+}
+
 TEST(Program, WithoutADisplayEndsWithTheStartUpFailureStatus) {
   testing::TempFolder home;
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + home.path() + " XDG_DATA_HOME=" +
