@@ -1,13 +1,15 @@
 // "Settings": profile, app and invoicing values in the dialog's own copy, saved together; the
 // logo check, the autosave switch, the update check and the data backup act from here at once.
 
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useState } from 'react';
 import * as core from '../ipc/commands';
 import { assetUrl, openDialog, type DialogFilter } from '../ipc/shell';
 import { currencyOptions, pageRegionCurrency } from '../lib/currency';
+import { weekStartChoices } from '../lib/dates';
 import { clampPercent, invoiceNumberExample, readNextInvoiceNumber } from '../lib/invoiceSettings';
 import type { BrandingValidation, ConfigPublic, SaveConfigValues } from '../lib/types';
 import { useActions, useAppContainer, useAppState } from '../state/react';
+import { fieldInputClass as input, FormField } from './FormField';
 import { ModalFrame } from './ModalFrame';
 import { Spinner } from './Spinner';
 
@@ -34,15 +36,6 @@ const dateFormats: [string, string][] = [
   ['europe', 'European override: 18 May 2026'],
   ['iso', 'ISO: 2026-05-18'],
 ];
-const weekDays: [number, string][] = [
-  [1, 'Monday'],
-  [0, 'Sunday'],
-  [2, 'Tuesday'],
-  [3, 'Wednesday'],
-  [4, 'Thursday'],
-  [5, 'Friday'],
-  [6, 'Saturday'],
-];
 
 /** The fifteen values the dialog edits; the update address is sent as the settings hold it. */
 export type SettingsForm = Omit<SaveConfigValues, 'updateSourceUrl'>;
@@ -67,23 +60,10 @@ export function settingsForm(config: ConfigPublic | null): SettingsForm {
   };
 }
 
-const label = 'mb-1 block text-sm font-medium text-gray-700';
-const input = 'w-full rounded-md border border-gray-200 px-3 py-2 text-sm outline-none focus:border-slate-700';
 const hint = 'mt-1 text-[11px] text-gray-500';
 const secondary =
   'flex items-center justify-center gap-2 rounded-md border border-gray-200 bg-slate-100 px-3 py-2 text-sm text-slate-800 hover:bg-slate-200 active:bg-slate-300 disabled:opacity-40';
 const checkbox = 'h-4 w-4 accent-slate-900';
-
-function Field({ id, text, children }: { id: string; text: string; children: ReactNode }) {
-  return (
-    <div>
-      <label htmlFor={id} className={label}>
-        {text}
-      </label>
-      {children}
-    </div>
-  );
-}
 
 function Busy({ busy, idle, busyText, tone = 'dark' }: { busy: boolean; idle: string; busyText: string; tone?: 'light' | 'dark' }) {
   return (
@@ -111,28 +91,10 @@ export function SettingsDialog() {
   const [restorePath, setRestorePath] = useState('');
   const [error, setError] = useState('');
 
-  const closing = useRef(false);
-  const keepOpen = useRef(0);
-
-  // A save closes the dialog; the save of "Check for updates now" must not. The flag is put back
-  // before React renders, so the dialog is never rebuilt and keeps its tab, values and marks.
-  useEffect(
-    () =>
-      container.subscribe(() => {
-        if (keepOpen.current > 0 && !closing.current && !container.get().showSettings) {
-          container.set({ showSettings: true });
-        }
-      }),
-    [container],
-  );
-
   const change = <K extends keyof SettingsForm>(key: K, value: SettingsForm[K]) =>
     setForm((f) => ({ ...f, [key]: value }));
 
-  const close = () => {
-    closing.current = true;
-    actions.setShowSettings(false);
-  };
+  const close = () => actions.setShowSettings(false);
 
   const values = (): SaveConfigValues => ({
     checkUpdates: form.checkUpdates,
@@ -168,18 +130,13 @@ export function SettingsDialog() {
   async function checkNow() {
     setChecking(true);
     setError('');
-    let saved = false;
-    keepOpen.current += 1;
     try {
-      await actions.saveConfig(values());
-      saved = true;
+      // Saved first so the check reads the address and switch just chosen; the dialog stays open
+      // with its tab, values and marks.
+      await actions.saveConfig(values(), { keepOpen: true });
+      await actions.checkForUpdates();
     } catch (e) {
       setError(String(e));
-    } finally {
-      keepOpen.current -= 1;
-    }
-    try {
-      if (saved) await actions.checkForUpdates();
     } finally {
       setChecking(false);
     }
@@ -252,7 +209,7 @@ export function SettingsDialog() {
 
   const profile = (
     <>
-      <Field id="settings-name" text="Consultant name">
+      <FormField id="settings-name" label="Consultant name">
         <input
           id="settings-name"
           className={input}
@@ -260,11 +217,8 @@ export function SettingsDialog() {
           value={form.consultantName}
           onChange={(e) => change('consultantName', e.target.value)}
         />
-      </Field>
-      <div>
-        <label htmlFor="settings-logo" className={label}>
-          Consultant logo path
-        </label>
+      </FormField>
+      <FormField id="settings-logo" label="Consultant logo path">
         <div className="flex gap-2">
           <input
             id="settings-logo"
@@ -310,16 +264,13 @@ export function SettingsDialog() {
             <span className="text-xs text-gray-500">Toolbar preview</span>
           </div>
         )}
-      </div>
+      </FormField>
     </>
   );
 
   const app = (
     <>
-      <div>
-        <label htmlFor="settings-export-folder" className={label}>
-          CSV export folder
-        </label>
+      <FormField id="settings-export-folder" label="CSV export folder">
         <div className="flex gap-2">
           <input
             id="settings-export-folder"
@@ -333,9 +284,9 @@ export function SettingsDialog() {
           </button>
         </div>
         <p className={hint}>CSV exports are written here. Leave blank to use your default exports folder.</p>
-      </div>
+      </FormField>
       <div className="grid grid-cols-[1fr_180px] gap-3">
-        <Field id="settings-date-format" text="Date format">
+        <FormField id="settings-date-format" label="Date format">
           <select
             id="settings-date-format"
             className={input}
@@ -348,21 +299,21 @@ export function SettingsDialog() {
               </option>
             ))}
           </select>
-        </Field>
-        <Field id="settings-week-start" text="Week starts on">
+        </FormField>
+        <FormField id="settings-week-start" label="Week starts on">
           <select
             id="settings-week-start"
             className={input}
             value={String(form.weekStartDay)}
-            onChange={(e) => change('weekStartDay', clampPercent(e.target.value, 1))}
+            onChange={(e) => change('weekStartDay', Number(e.target.value))}
           >
-            {weekDays.map(([value, text]) => (
+            {weekStartChoices.map(([value, text]) => (
               <option key={value} value={String(value)}>
                 {text}
               </option>
             ))}
           </select>
-        </Field>
+        </FormField>
       </div>
       <label className="flex items-center gap-2 text-sm text-gray-700">
         <input
@@ -450,7 +401,7 @@ export function SettingsDialog() {
   const invoicing = (
     <>
       <div className="grid grid-cols-[220px_1fr] gap-3">
-        <Field id="settings-currency" text="Currency">
+        <FormField id="settings-currency" label="Currency">
           <select
             id="settings-currency"
             className={input}
@@ -466,8 +417,8 @@ export function SettingsDialog() {
               </option>
             ))}
           </select>
-        </Field>
-        <Field id="settings-terms" text="Invoice terms">
+        </FormField>
+        <FormField id="settings-terms" label="Invoice terms">
           <input
             id="settings-terms"
             className={input}
@@ -475,10 +426,10 @@ export function SettingsDialog() {
             value={form.invoiceTerms}
             onChange={(e) => change('invoiceTerms', e.target.value)}
           />
-        </Field>
+        </FormField>
       </div>
       <div className="grid grid-cols-[1fr_120px] gap-3">
-        <Field id="settings-tax-label" text="Tax label">
+        <FormField id="settings-tax-label" label="Tax label">
           <input
             id="settings-tax-label"
             className={input}
@@ -486,8 +437,8 @@ export function SettingsDialog() {
             value={form.taxLabel}
             onChange={(e) => change('taxLabel', e.target.value)}
           />
-        </Field>
-        <Field id="settings-tax-rate" text="Tax %">
+        </FormField>
+        <FormField id="settings-tax-rate" label="Tax %">
           <input
             id="settings-tax-rate"
             type="number"
@@ -498,9 +449,9 @@ export function SettingsDialog() {
             value={String(form.taxRate)}
             onChange={(e) => change('taxRate', clampPercent(e.target.value, form.taxRate))}
           />
-        </Field>
+        </FormField>
       </div>
-      <Field id="settings-address" text="Consultant address">
+      <FormField id="settings-address" label="Consultant address">
         <textarea
           id="settings-address"
           className={`${input} min-h-[68px] resize-y`}
@@ -508,8 +459,8 @@ export function SettingsDialog() {
           value={form.consultantAddress}
           onChange={(e) => change('consultantAddress', e.target.value)}
         />
-      </Field>
-      <Field id="settings-payment" text="Payment instructions">
+      </FormField>
+      <FormField id="settings-payment" label="Payment instructions">
         <textarea
           id="settings-payment"
           className={`${input} min-h-[68px] resize-y`}
@@ -517,10 +468,10 @@ export function SettingsDialog() {
           value={form.paymentInstructions}
           onChange={(e) => change('paymentInstructions', e.target.value)}
         />
-      </Field>
+      </FormField>
       <div>
         <div className="grid grid-cols-[1fr_140px] gap-3">
-          <Field id="settings-prefix" text="Invoice number prefix">
+          <FormField id="settings-prefix" label="Invoice number prefix">
             <input
               id="settings-prefix"
               className={input}
@@ -528,8 +479,8 @@ export function SettingsDialog() {
               value={form.invoiceNumberPrefix}
               onChange={(e) => change('invoiceNumberPrefix', e.target.value)}
             />
-          </Field>
-          <Field id="settings-next-number" text="Next invoice #">
+          </FormField>
+          <FormField id="settings-next-number" label="Next invoice #">
             <input
               id="settings-next-number"
               type="number"
@@ -539,7 +490,7 @@ export function SettingsDialog() {
               value={String(form.nextInvoiceNumber)}
               onChange={(e) => change('nextInvoiceNumber', readNextInvoiceNumber(e.target.value, form.nextInvoiceNumber))}
             />
-          </Field>
+          </FormField>
         </div>
         <p data-testid="invoice-example" className="mt-1 text-[11px] text-gray-500">
           {`New invoices get numbers like ${invoiceNumberExample(form.invoiceNumberPrefix, form.nextInvoiceNumber)} and keep them permanently. If an export was made in error, adjust Next invoice # before the next export.`}

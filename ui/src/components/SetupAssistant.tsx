@@ -4,10 +4,12 @@
 
 import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { currencyOptions, type CurrencyOption } from '../lib/currency';
+import { weekStartChoices } from '../lib/dates';
 import { readNumberField } from '../lib/numberField';
 import type { Client, ConfigPublic, SaveConfigValues } from '../lib/types';
 import { useActions, useAppState } from '../state/react';
 import { isRetainerModel, newClientDefaults } from './ClientEditor';
+import { fieldInputClass as fieldInput, FormField } from './FormField';
 
 export const assistantTitle = 'Setup assistant';
 export const nameRequiredText = 'Consultant name is required.';
@@ -104,16 +106,6 @@ const dateFormats: [string, string][] = [
   ['iso', 'ISO'],
 ];
 
-const weekDays: [number, string][] = [
-  [1, 'Monday'],
-  [0, 'Sunday'],
-  [2, 'Tuesday'],
-  [3, 'Wednesday'],
-  [4, 'Thursday'],
-  [5, 'Friday'],
-  [6, 'Saturday'],
-];
-
 const billingModels: [string, string][] = [
   ['hourly', 'Hourly'],
   ['retainerFlat', 'Flat monthly retainer'],
@@ -124,21 +116,6 @@ const billingModels: [string, string][] = [
 function currencyChoices(code: string, symbol: string): readonly CurrencyOption[] {
   if (code === '' || currencyOptions.some((o) => o.code === code)) return currencyOptions;
   return [{ code, symbol, label: code }, ...currencyOptions];
-}
-
-const fieldLabel = 'mb-1 block text-sm font-medium text-gray-700';
-const fieldInput =
-  'w-full rounded-md border border-gray-200 px-3 py-2 text-sm outline-none focus:border-slate-700';
-
-function Field({ label, htmlFor, children }: { label: string; htmlFor: string; children: ReactNode }) {
-  return (
-    <div>
-      <label htmlFor={htmlFor} className={fieldLabel}>
-        {label}
-      </label>
-      {children}
-    </div>
-  );
 }
 
 const Note = ({ children }: { children: ReactNode }) => (
@@ -239,7 +216,7 @@ export function SetupAssistant() {
         Set the identity, currency, and week layout the app should use from day one.
       </p>
       <div className="space-y-3">
-        <Field label="Consultant name" htmlFor={fieldId('name')}>
+        <FormField id={fieldId('name')} label="Consultant name">
           <input
             id={fieldId('name')}
             type="text"
@@ -248,8 +225,8 @@ export function SetupAssistant() {
             value={basics.consultantName}
             onChange={(e) => editBasics({ consultantName: e.target.value })}
           />
-        </Field>
-        <Field label="Consultant address" htmlFor={fieldId('address')}>
+        </FormField>
+        <FormField id={fieldId('address')} label="Consultant address">
           <textarea
             id={fieldId('address')}
             className={`${fieldInput} min-h-[80px] resize-y`}
@@ -260,9 +237,9 @@ export function SetupAssistant() {
           <p className="mt-1 text-xs text-gray-500">
             Used on invoice exports. You can leave it blank and add it later in Settings.
           </p>
-        </Field>
+        </FormField>
         <div className="grid grid-cols-[1fr_160px] gap-3">
-          <Field label="Currency" htmlFor={fieldId('currency')}>
+          <FormField id={fieldId('currency')} label="Currency">
             <select
               id={fieldId('currency')}
               className={fieldInput}
@@ -278,8 +255,8 @@ export function SetupAssistant() {
                 </option>
               ))}
             </select>
-          </Field>
-          <Field label="Date format" htmlFor={fieldId('dateFormat')}>
+          </FormField>
+          <FormField id={fieldId('dateFormat')} label="Date format">
             <select
               id={fieldId('dateFormat')}
               className={fieldInput}
@@ -292,29 +269,29 @@ export function SetupAssistant() {
                 </option>
               ))}
             </select>
-          </Field>
+          </FormField>
         </div>
-        <Field label="Week starts on" htmlFor={fieldId('weekStart')}>
+        <FormField id={fieldId('weekStart')} label="Week starts on">
           <select
             id={fieldId('weekStart')}
             className={fieldInput}
             value={basics.weekStartDay}
             onChange={(e) => editBasics({ weekStartDay: Number(e.target.value) })}
           >
-            {weekDays.map(([value, label]) => (
+            {weekStartChoices.map(([value, label]) => (
               <option key={value} value={value}>
                 {label}
               </option>
             ))}
           </select>
-        </Field>
+        </FormField>
       </div>
       <Note>You can refine branding, tax, payment instructions, export folders, and invoice numbering later in Settings.</Note>
     </>
   );
 
   const amountField = (key: 'hourlyRate' | 'retainerFee', label: string) => (
-    <Field label={label} htmlFor={fieldId(key)}>
+    <FormField id={fieldId(key)} label={label}>
       <input
         id={fieldId(key)}
         type="number"
@@ -327,7 +304,7 @@ export function SetupAssistant() {
           setClient((c) => ({ ...c, [key]: readAmount(input.value, input.validity.badInput, c[key]) }));
         }}
       />
-    </Field>
+    </FormField>
   );
 
   const clientStep = (
@@ -337,7 +314,7 @@ export function SetupAssistant() {
         Add the minimum billing details needed for the weekly grid and first invoice review.
       </p>
       <div className="space-y-3">
-        <Field label="Client name" htmlFor={fieldId('client')}>
+        <FormField id={fieldId('client')} label="Client name">
           <input
             id={fieldId('client')}
             type="text"
@@ -346,8 +323,8 @@ export function SetupAssistant() {
             value={client.name}
             onChange={(e) => editClient({ name: e.target.value })}
           />
-        </Field>
-        <Field label="Primary project" htmlFor={fieldId('project')}>
+        </FormField>
+        <FormField id={fieldId('project')} label="Primary project">
           <input
             id={fieldId('project')}
             type="text"
@@ -356,9 +333,9 @@ export function SetupAssistant() {
             value={client.project}
             onChange={(e) => editClient({ project: e.target.value })}
           />
-        </Field>
+        </FormField>
         <div className="grid grid-cols-[1fr_180px] gap-3">
-          <Field label="Billing model" htmlFor={fieldId('model')}>
+          <FormField id={fieldId('model')} label="Billing model">
             <select
               id={fieldId('model')}
               className={fieldInput}
@@ -371,7 +348,7 @@ export function SetupAssistant() {
                 </option>
               ))}
             </select>
-          </Field>
+          </FormField>
           {amountField('hourlyRate', retainer ? 'Overage rate' : 'Hourly rate')}
         </div>
         {retainer && amountField('retainerFee', 'Monthly retainer fee')}

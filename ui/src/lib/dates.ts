@@ -18,6 +18,17 @@ function parseKey(key: string): { year: number; month: number; day: number } | n
   return { year: Number(m[1]), month: Number(m[2]), day: Number(m[3]) };
 }
 
+/** The first days of the week the settings offer (JavaScript day numbers, Sunday 0), Monday first. */
+export const weekStartChoices: readonly (readonly [number, string])[] = [
+  [1, 'Monday'],
+  [0, 'Sunday'],
+  [2, 'Tuesday'],
+  [3, 'Wednesday'],
+  [4, 'Thursday'],
+  [5, 'Friday'],
+  [6, 'Saturday'],
+];
+
 /** The local calendar date of a point in time (never toISOString(), which gives the UTC date). */
 export function toDateKey(date: Date): string {
   return keyOf(date.getFullYear(), date.getMonth() + 1, date.getDate());

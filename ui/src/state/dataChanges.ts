@@ -24,6 +24,11 @@ export const onboardingSkippedText = 'Setup assistant skipped.';
 /** What the calling dialog shows when the week's unsaved rows could not be saved first. */
 export const unsavedWeekFailedPrefix = "The week's unsaved hours could not be saved: ";
 
+export interface SaveConfigOptions {
+  /** Leaves the settings dialog open: the save that comes before "Check for updates now". */
+  keepOpen?: boolean;
+}
+
 export const sortClients = (clients: Client[]) => [...clients].sort((a, b) => a.name.localeCompare(b.name));
 
 export function dataChangeActions(ctx: AppContext) {
@@ -127,8 +132,11 @@ export function dataChangeActions(ctx: AppContext) {
       await ctx.actions.refreshInvoices();
     },
 
-    /** Brings the grid back to the current week under the (possibly new) first day of the week. */
-    async saveConfig(values: SaveConfigValues): Promise<void> {
+    /**
+     * Brings the grid back to the current week under the (possibly new) first day of the week and
+     * closes the settings dialog, unless asked to keep it open.
+     */
+    async saveConfig(values: SaveConfigValues, options: SaveConfigOptions = {}): Promise<void> {
       await withRowsHeld(async () => {
         await core.saveConfig(values);
         const config = await core.getConfig();
@@ -137,7 +145,7 @@ export function dataChangeActions(ctx: AppContext) {
         showStatus(ctx, settingsSavedText, 'green', {
           config: read,
           weekStart: weekStartFor(read ?? { weekStartDay: values.weekStartDay }),
-          showSettings: false,
+          ...(options.keepOpen ? {} : { showSettings: false }),
         });
         await ctx.actions.loadWeek();
       });

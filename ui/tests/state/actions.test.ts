@@ -304,6 +304,11 @@ describe('changes that read the week again', () => {
     expect(fake.callsOf('get_week_rows').at(-1)).toEqual({ weekStart: '2026-05-17' });
     expect(app.get().rowsWeek).toBe('2026-05-17');
 
+    // The save before an update check leaves the dialog open, and still moves the grid.
+    app.set({ showSettings: true });
+    await app.actions.saveConfig(settings({ weekStartDay: 1 }), { keepOpen: true });
+    expect([app.get().showSettings, app.get().weekStart, fake.callsOf('save_config').length]).toEqual([true, A, 2]);
+
     fake.fail('save_config', 'Selected logo file does not exist');
     await expect(app.actions.saveConfig(settings())).rejects.toBe('Selected logo file does not exist');
   });
