@@ -5,6 +5,8 @@
 #include "retainer/html_invoice.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -86,6 +88,32 @@ std::string plain_row(std::string_view first_cell, const std::vector<std::string
   return l.take();
 }
 
+// A full-width row holding a folding table of hours: the summary line, a header of the first
+// column and "Hours", and the body lines.
+std::string nested_breakdown(bool open, const std::string& summary, std::string_view first_header,
+                             std::initializer_list<std::string> body) {
+  Lines l;
+  l.add(0, "<tr>");
+  l.add(10, "<td colspan=\"4\">");
+  l.add(12, open ? "<details class=\"daily-breakdown\" open>" : "<details class=\"daily-breakdown\">");
+  l.add(14, "<summary>", summary, "</summary>");
+  l.add(14, "<table class=\"nested\">");
+  l.add(16, "<thead>");
+  l.add(18, "<tr>");
+  l.add(20, "<th>", first_header, "</th>");
+  l.add(20, "<th class=\"num\">Hours</th>");
+  l.add(18, "</tr>");
+  l.add(16, "</thead>");
+  l.add(16, "<tbody>");
+  for (const std::string& piece : body) l.add(18, piece);
+  l.add(16, "</tbody>");
+  l.add(14, "</table>");
+  l.add(12, "</details>");
+  l.add(10, "</td>");
+  l.add(8, "</tr>");
+  return l.take();
+}
+
 std::string project_breakdown(const InvoiceExportView& view, const std::string& month) {
   // Sums per exact project text, in the order first met; the stable sort by the full lower-case
   // form then decides, ties keeping that order.
@@ -112,55 +140,20 @@ std::string project_breakdown(const InvoiceExportView& view, const std::string& 
     rows.push_back(l.take());
     total += entry.second;
   }
-  Lines l;
-  l.add(0, "<tr>");
-  l.add(10, "<td colspan=\"4\">");
-  l.add(12, "<details class=\"daily-breakdown\" open>");
-  l.add(14, "<summary>Project breakdown for ", month, "</summary>");
-  l.add(14, "<table class=\"nested\">");
-  l.add(16, "<thead>");
-  l.add(18, "<tr>");
-  l.add(20, "<th>Project</th>");
-  l.add(20, "<th class=\"num\">Hours</th>");
-  l.add(18, "</tr>");
-  l.add(16, "</thead>");
-  l.add(16, "<tbody>");
-  l.add(18, join_rows(rows));
-  l.add(18, "<tr>");
-  l.add(20, "<td><strong>Total used</strong></td>");
-  l.add(20, "<td class=\"num\"><strong>", format_fixed(total, 2), "</strong></td>");
-  l.add(18, "</tr>");
-  l.add(16, "</tbody>");
-  l.add(14, "</table>");
-  l.add(12, "</details>");
-  l.add(10, "</td>");
-  l.add(8, "</tr>");
-  return l.take();
+  Lines total_row;
+  total_row.add(0, "<tr>");
+  total_row.add(20, "<td><strong>Total used</strong></td>");
+  total_row.add(20, "<td class=\"num\"><strong>", format_fixed(total, 2), "</strong></td>");
+  total_row.add(18, "</tr>");
+  return nested_breakdown(true, "Project breakdown for " + month, "Project", {join_rows(rows), total_row.take()});
 }
 
 std::string daily_breakdown(const InvoiceExportView& view, const std::string& month) {
   std::vector<std::string> rows;
   for (const InvoiceWorkLine& line : view.work_lines) rows.push_back(dated_row(line, {format_fixed(line.hours, 2)}));
-  Lines l;
-  l.add(0, "<tr>");
-  l.add(10, "<td colspan=\"4\">");
-  l.add(12, "<details class=\"daily-breakdown\">");
-  l.add(14, "<summary>Daily breakdown for ", month, " (hours detail, included in the retainer fee above)</summary>");
-  l.add(14, "<table class=\"nested\">");
-  l.add(16, "<thead>");
-  l.add(18, "<tr>");
-  l.add(20, "<th>Date / project</th>");
-  l.add(20, "<th class=\"num\">Hours</th>");
-  l.add(18, "</tr>");
-  l.add(16, "</thead>");
-  l.add(16, "<tbody>");
-  l.add(18, join_rows(rows));
-  l.add(16, "</tbody>");
-  l.add(14, "</table>");
-  l.add(12, "</details>");
-  l.add(10, "</td>");
-  l.add(8, "</tr>");
-  return l.take();
+  return nested_breakdown(false,
+                          "Daily breakdown for " + month + " (hours detail, included in the retainer fee above)",
+                          "Date / project", {join_rows(rows)});
 }
 
 std::string item_rows(const InvoiceExportView& view, const std::string& month) {
