@@ -8,6 +8,8 @@ import { BillingView } from './BillingView';
 import { BurnPanel } from './BurnPanel';
 import { ClientEditor } from './ClientEditor';
 import { DiscardChangesDialog } from './DiscardChangesDialog';
+import { ExportDestinationDialog } from './ExportDestinationDialog';
+import { ExportDoneDialog } from './ExportDoneDialog';
 import { Footer } from './Footer';
 import { HeaderBar } from './HeaderBar';
 import { HelpDialog } from './HelpDialog';
@@ -95,6 +97,8 @@ export function AppShell() {
       {showSettings && <SettingsDialog />}
       {showVersionLog && <VersionHistoryDialog />}
       <DiscardChangesDialog />
+      <ExportDestinationDialog />
+      <ExportDoneDialog />
       {showHelp && <HelpDialog />}
       {/* Last, so it lies above every other dialog, the help dialog included. */}
       {showOnboarding && <SetupAssistant />}

@@ -1,6 +1,7 @@
 // The frame of the small question dialogs (unsaved changes, export destination, export done):
 // the same blurred backdrop as every dialog, a narrower padded panel, and no title bar: the title
-// and the message stand at the top of the panel. A click on the backdrop answers `onClose`.
+// and the message stand at the top of the panel, with 12 px kept free around it. A click on the
+// backdrop answers `onClose`.
 
 import { useId, type ReactNode } from 'react';
 
@@ -16,7 +17,7 @@ export function QuestionFrame({ title, message, onClose, children }: QuestionFra
   return (
     <div
       data-testid="modal-backdrop"
-      className="fixed inset-0 z-40 flex items-center justify-center bg-black/40 p-4 backdrop-blur"
+      className="fixed inset-0 z-40 flex items-center justify-center bg-black/40 p-3 backdrop-blur"
       onClick={(event) => {
         if (event.target === event.currentTarget) onClose();
       }}

@@ -39,3 +39,13 @@ export function pdfCharacterWarning(
   }
   return undefined;
 }
+
+/**
+ * The folder a written file lies in, for the finished-export dialog. Backslashes count as
+ * separators too, so a path of either kind reads; the folder keeps the path's own separators.
+ * A path with no separator, or only one in front, is shown whole.
+ */
+export function folderOfPath(path: string): string {
+  const last = path.replace(/\\/g, '/').lastIndexOf('/');
+  return last <= 0 ? path : path.slice(0, last);
+}

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { destinationLabel, pdfCharacterWarning, pdfCharacterWarningText } from '../../src/lib/exports';
+import { destinationLabel, folderOfPath, pdfCharacterWarning, pdfCharacterWarningText } from '../../src/lib/exports';
 import { defaultConfig, makeClient, makeInvoice } from '../support/fakeCore';
 
 describe('destinationLabel', () => {
@@ -63,5 +63,20 @@ describe('pdfCharacterWarning', () => {
     expect(pdfCharacterWarning(false, { consultantName: '東京' }, null, null)).toBeUndefined();
     expect(pdfCharacterWarning(true, null, undefined, null)).toBeUndefined();
     expect(pdfCharacterWarning(true, null, { clientName: '東京' }, null)).toBe(pdfCharacterWarningText);
+  });
+});
+
+describe('folderOfPath', () => {
+  it('cuts at the last separator of either kind and keeps the path whole without a folder', () => {
+    const cases: [string, string][] = [
+      ['/home/ada/Invoices/invoice.pdf', '/home/ada/Invoices'],
+      ['C:\\Users\\ada\\invoice.pdf', 'C:\\Users\\ada'],
+      ['C:\\Users/ada\\Invoices/invoice.pdf', 'C:\\Users/ada\\Invoices'],
+      ['invoice.pdf', 'invoice.pdf'],
+      ['/invoice.pdf', '/invoice.pdf'],
+      ['\\invoice.pdf', '\\invoice.pdf'],
+      ['', ''],
+    ];
+    for (const [path, want] of cases) expect(folderOfPath(path), path).toBe(want);
   });
 });
