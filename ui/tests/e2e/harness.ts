@@ -87,9 +87,14 @@ export class IpcHost implements Backend {
   private waiting = new Map<number, (answer: Envelope) => void>();
   private exited = false;
 
-  constructor(executable: string) {
+  constructor(private readonly executable: string) {
     this.home = mkdtempSync(join(tmpdir(), 'tallyvane-page-'));
-    this.child = spawn(executable, [], {
+    this.child = this.start();
+  }
+
+  private start(): ChildProcessWithoutNullStreams {
+    this.exited = false;
+    const child = spawn(this.executable, [], {
       env: {
         ...process.env,
         HOME: this.home,
@@ -101,12 +106,13 @@ export class IpcHost implements Backend {
       },
       stdio: ['pipe', 'pipe', 'pipe'],
     });
-    createInterface({ input: this.child.stdout }).on('line', (line) => this.answer(line));
-    this.child.on('exit', () => {
+    createInterface({ input: child.stdout }).on('line', (line) => this.answer(line));
+    child.on('exit', () => {
       this.exited = true;
       for (const resolveCall of this.waiting.values()) resolveCall({ ok: false, error: 'the IPC host exited' });
       this.waiting.clear();
     });
+    return child;
   }
 
   call(cmd: string, args: Record<string, unknown>): Promise<Envelope> {
@@ -138,16 +144,38 @@ export class IpcHost implements Backend {
     resolveCall(message.ok ? { ok: true, value: message.value ?? null } : { ok: false, error: String(message.error) });
   }
 
+  private async stop(): Promise<void> {
+    if (this.exited) return;
+    const ended = new Promise((r) => this.child.once('exit', r));
+    this.child.stdin.end();
+    const timer = setTimeout(() => this.child.kill('SIGKILL'), 5000);
+    await ended;
+    clearTimeout(timer);
+  }
+
+  /** Ends the core and starts a new one on the same home, as a second launch of the program does. */
+  async restart(): Promise<void> {
+    await this.stop();
+    this.child = this.start();
+  }
+
+  /** The data file and the settings file in this host's home, parsed; null while one is absent. */
+  dataFile(): Record<string, unknown> | null {
+    return readJsonFile(join(this.home, 'data', 'tallyvane', 'tallyvane_data.json'));
+  }
+
+  settingsFile(): Record<string, unknown> | null {
+    return readJsonFile(join(this.home, 'config', 'tallyvane', 'tallyvane_config.json'));
+  }
+
   async close(): Promise<void> {
-    if (!this.exited) {
-      const ended = new Promise((r) => this.child.once('exit', r));
-      this.child.stdin.end();
-      const timer = setTimeout(() => this.child.kill('SIGKILL'), 5000);
-      await ended;
-      clearTimeout(timer);
-    }
+    await this.stop();
     rmSync(this.home, { recursive: true, force: true });
   }
+}
+
+function readJsonFile(path: string): Record<string, unknown> | null {
+  return existsSync(path) ? (JSON.parse(readFileSync(path, 'utf8')) as Record<string, unknown>) : null;
 }
 
 const mediaTypes: Record<string, string> = {

@@ -1,0 +1,213 @@
+// The Work tab in a real browser on the real core: hours typed with the keyboard are tidied,
+// totalled, autosaved into the data file and read back; a whole row entered without the mouse is
+// stored; and with autosave off, leaving the week asks first and can save the edit on the way.
+
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { makeClient, makeRow } from '../support/fakeCore';
+import { distIsBuilt, findIpcHost, IpcHost, launchBrowser, openPage } from './harness';
+
+const hostPath = findIpcHost();
+const week = '2026-05-18';
+const nextWeek = '2026-05-25';
+const now = '2026-05-20T09:00:00Z';
+// Room for a busy machine: the page's own waits are a few hundred milliseconds at most.
+const patience = { timeout: 15_000, interval: 50 };
+
+let browser: Browser;
+
+beforeAll(async () => {
+  if (!hostPath) return;
+  if (!distIsBuilt()) throw new Error('dist/ is missing: run "npm run build" first');
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+});
+
+interface StoredRow {
+  clientId: string;
+  clientName: string;
+  project: string;
+  notes: string;
+  days: string[];
+}
+
+/** A core with a named consultant past the setup assistant, one client and the given week rows. */
+async function startCore(rows: (clientId: string) => StoredRow[]): Promise<{ host: IpcHost; clientId: string }> {
+  const host = new IpcHost(hostPath!);
+  await host.must('save_config', {
+    checkUpdates: false,
+    consultantName: 'Ada Consulting',
+    consultantLogoPath: '',
+    exportFolder: '',
+    updateSourceUrl: '',
+    dateFormat: 'iso',
+    weekStartDay: 1,
+    currencyCode: 'USD',
+    currencySymbol: '$',
+    consultantAddress: '',
+    invoiceTerms: 'Net 30',
+    taxLabel: 'Tax',
+    taxRate: 0,
+    paymentInstructions: '',
+    invoiceNumberPrefix: 'INV',
+    nextInvoiceNumber: 1,
+  });
+  await host.must('set_onboarding_completed');
+  const client = (await host.must('save_client', {
+    client: makeClient({ id: '', name: 'Acme', project: 'Build', projects: ['Build', 'Design', 'Support'] }),
+  })) as { id: string };
+  await host.must('save_week_rows', { weekStart: week, rows: rows(client.id) });
+  return { host, clientId: client.id };
+}
+
+function storedWeek(host: IpcHost, key: string): StoredRow[] | undefined {
+  const weeks = (host.dataFile()?.weeks ?? {}) as Record<string, StoredRow[]>;
+  return weeks[key];
+}
+
+const cell = (page: Page, address: string) => page.locator(`[data-grid-cell="${address}"]`);
+const focusedCell = (page: Page) => page.evaluate(() => document.activeElement?.getAttribute('data-grid-cell') ?? null);
+
+async function waitForStatus(page: Page, text: string): Promise<void> {
+  await expect.poll(() => page.getByRole('status').textContent(), patience).toBe(text);
+}
+
+/** Presses Tab from the top of the page until the focus reaches the cell, as a keyboard user does. */
+async function tabInto(page: Page, address: string): Promise<void> {
+  for (let presses = 0; presses < 60; presses++) {
+    if ((await focusedCell(page)) === address) return;
+    await page.keyboard.press('Tab');
+  }
+  throw new Error(`Tab never reached cell ${address}`);
+}
+
+describe.skipIf(!hostPath)('the Work tab on the real core', () => {
+  it('tidies typed minutes when the cell is left, totals them, autosaves and reads them back', async () => {
+    const { host, clientId } = await startCore((id) => [makeRow({ clientId: id, clientName: 'Acme', project: 'Build' })]);
+    try {
+      const { context, page, errors } = await openPage(browser, { backend: host, now });
+      try {
+        await waitForStatus(page, 'Loaded 1 row(s)');
+        await cell(page, '0-3').click();
+        await page.keyboard.type('90m');
+        expect(await cell(page, '0-3').inputValue()).toBe('90m');
+        await page.keyboard.press('Tab');
+
+        expect(await cell(page, '0-3').inputValue()).toBe('1h 30m');
+        expect(await focusedCell(page)).toBe('0-4');
+        expect(await page.getByTestId('row-total').textContent()).toBe('1h 30m');
+        expect(await page.getByTestId('day-total').first().textContent()).toBe('1h 30m');
+        expect(await page.getByTestId('week-total').textContent()).toBe('1h 30m');
+
+        await waitForStatus(page, 'Autosaved.');
+        expect(storedWeek(host, week)).toEqual([
+          { clientId, clientName: 'Acme', project: 'Build', notes: '', days: ['1h 30m', '', '', '', '', '', ''] },
+        ]);
+
+        await page.reload();
+        await waitForStatus(page, 'Loaded 1 row(s)');
+        expect(await cell(page, '0-3').inputValue()).toBe('1h 30m');
+        expect(await page.getByTestId('week-total').textContent()).toBe('1h 30m');
+        expect(errors).toEqual([]);
+      } finally {
+        await context.close();
+      }
+    } finally {
+      await host.close();
+    }
+  });
+
+  it('stores a row entered with the keyboard alone', async () => {
+    const { host, clientId } = await startCore((id) => [
+      makeRow({ clientId: id, clientName: 'Acme', project: 'Build', days: ['1', '', '', '', '', '', ''] }),
+    ]);
+    try {
+      const { context, page, errors } = await openPage(browser, { backend: host, now });
+      try {
+        await waitForStatus(page, 'Loaded 1 row(s)');
+        await tabInto(page, '0-0');
+        // Through the first row to its last day; one more Tab adds a row and enters it.
+        for (let i = 0; i < 9; i++) await page.keyboard.press('Tab');
+        expect(await focusedCell(page)).toBe('0-9');
+        await page.keyboard.press('Tab');
+        await expect.poll(() => focusedCell(page), patience).toBe('1-0');
+        expect(await page.getByTestId('week-row').count()).toBe(2);
+
+        // The client chooser takes Acme, whose first free project is Design; the next one is Support.
+        await page.keyboard.press('ArrowDown');
+        expect(await cell(page, '1-1').inputValue()).toBe('Design');
+        await page.keyboard.press('Tab');
+        expect(await focusedCell(page)).toBe('1-1');
+        await page.keyboard.press('ArrowDown');
+        expect(await cell(page, '1-1').inputValue()).toBe('Support');
+        await page.keyboard.press('Tab');
+        await page.keyboard.type('Sprint review');
+        await page.keyboard.press('Enter');
+        expect(await focusedCell(page)).toBe('1-3');
+        await page.keyboard.type('2');
+        await page.keyboard.press('ArrowRight');
+        await page.keyboard.type('1h 15');
+        await page.keyboard.press('Tab');
+        expect(await cell(page, '1-4').inputValue()).toBe('1h 15m');
+        expect(await focusedCell(page)).toBe('1-5');
+
+        const want = [
+          { clientId, clientName: 'Acme', project: 'Build', notes: '', days: ['1', '', '', '', '', '', ''] },
+          { clientId, clientName: 'Acme', project: 'Support', notes: 'Sprint review', days: ['2', '1h 15m', '', '', '', '', ''] },
+        ];
+        await expect.poll(() => storedWeek(host, week), patience).toEqual(want);
+        expect(await page.getByTestId('week-total').textContent()).toBe('4h 15m');
+        expect(errors).toEqual([]);
+      } finally {
+        await context.close();
+      }
+    } finally {
+      await host.close();
+    }
+  });
+
+  it('with autosave off asks before the next week and "Save and Go to next week" saves the old week', async () => {
+    const { host, clientId } = await startCore((id) => [makeRow({ clientId: id, clientName: 'Acme', project: 'Build' })]);
+    try {
+      const { context, page, errors } = await openPage(browser, { backend: host, now });
+      try {
+        await waitForStatus(page, 'Loaded 1 row(s)');
+        await page.getByRole('button', { name: 'Tools' }).click();
+        await page.getByRole('menuitem', { name: 'Autosave on' }).click();
+        await waitForStatus(page, 'Autosave off.');
+        await expect.poll(() => host.settingsFile()?.auto_save, patience).toBe(false);
+
+        await cell(page, '0-5').click();
+        await page.keyboard.type('2.5');
+        await page.keyboard.press('Tab');
+        await page.getByRole('button', { name: 'Next week' }).click();
+
+        const dialog = page.getByRole('dialog', { name: 'Change week?' });
+        await dialog.waitFor(patience);
+        expect(await dialog.textContent()).toContain(
+          'The current week has unsaved changes. Save them before moving to the next week?',
+        );
+        expect(await page.getByTestId('week-label').textContent()).toBe('2026-05-18 - 2026-05-24');
+        expect(storedWeek(host, week)?.[0].days).toEqual(['', '', '', '', '', '', '']);
+
+        await dialog.getByRole('button', { name: 'Save and Go to next week' }).click();
+        await expect.poll(() => page.getByTestId('week-label').textContent(), patience).toBe('2026-05-25 - 2026-05-31');
+        await waitForStatus(page, 'Loaded 0 row(s)');
+        expect(await dialog.count()).toBe(0);
+        expect(await page.getByText('No usage rows yet. Add a row or copy last week.').count()).toBe(1);
+        expect(storedWeek(host, week)).toEqual([
+          { clientId, clientName: 'Acme', project: 'Build', notes: '', days: ['', '', '2.5', '', '', '', ''] },
+        ]);
+        expect(storedWeek(host, nextWeek) ?? []).toEqual([]);
+        expect(errors).toEqual([]);
+      } finally {
+        await context.close();
+      }
+    } finally {
+      await host.close();
+    }
+  });
+});
