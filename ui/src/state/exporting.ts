@@ -75,6 +75,12 @@ export async function revealExportedFile(path: string): Promise<void> {
   }
 }
 
+/**
+ * After a file was written: shows it if the system can. A file manager or viewer that is missing
+ * does not make a written export a failed one.
+ */
+const showWrittenFile = (path: string) => revealExportedFile(path).catch(() => undefined);
+
 export const invoiceExportKey = (clientId: string, month: string, format: ExportFormat) =>
   `${clientId}-${month}-${format}`;
 
@@ -87,7 +93,7 @@ export function exportingActions(ctx: AppContext) {
     showStatus(ctx, exportingCsvText(folder), 'gray');
     try {
       const path = await core.exportPeriodCsv(get().weekStart, folder);
-      await revealExportedFile(path);
+      await showWrittenFile(path);
       setHeldStatus(ctx, { status: csvExportedText(path), statusColor: 'green' }, statusHoldMs);
     } catch (error) {
       showStatus(ctx, `${exportFailedPrefix}${error}`, 'red');
@@ -235,7 +241,7 @@ export function exportingActions(ctx: AppContext) {
       showStatus(ctx, exportingBackupText(d), 'gray');
       try {
         const path = await core.exportDataBackup(d);
-        await revealExportedFile(path);
+        await showWrittenFile(path);
         showStatus(ctx, backupExportedText(path), 'green');
       } catch (error) {
         showStatus(ctx, `${backupFailedPrefix}${error}`, 'red');

@@ -213,10 +213,11 @@ describe('exports', () => {
     expect(status(app)).toEqual(['CSV exported to /picked/tallyvane-2026-05-01.csv', 'green']);
     expect(app.get().pendingExport).toBeNull();
 
+    // Neither shown nor opened, the written file is still reported as written.
     fake.fail('plugin:opener|open_path', 'no viewer');
     await app.actions.exportCsv();
     await app.actions.confirmPendingExport();
-    expect(status(app)).toEqual(['Export failed: no viewer', 'red']);
+    expect(status(app)).toEqual(['CSV exported to /home/user/Downloads/tallyvane-2026-05-01.csv', 'green']);
 
     app.set({ pendingExport: { type: 'invoice', title: 'Create invoice HTML', destination: '', clientId: 'c1' } });
     fake.calls.splice(0);
@@ -237,6 +238,11 @@ describe('exports', () => {
     expect(fake.callsOf('export_data_backup')).toEqual([{ exportFolder: '/out' }, { exportFolder: '/usb' }]);
     // The backup holds what the core stored: unsaved rows are not saved for it.
     expect(fake.callsOf('save_week_rows')).toEqual([]);
+    expect(status(app)).toEqual(['Backup exported to /usb/tallyvane-backup-20260520-100000.json', 'green']);
+
+    fake.fail('plugin:opener|reveal_item_in_dir', 'no file manager');
+    fake.fail('plugin:opener|open_path', 'no viewer');
+    await app.actions.exportDataBackup('/usb');
     expect(status(app)).toEqual(['Backup exported to /usb/tallyvane-backup-20260520-100000.json', 'green']);
 
     fake.fail('export_data_backup', 'disk full');

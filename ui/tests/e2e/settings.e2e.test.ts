@@ -1,0 +1,380 @@
+// The client editor and the settings dialog in Chromium through the real core: what the dialogs
+// save is what the data and settings files hold, and what the grid then offers and shows.
+
+import { copyFileSync, mkdirSync, readdirSync, readFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import type { Browser, Locator, Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import type { Client, RowData } from '../../src/lib/types';
+import { makeClient } from '../support/fakeCore';
+import { type Backend, distIsBuilt, findIpcHost, IpcHost, launchBrowser, openPage, type OpenedPage } from './harness';
+
+const hostPath = findIpcHost();
+// Wednesday 20 May 2026: the week shown first is Monday 18 - Sunday 24 May.
+const now = '2026-05-20T09:00:00Z';
+
+let browser: Browser;
+let host: IpcHost;
+let opened: OpenedPage | null = null;
+
+beforeAll(async () => {
+  if (!hostPath) return;
+  if (!distIsBuilt()) throw new Error('dist/ is missing: run "npm run build" first');
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+});
+
+afterEach(async () => {
+  await opened?.context.close();
+  opened = null;
+  await host?.close();
+});
+
+/** The sixteen settings values as the dialog sends them, with the ones a test gives. */
+function settingsValues(values: Record<string, unknown> = {}) {
+  return {
+    checkUpdates: false,
+    consultantName: 'Ada Consulting',
+    consultantLogoPath: '',
+    exportFolder: '',
+    updateSourceUrl: '',
+    dateFormat: 'iso',
+    weekStartDay: 1,
+    currencyCode: 'USD',
+    currencySymbol: '$',
+    consultantAddress: '',
+    invoiceTerms: 'Net 30',
+    taxLabel: 'Tax',
+    taxRate: 0,
+    paymentInstructions: '',
+    invoiceNumberPrefix: 'INV',
+    nextInvoiceNumber: 1,
+    ...values,
+  };
+}
+
+/** A core past the setup assistant, with the given settings and clients stored. */
+async function startHost(settings: Record<string, unknown> = {}, clients: Partial<Client>[] = []): Promise<Client[]> {
+  host = new IpcHost(hostPath!);
+  await host.must('save_config', settingsValues(settings));
+  await host.must('set_onboarding_completed');
+  const stored: Client[] = [];
+  for (const c of clients) stored.push((await host.must('save_client', { client: makeClient({ id: '', ...c }) })) as Client);
+  return stored;
+}
+
+/** The host, with the window's file dialogs answered from `answers` in turn (null: cancelled). */
+function withFileDialogs(backend: Backend, answers: (string | null)[]): Backend {
+  return {
+    call(cmd, args) {
+      if (cmd === 'plugin:dialog|open') return Promise.resolve({ ok: true, value: answers.shift() ?? null });
+      return backend.call(cmd, args);
+    },
+  };
+}
+
+async function showPage(backend: Backend = host): Promise<Page> {
+  opened = await openPage(browser, { backend, now });
+  await opened.page.getByTestId('week-label').waitFor();
+  return opened.page;
+}
+
+async function openTool(page: Page, item: RegExp): Promise<void> {
+  await page.getByRole('button', { name: 'Tools' }).click();
+  await page.getByRole('menuitem', { name: item }).click();
+}
+
+const settingsFile = () => join(host.home, 'config', 'tallyvane', 'tallyvane_config.json');
+const readSettingsFile = () => JSON.parse(readFileSync(settingsFile(), 'utf8')) as Record<string, unknown>;
+const storedClients = async () => (await host.must('get_clients')) as Client[];
+const optionTexts = (select: Locator) => select.locator('option').allTextContents();
+
+/** The texts of the first grid row's seven day cells. */
+const dayCells = (page: Page) =>
+  Promise.all(Array.from({ length: 7 }, (_, day) => page.locator(`[data-grid-cell="0-${day + 3}"]`).inputValue()));
+
+const dayHeadings = (page: Page) => page.locator('thead th').evaluateAll((ths) => ths.slice(3, 10).map((th) => th.textContent));
+
+describe.skipIf(!hostPath)('the client editor on the real core', () => {
+  it('adds, edits and deletes a client, and the grid offers it under its stored name', async () => {
+    await startHost();
+    const page = await showPage();
+    await openTool(page, /^Clients \(0\)$/);
+    const editor = page.getByRole('dialog', { name: 'Clients & Retainers' });
+
+    await editor.getByLabel('Client name').fill('  Northwind  ');
+    await editor.getByRole('textbox', { name: 'Projects' }).fill('Design');
+    await editor.getByRole('textbox', { name: 'Projects' }).press('Enter');
+    await editor.getByLabel('Billing model').selectOption('Retainer plus overage');
+    await editor.getByLabel('Monthly retainer fee').fill('4000');
+    await editor.getByLabel('Hourly / overage rate').fill('120');
+    await editor.getByRole('button', { name: 'Save Client' }).click();
+
+    // The form reloads from the stored client: the core trimmed the name and gave the id.
+    await expect.poll(() => editor.getByLabel('Client name').inputValue()).toBe('Northwind');
+    let [client] = await storedClients();
+    expect(client).toMatchObject({
+      name: 'Northwind',
+      project: 'General',
+      projects: ['General', 'Design'],
+      billingModel: 'retainerPlusOverage',
+      retainerFee: 4000,
+      hourlyRate: 120,
+      active: true,
+    });
+    expect(client.id).toMatch(/^client-\d+$/);
+    await expect.poll(() => editor.locator('[aria-current="true"]').textContent()).toBe('Northwind$4,000.00 / month');
+    expect(await editor.getByText('Unsaved changes. Click Save Client to persist them.').count()).toBe(0);
+
+    await editor.getByLabel('Client name').fill('Northwind Traders');
+    await editor.getByLabel('Invoice To').fill('ap@northwind.example');
+    await editor.getByRole('button', { name: 'Save Client' }).click();
+    await expect.poll(async () => (await storedClients()).map((c) => [c.id, c.name, c.invoiceTo])).toEqual([
+      [client.id, 'Northwind Traders', 'ap@northwind.example'],
+    ]);
+    await editor.getByRole('button', { name: 'Close', exact: true }).click();
+
+    await page.getByRole('button', { name: 'Add usage row' }).click();
+    const choice = page.getByTestId('week-row').getByLabel('Client');
+    expect(await optionTexts(choice)).toEqual(['Choose client...', 'Northwind Traders']);
+    await choice.selectOption('Northwind Traders');
+    expect(await optionTexts(page.getByTestId('week-row').getByLabel('Project'))).toEqual(['General', 'Design']);
+
+    // The row was never saved, so the client has no recorded hours and deleting it goes through.
+    await page.getByTitle('Remove row').click();
+    await openTool(page, /^Clients \(1\)$/);
+    await editor.getByRole('button', { name: /^Northwind Traders/ }).click();
+    await editor.getByRole('button', { name: 'Delete', exact: true }).click();
+    await editor.getByRole('button', { name: 'Confirm delete' }).click();
+    await expect.poll(storedClients).toEqual([]);
+    await expect.poll(() => editor.getByRole('navigation').getByRole('listitem').count()).toBe(0);
+    expect(await editor.getByLabel('Client name').inputValue()).toBe('');
+    expect(opened!.errors).toEqual([]);
+  });
+
+  it("refuses to delete a client with recorded hours with the core's text; deactivated, the grid no longer offers it", async () => {
+    const [acme] = await startHost({}, [{ name: 'Acme' }, { name: 'Globex' }]);
+    const row: RowData = {
+      clientId: acme.id,
+      clientName: 'Acme',
+      project: 'General',
+      notes: '',
+      days: ['2', '1h 30m', '', '', '', '', ''],
+    };
+    await host.must('save_week_rows', { weekStart: '2026-05-11', rows: [row] });
+    const page = await showPage();
+    await openTool(page, /^Clients \(2\)$/);
+    const editor = page.getByRole('dialog', { name: 'Clients & Retainers' });
+    await editor.getByRole('button', { name: /^Acme/ }).click();
+    await editor.getByRole('button', { name: 'Delete', exact: true }).click();
+    await editor.getByRole('button', { name: 'Confirm delete' }).click();
+
+    const refusal = editor.getByRole('alert');
+    await refusal.waitFor();
+    expect(await refusal.textContent()).toBe(
+      'Delete failed: Cannot delete Acme: it has 1 archived row(s) across 1 week(s) and 3.5 recorded hours. Deactivate instead.',
+    );
+    expect(await editor.getByRole('button', { name: 'Confirm delete' }).isVisible()).toBe(true);
+    expect((await storedClients()).map((c) => c.name)).toEqual(['Acme', 'Globex']);
+
+    await editor.getByLabel('Active client').uncheck();
+    await editor.getByRole('button', { name: 'Save Client' }).click();
+    await expect.poll(async () => (await storedClients()).map((c) => [c.name, c.active])).toEqual([
+      ['Acme', false],
+      ['Globex', true],
+    ]);
+    await editor.getByRole('button', { name: 'Close', exact: true }).click();
+    await page.getByRole('button', { name: 'Add usage row' }).click();
+    expect(await optionTexts(page.getByTestId('week-row').getByLabel('Client'))).toEqual(['Choose client...', 'Globex']);
+    // The hours of the kept client are still stored.
+    expect(await host.must('get_week_rows', { weekStart: '2026-05-11' })).toEqual([row]);
+  });
+});
+
+describe.skipIf(!hostPath)('the settings dialog on the real core', () => {
+  it('saves every tab into the settings file and shows the new values at once', async () => {
+    await startHost();
+    const page = await showPage();
+    await openTool(page, /^Settings$/);
+    const dialog = page.getByRole('dialog', { name: 'Settings' });
+
+    await dialog.getByLabel('Consultant name').fill('Grace Advisory');
+    await dialog.getByRole('tab', { name: 'App' }).click();
+    await dialog.getByLabel('Date format').selectOption('europe');
+    await dialog.getByLabel('Check for updates on startup').check();
+    await dialog.getByLabel('Autosave weekly grid changes').uncheck();
+    // The autosave switch is stored at once, without Save.
+    await expect.poll(() => readSettingsFile().auto_save).toBe(false);
+    await dialog.getByRole('tab', { name: 'Invoicing' }).click();
+    await dialog.getByLabel('Currency').selectOption('GBP');
+    await dialog.getByLabel('Invoice terms').fill('Net 14');
+    await dialog.getByLabel('Tax label').fill('VAT');
+    await dialog.getByLabel('Tax %').fill('20');
+    await dialog.getByLabel('Consultant address').fill('1 High Street\nLondon');
+    await dialog.getByLabel('Payment instructions').fill('Sort code 00-00-00');
+    await dialog.getByLabel('Invoice number prefix').fill('GA');
+    await dialog.getByLabel('Next invoice #').fill('42');
+    expect(await dialog.getByTestId('invoice-example').textContent()).toMatch(/^New invoices get numbers like GA-042 /);
+    await dialog.getByRole('button', { name: 'Save', exact: true }).click();
+    await dialog.waitFor({ state: 'hidden' });
+
+    expect(readSettingsFile()).toMatchObject({
+      check_updates: true,
+      consultant_name: 'Grace Advisory',
+      date_format: 'europe',
+      week_start_day: 1,
+      currency_code: 'GBP',
+      currency_symbol: '£',
+      consultant_address: '1 High Street\nLondon',
+      invoice_terms: 'Net 14',
+      tax_label: 'VAT',
+      tax_rate: 20,
+      payment_instructions: 'Sort code 00-00-00',
+      invoice_number_prefix: 'GA',
+      next_invoice_number: 42,
+      auto_save: false,
+    });
+    expect(await page.getByTestId('consultant-name').textContent()).toBe('Grace Advisory');
+    expect(await page.getByTestId('week-label').textContent()).toBe('18 May - 24 May 2026');
+
+    // Opened again, the dialog shows what the core stored.
+    await openTool(page, /^Settings$/);
+    await dialog.getByRole('tab', { name: 'Invoicing' }).click();
+    expect(await dialog.getByLabel('Tax %').inputValue()).toBe('20');
+    expect(await dialog.getByLabel('Currency').inputValue()).toBe('GBP');
+    expect(opened!.errors).toEqual([]);
+  });
+
+  it("shows the core's refusal in the box, keeps the dialog, and leaves the settings file alone", async () => {
+    await startHost();
+    const page = await showPage();
+    const before = readFileSync(settingsFile(), 'utf8');
+    await openTool(page, /^Settings$/);
+    const dialog = page.getByRole('dialog', { name: 'Settings' });
+    await dialog.getByLabel('Consultant name').fill('Refused Ltd');
+    await dialog.getByRole('tab', { name: 'Invoicing' }).click();
+    await dialog.getByLabel('Next invoice #').fill('5000000000');
+    await dialog.getByRole('button', { name: 'Save', exact: true }).click();
+
+    const box = dialog.getByRole('alert');
+    await box.waitFor();
+    expect(await box.textContent()).toBe(
+      'invalid args `nextInvoiceNumber` for command `save_config`: invalid value: integer `5000000000`, expected u32',
+    );
+    expect(await dialog.getByRole('tab', { name: 'Invoicing' }).getAttribute('aria-selected')).toBe('true');
+    expect(readFileSync(settingsFile(), 'utf8')).toBe(before);
+    expect(await page.getByTestId('consultant-name').textContent()).toBe('Ada Consulting');
+  });
+
+  it('checks a logo, stores it with its prepared icon, and previews only that icon', async () => {
+    await startHost();
+    const logo = join(host.home, 'logo.png');
+    copyFileSync(resolve(dirname(fileURLToPath(import.meta.url)), '../../src/assets/app_icon.png'), logo);
+    const page = await showPage(withFileDialogs(host, [logo]));
+    await openTool(page, /^Settings$/);
+    const dialog = page.getByRole('dialog', { name: 'Settings' });
+    expect(await dialog.getByAltText('Logo preview').count()).toBe(0);
+
+    await dialog.getByRole('button', { name: 'Browse' }).click();
+    const check = dialog.getByTestId('logo-check');
+    await check.waitFor();
+    expect(await check.textContent()).toContain('Logo accepted');
+    expect(await check.textContent()).toContain('Source image: 1024x1024 · Png');
+    expect(await dialog.getByLabel('Consultant logo path').inputValue()).toBe(logo);
+    await dialog.getByRole('button', { name: 'Save', exact: true }).click();
+    await dialog.waitFor({ state: 'hidden' });
+
+    const stored = readSettingsFile();
+    expect(stored.consultant_logo_path).toBe(logo);
+    const icon = String(stored.consultant_logo_icon_path);
+    expect(icon.startsWith(join(host.home, 'data', 'tallyvane'))).toBe(true);
+    await openTool(page, /^Settings$/);
+    expect(await dialog.getByAltText('Logo preview').getAttribute('src')).toBe(
+      `asset://localhost/${encodeURIComponent(icon)}`,
+    );
+  });
+
+  it('exports a backup and restores it after the question, bringing back the replaced data', async () => {
+    const [acme] = await startHost({}, [{ name: 'Acme' }]);
+    const row: RowData = { clientId: acme.id, clientName: 'Acme', project: 'General', notes: '', days: ['3', '', '', '', '', '', ''] };
+    await host.must('save_week_rows', { weekStart: '2026-05-18', rows: [row] });
+    const backups = join(host.home, 'Backups');
+    mkdirSync(backups);
+    const answers: (string | null)[] = [backups];
+    const page = await showPage(withFileDialogs(host, answers));
+    await openTool(page, /^Settings$/);
+    const dialog = page.getByRole('dialog', { name: 'Settings' });
+    await dialog.getByRole('tab', { name: 'App' }).click();
+    await dialog.getByRole('button', { name: 'Export backup' }).click();
+
+    await expect.poll(() => readdirSync(backups)).toHaveLength(1);
+    const backup = join(backups, readdirSync(backups)[0]);
+    await expect.poll(() => page.getByRole('status').textContent()).toBe(`Backup exported to ${backup}`);
+    expect(await dialog.getByRole('alert').count()).toBe(0);
+
+    // Changed behind the page's back, then brought back by the restore.
+    await host.must('save_client', { client: makeClient({ id: '', name: 'Globex' }) });
+    await host.must('save_week_rows', { weekStart: '2026-05-18', rows: [] });
+    answers.push(backup);
+    await dialog.getByRole('button', { name: 'Restore backup' }).click();
+    const question = dialog.getByTestId('restore-confirmation');
+    expect(await question.textContent()).toContain(`Restore this backup?${backup}`);
+    await question.getByRole('button', { name: 'Restore', exact: true }).click();
+    await question.waitFor({ state: 'hidden' });
+
+    expect((await storedClients()).map((c) => c.name)).toEqual(['Acme']);
+    expect(await host.must('get_week_rows', { weekStart: '2026-05-18' })).toEqual([row]);
+    expect(await dialog.isVisible()).toBe(true);
+    expect(await dialog.getByRole('alert').count()).toBe(0);
+    await dialog.getByRole('button', { name: 'Cancel', exact: true }).click();
+    await expect.poll(() => dayCells(page)).toEqual(['3', '', '', '', '', '', '']);
+  });
+});
+
+describe.skipIf(!hostPath)('the first day of the week on the real core', () => {
+  it('keeps hours entered and not yet saved on their dates, and shows them under the new first day', async () => {
+    const [acme] = await startHost({}, [{ name: 'Acme' }]);
+    // No autosave: the hours are still unsaved when the settings are saved.
+    await host.must('save_ui_prefs', {
+      compactView: false,
+      notesWrap: false,
+      burnCompact: false,
+      clientTabs: false,
+      activeClientId: '',
+      autoSave: false,
+    });
+    const page = await showPage();
+    expect(await page.getByTestId('week-label').textContent()).toBe('2026-05-18 - 2026-05-24');
+
+    await page.getByRole('button', { name: 'Add usage row' }).click();
+    await page.getByTestId('week-row').getByLabel('Client').selectOption('Acme');
+    await page.locator('[data-grid-cell="0-3"]').fill('2'); // Monday 18 May
+    await page.locator('[data-grid-cell="0-9"]').fill('1.5'); // Sunday 24 May
+    await page.locator('[data-grid-cell="0-2"]').click();
+    expect(await host.must('get_week_rows', { weekStart: '2026-05-18' })).toEqual([]);
+
+    await openTool(page, /^Settings$/);
+    const dialog = page.getByRole('dialog', { name: 'Settings' });
+    await dialog.getByRole('tab', { name: 'App' }).click();
+    await dialog.getByLabel('Week starts on').selectOption('Sunday');
+    await dialog.getByRole('button', { name: 'Save', exact: true }).click();
+    await dialog.waitFor({ state: 'hidden' });
+
+    await expect.poll(() => page.getByTestId('week-label').textContent()).toBe('2026-05-17 - 2026-05-23');
+    expect(await dayHeadings(page)).toEqual(['Sun05-17', 'Mon05-18', 'Tue05-19', 'Wed05-20', 'Thu05-21', 'Fri05-22', 'Sat05-23']);
+    expect(await dayCells(page)).toEqual(['', '2', '', '', '', '', '']);
+    await page.getByTitle('Next week').click();
+    await expect.poll(() => page.getByTestId('week-label').textContent()).toBe('2026-05-24 - 2026-05-30');
+    expect(await dayCells(page)).toEqual(['1.5', '', '', '', '', '', '']);
+    // Stored under the Sunday weeks; nothing is left under the Monday key.
+    const moved = (days: string[]) => [{ clientId: acme.id, clientName: 'Acme', project: 'General', notes: '', days }];
+    expect(await host.must('get_week_rows', { weekStart: '2026-05-17' })).toEqual(moved(['', '2', '', '', '', '', '']));
+    expect(await host.must('get_week_rows', { weekStart: '2026-05-24' })).toEqual(moved(['1.5', '', '', '', '', '', '']));
+    expect(await host.must('get_week_rows', { weekStart: '2026-05-18' })).toEqual([]);
+    expect(readSettingsFile().week_start_day).toBe(0);
+  });
+});
