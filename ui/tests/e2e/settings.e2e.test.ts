@@ -1,9 +1,9 @@
 // The client editor and the settings dialog in Chromium through the real core: what the dialogs
 // save is what the data and settings files hold, and what the grid then offers and shows.
 
-import { copyFileSync, mkdirSync, readdirSync, readFileSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { mkdirSync, readdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { crc32, deflateSync } from 'node:zlib';
 import type { Browser, Locator, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { Client, RowData } from '../../src/lib/types';
@@ -88,9 +88,35 @@ async function openTool(page: Page, item: RegExp): Promise<void> {
   await page.getByRole('menuitem', { name: item }).click();
 }
 
-const settingsFile = () => join(host.home, 'config', 'tallyvane', 'tallyvane_config.json');
-const readSettingsFile = () => JSON.parse(readFileSync(settingsFile(), 'utf8')) as Record<string, unknown>;
+const readSettingsFile = () => host.settingsFile() ?? {};
 const storedClients = async () => (await host.must('get_clients')) as Client[];
+/** Writes a plain slate-blue PNG of the given size (8-bit RGBA, unfiltered rows). */
+function writePng(path: string, width: number, height: number): void {
+  const chunk = (type: string, data: Buffer) => {
+    const head = Buffer.alloc(8);
+    head.writeUInt32BE(data.length, 0);
+    head.write(type, 4, 'latin1');
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])) >>> 0, 0);
+    return Buffer.concat([head, data, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 6, 0, 0, 0], 8);
+  const row = Buffer.concat([Buffer.from([0]), Buffer.from(new Array(width).fill([51, 65, 85, 255]).flat())]);
+  const pixels = Buffer.concat(new Array(height).fill(row));
+  writeFileSync(
+    path,
+    Buffer.concat([
+      Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+      chunk('IHDR', header),
+      chunk('IDAT', deflateSync(pixels)),
+      chunk('IEND', Buffer.alloc(0)),
+    ]),
+  );
+}
+
 const optionTexts = (select: Locator) => select.locator('option').allTextContents();
 
 /** The texts of the first grid row's seven day cells. */
@@ -252,7 +278,7 @@ describe.skipIf(!hostPath)('the settings dialog on the real core', () => {
   it("shows the core's refusal in the box, keeps the dialog, and leaves the settings file alone", async () => {
     await startHost();
     const page = await showPage();
-    const before = readFileSync(settingsFile(), 'utf8');
+    const before = readSettingsFile();
     await openTool(page, /^Settings$/);
     const dialog = page.getByRole('dialog', { name: 'Settings' });
     await dialog.getByLabel('Consultant name').fill('Refused Ltd');
@@ -266,26 +292,36 @@ describe.skipIf(!hostPath)('the settings dialog on the real core', () => {
       'invalid args `nextInvoiceNumber` for command `save_config`: invalid value: integer `5000000000`, expected u32',
     );
     expect(await dialog.getByRole('tab', { name: 'Invoicing' }).getAttribute('aria-selected')).toBe('true');
-    expect(readFileSync(settingsFile(), 'utf8')).toBe(before);
+    expect(readSettingsFile()).toEqual(before);
     expect(await page.getByTestId('consultant-name').textContent()).toBe('Ada Consulting');
   });
 
-  it('checks a logo, stores it with its prepared icon, and previews only that icon', async () => {
+  it("refuses a small logo with the core's reasons, then stores an accepted one with its icon, previewing only that", async () => {
     await startHost();
+    const small = join(host.home, 'small.png');
     const logo = join(host.home, 'logo.png');
-    copyFileSync(resolve(dirname(fileURLToPath(import.meta.url)), '../../src/assets/app_icon.png'), logo);
-    const page = await showPage(withFileDialogs(host, [logo]));
+    writePng(small, 300, 200);
+    writePng(logo, 1024, 1024);
+    const page = await showPage(withFileDialogs(host, [small, logo]));
     await openTool(page, /^Settings$/);
     const dialog = page.getByRole('dialog', { name: 'Settings' });
+    const save = dialog.getByRole('button', { name: 'Save', exact: true });
     expect(await dialog.getByAltText('Logo preview').count()).toBe(0);
 
     await dialog.getByRole('button', { name: 'Browse' }).click();
     const check = dialog.getByTestId('logo-check');
-    await check.waitFor();
-    expect(await check.textContent()).toContain('Logo accepted');
-    expect(await check.textContent()).toContain('Source image: 1024x1024 · Png');
+    await expect.poll(() => check.textContent()).toBe(
+      'Logo needs attentionSource image: 300x200 · Png' +
+        'Image is too small: 300x200; minimum is 1024x1024.' +
+        'Image is not square: 300x200. The app icon will be padded to a square.',
+    );
+    expect(await check.getByText(/^Image is not square/).getAttribute('class')).toContain('text-amber-700');
+    expect(await save.isDisabled()).toBe(true);
+
+    await dialog.getByRole('button', { name: 'Browse' }).click();
+    await expect.poll(() => check.textContent()).toBe('Logo acceptedSource image: 1024x1024 · Png');
     expect(await dialog.getByLabel('Consultant logo path').inputValue()).toBe(logo);
-    await dialog.getByRole('button', { name: 'Save', exact: true }).click();
+    await save.click();
     await dialog.waitFor({ state: 'hidden' });
 
     const stored = readSettingsFile();
