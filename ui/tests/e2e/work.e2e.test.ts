@@ -1,6 +1,7 @@
 // The Work tab in a real browser on the real core: hours typed with the keyboard are tidied,
 // totalled, autosaved into the data file and read back; a whole row entered without the mouse is
-// stored; and with autosave off, leaving the week asks first and can save the edit on the way.
+// stored; with autosave off, leaving the week asks first and can save the edit on the way; and the
+// browser's own caret and undo keys meet the page's rules as a user's keyboard gives them.
 
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -202,6 +203,124 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
           { clientId, clientName: 'Acme', project: 'Build', notes: '', days: ['', '', '2.5', '', '', '', ''] },
         ]);
         expect(storedWeek(host, nextWeek) ?? []).toEqual([]);
+        expect(errors).toEqual([]);
+      } finally {
+        await context.close();
+      }
+    } finally {
+      await host.close();
+    }
+  });
+
+  it("keeps the caret where the user typed when the browser's own field refuses a character", async () => {
+    const { host } = await startCore((id) => [makeRow({ clientId: id, clientName: 'Acme', project: 'Build' })]);
+    try {
+      const { context, page, errors } = await openPage(browser, { backend: host, now });
+      try {
+        await waitForStatus(page, 'Loaded 1 row(s)');
+        const monday = cell(page, '0-3');
+        await monday.click();
+        const caret = () => monday.evaluate((el) => (el as HTMLInputElement).selectionStart);
+        // Each step: the key pressed, then the text and the caret the field shows.
+        const steps: [string, string, number][] = [
+          ['1', '1', 1],
+          ['5', '15', 2],
+          ['Home', '15', 0],
+          ['2', '215', 1],
+          ['x', '215', 1],
+          ['.', '2.15', 2],
+          ['.', '2.15', 2],
+          ['End', '2.15', 4],
+          ['m', '2.15', 4],
+        ];
+        for (const [key, text, at] of steps) {
+          await page.keyboard.press(key);
+          expect(await monday.inputValue(), key).toBe(text);
+          expect(await caret(), key).toBe(at);
+        }
+        expect(errors).toEqual([]);
+      } finally {
+        await context.close();
+      }
+    } finally {
+      await host.close();
+    }
+  });
+
+  it("walks the grid's edits with the real undo and redo keys and saves with Ctrl+S over the help dialog", async () => {
+    const { host, clientId } = await startCore((id) => [makeRow({ clientId: id, clientName: 'Acme', project: 'Build' })]);
+    try {
+      const { context, page, errors } = await openPage(browser, { backend: host, now });
+      try {
+        await waitForStatus(page, 'Loaded 1 row(s)');
+        await page.getByRole('button', { name: 'Tools' }).click();
+        await page.getByRole('menuitem', { name: 'Autosave on' }).click();
+        await waitForStatus(page, 'Autosave off.');
+
+        const monday = cell(page, '0-3');
+        await monday.click();
+        await page.keyboard.type('90m');
+        // The real keys reach the page's undo and redo while the caret is in the cell.
+        const steps: [string, string][] = [
+          ['Control+z', '90'],
+          ['Control+z', '9'],
+          ['Control+Shift+z', '90'],
+          ['Control+y', '90m'],
+        ];
+        for (const [keys, text] of steps) {
+          await page.keyboard.press(keys);
+          expect(await monday.inputValue(), keys).toBe(text);
+        }
+        await page.keyboard.press('Tab');
+        expect(await monday.inputValue()).toBe('1h 30m');
+
+        await page.getByRole('button', { name: 'Tools' }).click();
+        await page.getByRole('menuitem', { name: 'Help' }).click();
+        const help = page.getByRole('dialog', { name: 'Help' });
+        await help.waitFor(patience);
+        expect(storedWeek(host, week)?.[0].days[0]).toBe('');
+        await page.keyboard.press('Control+s');
+        await waitForStatus(page, 'Saved 1 row(s).');
+        expect(storedWeek(host, week)).toEqual([
+          { clientId, clientName: 'Acme', project: 'Build', notes: '', days: ['1h 30m', '', '', '', '', '', ''] },
+        ]);
+        expect(await help.count()).toBe(1);
+        expect(errors).toEqual([]);
+      } finally {
+        await context.close();
+      }
+    } finally {
+      await host.close();
+    }
+  });
+
+  it("takes the undo key from a dialog's text field while the grid has edits, and leaves it alone after", async () => {
+    const { host } = await startCore((id) => [makeRow({ clientId: id, clientName: 'Acme', project: 'Build' })]);
+    try {
+      const { context, page, errors } = await openPage(browser, { backend: host, now });
+      try {
+        await waitForStatus(page, 'Loaded 1 row(s)');
+        await page.getByRole('button', { name: 'Tools' }).click();
+        await page.getByRole('menuitem', { name: 'Autosave on' }).click();
+        await waitForStatus(page, 'Autosave off.');
+        const monday = cell(page, '0-3');
+        await monday.click();
+        await page.keyboard.type('5');
+
+        await page.getByRole('button', { name: 'Tools' }).click();
+        await page.getByRole('menuitem', { name: 'Settings' }).click();
+        const name = page.getByRole('dialog').getByLabel('Consultant name');
+        await name.click();
+        await page.keyboard.press('End');
+        await page.keyboard.type('X');
+        // One grid edit on the stack: the key undoes it, and the field keeps what was typed.
+        await page.keyboard.press('Control+z');
+        expect(await monday.inputValue()).toBe('');
+        expect(await name.inputValue()).toBe('Ada ConsultingX');
+        // The stack is empty now, so the field's own undo runs.
+        await page.keyboard.press('Control+z');
+        expect(await name.inputValue()).toBe('Ada Consulting');
+        expect(await monday.inputValue()).toBe('');
         expect(errors).toEqual([]);
       } finally {
         await context.close();
