@@ -2,6 +2,8 @@
 // save is what the data and settings files hold, and what the grid then offers and shows.
 
 import { mkdirSync, readdirSync, writeFileSync } from 'node:fs';
+import { createServer, type Server } from 'node:http';
+import type { AddressInfo } from 'node:net';
 import { join } from 'node:path';
 import { crc32, deflateSync } from 'node:zlib';
 import type { Browser, Locator, Page } from 'playwright-core';
@@ -90,6 +92,25 @@ async function openTool(page: Page, item: RegExp): Promise<void> {
 
 const readSettingsFile = () => host.settingsFile() ?? {};
 const storedClients = async () => (await host.must('get_clients')) as Client[];
+/** A local update source offering `version`, and the number of requests it answered. */
+async function serveUpdate(version: string): Promise<{ url: string; requests: () => number; server: Server }> {
+  let requests = 0;
+  const manifest = JSON.stringify({
+    version,
+    platforms: {
+      'linux-x86_64': { url: 'https://downloads.tallyvane.invalid/x86_64' },
+      'linux-aarch64': { url: 'https://downloads.tallyvane.invalid/aarch64' },
+    },
+  });
+  const server = createServer((_, response) => {
+    requests += 1;
+    response.writeHead(200, { 'content-type': 'application/json' }).end(manifest);
+  });
+  await new Promise<void>((r) => server.listen(0, '127.0.0.1', r));
+  const { port } = server.address() as AddressInfo;
+  return { url: `http://127.0.0.1:${port}/update.json`, requests: () => requests, server };
+}
+
 /** Writes a plain slate-blue PNG of the given size (8-bit RGBA, unfiltered rows). */
 function writePng(path: string, width: number, height: number): void {
   const chunk = (type: string, data: Buffer) => {
@@ -332,6 +353,40 @@ describe.skipIf(!hostPath)('the settings dialog on the real core', () => {
     expect(await dialog.getByAltText('Logo preview').getAttribute('src')).toBe(
       `asset://localhost/${encodeURIComponent(icon)}`,
     );
+  });
+
+  it('"Check for updates now" saves, stays open on its tab with the typed values, then reports the offer', async () => {
+    const source = await serveUpdate('9.9.9');
+    try {
+      await startHost();
+      // The settings save keeps the stored address; only the settings file sets it.
+      writeFileSync(
+        join(host.home, 'config', 'tallyvane', 'tallyvane_config.json'),
+        JSON.stringify({ ...host.settingsFile(), update_source_url: source.url }),
+      );
+      const page = await showPage();
+      await openTool(page, /^Settings$/);
+      const dialog = page.getByRole('dialog', { name: 'Settings' });
+      await dialog.getByLabel('Consultant name').fill('Checked Ltd');
+      await dialog.getByRole('tab', { name: 'App' }).click();
+      await dialog.getByLabel('Check for updates on startup').check();
+      await dialog.getByRole('button', { name: 'Check for updates now' }).click();
+
+      const banner = page.getByRole('region', { name: 'Update' });
+      await banner.waitFor();
+      expect(await banner.textContent()).toContain('Version 9.9.9 is available');
+      expect(source.requests()).toBe(1);
+      expect(readSettingsFile()).toMatchObject({ consultant_name: 'Checked Ltd', check_updates: true, update_source_url: source.url });
+      expect(await dialog.getByRole('tab', { name: 'App' }).getAttribute('aria-selected')).toBe('true');
+      expect(await dialog.getByLabel('Check for updates on startup').isChecked()).toBe(true);
+      await dialog.getByRole('tab', { name: 'Profile' }).click();
+      expect(await dialog.getByLabel('Consultant name').inputValue()).toBe('Checked Ltd');
+      expect(await page.getByTestId('consultant-name').textContent()).toBe('Checked Ltd');
+      await dialog.getByRole('button', { name: 'Cancel', exact: true }).click();
+      await dialog.waitFor({ state: 'hidden' });
+    } finally {
+      source.server.close();
+    }
   });
 
   it('exports a backup and restores it after the question, bringing back the replaced data', async () => {
