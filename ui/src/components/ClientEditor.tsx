@@ -6,6 +6,7 @@ import { formatMoney } from '../lib/money';
 import { readNumberField } from '../lib/numberField';
 import type { Client } from '../lib/types';
 import { shallowEqual, useActions, useAppState } from '../state/react';
+import { fieldInputClass as fieldInput } from './FormField';
 import { ModalFrame } from './ModalFrame';
 import { Spinner } from './Spinner';
 
@@ -81,9 +82,8 @@ export const makeDefaultProject = (form: Client, name: string): Client => ({
   project: name,
 });
 
+// The controls look like those of the other dialogs' forms; the labels here are a shade lighter.
 const fieldLabel = 'mb-1 block text-sm font-medium text-gray-600';
-const fieldInput =
-  'w-full rounded-md border border-gray-200 px-3 py-2 text-sm outline-none focus:border-slate-700';
 
 function Field({ label, htmlFor, children }: { label: string; htmlFor: string; children: ReactNode }) {
   return (

@@ -1,5 +1,6 @@
 // The labelled field block of the settings dialog and the setup assistant: the label above its
-// control (and whatever hint or check result follows it), in the one look both forms share.
+// control (and whatever hint or check result follows it), in the one look both forms share. The
+// client editor's controls share the input look.
 
 import type { ReactNode } from 'react';
 

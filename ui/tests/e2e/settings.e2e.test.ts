@@ -245,12 +245,16 @@ describe.skipIf(!hostPath)('the client editor on the real core', () => {
 describe.skipIf(!hostPath)('the settings dialog on the real core', () => {
   it('saves every tab into the settings file and shows the new values at once', async () => {
     await startHost();
-    const page = await showPage();
+    const exports = join(host.home, 'Exports');
+    mkdirSync(exports);
+    const page = await showPage(withFileDialogs(host, [exports]));
     await openTool(page, /^Settings$/);
     const dialog = page.getByRole('dialog', { name: 'Settings' });
 
     await dialog.getByLabel('Consultant name').fill('Grace Advisory');
     await dialog.getByRole('tab', { name: 'App' }).click();
+    await dialog.getByRole('button', { name: 'Browse' }).click();
+    await expect.poll(() => dialog.getByLabel('CSV export folder').inputValue()).toBe(exports);
     await dialog.getByLabel('Date format').selectOption('europe');
     await dialog.getByLabel('Check for updates on startup').check();
     await dialog.getByLabel('Autosave weekly grid changes').uncheck();
@@ -272,6 +276,7 @@ describe.skipIf(!hostPath)('the settings dialog on the real core', () => {
     expect(readSettingsFile()).toMatchObject({
       check_updates: true,
       consultant_name: 'Grace Advisory',
+      export_folder: exports,
       date_format: 'europe',
       week_start_day: 1,
       currency_code: 'GBP',
@@ -410,10 +415,21 @@ describe.skipIf(!hostPath)('the settings dialog on the real core', () => {
     // Changed behind the page's back, then brought back by the restore.
     await host.must('save_client', { client: makeClient({ id: '', name: 'Globex' }) });
     await host.must('save_week_rows', { weekStart: '2026-05-18', rows: [] });
-    answers.push(backup);
+    // A file that is no data file is refused with the core's text; the question stays for it.
+    const damaged = join(backups, 'damaged.json');
+    writeFileSync(damaged, '{"clients": [');
+    answers.push(damaged, backup);
     await dialog.getByRole('button', { name: 'Restore backup' }).click();
     const question = dialog.getByTestId('restore-confirmation');
+    await question.getByRole('button', { name: 'Restore', exact: true }).click();
+    await expect.poll(() => dialog.getByRole('alert').textContent()).toMatch(/^Backup is not a valid Tallyvane data file: /);
+    expect(await question.textContent()).toContain(`Restore this backup?${damaged}`);
+    expect((await storedClients()).map((c) => c.name)).toEqual(['Acme', 'Globex']);
+    await question.getByRole('button', { name: 'Cancel', exact: true }).click();
+
+    await dialog.getByRole('button', { name: 'Restore backup' }).click();
     expect(await question.textContent()).toContain(`Restore this backup?${backup}`);
+    expect(await dialog.getByRole('alert').count()).toBe(0);
     await question.getByRole('button', { name: 'Restore', exact: true }).click();
     await question.waitFor({ state: 'hidden' });
 
