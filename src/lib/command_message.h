@@ -13,6 +13,8 @@
 
 namespace tv {
 
+class StoreTurn;
+
 // What a command answers. When `ok`, `text` is a compact JSON value ("null", "[]", "{...}");
 // otherwise it is the error text the page shows, unchanged (the transport sends it as a JSON
 // string).
@@ -71,6 +73,8 @@ struct CommandMessage {
   nlohmann::ordered_json args = nlohmann::ordered_json::object();
   bool bytes_payload = false;
   Responder responder;
+  // A store command's turn at the store, taken by the dispatcher as the command was sent.
+  std::shared_ptr<StoreTurn> store_turn = nullptr;
 };
 
 }  // namespace tv

@@ -22,11 +22,12 @@ namespace {
 constexpr std::string_view kNotExportedText = "Only a file exported in this session can be opened: ";
 constexpr std::string_view kNoOpenerText = "Failed to open file: no desktop application launcher is available";
 
-// Queues `op` (DataStore& -> Result<T> or Status) and answers its outcome. An operation that
-// throws is answered with the exception's text; the store goes on with the next one.
+// Queues `op` (DataStore& -> Result<T> or Status) in the command's turn and answers its
+// outcome. An operation that throws is answered with the exception's text; the store goes on
+// with the next one.
 template <class Op>
-void run_on_store(CommandContext& context, const Responder& responder, Op op) {
-  context.store.enqueue([&context, responder, op = std::move(op)](DataStore& store) mutable {
+void run_on_store(CommandContext& context, const CommandMessage& message, Op op) {
+  StoreState::Operation job = [&context, responder = message.responder, op = std::move(op)](DataStore& store) mutable {
     try {
       auto outcome = op(store);
       context.workers.post([responder, outcome = std::move(outcome)] { answer_result(responder, outcome); });
@@ -35,7 +36,12 @@ void run_on_store(CommandContext& context, const Responder& responder, Op op) {
     } catch (...) {
       responder.reject(kCommandNotAnsweredText);
     }
-  });
+  };
+  if (message.store_turn) {
+    message.store_turn->enqueue(std::move(job));
+  } else {
+    context.store.enqueue(std::move(job));
+  }
 }
 
 // Reads the required texts named by `keys` into `out`, in order; the first failure is answered.
@@ -63,14 +69,14 @@ Result<std::string> remembered(CommandContext& context, Result<std::string> path
 }  // namespace
 
 void command_get_clients(CommandContext& context, const CommandMessage& message) {
-  run_on_store(context, message.responder,
+  run_on_store(context, message,
                [](DataStore& store) { return Result<std::vector<Client>>(store.clients()); });
 }
 
 void command_save_client(CommandContext& context, const CommandMessage& message) {
   auto client = CommandArgs(message).required<Client>("client");
   if (!client) return message.responder.reject(client.error());
-  run_on_store(context, message.responder, [&context, client = std::move(*client)](DataStore& store) mutable {
+  run_on_store(context, message, [&context, client = std::move(*client)](DataStore& store) mutable {
     return store.save_client(std::move(client), context.clock);
   });
 }
@@ -78,14 +84,14 @@ void command_save_client(CommandContext& context, const CommandMessage& message)
 void command_delete_client(CommandContext& context, const CommandMessage& message) {
   auto id = CommandArgs(message).required<std::string>("clientId");
   if (!id) return message.responder.reject(id.error());
-  run_on_store(context, message.responder,
+  run_on_store(context, message,
                [id = std::move(*id)](DataStore& store) { return store.delete_client(id); });
 }
 
 void command_get_week_rows(CommandContext& context, const CommandMessage& message) {
   std::array<std::string, 1> a;
   if (!read_texts<1>(message, {"weekStart"}, a)) return;
-  run_on_store(context, message.responder,
+  run_on_store(context, message,
                [week = std::move(a[0])](DataStore& store) { return Result<WeekRows>(store.get_week(week)); });
 }
 
@@ -95,7 +101,7 @@ void command_save_week_rows(CommandContext& context, const CommandMessage& messa
   if (!week) return message.responder.reject(week.error());
   auto rows = args.required<WeekRows>("rows");
   if (!rows) return message.responder.reject(rows.error());
-  run_on_store(context, message.responder, [week = std::move(*week), rows = std::move(*rows)](DataStore& store) {
+  run_on_store(context, message, [week = std::move(*week), rows = std::move(*rows)](DataStore& store) {
     return store.set_week(week, rows);
   });
 }
@@ -103,14 +109,14 @@ void command_save_week_rows(CommandContext& context, const CommandMessage& messa
 void command_copy_last_week(CommandContext& context, const CommandMessage& message) {
   std::array<std::string, 1> a;
   if (!read_texts<1>(message, {"weekStart"}, a)) return;
-  run_on_store(context, message.responder,
+  run_on_store(context, message,
                [week = std::move(a[0])](DataStore& store) { return store.copy_last_week(week); });
 }
 
 void command_get_burn_summaries(CommandContext& context, const CommandMessage& message) {
   std::array<std::string, 1> a;
   if (!read_texts<1>(message, {"reference"}, a)) return;
-  run_on_store(context, message.responder, [&context, reference = std::move(a[0])](DataStore& store) {
+  run_on_store(context, message, [&context, reference = std::move(a[0])](DataStore& store) {
     return Result<std::vector<BurnSummary>>(burn_summaries(store, reference, context.clock));
   });
 }
@@ -118,20 +124,20 @@ void command_get_burn_summaries(CommandContext& context, const CommandMessage& m
 void command_get_monthly_invoices(CommandContext& context, const CommandMessage& message) {
   std::array<std::string, 1> a;
   if (!read_texts<1>(message, {"reference"}, a)) return;
-  run_on_store(context, message.responder, [&context, reference = std::move(a[0])](DataStore& store) {
+  run_on_store(context, message, [&context, reference = std::move(a[0])](DataStore& store) {
     return sync_monthly_invoices(store, reference, context.clock);
   });
 }
 
 void command_get_invoice_months(CommandContext& context, const CommandMessage& message) {
-  run_on_store(context, message.responder,
+  run_on_store(context, message,
                [](DataStore& store) { return Result<std::vector<std::string>>(invoice_months(store)); });
 }
 
 void command_reassign_invoice_number(CommandContext& context, const CommandMessage& message) {
   std::array<std::string, 2> a;
   if (!read_texts<2>(message, {"clientId", "month"}, a)) return;
-  run_on_store(context, message.responder, [&context, a = std::move(a)](DataStore& store) {
+  run_on_store(context, message, [&context, a = std::move(a)](DataStore& store) {
     return reassign_invoice_number(store, a[0], a[1], context.clock);
   });
 }
@@ -146,7 +152,7 @@ void command_update_invoice_status(CommandContext& context, const CommandMessage
   if (!locked) return message.responder.reject(locked.error());
   auto sent_at = args.optional<std::string>("sentAt");
   if (!sent_at) return message.responder.reject(sent_at.error());
-  run_on_store(context, message.responder,
+  run_on_store(context, message,
                [&context, a = std::move(a), amount_paid = *amount_paid, locked = *locked,
                 sent_at = std::move(*sent_at)](DataStore& store) mutable {
                  return set_invoice_status(store, a[0], a[1], std::move(a[2]), amount_paid, locked,
@@ -159,7 +165,7 @@ void command_export_period_csv(CommandContext& context, const CommandMessage& me
   if (!read_texts<1>(message, {"reference"}, a)) return;
   auto folder = CommandArgs(message).optional<std::string>("exportFolder");
   if (!folder) return message.responder.reject(folder.error());
-  run_on_store(context, message.responder,
+  run_on_store(context, message,
                [&context, reference = std::move(a[0]), folder = std::move(*folder)](DataStore& store) {
                  return remembered(context, export_period_csv(store, reference, folder));
                });
@@ -173,7 +179,7 @@ void command_export_invoice_html(CommandContext& context, const CommandMessage& 
   if (!folder) return message.responder.reject(folder.error());
   auto auto_print = args.optional<bool>("autoPrint");
   if (!auto_print) return message.responder.reject(auto_print.error());
-  run_on_store(context, message.responder,
+  run_on_store(context, message,
                [&context, a = std::move(a), folder = std::move(*folder),
                 print = auto_print->value_or(false)](DataStore& store) {
                  return remembered(context, export_invoice_html(store, a[0], a[1], folder, print, context.clock));
@@ -185,7 +191,7 @@ void command_export_invoice_pdf(CommandContext& context, const CommandMessage& m
   if (!read_texts<2>(message, {"clientId", "month"}, a)) return;
   auto folder = CommandArgs(message).optional<std::string>("exportFolder");
   if (!folder) return message.responder.reject(folder.error());
-  run_on_store(context, message.responder,
+  run_on_store(context, message,
                [&context, a = std::move(a), folder = std::move(*folder)](DataStore& store) {
                  return remembered(context, export_invoice_pdf(store, a[0], a[1], folder, context.clock));
                });
@@ -204,7 +210,7 @@ void command_open_export_file(CommandContext& context, const CommandMessage& mes
 void command_export_data_backup(CommandContext& context, const CommandMessage& message) {
   auto folder = CommandArgs(message).optional<std::string>("exportFolder");
   if (!folder) return message.responder.reject(folder.error());
-  run_on_store(context, message.responder, [&context, folder = std::move(*folder)](DataStore& store) {
+  run_on_store(context, message, [&context, folder = std::move(*folder)](DataStore& store) {
     return remembered(context, store.export_data_backup(folder, context.clock));
   });
 }
@@ -212,7 +218,7 @@ void command_export_data_backup(CommandContext& context, const CommandMessage& m
 void command_restore_data_backup(CommandContext& context, const CommandMessage& message) {
   std::array<std::string, 1> a;
   if (!read_texts<1>(message, {"backupPath"}, a)) return;
-  run_on_store(context, message.responder,
+  run_on_store(context, message,
                [path = std::move(a[0])](DataStore& store) { return store.restore_data_backup(path); });
 }
 

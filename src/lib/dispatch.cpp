@@ -11,11 +11,16 @@ namespace tv {
 namespace {
 
 enum class Runs { OnCaller, OnWorker };
+// A store command queues exactly one store operation; it takes its turn at the store when it
+// is sent. ("save_config" touches the store only when the first day of the week changed, and
+// queues that move itself, under the settings lock.)
+enum class Store { Untouched, Takes };
 
 struct CommandEntry {
   std::string_view name;
   Runs runs;
   CommandHandler handler;
+  Store store = Store::Untouched;
 };
 
 constexpr CommandEntry kCommands[] = {
@@ -23,24 +28,24 @@ constexpr CommandEntry kCommands[] = {
     {"save_config", Runs::OnWorker, command_save_config},
     {"save_ui_prefs", Runs::OnCaller, command_save_ui_prefs},
     {"set_onboarding_completed", Runs::OnCaller, command_set_onboarding_completed},
-    {"get_clients", Runs::OnWorker, command_get_clients},
-    {"save_client", Runs::OnWorker, command_save_client},
-    {"delete_client", Runs::OnWorker, command_delete_client},
-    {"get_week_rows", Runs::OnWorker, command_get_week_rows},
-    {"save_week_rows", Runs::OnWorker, command_save_week_rows},
-    {"copy_last_week", Runs::OnWorker, command_copy_last_week},
-    {"get_burn_summaries", Runs::OnWorker, command_get_burn_summaries},
-    {"get_monthly_invoices", Runs::OnWorker, command_get_monthly_invoices},
-    {"get_invoice_months", Runs::OnWorker, command_get_invoice_months},
-    {"reassign_invoice_number", Runs::OnWorker, command_reassign_invoice_number},
-    {"update_invoice_status", Runs::OnWorker, command_update_invoice_status},
+    {"get_clients", Runs::OnWorker, command_get_clients, Store::Takes},
+    {"save_client", Runs::OnWorker, command_save_client, Store::Takes},
+    {"delete_client", Runs::OnWorker, command_delete_client, Store::Takes},
+    {"get_week_rows", Runs::OnWorker, command_get_week_rows, Store::Takes},
+    {"save_week_rows", Runs::OnWorker, command_save_week_rows, Store::Takes},
+    {"copy_last_week", Runs::OnWorker, command_copy_last_week, Store::Takes},
+    {"get_burn_summaries", Runs::OnWorker, command_get_burn_summaries, Store::Takes},
+    {"get_monthly_invoices", Runs::OnWorker, command_get_monthly_invoices, Store::Takes},
+    {"get_invoice_months", Runs::OnWorker, command_get_invoice_months, Store::Takes},
+    {"reassign_invoice_number", Runs::OnWorker, command_reassign_invoice_number, Store::Takes},
+    {"update_invoice_status", Runs::OnWorker, command_update_invoice_status, Store::Takes},
     {"validate_branding_image", Runs::OnCaller, command_validate_branding_image},
-    {"export_period_csv", Runs::OnWorker, command_export_period_csv},
-    {"export_invoice_html", Runs::OnWorker, command_export_invoice_html},
-    {"export_invoice_pdf", Runs::OnWorker, command_export_invoice_pdf},
+    {"export_period_csv", Runs::OnWorker, command_export_period_csv, Store::Takes},
+    {"export_invoice_html", Runs::OnWorker, command_export_invoice_html, Store::Takes},
+    {"export_invoice_pdf", Runs::OnWorker, command_export_invoice_pdf, Store::Takes},
     {"open_export_file", Runs::OnWorker, command_open_export_file},
-    {"export_data_backup", Runs::OnWorker, command_export_data_backup},
-    {"restore_data_backup", Runs::OnWorker, command_restore_data_backup},
+    {"export_data_backup", Runs::OnWorker, command_export_data_backup, Store::Takes},
+    {"restore_data_backup", Runs::OnWorker, command_restore_data_backup, Store::Takes},
     {"get_changelog", Runs::OnCaller, command_get_changelog},
     {"check_for_update", Runs::OnWorker, command_check_for_update},
 };
@@ -98,7 +103,9 @@ bool dispatch_command(CommandContext& context, CommandMessage message) {
     run_handler(entry->handler, context, message);
     return true;
   }
-  // Nothing of an asynchronous command runs here: its arguments are read on the worker.
+  // Nothing of an asynchronous command runs here: its arguments are read on the worker. Its
+  // turn at the store is taken now, so store commands run in the order they were sent.
+  if (entry->store == Store::Takes) message.store_turn = context.store.take_turn();
   context.workers.post([&context, handler = entry->handler, message = std::move(message)] {
     run_handler(handler, context, message);
   });
