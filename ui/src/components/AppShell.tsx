@@ -93,13 +93,14 @@ export function AppShell() {
         )}
       </main>
       <Footer onShowVersions={() => actions.setShowVersionLog(true)} />
+      {/* In this order, so that a later dialog lies above an earlier one. */}
       {showClients && <ClientEditor />}
       {showSettings && <SettingsDialog />}
+      {showHelp && <HelpDialog />}
       {showVersionLog && <VersionHistoryDialog />}
-      <DiscardChangesDialog />
       <ExportDestinationDialog />
       <ExportDoneDialog />
-      {showHelp && <HelpDialog />}
+      <DiscardChangesDialog />
       {/* Last, so it lies above every other dialog, the help dialog included. */}
       {showOnboarding && <SetupAssistant />}
     </div>

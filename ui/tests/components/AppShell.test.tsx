@@ -63,6 +63,37 @@ describe('AppShell', () => {
     expect(screen.getByTitle('View version history')).toHaveTextContent('v0.1.0');
   });
 
+  it('stacks the dialogs in their order, each later one above the earlier ones', async () => {
+    new FakeCore({ config: defaultConfig() }).install();
+    const app = createAppState();
+    renderShell(app);
+    await screen.findByRole('status');
+    act(() =>
+      app.set({
+        showClients: true,
+        showSettings: true,
+        showHelp: true,
+        showVersionLog: true,
+        pendingExport: { type: 'csv', title: 'CSV export', destination: '' },
+        completedExport: { format: 'PDF', path: '/tmp/x.pdf', title: 'PDF invoice generated', message: 'Written.' },
+        pendingDiscardAction: { title: 'Change week?', message: 'Unsaved.', confirmLabel: 'Go to next week', step: () => {} },
+        showOnboarding: true,
+      }),
+    );
+    const names = screen.getAllByRole('dialog').map((d) => d.querySelector('h2')?.textContent);
+    expect(names).toEqual([
+      'Clients & Retainers',
+      'Settings',
+      'Help',
+      'Version History',
+      'CSV export',
+      'PDF invoice generated',
+      'Change week?',
+      'Setup assistant',
+    ]);
+    act(() => app.actions.dropAutosave());
+  });
+
   it('renders again when the state changes', async () => {
     new FakeCore().install();
     const app = createAppState();
