@@ -202,7 +202,7 @@ export function HelpDialog() {
   return (
     <div
       data-testid="modal-backdrop"
-      className="fixed inset-0 z-40 flex items-center justify-center bg-black/40 backdrop-blur"
+      className="fixed inset-0 z-40 flex items-center justify-center bg-black/40 backdrop-blur-sm"
       onClick={(event) => {
         if (event.target === event.currentTarget) close();
       }}

@@ -29,7 +29,7 @@ export function ModalFrame({ title, onClose, children, size = 'wide' }: ModalFra
   return (
     <div
       data-testid="modal-backdrop"
-      className={`fixed inset-0 z-40 flex justify-center bg-black/40 backdrop-blur ${layerClasses[size]}`}
+      className={`fixed inset-0 z-40 flex justify-center bg-black/40 backdrop-blur-sm ${layerClasses[size]}`}
       onClick={(event) => {
         // Only a click on the backdrop itself: clicks inside the panel bubble up here too.
         if (event.target === event.currentTarget) onClose();
@@ -48,7 +48,7 @@ export function ModalFrame({ title, onClose, children, size = 'wide' }: ModalFra
           <button
             type="button"
             aria-label="Close dialog"
-            className="text-2xl leading-none text-gray-400 hover:text-gray-600"
+            className="text-lg leading-none text-gray-400 hover:text-gray-600"
             onClick={onClose}
           >
             ×

@@ -17,7 +17,7 @@ export function QuestionFrame({ title, message, onClose, children }: QuestionFra
   return (
     <div
       data-testid="modal-backdrop"
-      className="fixed inset-0 z-40 flex items-center justify-center bg-black/40 p-3 backdrop-blur"
+      className="fixed inset-0 z-40 flex items-center justify-center bg-black/40 p-3 backdrop-blur-sm"
       onClick={(event) => {
         if (event.target === event.currentTarget) onClose();
       }}

@@ -91,6 +91,11 @@ describe('AppShell', () => {
       'Change week?',
       'Setup assistant',
     ]);
+    // Every dialog's layer: black at 40 % with a 4 px blur; the assistant's at 45 %.
+    const backdrops = screen.getAllByTestId('modal-backdrop');
+    expect(backdrops).toHaveLength(7);
+    for (const backdrop of backdrops) expect(backdrop).toHaveClass('bg-black/40', 'backdrop-blur-sm');
+    expect(screen.getByTestId('assistant-backdrop')).toHaveClass('bg-black/45', 'backdrop-blur-sm');
     act(() => app.actions.dropAutosave());
   });
 

@@ -24,7 +24,10 @@ describe('ModalFrame', () => {
     await user.click(screen.getByRole('heading', { name: 'Clients & Retainers' }));
     expect(onClose).not.toHaveBeenCalled();
 
-    await user.click(screen.getByRole('button', { name: 'Close dialog' }));
+    const close = screen.getByRole('button', { name: 'Close dialog' });
+    expect(close).toHaveTextContent('×');
+    expect(close).toHaveClass('text-lg', 'text-gray-400', 'hover:text-gray-600');
+    await user.click(close);
     expect(onClose).toHaveBeenCalledTimes(1);
     await user.click(screen.getByTestId('modal-backdrop'));
     expect(onClose).toHaveBeenCalledTimes(2);
