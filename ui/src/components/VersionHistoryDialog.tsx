@@ -16,7 +16,7 @@ export function VersionHistoryDialog() {
         {changelog.map((entry, i) => {
           const current = entry.version === appVersion;
           return (
-            <div key={`${entry.version}-${i}`} data-testid="version-entry">
+            <div key={`${entry.version}-${i}`} className="border-l-2 border-gray-100 pl-4" data-testid="version-entry">
               <div className="flex items-baseline gap-2">
                 <span className={`text-sm font-semibold ${current ? 'text-slate-900' : 'text-gray-700'}`}>v{entry.version}</span>
                 {current && (

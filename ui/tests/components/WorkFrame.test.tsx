@@ -144,6 +144,8 @@ describe('tabs and footer', () => {
     await user.click(screen.getByTitle('View version history'));
     const entries = screen.getAllByTestId('version-entry');
     expect(entries.map((e) => e.textContent)).toEqual(['v0.2.02026-06-01Client tabs.', 'v0.1.0currentMay 2026First release.']);
+    // Each entry stands beside a 2 px gray-100 rule, 16 px away from it.
+    for (const entry of entries) expect(entry).toHaveClass('border-l-2', 'border-gray-100', 'pl-4');
     await user.keyboard('{Escape}');
     expect(screen.getByRole('dialog', { name: 'Version History' })).toBeInTheDocument();
     await user.click(screen.getByRole('button', { name: 'Close dialog' }));
