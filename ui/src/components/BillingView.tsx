@@ -131,7 +131,7 @@ export function SentDatePicker({ value, onChange, disabled = false, dateFormat, 
               Next
             </button>
           </div>
-          <div className="grid grid-cols-7 text-center text-[10px] uppercase text-zinc-400">
+          <div className="grid grid-cols-7 text-center text-sm uppercase text-zinc-400" data-testid="calendar-weekdays">
             {weekdayNames(weekStartDay, dateFormat).map((name) => (
               <span key={name}>{name}</span>
             ))}
@@ -402,7 +402,7 @@ function InvoiceCard({ inv, money, dateFormat, weekStartDay, hasExportFolder, ex
 function Tile({ label, value, tone }: { label: string; value: string; tone: string }) {
   return (
     <div className={`rounded-lg px-3 py-2 ${tone}`} data-testid={`tile-${label}`}>
-      <div className="text-xs font-semibold uppercase opacity-70">{label}</div>
+      <div className="text-sm font-semibold uppercase opacity-70">{label}</div>
       <div className="font-semibold tabular-nums">{value}</div>
     </div>
   );

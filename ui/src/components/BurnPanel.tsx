@@ -134,7 +134,7 @@ function LargeCard({ summary, currencyCode, currency }: CardProps) {
       </div>
       <div className="truncate text-xs text-zinc-500">{summary.project || generalRetainerText}</div>
       <div className="mt-2 flex items-center justify-between gap-2">
-        <span className="text-2xl font-bold tabular-nums text-zinc-900" data-testid="burn-percent">
+        <span className="text-lg font-bold tabular-nums text-zinc-900" data-testid="burn-percent">
           {roundPercent(summary.burnPercent)}
         </span>
         <span className="flex items-center gap-1 text-[11px] text-zinc-600">

@@ -283,7 +283,7 @@ export function WeeklyGrid() {
                   <button
                     type="button"
                     title="Remove row"
-                    className="px-2 text-xl leading-none text-zinc-300 hover:text-red-500"
+                    className="px-2 text-lg leading-none text-zinc-300 hover:text-red-500"
                     onClick={() => actions.deleteRow(index)}
                   >
                     ×
@@ -295,7 +295,7 @@ export function WeeklyGrid() {
         </tbody>
         {visible.length > 0 && (
           <tfoot>
-            <tr className={`border-t border-zinc-200 bg-zinc-50 ${compactView ? 'text-xs' : ''}`}>
+            <tr className="border-t border-zinc-200 bg-zinc-50 text-sm" data-testid="foot-row">
               <td colSpan={3} className={`px-3 ${cellY} font-semibold uppercase text-zinc-600`}>
                 Daily Total
               </td>

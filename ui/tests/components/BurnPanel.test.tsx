@@ -51,6 +51,8 @@ describe('BurnPanel', () => {
   it('shows the core figures, then moves live with unsaved May hours', () => {
     const { app } = setup();
     expect(within(card()).getByTestId('burn-percent')).toHaveTextContent('75%');
+    // Large and bold, as the large card shows it.
+    expect(within(card()).getByTestId('burn-percent')).toHaveClass('text-lg', 'font-bold', 'tabular-nums');
     expect(within(card()).getByText('General retainer')).toBeInTheDocument();
     expect(stat('Used')).toBe('15h');
     expect(stat('Left')).toBe('5h');

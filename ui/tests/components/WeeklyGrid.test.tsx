@@ -264,6 +264,19 @@ describe('weekly grid views', () => {
     expect(screen.queryByRole('table')).toBeNull();
   });
 
+  it('keeps the totals in small text and the remove button a large "×" in both layouts', async () => {
+    const { app } = await renderGrid([makeRow({ clientId: 'c1', project: 'Build', days: ['2', '', '', '', '', '', ''] })], [acme]);
+    for (const compactView of [false, true]) {
+      act(() => app.set({ compactView }));
+      expect(screen.getByRole('table').classList.contains('table-fixed'), String(compactView)).toBe(compactView);
+      expect(screen.getByTestId('foot-row'), String(compactView)).toHaveClass('text-sm');
+      expect(screen.getByTestId('foot-row'), String(compactView)).not.toHaveClass('text-xs');
+      const remove = screen.getByTitle('Remove row');
+      expect(remove).toHaveTextContent('×');
+      expect(remove).toHaveClass('text-lg', 'text-zinc-300', 'hover:text-red-500');
+    }
+  });
+
   it('shades the weekend columns by the weekday of each date', async () => {
     await renderGrid([makeRow()], [acme], { dateFormat: 'us' } as Partial<AppFields>);
     const headings = screen.getAllByRole('columnheader').slice(3, 10);
