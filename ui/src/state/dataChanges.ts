@@ -106,28 +106,35 @@ export function dataChangeActions(ctx: AppContext) {
       return saved;
     },
 
+    /**
+     * The client list is taken whatever week is shown by then, so a deleted client never stays in
+     * the list or the editor to be saved back; the rows only while their week is still displayed.
+     */
     async deleteClient(clientId: string): Promise<void> {
-      const shown = await withRowsHeld(async () => {
+      await withRowsHeld(async () => {
         await core.deleteClient(clientId);
         const clients = listOr<Client>(await core.getClients());
         const k = get().weekStart;
         const issued = ++runtime.weekRead;
         const rows = listOr<RowData>(await core.getWeekRows(k));
-        if (get().weekStart !== k || issued !== runtime.weekRead) return false;
+        const deleted = { clients, editingClient: null };
+        if (get().weekStart !== k || issued !== runtime.weekRead) {
+          showStatus(ctx, clientDeletedText, 'yellow', deleted);
+          return;
+        }
         ctx.actions.dropAutosave();
+        // This read supersedes any read of the week still under way, so it ends the loading too.
         showStatus(ctx, clientDeletedText, 'yellow', {
-          clients,
+          ...deleted,
           rows,
           rowsWeek: k,
           savedRows: cloneRows(rows),
           undoStack: [],
           redoStack: [],
           hasUnsavedChanges: false,
-          editingClient: null,
+          isLoading: false,
         });
-        return true;
       });
-      if (!shown) return;
       await ctx.actions.refreshBurn();
       await ctx.actions.refreshInvoices();
     },

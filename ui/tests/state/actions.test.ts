@@ -34,6 +34,21 @@ async function start(data: Partial<FakeCoreData> = {}): Promise<{ fake: FakeCore
 
 const status = (app: AppState) => [app.get().status, app.get().statusColor];
 
+/** Answers held calls of the command, oldest first, until `done` settles. */
+async function releaseHeld(fake: FakeCore, cmd: string, done: Promise<unknown>): Promise<void> {
+  let finished = false;
+  void done.then(
+    () => (finished = true),
+    () => (finished = true),
+  );
+  for (let i = 0; i < 50 && !finished; i++) {
+    await settle();
+    const [oldest] = fake.pending(cmd);
+    if (oldest) await oldest.release();
+  }
+  await done;
+}
+
 describe('invoice changes', () => {
   it('builds the payment and paid changes with only the keys that apply', () => {
     process.env.TZ = 'Europe/Berlin';
@@ -349,6 +364,35 @@ describe('changes that read the week again', () => {
 
     await expect(app.actions.deleteClient('c1')).rejects.toBe('Cannot delete: it has archived rows. Deactivate instead.');
     expect(app.get().clients.map((c) => c.id)).toEqual(['c1']);
+  });
+
+  it('a delete whose week read supersedes a load ends the loading; after a week change the list is still new', async () => {
+    const clients = [makeClient(), makeClient({ id: 'c9', name: 'Zed' })];
+    const { fake, app } = await start({ clients });
+    fake.hold('get_week_rows');
+    const loading = app.actions.loadWeek();
+    app.actions.setEditingClient(clients[1]);
+    const deleting = app.actions.deleteClient('c9');
+    await settle();
+    const [load, reread] = fake.pending('get_week_rows');
+    await reread.release();
+    await deleting;
+    await load.release();
+    await loading;
+    expect([app.get().isLoading, app.get().rows.length, app.get().clients.map((c) => c.id)]).toEqual([false, 1, ['c1']]);
+    // The grid takes edits again.
+    app.actions.updateDay(0, 1, '2');
+    expect(app.get().rows[0].days[1]).toBe('2');
+
+    fake.data.clients.push(makeClient({ id: 'c8', name: 'Yak' }));
+    app.actions.setEditingClient(fake.data.clients[1]);
+    await vi.advanceTimersByTimeAsync(1000);
+    const second = app.actions.deleteClient('c8');
+    await settle();
+    const moving = app.actions.nextWeek();
+    await releaseHeld(fake, 'get_week_rows', Promise.all([second, moving]));
+    const s = app.get();
+    expect([s.weekStart, s.clients.map((c) => c.id), s.editingClient]).toEqual(['2026-05-25', ['c1'], null]);
   });
 });
 
