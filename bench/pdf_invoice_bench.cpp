@@ -1,7 +1,10 @@
-// Rendering the PDF invoice to memory: a one-page invoice (aim: well under 10 ms) and one of
-// 500 work lines over many pages.
+// Rendering the invoice documents to memory: PDF invoices of one page (aim: well under 10 ms)
+// and of 500 work lines over many pages, and both documents of the ten-year ledger's 60-line
+// month.
 #include <benchmark/benchmark.h>
 
+#include "ledger_fixture.h"
+#include "retainer/html_invoice.h"
 #include "retainer/pdf_invoice.h"
 
 namespace {
@@ -36,5 +39,27 @@ void render(benchmark::State& state) {
   }
 }
 BENCHMARK(render)->Arg(3)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void BM_InvoicePdfOfMonth(benchmark::State& state) {
+  const tv::InvoiceExportView view = tv::bench::bench_invoice_view();
+  if (view.work_lines.size() != 60) return state.SkipWithError("the month does not have 60 work lines");
+  for (auto _ : state) {
+    auto pdf = tv::render_invoice_pdf(view);
+    if (!pdf) return state.SkipWithError(pdf.error().c_str());
+    benchmark::DoNotOptimize(pdf);
+  }
+}
+BENCHMARK(BM_InvoicePdfOfMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_InvoiceHtmlOfMonth(benchmark::State& state) {
+  const tv::InvoiceExportView view = tv::bench::bench_invoice_view();
+  if (view.work_lines.size() != 60) return state.SkipWithError("the month does not have 60 work lines");
+  for (auto _ : state) {
+    auto html = tv::render_invoice_html(view, false);
+    if (!html) return state.SkipWithError(html.error().c_str());
+    benchmark::DoNotOptimize(html);
+  }
+}
+BENCHMARK(BM_InvoiceHtmlOfMonth)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -27,9 +27,7 @@ Result<std::string> DataStore::export_data_backup(const std::optional<std::strin
   if (!folder) return folder.take_error();
   const std::string path =
       join_path(*folder, std::string(kBackupFilePrefix) + format_timestamp_compact(clock.now()) + ".json");
-  auto text = data_file_text(data);
-  if (!text) return text.take_error();
-  if (auto st = write_file_atomic(path, *text); !st) return st.take_error();
+  if (auto st = write_data_file(path, data); !st) return st.take_error();
   return path;
 }
 

@@ -43,16 +43,9 @@ void write_json(json::Writer& w, const BurnSummary& in) { json::write_record(w, 
 double used_hours_for_client(const DataStore& store, std::string_view client_id, Date from, Date to) {
   // The weeks map is sorted, so the same cells are always added in the same order.
   double sum = 0.0;
-  for (const auto& [key, rows] : store.data.weeks) {
-    for (const RowData& row : rows) {
-      if (row.clientId != client_id) continue;
-      for (std::size_t i = 0; i < kDaysPerWeek; ++i) {
-        const auto day = day_for_week_index(key, i);
-        if (!day || *day < from || *day > to) continue;
-        sum += parse_hours(row.days[i]);
-      }
-    }
-  }
+  for_each_cell_between(
+      store.data.weeks, from, to, [&](const RowData& row) { return row.clientId == client_id; },
+      [&](const RowData&, Date, const std::string& cell) { sum += parse_hours(cell); });
   return sum;
 }
 

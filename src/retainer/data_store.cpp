@@ -106,9 +106,7 @@ Status DataStore::save() {
   if (const std::string folder = parent_path(path); !folder.empty()) {
     if (auto st = create_folders(folder); !st) return st;
   }
-  auto text = data_file_text(data);
-  if (!text) return text.take_error();
-  return write_file_atomic(path, *text);
+  return write_data_file(path, data);
 }
 
 std::vector<Client> DataStore::clients() const { return data.clients; }

@@ -74,21 +74,17 @@ std::optional<std::string> period_csv_text(const StoreData& data, std::string_vi
   const auto month = month_bounds(reference);
   if (!month) return std::nullopt;
   std::vector<std::pair<Date, std::string>> lines;
-  for (const auto& [key, rows] : data.weeks) {
-    for (const RowData& row : rows) {
-      const double rate = rate_of(data, row.clientId);
-      for (std::size_t i = 0; i < row.days.size(); ++i) {
-        const auto date = day_for_week_index(key, i);
-        if (!date || *date < month->first || *date > month->last) continue;
-        const double hours = parse_hours(row.days[i]);
-        if (!(hours > 0.0)) continue;
-        lines.emplace_back(*date, format_date(*date) + "," + csv_escape(row.clientName) + "," +
-                                      csv_escape(row.project) + "," + csv_escape(row.notes) + "," +
-                                      format_fixed(hours, 2) + "," + format_fixed(rate, 2) + "," +
-                                      format_fixed(rate * hours, 2) + "\n");
-      }
-    }
-  }
+  const auto every_row = [](const RowData&) { return true; };
+  for_each_cell_between(data.weeks, month->first, month->last, every_row,
+                        [&](const RowData& row, Date day, const std::string& cell) {
+                          const double hours = parse_hours(cell);
+                          if (!(hours > 0.0)) return;
+                          const double rate = rate_of(data, row.clientId);
+                          lines.emplace_back(day, format_date(day) + "," + csv_escape(row.clientName) + "," +
+                                                      csv_escape(row.project) + "," + csv_escape(row.notes) + "," +
+                                                      format_fixed(hours, 2) + "," + format_fixed(rate, 2) + "," +
+                                                      format_fixed(rate * hours, 2) + "\n");
+                        });
   std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string text(kCsvHeader);
   for (const auto& line : lines) text += line.second;

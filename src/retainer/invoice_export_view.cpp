@@ -35,18 +35,12 @@ double subtotal_of(const InvoiceRecord& r, std::string_view model) {
 // the stable sort by date keeps that order among lines of one date.
 std::vector<InvoiceWorkLine> work_lines_of(const StoreData& data, std::string_view client_id, MonthBounds month) {
   std::vector<InvoiceWorkLine> lines;
-  for (const auto& [key, rows] : data.weeks) {
-    for (const RowData& row : rows) {
-      if (row.clientId != client_id) continue;
-      for (std::size_t i = 0; i < row.days.size(); ++i) {
-        const auto date = day_for_week_index(key, i);
-        if (!date || *date < month.first || *date > month.last) continue;
-        const double hours = parse_hours(row.days[i]);
-        if (!(hours > 0.0)) continue;
-        lines.push_back(InvoiceWorkLine{row.project, row.notes, hours, *date});
-      }
-    }
-  }
+  for_each_cell_between(
+      data.weeks, month.first, month.last, [&](const RowData& row) { return row.clientId == client_id; },
+      [&](const RowData& row, Date day, const std::string& cell) {
+        const double hours = parse_hours(cell);
+        if (hours > 0.0) lines.push_back(InvoiceWorkLine{row.project, row.notes, hours, day});
+      });
   std::stable_sort(lines.begin(), lines.end(),
                    [](const InvoiceWorkLine& a, const InvoiceWorkLine& b) { return a.date < b.date; });
   return lines;

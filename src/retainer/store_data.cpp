@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "support/files.h"
+
 namespace tv {
 namespace {
 
@@ -54,6 +56,14 @@ std::optional<std::string> find_non_finite(const StoreData& data) {
 Result<std::string> data_file_text(const StoreData& data) {
   if (auto bad = find_non_finite(data)) return fail(fmt::format(kNotFinite, *bad));
   return json::to_pretty(data);
+}
+
+Status write_data_file(const std::string& path, const StoreData& data) {
+  // Checked before the first byte is written, so a refused store never touches the file.
+  if (auto bad = find_non_finite(data)) return fail(fmt::format(kNotFinite, *bad));
+  // The text goes to the file as it is made: a ledger of many years is never held twice in
+  // memory, and no save asks the system for pages the size of the whole file.
+  return write_file_atomic_streamed(path, [&](const ByteSink& sink) { return json::write_pretty(data, sink); });
 }
 
 }  // namespace tv

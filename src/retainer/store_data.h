@@ -38,4 +38,8 @@ std::optional<std::string> find_non_finite(const StoreData& data);
 // the number, instead of writing one that is not finite.
 Result<std::string> data_file_text(const StoreData& data);
 
+// Saves exactly those bytes to `path` through the atomic write, made piece by piece as they are
+// written; fails the same way before anything is written.
+Status write_data_file(const std::string& path, const StoreData& data);
+
 }  // namespace tv

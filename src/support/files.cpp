@@ -192,6 +192,10 @@ Status write_file(const std::string& path, std::string_view contents) {
 }
 
 Status write_file_atomic(const std::string& path, std::string_view contents) {
+  return write_file_atomic_streamed(path, [&](const ByteSink& sink) { return sink(contents); });
+}
+
+Status write_file_atomic_streamed(const std::string& path, const std::function<Status(const ByteSink&)>& produce) {
   // Written through a temporary file so that a crash or a full disk never leaves half a file:
   // the target is only ever replaced whole, by the rename. A temporary file left by a failed
   // attempt is written over by the next one.
@@ -199,7 +203,8 @@ Status write_file_atomic(const std::string& path, std::string_view contents) {
   {
     Fd fd{::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666)};
     if (fd.get() < 0) return os_error(errno);
-    if (auto written = write_all(fd.get(), contents); !written) return written;
+    const ByteSink sink = [&](std::string_view piece) { return write_all(fd.get(), piece); };
+    if (auto produced = produce(sink); !produced) return produced;
     if (fsync_retrying(fd.get()) != 0) return os_error(errno);
     if (fd.close() != 0) return os_error(errno);
   }

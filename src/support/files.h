@@ -3,6 +3,7 @@
 // write_file_atomic.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,14 @@ Status write_file(const std::string& path, std::string_view contents);
 // over `path` and syncs the folder. On any failure answers the OS text and leaves the old file as it was; a
 // temporary file left behind is written over by the next save.
 Status write_file_atomic(const std::string& path, std::string_view contents);
+
+// Takes the bytes of a file piece by piece, in order; answers the failure of writing a piece.
+using ByteSink = std::function<Status(std::string_view)>;
+
+// The same atomic write, for a file made piece by piece: `produce` hands every piece to the
+// sink as it is made, so that a large file is never held whole in memory. A failure of
+// `produce` (its own, or the sink's that it passes on) is answered, and the old file stays.
+Status write_file_atomic_streamed(const std::string& path, const std::function<Status(const ByteSink&)>& produce);
 
 // Joins two path pieces with one '/' ("a/" + "/b" -> "a/b"); an empty first piece gives the
 // second unchanged.

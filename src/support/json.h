@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/files.h"
 #include "support/result.h"
 
 namespace tv::json {
@@ -72,6 +73,10 @@ class Source {
 class Writer {
  public:
   explicit Writer(bool pretty) : pretty_(pretty) {}
+  // A writer that hands its text to `sink` in pieces of about `piece_size` bytes as it goes,
+  // instead of holding all of it; flush() hands over the rest.
+  Writer(bool pretty, ByteSink sink, std::size_t piece_size = 64 * 1024)
+      : pretty_(pretty), sink_(std::move(sink)), piece_size_(piece_size) {}
 
   void begin_object();
   void end_object();
@@ -88,9 +93,13 @@ class Writer {
   void raw(std::string_view json);
 
   std::string take() { return std::move(out_); }
+  // Hands what is left to the sink; answers the first failure of the sink, after which nothing
+  // more was handed to it.
+  Status flush();
 
  private:
   void before_value();
+  void hand_over();
   struct Level {
     bool object;
     bool empty = true;
@@ -99,6 +108,9 @@ class Writer {
   bool after_key_ = false;
   std::vector<Level> stack_;
   std::string out_;
+  ByteSink sink_;
+  std::size_t piece_size_ = 0;
+  Status sink_status_;
 };
 
 // ---- values of the built-in kinds ----------------------------------------------------------
@@ -329,6 +341,14 @@ std::string to_pretty(const T& value) {
   Writer w(true);
   write_json(w, value);
   return w.take();
+}
+
+// The same text as to_pretty, handed to `sink` in pieces as it is written.
+template <class T>
+Status write_pretty(const T& value, const ByteSink& sink) {
+  Writer w(true, sink);
+  write_json(w, value);
+  return w.flush();
 }
 
 // A JSON string literal of a text, quotes included.

@@ -9,11 +9,19 @@ namespace tv::json {
 
 namespace {
 
+// Characters that JSON text must escape.
+bool needs_escape(unsigned char c) { return c == '"' || c == '\\' || c < 0x20; }
+
 void append_quoted(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (!needs_escape(c)) continue;
+    // The run of characters before it goes in at once: most texts need no escape at all.
+    out.append(text.substr(plain, i - plain));
+    plain = i + 1;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -23,15 +31,12 @@ void append_quoted(std::string& out, std::string_view text) {
       case '\b': out += "\\b"; break;
       case '\f': out += "\\f"; break;
       default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else {
-          out += ch;
-        }
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
     }
   }
+  out.append(text.substr(plain));
   out += '"';
 }
 
@@ -44,7 +49,18 @@ std::string quote(std::string_view text) {
   return out;
 }
 
+void Writer::hand_over() {
+  if (sink_status_) sink_status_ = sink_(out_);
+  out_.clear();
+}
+
+Status Writer::flush() {
+  if (sink_ && !out_.empty()) hand_over();
+  return sink_status_;
+}
+
 void Writer::before_value() {
+  if (sink_ && out_.size() >= piece_size_) hand_over();
   if (after_key_) {
     after_key_ = false;
     return;

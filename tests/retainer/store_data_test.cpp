@@ -2,11 +2,13 @@
 // the finiteness check that keeps a written file readable.
 #include "retainer/store_data.h"
 
+#include <cstdio>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include "ledger_test_support.h"
+#include "support/dates.h"
 
 namespace tv {
 namespace {
@@ -97,6 +99,32 @@ TEST(StoreDataJson, FindsTheNumberThatWouldMakeTheFileUnreadable) {
   StoreData bad_invoice = data;
   bad_invoice.invoices[0].amountDue = std::numeric_limits<double>::quiet_NaN();
   EXPECT_EQ(find_non_finite(bad_invoice), "invoice c1 2024-03-01 amountDue");
+}
+
+// The saved file holds the bytes of data_file_text, also for a ledger much larger than one
+// piece of the writer; a store that would write a number that is not finite leaves the file as
+// it was.
+TEST(StoreDataJson, TheSavedFileHoldsTheDataFileText) {
+  const std::string path = ::testing::TempDir() + "tallyvane-store-data-test.json";
+  StoreData data;
+  data.clients.push_back(Client{.id = "c1", .name = "Acme \"North\""});
+  for (int w = 0; w < 600; ++w) {
+    data.weeks[format_date(add_days(make_date(2024, 1, 1), 7LL * w))] = {
+        RowData{"c1", "Acme", "Site", "notes\n" + std::to_string(w), {"1h 30m", "2", "", "", "", "", "45m"}}};
+  }
+  ASSERT_TRUE(write_data_file(path, data).ok());
+  auto text = data_file_text(data);
+  ASSERT_TRUE(text.ok());
+  ASSERT_GT(text->size(), 150'000u);
+  EXPECT_EQ(ledger_testing::read_bytes(path), *text);
+
+  StoreData bad = data;
+  bad.clients[0].hourlyRate = std::numeric_limits<double>::infinity();
+  const Status refused = write_data_file(path, bad);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "Cannot write the ledger: client c1 hourlyRate is not a finite number");
+  EXPECT_EQ(ledger_testing::read_bytes(path), *text);
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -381,6 +381,27 @@ TEST(WriteFileAtomic, AProcessKilledMidSaveNeverLeavesAPartialTarget) {
   EXPECT_EQ(contents_of(target), "new ledger");
 }
 
+TEST(WriteFileAtomic, AFileMadeInPiecesIsTheirSumAndAFailedPieceKeepsTheOldFile) {
+  TempFolder dir;
+  const std::string target = dir / "tallyvane_data.json";
+  ASSERT_TRUE(write_file_atomic_streamed(target, [](const ByteSink& sink) -> Status {
+                for (std::string_view piece : {"{", "\n  \"clients\": []", "", "\n}"}) {
+                  if (auto st = sink(piece); !st) return st;
+                }
+                return {};
+              }).ok());
+  EXPECT_EQ(contents_of(target), "{\n  \"clients\": []\n}");
+
+  // A producer that fails half-way: the error comes back and the target keeps its bytes.
+  const Status failed = write_file_atomic_streamed(target, [](const ByteSink& sink) -> Status {
+    if (auto st = sink("{\"half\""); !st) return st;
+    return fail("Cannot write the ledger: invoice c1 2024-03-01 amountDue is not a finite number");
+  });
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), "Cannot write the ledger: invoice c1 2024-03-01 amountDue is not a finite number");
+  EXPECT_EQ(contents_of(target), "{\n  \"clients\": []\n}");
+}
+
 TEST(WriteFile, TruncatesALongerFile) {
   TempFolder dir;
   put(dir / "export.csv", std::string(5000, 'x'));

@@ -132,5 +132,37 @@ TEST(JsonWrite, StringEscapes) {
   }
 }
 
+// A writer handing its text over in pieces gives exactly the text of to_pretty, whatever the
+// piece size; a failing sink is asked once and its failure is the answer.
+TEST(JsonWrite, TextHandedOverInPiecesIsTheWholeText) {
+  Sheet big = sample();
+  for (int i = 0; i < 200; ++i) big.lines.push_back({"line \"" + std::to_string(i) + "\"\n", i * 0.25});
+  const std::string whole = json::to_pretty(big);
+  for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, whole.size() * 2}) {
+    std::string joined;
+    int calls = 0;
+    json::Writer w(true, [&](std::string_view text) {
+      joined.append(text);
+      ++calls;
+      return Status{};
+    }, piece);
+    write_json(w, big);
+    EXPECT_TRUE(w.flush().ok());
+    EXPECT_EQ(joined, whole) << piece;
+    EXPECT_EQ(calls > 1, piece < whole.size()) << piece;
+  }
+
+  int calls = 0;
+  json::Writer failing(true, [&](std::string_view) {
+    ++calls;
+    return Status(fail("No space left on device (os error 28)"));
+  }, 16);
+  write_json(failing, big);
+  const Status flushed = failing.flush();
+  ASSERT_FALSE(flushed.ok());
+  EXPECT_EQ(flushed.error(), "No space left on device (os error 28)");
+  EXPECT_EQ(calls, 1);
+}
+
 }  // namespace
 }  // namespace tv

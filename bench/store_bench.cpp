@@ -1,0 +1,111 @@
+// The ten-year ledger through the store: start-up's load, a save (every change writes the whole
+// file) beside the bare cost of putting the same bytes on disk safely, and the week reads and
+// writes behind the hours grid.
+#include <benchmark/benchmark.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "ledger_fixture.h"
+#include "retainer/data_store.h"
+#include "support/files.h"
+
+namespace {
+
+using tv::bench::bench_path;
+
+tv::DataStore store_at(const std::string& name) {
+  tv::DataStore store;
+  store.path = bench_path(name);
+  store.data = tv::bench::ten_year_ledger();
+  return store;
+}
+
+// The week of the reference day, where the grid opens.
+std::string busy_week() { return tv::bench::bench_week_key(); }
+
+void BM_LoadDataFile(benchmark::State& state) {
+  tv::DataStore written = store_at("load.json");
+  if (!written.save()) return state.SkipWithError("could not write the ledger");
+  const tv::FixedClock clock = tv::bench::bench_clock();
+  for (auto _ : state) {
+    tv::DataStore store = tv::DataStore::load_file(written.path, clock);
+    if (store.load_problem) return state.SkipWithError(store.load_problem->c_str());
+    benchmark::DoNotOptimize(store);
+  }
+}
+BENCHMARK(BM_LoadDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveDataFile(benchmark::State& state) {
+  tv::DataStore store = store_at("save.json");
+  for (auto _ : state) {
+    if (!store.save()) return state.SkipWithError("save failed");
+  }
+}
+BENCHMARK(BM_SaveDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The text part of a save alone, made piece by piece as a save makes it.
+void BM_DataFileText(benchmark::State& state) {
+  const tv::StoreData& data = tv::bench::ten_year_ledger();
+  std::size_t bytes = 0;
+  const tv::ByteSink count = [&](std::string_view piece) {
+    bytes += piece.size();
+    return tv::Status{};
+  };
+  for (auto _ : state) {
+    if (!tv::json::write_pretty(data, count)) return state.SkipWithError("write failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_DataFileText)->Unit(benchmark::kMillisecond);
+
+// What any safe save of these bytes costs at least: a temporary file written and flushed to
+// disk, then renamed over the old one. The store's save is measured against this.
+void BM_WriteBytesSafely(benchmark::State& state) {
+  const auto bytes = tv::data_file_text(tv::bench::ten_year_ledger());
+  if (!bytes) return state.SkipWithError(bytes.error().c_str());
+  const std::string path = bench_path("reference.json");
+  const std::string temp = path + ".tmp";
+  for (auto _ : state) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return state.SkipWithError("open failed");
+    std::size_t done = 0;
+    while (done < bytes->size()) {
+      const ssize_t n = ::write(fd, bytes->data() + done, bytes->size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        ::close(fd);
+        return state.SkipWithError("write failed");
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) return state.SkipWithError("fsync failed");
+    if (std::rename(temp.c_str(), path.c_str()) != 0) return state.SkipWithError("rename failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes->size()));
+}
+BENCHMARK(BM_WriteBytesSafely)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GetWeekRows(benchmark::State& state) {
+  const tv::DataStore store = store_at("weeks.json");
+  const std::string week = busy_week();
+  if (store.get_week(week).empty()) return state.SkipWithError("the week has no rows");
+  for (auto _ : state) benchmark::DoNotOptimize(store.get_week(week));
+}
+BENCHMARK(BM_GetWeekRows)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveWeekRows(benchmark::State& state) {
+  tv::DataStore store = store_at("weeks.json");
+  const std::string week = busy_week();
+  tv::WeekRows rows = store.get_week(week);
+  if (rows.empty()) return state.SkipWithError("the week has no rows");
+  for (auto _ : state) {
+    rows.front().days[2] = rows.front().days[2] == "2h" ? "1h 30m" : "2h";
+    if (!store.set_week(week, rows)) return state.SkipWithError("save failed");
+  }
+}
+BENCHMARK(BM_SaveWeekRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
