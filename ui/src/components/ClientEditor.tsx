@@ -314,7 +314,7 @@ export function ClientEditor() {
                 </li>
               ))}
             </ul>
-            <p className="mt-1 text-xs text-gray-500">{projectsHint}</p>
+            <p className="mt-1 text-sm text-gray-500">{projectsHint}</p>
           </div>
 
           <div className="space-y-4">

@@ -211,7 +211,7 @@ export function HelpDialog() {
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
-        className="mx-4 flex h-[82vh] w-full max-w-3xl flex-col overflow-hidden rounded-xl bg-white shadow-2xl"
+        className="mx-4 flex h-[82vh] w-full max-w-3xl flex-col overflow-hidden rounded-xl bg-white shadow-lg"
       >
         <div className="flex items-center justify-between gap-4 border-b border-gray-200 px-5 py-3.5">
           <h2 id={titleId} className="text-base font-semibold text-gray-800">

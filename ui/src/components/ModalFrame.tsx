@@ -39,7 +39,7 @@ export function ModalFrame({ title, onClose, children, size = 'wide' }: ModalFra
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
-        className={`relative rounded-xl bg-white shadow-2xl ${panelClasses[size]}`}
+        className={`relative rounded-xl bg-white shadow-lg ${panelClasses[size]}`}
       >
         <div className="mb-5 flex items-center justify-between gap-4">
           <h2 id={titleId} className="text-base font-semibold text-gray-800">

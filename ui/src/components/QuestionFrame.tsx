@@ -22,7 +22,7 @@ export function QuestionFrame({ title, message, onClose, children }: QuestionFra
         if (event.target === event.currentTarget) onClose();
       }}
     >
-      <div role="dialog" aria-modal="true" aria-labelledby={titleId} className="w-full max-w-md rounded-xl bg-white p-5 shadow-2xl">
+      <div role="dialog" aria-modal="true" aria-labelledby={titleId} className="w-full max-w-md rounded-xl bg-white p-5 shadow-lg">
         <h2 id={titleId} className="text-base font-semibold text-gray-900">
           {title}
         </h2>

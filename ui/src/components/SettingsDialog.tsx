@@ -261,7 +261,7 @@ export function SettingsDialog() {
               alt="Logo preview"
               className="h-10 w-10 rounded-md bg-slate-100 object-cover"
             />
-            <span className="text-xs text-gray-500">Toolbar preview</span>
+            <span className="text-sm text-gray-500">Toolbar preview</span>
           </div>
         )}
       </FormField>
@@ -371,8 +371,8 @@ export function SettingsDialog() {
             className="rounded-md border border-amber-200 bg-amber-50 px-3 py-2 text-amber-900"
           >
             <p className="text-sm font-semibold">Restore this backup?</p>
-            <p className="break-words text-xs">{restorePath}</p>
-            <p className="text-xs">{restoreWarning}</p>
+            <p className="break-words text-sm">{restorePath}</p>
+            <p className="text-sm">{restoreWarning}</p>
             <div className="mt-2 flex justify-end gap-2">
               <button
                 type="button"

@@ -386,7 +386,7 @@ export function SetupAssistant() {
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
-        className="flex h-full max-h-[calc(100vh-1.5rem)] w-full max-w-4xl flex-col overflow-hidden rounded-xl bg-white shadow-2xl sm:h-auto"
+        className="flex h-full max-h-[calc(100vh-1.5rem)] w-full max-w-4xl flex-col overflow-hidden rounded-xl bg-white shadow-lg sm:h-auto"
       >
         <div className="flex items-center justify-between gap-4 border-b border-gray-200 px-5 py-3">
           <h2 id={titleId} className="text-base font-semibold text-gray-800">

@@ -96,6 +96,8 @@ describe('AppShell', () => {
     expect(backdrops).toHaveLength(7);
     for (const backdrop of backdrops) expect(backdrop).toHaveClass('bg-black/40', 'backdrop-blur-sm');
     expect(screen.getByTestId('assistant-backdrop')).toHaveClass('bg-black/45', 'backdrop-blur-sm');
+    // Every panel is white with a large shadow.
+    for (const dialog of screen.getAllByRole('dialog')) expect(dialog).toHaveClass('bg-white', 'shadow-lg');
     act(() => app.actions.dropAutosave());
   });
 

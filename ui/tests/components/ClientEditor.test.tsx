@@ -16,7 +16,11 @@ beforeEach(() => {
   vi.setSystemTime(new Date(2026, 4, 20, 9, 0));
 });
 
+// A container of a finished test must not autosave into the next test's core.
+const started: AppState[] = [];
+
 afterEach(() => {
+  for (const app of started.splice(0)) app.actions.dropAutosave();
   vi.useRealTimers();
 });
 
@@ -40,6 +44,7 @@ function setup(fields: { clients?: Client[]; editingClient?: Client | null; week
     showClients: true,
     editingClient: fields.editingClient ?? null,
   });
+  started.push(app);
   const user = userEvent.setup({ delay: null });
   render(
     <AppStateProvider value={app}>
@@ -205,6 +210,10 @@ describe('ClientEditor: projects', () => {
     expect(field('Projects').value).toBe('');
     expect(chipNames()).toEqual(['General', 'Build', 'Design']);
     expect(fake.callsOf('save_client')).toHaveLength(0);
+    // Below the chips, in small grey text.
+    expect(
+      screen.getByText('Add projects one at a time. Click a project to make it the default for new rows.'),
+    ).toHaveClass('text-sm', 'text-gray-500');
 
     await user.click(screen.getByRole('button', { name: 'Build' }));
     await user.click(screen.getByRole('button', { name: 'Remove project General' }));

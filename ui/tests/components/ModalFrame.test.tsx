@@ -18,6 +18,9 @@ describe('ModalFrame', () => {
     );
     const dialog = screen.getByRole('dialog', { name: 'Clients & Retainers' });
     expect(dialog).toHaveTextContent('Body text');
+    // A white panel with a large shadow; the title in base size, semibold, dark grey.
+    expect(dialog).toHaveClass('bg-white', 'shadow-lg');
+    expect(screen.getByRole('heading', { name: 'Clients & Retainers' })).toHaveClass('text-base', 'font-semibold', 'text-gray-800');
 
     await user.click(screen.getByText('Body text'));
     await user.click(screen.getByRole('button', { name: 'Inside' }));

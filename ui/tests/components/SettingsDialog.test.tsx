@@ -15,7 +15,11 @@ beforeEach(() => {
   vi.setSystemTime(new Date(2026, 4, 20, 9, 0));
 });
 
+// A container of a finished test must not autosave into the next test's core.
+const started: AppState[] = [];
+
 afterEach(() => {
+  for (const app of started.splice(0)) app.actions.dropAutosave();
   vi.useRealTimers();
 });
 
@@ -35,6 +39,7 @@ function setup(overrides: Partial<ConfigPublic> = {}) {
   });
   const fake = new FakeCore({ config }).install();
   const app: AppState = createAppState({ config, showSettings: true, appVersion: '0.1.0' });
+  started.push(app);
   const user = userEvent.setup({ delay: null });
   render(
     <AppStateProvider value={app}>
@@ -191,6 +196,8 @@ describe('SettingsDialog: logo', () => {
       'src',
       `asset://localhost/${encodeURIComponent('/data/branding/consultant-icon.png')}`,
     );
+    expect(screen.getByAltText('Logo preview')).toHaveClass('h-10', 'w-10', 'object-cover', 'bg-slate-100');
+    expect(screen.getByText('Toolbar preview')).toHaveClass('text-sm', 'text-gray-500');
   });
 });
 
@@ -253,6 +260,13 @@ describe('SettingsDialog: app tab', () => {
     });
     const question = screen.getByTestId('restore-confirmation');
     expect(question).toHaveTextContent('Restore this backup?/home/ada/tallyvane-backup.json');
+    // The path and the warning in small text.
+    expect(within(question).getByText('/home/ada/tallyvane-backup.json')).toHaveClass('text-sm', 'break-words');
+    expect(
+      within(question).getByText(
+        'Current local usage data, clients, invoice records, and payment records will be replaced.',
+      ),
+    ).toHaveClass('text-sm');
     await user.click(within(question).getByRole('button', { name: 'Cancel' }));
     expect(screen.queryByTestId('restore-confirmation')).toBeNull();
     expect(screen.getByRole('dialog')).toBeInTheDocument();
