@@ -201,6 +201,40 @@ describe('SettingsDialog: logo', () => {
   });
 });
 
+describe('SettingsDialog: while open', () => {
+  it('keeps values, the logo check and a waiting restore across tabs and later settings', async () => {
+    const { fake, app, user } = setup();
+    fake.data.dialogAnswer = '/home/ada/small.png';
+    fake.on('validate_branding_image', () => badLogo);
+    await user.click(button('Browse'));
+    await screen.findByTestId('logo-check');
+    await user.clear(field('Consultant name'));
+    await user.type(field('Consultant name'), 'Typed');
+    await openTab(user, 'App');
+    fake.data.dialogAnswer = '/home/ada/backup.json';
+    await user.click(button('Restore backup'));
+    expect(screen.getByTestId('restore-confirmation')).toBeInTheDocument();
+
+    // Settings read again meanwhile (after a restore, say): the form stays, the preview and the
+    // update check follow them.
+    act(() =>
+      app.set({
+        config: defaultConfig({
+          consultantName: 'Reloaded', updateSourceUrl: '', consultantLogoIconPath: '/data/branding/consultant-icon.png',
+        }),
+      }),
+    );
+    expect(button('Check for updates now')).toBeDisabled();
+    await openTab(user, 'Profile');
+    expect(field('Consultant name').value).toBe('Typed');
+    expect(screen.getByTestId('logo-check')).toHaveTextContent('Logo needs attention');
+    expect(screen.getByAltText('Logo preview')).toBeInTheDocument();
+    expect(button('Save')).toBeDisabled();
+    await openTab(user, 'App');
+    expect(screen.getByTestId('restore-confirmation')).toHaveTextContent('/home/ada/backup.json');
+  });
+});
+
 describe('SettingsDialog: app tab', () => {
   it('"Check for updates now" saves, stays open on App with its values, then checks', async () => {
     const { fake, app, user } = setup();
