@@ -21,6 +21,7 @@
 #include "child_process.h"
 #include "lib/shell/page_assets.h"
 #include "temp_folder.h"
+#include "window_session.h"
 
 namespace tv {
 namespace {
@@ -28,25 +29,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ChildProcess;
 using Json = nlohmann::json;
-
-bool have_window_environment() {
-  const char* display = std::getenv("DISPLAY");
-  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  return display && *display && bus && *bus;
-}
-
-bool window_required() {
-  const char* required = std::getenv("TALLYVANE_REQUIRE_WINDOW");
-  return required && std::string(required) == "1";
-}
-
-#define REQUIRE_WINDOW_ENVIRONMENT()                                                   \
-  do {                                                                                 \
-    if (!have_window_environment()) {                                                  \
-      if (window_required()) FAIL() << "no display or session bus for the window test"; \
-      GTEST_SKIP() << "no display or session bus";                                     \
-    }                                                                                  \
-  } while (0)
+using window_testing::use_home;
 
 struct FileStamp {
   ino_t inode = 0;
@@ -124,13 +107,7 @@ class MainWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     REQUIRE_WINDOW_ENVIRONMENT();
-    setenv("HOME", home.path().c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
-    // Each test its own guard key, so tests never hand over to one another.
-    setenv("TALLYVANE_PROBE_APP_ID", ("com.tallyvane.desktop.test.p" + std::to_string(getpid())).c_str(), 1);
+    use_home(home, "p");
 
     data_file = home.write("data/tallyvane/tallyvane_data.json", R"({"clients":[],"weeks":{},"invoices":[]})");
     home.write("config/tallyvane/tallyvane_config.json",
@@ -252,12 +229,7 @@ TEST_F(MainWindow, ClosingTheWindowEndsTheProcessAtOnceWhileACommandStillRuns) {
 TEST(Program, ADataFileThatDoesNotReadIsKeptAndNamedInAWarningOverTheWindow) {
   REQUIRE_WINDOW_ENVIRONMENT();
   testing::TempFolder home;
-  setenv("HOME", home.path().c_str(), 1);
-  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-  setenv("NO_AT_BRIDGE", "1", 1);
-  setenv("TALLYVANE_PROBE_APP_ID", ("com.tallyvane.desktop.test.n" + std::to_string(getpid())).c_str(), 1);
+  use_home(home, "n");
   const std::string broken = R"({"clients":[)";
   const std::string data_file = home.write("data/tallyvane/tallyvane_data.json", broken);
 

@@ -6,4 +6,5 @@ target_compile_definitions(tallyvane_window_probe PRIVATE TALLYVANE_TEST_APP_ID=
 add_dependencies(test_shell tallyvane_window_probe tallyvane)
 target_compile_definitions(test_shell PRIVATE
   TALLYVANE_WINDOW_PROBE="$<TARGET_FILE:tallyvane_window_probe>"
-  TALLYVANE_PROGRAM="$<TARGET_FILE:tallyvane>")
+  TALLYVANE_PROGRAM="$<TARGET_FILE:tallyvane>"
+  TALLYVANE_ROADS_DIR="${CMAKE_CURRENT_LIST_DIR}/../roads")

@@ -4,6 +4,15 @@
 // file named by --report, saves the page as a PNG to --snapshot, prints "READY" and waits:
 // a line "close" (or the end) on standard input closes window "main". A second launch of it
 // prints "SECOND-INSTANCE" in the first.
+//
+// With --script <file> it drives the page instead of the fixed checks: the file is a list of
+// steps, run in order once the page has loaded. A step is page script, run as the body of an
+// async function; a line "//@step" ends one and starts the next, and a line
+// "//@keys <key> <key> ..." between them is a step of real key presses,
+// sent to the web view as GTK key events the way the keyboard gives them (names as GDK spells
+// them: "a", "9", "period", "Tab", "Return", "ctrl+s", "ctrl+shift+z"). The value the last
+// page step returns lands in the report as "script"; a step that throws stops the run and
+// lands there as "scriptError".
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -13,7 +22,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -22,8 +33,16 @@
 
 namespace {
 
+// One step of a --script file.
+struct ScriptStep {
+  bool keys = false;
+  std::string text;  // page script, or the key names
+};
+
 struct Probe {
   std::string report_path;
+  std::vector<ScriptStep> script;
+  std::size_t next_step = 0;
   std::string snapshot_path;
   std::string inside_asset;
   std::string outside_asset;
@@ -160,9 +179,135 @@ void on_page_checks(GObject* source, GAsyncResult* result, gpointer) {
   after(1500, check_navigation_lock);
 }
 
+std::vector<ScriptStep> read_script(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<ScriptStep> steps;
+  std::string page;
+  const auto flush_page = [&] {
+    if (page.find_first_not_of(" \t\r\n") != std::string::npos) steps.push_back({false, page});
+    page.clear();
+  };
+  constexpr std::string_view kKeys = "//@keys ";
+  for (std::string line; std::getline(in, line);) {
+    if (line == "//@step") {
+      flush_page();
+    } else if (line.rfind(kKeys, 0) == 0) {
+      flush_page();
+      steps.push_back({true, line.substr(kKeys.size())});
+    } else {
+      page += line + "\n";
+    }
+  }
+  flush_page();
+  return steps;
+}
+
+// Sends one key press and release to the web view through GTK's own event handling, as the
+// window gets them from the display.
+bool send_key(const std::string& spec) {
+  guint modifiers = 0;
+  std::string name = spec;
+  for (;;) {
+    if (name.rfind("ctrl+", 0) == 0 && name.size() > 5) {
+      modifiers |= GDK_CONTROL_MASK;
+      name.erase(0, 5);
+    } else if (name.rfind("shift+", 0) == 0 && name.size() > 6) {
+      modifiers |= GDK_SHIFT_MASK;
+      name.erase(0, 6);
+    } else {
+      break;
+    }
+  }
+  const guint keyval = gdk_keyval_from_name(name.c_str());
+  if (keyval == GDK_KEY_VoidSymbol || keyval == 0) return false;
+  GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(probe.view));
+  GdkDisplay* display = gdk_window_get_display(target);
+  GdkKeymapKey* entries = nullptr;
+  gint count = 0;
+  if (!gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &entries, &count) || count == 0) {
+    return false;
+  }
+  const GdkKeymapKey entry = entries[0];
+  g_free(entries);
+  GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(display));
+  for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(target));
+    event->key.send_event = FALSE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.state = modifiers;
+    event->key.keyval = keyval;
+    event->key.hardware_keycode = static_cast<guint16>(entry.keycode);
+    event->key.group = static_cast<guint8>(entry.group);
+    gdk_event_set_device(event, keyboard);
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+  return true;
+}
+
+void finish_script() {
+  if (probe.snapshot_path.empty()) {
+    finish();
+    return;
+  }
+  webkit_web_view_get_snapshot(probe.view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+                               on_snapshot, nullptr);
+}
+
+void run_next_step();
+
+void on_script_step(GObject* source, GAsyncResult* result, gpointer) {
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  const bool failed = !value;
+  if (value) {
+    char* text = jsc_value_to_json(value, 0);
+    probe.report["script"] = text ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
+    g_free(text);
+    g_object_unref(value);
+  } else {
+    probe.report["scriptError"] = {{"step", probe.next_step - 1}, {"error", error ? error->message : "no answer"}};
+  }
+  g_clear_error(&error);
+  if (failed) {
+    finish_script();
+  } else {
+    run_next_step();
+  }
+}
+
+void run_next_step() {
+  if (probe.next_step == probe.script.size()) {
+    finish_script();
+    return;
+  }
+  const ScriptStep& step = probe.script[probe.next_step++];
+  if (!step.keys) {
+    webkit_web_view_call_async_javascript_function(probe.view, step.text.c_str(), -1, nullptr, nullptr, nullptr,
+                                                   nullptr, on_script_step, nullptr);
+    return;
+  }
+  std::istringstream names(step.text);
+  for (std::string name; names >> name;) {
+    if (!send_key(name)) {
+      probe.report["scriptError"] = {{"step", probe.next_step - 1}, {"error", "unknown key " + name}};
+      finish_script();
+      return;
+    }
+  }
+  run_next_step();
+}
+
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED || probe.started) return;
   probe.started = true;
+  if (!probe.script.empty()) {
+    // Key presses go to the window's focus widget: it must be the page from the start.
+    probe.report["viewHasFocus"] = gtk_window_get_focus(probe.window) == GTK_WIDGET(probe.view);
+    run_next_step();
+    return;
+  }
   GVariantBuilder args;
   g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&args, "{sv}", "inside", g_variant_new_string(probe.inside_asset.c_str()));
@@ -197,6 +342,7 @@ int main(int argc, char** argv) {
   probe.snapshot_path = option(argc, argv, "--snapshot");
   probe.inside_asset = option(argc, argv, "--inside-asset");
   probe.outside_asset = option(argc, argv, "--outside-asset");
+  if (const std::string script = option(argc, argv, "--script"); !script.empty()) probe.script = read_script(script);
 
   tv::ShellHooks hooks;
   const char* id = std::getenv("TALLYVANE_PROBE_APP_ID");

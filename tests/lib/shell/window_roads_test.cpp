@@ -1,0 +1,189 @@
+// The page's main roads in the real window: the probe drives the page with real clicks, values
+// and keys on a temporary home, and the tests check what the page showed and what the real core
+// wrote into the data and settings files. Each home is one launch whose roads run in order.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "support/dates.h"
+#include "temp_folder.h"
+#include "window_session.h"
+
+namespace tv {
+namespace {
+
+using Json = nlohmann::json;
+using namespace window_testing;
+
+// The findings of one launch, made by the first test that needs them.
+struct Launch {
+  std::unique_ptr<testing::TempFolder> home;
+  Json report;
+  Json data;
+  Json settings;
+
+  const Json& road(const std::string& name) const {
+    static const Json none = Json::object();
+    const Json& script = report.contains("script") ? report["script"] : none;
+    return script.contains(name) ? script[name] : none;
+  }
+};
+
+// Runs the probe in a fresh home prepared by `prepare`, then reads the files the core left.
+template <typename Prepare>
+Launch launch(const std::string& tag, const std::vector<std::string>& roads, const Json& params, Prepare prepare) {
+  Launch out;
+  out.home = std::make_unique<testing::TempFolder>();
+  use_home(*out.home, tag);
+  // The page's "today" is the probe's clock in this zone, which the tests use too; its money
+  // and number formats follow this language (under "C" the engine's ICU writes "$ 500.00").
+  setenv("TZ", "UTC", 1);
+  setenv("LANG", "en_US.UTF-8", 1);
+  unsetenv("LC_ALL");
+  prepare(*out.home);
+  out.report = run_road_script(*out.home, road_script(roads, params), "road-" + tag);
+  out.data = read_json_file(data_file_path(*out.home));
+  out.settings = read_json_file(settings_file_path(*out.home));
+  return out;
+}
+
+// Fails the test with everything the probe said when a road did not get through.
+#define EXPECT_ROAD_DONE(launch, name) \
+  EXPECT_FALSE((launch).road(name).contains("error")) << (launch).report.dump(2)
+
+// A first launch on a home with nothing in it.
+class FreshHome : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_WINDOW_ENVIRONMENT();
+    static const Launch once =
+        launch("fresh", {"fresh_home.js"}, Json::object(), [](const testing::TempFolder&) {});
+    run = &once;
+    ASSERT_FALSE(run->report.is_discarded()) << "the probe never finished the road script";
+    ASSERT_FALSE(run->report.contains("scriptError")) << run->report.dump(2);
+  }
+  const Launch* run = nullptr;
+};
+
+TEST_F(FreshHome, TheSetupAssistantShowsAndSkippingItIsStored) {
+  EXPECT_ROAD_DONE(*run, "setup");
+  EXPECT_EQ(run->road("setup").value("status", ""), "Setup assistant skipped.");
+  ASSERT_TRUE(run->settings.is_object());
+  EXPECT_EQ(run->settings["onboarding_completed"], true);
+}
+
+TEST_F(FreshHome, TheSettingsDialogSavesTheConsultantName) {
+  EXPECT_ROAD_DONE(*run, "settings");
+  EXPECT_EQ(run->road("settings").value("header", ""), "Grace Advisory");
+  ASSERT_TRUE(run->settings.is_object());
+  EXPECT_EQ(run->settings["consultant_name"], "Grace Advisory");
+}
+
+TEST_F(FreshHome, TheClientEditorFromTheBurnPanelSavesTheClient) {
+  EXPECT_ROAD_DONE(*run, "clients");
+  EXPECT_EQ(run->road("clients").value("listed", "").rfind("Northwind", 0), 0u) << run->road("clients");
+  ASSERT_TRUE(run->data.is_object());
+  ASSERT_EQ(run->data["clients"].size(), 1u) << run->data.dump(2);
+  const Json& client = run->data["clients"][0];
+  EXPECT_EQ(client["name"], "Northwind");
+  EXPECT_EQ(client["active"], true);
+  EXPECT_EQ(client["id"].get<std::string>().rfind("client-", 0), 0u);
+}
+
+// Today's date in UTC, the first day of its week (Monday) and the first day of its month.
+struct Today {
+  Date day = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+  Date monday = day - (std::chrono::weekday(day) - std::chrono::Monday);
+  unsigned index = static_cast<unsigned>((day - monday).count());
+  std::chrono::year_month_day ymd{day};
+  Date month() const { return Date(ymd.year() / ymd.month() / 1); }
+};
+
+std::string iso(Date day) { return format_date(day); }
+
+constexpr const char* kClientId = "client-1700000000000";
+
+// A home past the setup assistant with one hourly client at 100 an hour and five hours today,
+// autosave off so that only the save key stores the grid.
+class PreparedHome : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_WINDOW_ENVIRONMENT();
+    static const Launch once = launch("prepared", {"prepared_home.js"}, Json{{"typedDay", typed_day()}},
+                                      [](const testing::TempFolder& home) {
+                                        home.write("data/tallyvane/tallyvane_data.json", prepared_data().dump(2));
+                                        home.write("config/tallyvane/tallyvane_config.json", prepared_settings().dump(2));
+                                      });
+    run = &once;
+    ASSERT_FALSE(run->report.is_discarded()) << "the probe never finished the road script";
+    ASSERT_FALSE(run->report.contains("scriptError")) << run->report.dump(2);
+  }
+
+  // Another day of the week than today's, never the last one.
+  static unsigned typed_day() { return (Today{}.index + 1) % 6; }
+
+  static Json row_days(const std::optional<unsigned> typed) {
+    Json days = Json::array();
+    for (unsigned i = 0; i < 7; ++i) {
+      days.push_back(i == Today{}.index ? "5" : (typed && i == *typed) ? "1h 30m" : "");
+    }
+    return days;
+  }
+
+  static Json prepared_data() {
+    const Json client = {
+        {"id", kClientId},       {"name", "Acme"},          {"project", "Build"},     {"projects", {"Build"}},
+        {"invoiceTo", ""},       {"invoiceCc", ""},         {"invoiceBcc", ""},       {"billingContact", ""},
+        {"billingAddress", ""},  {"purchaseOrder", ""},     {"hourlyRate", 100.0},    {"billingModel", "hourly"},
+        {"retainerFee", 0.0},    {"retainerHours", 0.0},    {"rolloverHours", 0.0},   {"warningPercent", 80.0},
+        {"active", true}};
+    const Json row = {{"clientId", kClientId}, {"clientName", "Acme"}, {"project", "Build"}, {"notes", ""},
+                      {"days", row_days(std::nullopt)}};
+    return {{"clients", {client}}, {"weeks", {{iso(Today{}.monday), {row}}}}, {"invoices", Json::array()}};
+  }
+
+  static Json prepared_settings() {
+    return {{"consultant_name", "Ada Consulting"}, {"onboarding_completed", true}, {"check_updates", false},
+            {"auto_save", false},                  {"date_format", "iso"},         {"week_start_day", 1},
+            {"currency_code", "USD"},              {"currency_symbol", "$"}};
+  }
+
+  const Launch* run = nullptr;
+};
+
+TEST_F(PreparedHome, TheBillingTabShowsTheMonthsInvoiceWithItsAmount) {
+  EXPECT_ROAD_DONE(*run, "billing");
+  EXPECT_EQ(run->road("billing").value("amount", ""), "$500.00");
+  EXPECT_EQ(run->road("billing").value("namesClient", false), true);
+  // The page's start-up synced the month's invoice record into the data file.
+  ASSERT_TRUE(run->data.is_object());
+  const std::string month = iso(Today{}.month());
+  bool found = false;
+  for (const Json& invoice : run->data["invoices"]) {
+    found = found || (invoice["clientId"] == kClientId && invoice["month"] == month);
+  }
+  EXPECT_TRUE(found) << run->data["invoices"].dump(2);
+}
+
+TEST_F(PreparedHome, HoursTypedWithTheKeyboardAreSavedByTheSaveKey) {
+  EXPECT_EQ(run->report.value("viewHasFocus", false), true);
+  EXPECT_ROAD_DONE(*run, "work");
+  const Json& work = run->road("work");
+  EXPECT_EQ(work.value("tidied", ""), "1h 30m");
+  EXPECT_EQ(work.value("focusMovedOn", false), true);
+  EXPECT_EQ(work.value("status", ""), "Saved 1 row(s).");
+  EXPECT_EQ(work.value("weekTotal", ""), "6h 30m");
+  ASSERT_TRUE(run->data.is_object());
+  const Json& week = run->data["weeks"][iso(Today{}.monday)];
+  ASSERT_EQ(week.size(), 1u) << run->data["weeks"].dump(2);
+  EXPECT_EQ(week[0]["clientId"], kClientId);
+  EXPECT_EQ(week[0]["days"], row_days(typed_day()));
+}
+
+}  // namespace
+}  // namespace tv
