@@ -407,9 +407,12 @@ describe.skipIf(!hostPath)('the settings dialog on the real core', () => {
     await dialog.getByRole('tab', { name: 'App' }).click();
     await dialog.getByRole('button', { name: 'Export backup' }).click();
 
-    await expect.poll(() => readdirSync(backups)).toHaveLength(1);
+    // The status comes once the core has answered, so the file is in place by then (while it
+    // is being written the folder also holds its temporary file).
+    await expect.poll(() => page.getByRole('status').textContent()).toMatch(/^Backup exported to /);
+    expect(readdirSync(backups)).toHaveLength(1);
     const backup = join(backups, readdirSync(backups)[0]);
-    await expect.poll(() => page.getByRole('status').textContent()).toBe(`Backup exported to ${backup}`);
+    expect(await page.getByRole('status').textContent()).toBe(`Backup exported to ${backup}`);
     expect(await dialog.getByRole('alert').count()).toBe(0);
 
     // Changed behind the page's back, then brought back by the restore.
