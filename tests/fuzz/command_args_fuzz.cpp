@@ -4,7 +4,7 @@
 // file that read.
 //
 // Each input runs on fresh settings and a fresh ledger in a temporary home (also the working
-// folder). Nothing may leave it: an input whose path arguments lie outside the home is skipped,
+// folder while it runs). Nothing may leave it: an input whose path arguments lie outside the home is skipped,
 // the settings name no update source (so the update check sends nothing), and files are opened
 // by a fake that never launches anything.
 #include <stdlib.h>
@@ -116,7 +116,6 @@ class Home {
     ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
     for (const char* name : {"LC_MONETARY", "LC_ALL", "LANG"}) ::unsetenv(name);
-    fs::current_path(root_);
 
     tv::Config settings = tv::default_config();
     settings.export_folder = (root_ / "exports").string();
@@ -161,6 +160,19 @@ class Home {
   std::string seed_settings_;
 };
 
+// The home is the working folder while a call runs, so relative paths land in it; the fuzzer's
+// own relative paths (its corpus, its findings) need the old one back between calls.
+class InHome {
+ public:
+  explicit InHome(const Home& h) : outside_(fs::current_path()) { fs::current_path(h.root()); }
+  ~InHome() { fs::current_path(outside_); }
+  InHome(const InHome&) = delete;
+  InHome& operator=(const InHome&) = delete;
+
+ private:
+  fs::path outside_;
+};
+
 Home& home() {
   static Home h;
   return h;
@@ -188,7 +200,9 @@ void check_answer(const tv::CommandAnswer& answer, std::string_view name) {
   }
   check(!answer.text.empty(), "a command was refused without a text");
   check(answer.text != tv::kCommandNotAnsweredText, "a command ended without answering");
-  check(answer.text.find("json.exception") == std::string::npos, "a JSON library message reached the page");
+  // An exception of the JSON library that escaped its reader would answer its own text, which
+  // starts so; the page's texts never do (echoed values come after a fixed beginning).
+  check(!answer.text.starts_with("[json.exception."), "a JSON library message reached the page");
 }
 
 // The files a call leaves behind must still read.
@@ -226,6 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   h.reset();
+  const InHome in_home(h);  // left last, once every thread of the call is done
   tv::DataStore loaded = tv::DataStore::load(fixed_clock());
   check(!loaded.load_problem, "the seed ledger does not load");
   tv::StoreState store(std::move(loaded));
