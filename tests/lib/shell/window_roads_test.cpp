@@ -84,13 +84,19 @@ TEST_F(FreshHome, TheSettingsDialogSavesTheConsultantName) {
   EXPECT_EQ(run->settings["consultant_name"], "Grace Advisory");
 }
 
-TEST_F(FreshHome, TheClientEditorFromTheBurnPanelSavesTheClient) {
+TEST_F(FreshHome, TheClientEditorFromTheBurnPanelSavesTheTypedClient) {
   EXPECT_ROAD_DONE(*run, "clients");
-  EXPECT_EQ(run->road("clients").value("listed", "").rfind("Northwind", 0), 0u) << run->road("clients");
+  const Json& clients = run->road("clients");
+  // Enter in the project field added the project and saved nothing.
+  EXPECT_EQ(clients["afterEnter"].value("unsaved", false), true) << clients;
+  EXPECT_EQ(clients["afterEnter"]["chips"].size(), 2u) << clients;
+  EXPECT_EQ(clients["afterEnter"].value("projectField", "?"), "");
+  EXPECT_EQ(clients.value("listed", "").rfind("Northwind", 0), 0u) << clients;
   ASSERT_TRUE(run->data.is_object());
   ASSERT_EQ(run->data["clients"].size(), 1u) << run->data.dump(2);
   const Json& client = run->data["clients"][0];
   EXPECT_EQ(client["name"], "Northwind");
+  EXPECT_EQ(client["projects"], Json({"General", "Design"}));
   EXPECT_EQ(client["active"], true);
   EXPECT_EQ(client["id"].get<std::string>().rfind("client-", 0), 0u);
 }
@@ -170,10 +176,13 @@ TEST_F(PreparedHome, TheBillingTabShowsTheMonthsInvoiceWithItsAmount) {
   EXPECT_TRUE(found) << run->data["invoices"].dump(2);
 }
 
-TEST_F(PreparedHome, HoursTypedWithTheKeyboardAreSavedByTheSaveKey) {
+TEST_F(PreparedHome, HoursTypedWithTheKeyboardAreUndoneRedoneAndSavedByTheKeys) {
   EXPECT_EQ(run->report.value("viewHasFocus", false), true);
   EXPECT_ROAD_DONE(*run, "work");
   const Json& work = run->road("work");
+  // What the cell showed after each key step.
+  EXPECT_EQ(work["keys"], Json::parse(R"([["typing","90m"],["ctrl+z","90"],["ctrl+z","9"],
+                                           ["ctrl+shift+z","90"],["ctrl+y","90m"]])"));
   EXPECT_EQ(work.value("tidied", ""), "1h 30m");
   EXPECT_EQ(work.value("focusMovedOn", false), true);
   EXPECT_EQ(work.value("status", ""), "Saved 1 row(s).");

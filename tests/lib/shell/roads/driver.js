@@ -61,6 +61,15 @@ window.__drive = (() => {
     el.dispatchEvent(new Event(el instanceof HTMLSelectElement ? 'change' : 'input', { bubbles: true }));
   }
 
+  // Waits for a field to show `want` after a key step; the history of what it showed goes to `log`.
+  async function shows(el, want, log, label) {
+    try {
+      await until(`"${want}" after ${label}`, () => el.value === want, 5000);
+    } finally {
+      log.push([label, el.value]);
+    }
+  }
+
   const status = () => text(document.querySelector('[role="status"]'));
   const testId = (id, scope = document) => scope.querySelector(`[data-testid="${id}"]`);
   const cell = (address) => document.querySelector(`[data-grid-cell="${address}"]`);
@@ -75,5 +84,5 @@ window.__drive = (() => {
     }
   }
 
-  return { roads, road, params: {}, until, dialog, button, field, click, type, status, testId, cell, text, sleep };
+  return { roads, road, params: {}, until, shows, dialog, button, field, click, type, status, testId, cell, text, sleep };
 })();

@@ -1,6 +1,7 @@
 // A launch on a home with settings, a client and hours of this week: the Billing tab's invoice
 // card, then hours typed with real keys into another day of the grid (d.params.typedDay, never
-// the last, so Tab moves on within the row) and saved with Ctrl+S. Each piece between key
+// the last, so Tab moves on within the row), walked back and forth with the undo and redo keys
+// and saved with Ctrl+S. Each piece between key
 // steps is its own function.
 const d = window.__drive;
 
@@ -19,7 +20,38 @@ await d.road('work', async () => {
   await d.until('the focus in the cell', () => document.activeElement === cell);
   return { weekLabel: d.text(d.testId('week-label')) };
 });
-//@keys 9 0 m Tab
+//@keys 9 0 m
+const d = window.__drive;
+await d.road('work', async () => {
+  const log = [];
+  await d.shows(d.cell(`0-${3 + d.params.typedDay}`), '90m', log, 'typing');
+  return { keys: log };
+});
+//@keys ctrl+z
+const d = window.__drive;
+await d.road('work', async () => {
+  await d.shows(d.cell(`0-${3 + d.params.typedDay}`), '90', d.roads.work.keys, 'ctrl+z');
+  return {};
+});
+//@keys ctrl+z
+const d = window.__drive;
+await d.road('work', async () => {
+  await d.shows(d.cell(`0-${3 + d.params.typedDay}`), '9', d.roads.work.keys, 'ctrl+z');
+  return {};
+});
+//@keys ctrl+shift+z
+const d = window.__drive;
+await d.road('work', async () => {
+  await d.shows(d.cell(`0-${3 + d.params.typedDay}`), '90', d.roads.work.keys, 'ctrl+shift+z');
+  return {};
+});
+//@keys ctrl+y
+const d = window.__drive;
+await d.road('work', async () => {
+  await d.shows(d.cell(`0-${3 + d.params.typedDay}`), '90m', d.roads.work.keys, 'ctrl+y');
+  return {};
+});
+//@keys Tab
 const d = window.__drive;
 await d.road('work', async () => {
   const cell = d.cell(`0-${3 + d.params.typedDay}`);
