@@ -1,8 +1,8 @@
 // A first launch on a fresh home: the setup assistant shows and is skipped; the consultant name
 // is set in the settings dialog and a first client saved in the client editor, both opened from
-// the burn panel's setup card. The client's name and project are typed with real keys, and
-// Enter in the project field adds the project without saving. Each piece between key steps is
-// its own function.
+// the burn panel's setup card. The consultant name and the client's name and project are typed
+// with real keys, and Enter in the project field adds the project without saving. Each piece
+// between key steps is its own function.
 const d = window.__drive;
 
 await d.road('setup', async () => {
@@ -18,13 +18,25 @@ await d.road('settings', async () => {
   const card = await d.until('the setup card', () => d.testId('setup-card'));
   d.click(d.button(card, 'Settings'));
   const settings = await d.until('the settings dialog', () => d.dialog('Settings'));
-  d.type(d.field(settings, 'Consultant name'), 'Grace Advisory');
+  const name = d.field(settings, 'Consultant name');
+  name.focus();
+  await d.until('the focus in the name field', () => document.activeElement === name);
+  return {};
+});
+//@keys shift+G r a c e space shift+A d v i s o r y x BackSpace
+const d = window.__drive;
+await d.road('settings', async () => {
+  const settings = d.dialog('Settings');
+  const log = [];
+  await d.shows(d.field(settings, 'Consultant name'), 'Grace Advisory', log, 'typing');
   d.click(d.button(settings, 'Save'));
   await d.until('the settings dialog to close', () => !d.dialog('Settings'));
   const header = await d.until('the name in the header', () => d.text(d.testId('consultant-name')));
   return { header };
 });
 
+//@step
+const d = window.__drive;
 await d.road('clients', async () => {
   const card = await d.until('the setup card', () => d.testId('setup-card'));
   d.click(d.button(card, 'Add Client'));
