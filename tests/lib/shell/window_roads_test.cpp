@@ -1,12 +1,16 @@
 // The page's main roads in the real window: the probe drives the page with real clicks, values
 // and keys on a temporary home, and the tests check what the page showed and what the real core
-// wrote into the data and settings files. Each home is one launch whose roads run in order.
+// wrote into the data and settings files. Each test is one launch whose roads run in order
+// (ctest runs every test in a process of its own, so a launch is never shared between tests),
+// and each road is checked under its own name.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -20,7 +24,7 @@ namespace {
 using Json = nlohmann::json;
 using namespace window_testing;
 
-// The findings of one launch, made by the first test that needs them.
+// The findings of one launch.
 struct Launch {
   std::unique_ptr<testing::TempFolder> home;
   Json report;
@@ -56,49 +60,53 @@ Launch launch(const std::string& tag, const std::vector<std::string>& roads, con
 #define EXPECT_ROAD_DONE(launch, name) \
   EXPECT_FALSE((launch).road(name).contains("error")) << (launch).report.dump(2)
 
-// A first launch on a home with nothing in it.
-class FreshHome : public ::testing::Test {
- protected:
-  void SetUp() override {
-    REQUIRE_WINDOW_ENVIRONMENT();
-    static const Launch once =
-        launch("fresh", {"fresh_home.js"}, Json::object(), [](const testing::TempFolder&) {});
-    run = &once;
-    ASSERT_FALSE(run->report.is_discarded()) << "the probe never finished the road script";
-    ASSERT_FALSE(run->report.contains("scriptError")) << run->report.dump(2);
-  }
-  const Launch* run = nullptr;
-};
+#define ASSERT_LAUNCHED(launch)                                                                   \
+  do {                                                                                            \
+    ASSERT_FALSE((launch).report.is_discarded()) << "the probe never finished the road script"; \
+    ASSERT_FALSE((launch).report.contains("scriptError")) << (launch).report.dump(2);            \
+  } while (0)
 
-TEST_F(FreshHome, TheSetupAssistantShowsAndSkippingItIsStored) {
-  EXPECT_ROAD_DONE(*run, "setup");
-  EXPECT_EQ(run->road("setup").value("status", ""), "Setup assistant skipped.");
-  ASSERT_TRUE(run->settings.is_object());
-  EXPECT_EQ(run->settings["onboarding_completed"], true);
+void check_skipped_setup(const Launch& run) {
+  SCOPED_TRACE("setup assistant");
+  EXPECT_ROAD_DONE(run, "setup");
+  EXPECT_EQ(run.road("setup").value("status", ""), "Setup assistant skipped.");
+  ASSERT_TRUE(run.settings.is_object());
+  EXPECT_EQ(run.settings["onboarding_completed"], true);
 }
 
-TEST_F(FreshHome, TheSettingsDialogSavesTheConsultantName) {
-  EXPECT_ROAD_DONE(*run, "settings");
-  EXPECT_EQ(run->road("settings").value("header", ""), "Grace Advisory");
-  ASSERT_TRUE(run->settings.is_object());
-  EXPECT_EQ(run->settings["consultant_name"], "Grace Advisory");
+void check_consultant_name(const Launch& run) {
+  SCOPED_TRACE("settings dialog");
+  EXPECT_ROAD_DONE(run, "settings");
+  EXPECT_EQ(run.road("settings").value("header", ""), "Grace Advisory");
+  ASSERT_TRUE(run.settings.is_object());
+  EXPECT_EQ(run.settings["consultant_name"], "Grace Advisory");
 }
 
-TEST_F(FreshHome, TheClientEditorFromTheBurnPanelSavesTheTypedClient) {
-  EXPECT_ROAD_DONE(*run, "clients");
-  const Json& clients = run->road("clients");
+void check_typed_client(const Launch& run) {
+  SCOPED_TRACE("client editor");
+  EXPECT_ROAD_DONE(run, "clients");
+  const Json& clients = run.road("clients");
   // Enter in the project field added the project and saved nothing.
   EXPECT_EQ(clients["afterEnter"].value("unsaved", false), true) << clients;
   EXPECT_EQ(clients["afterEnter"]["chips"].size(), 2u) << clients;
   EXPECT_EQ(clients["afterEnter"].value("projectField", "?"), "");
   EXPECT_EQ(clients.value("listed", "").rfind("Northwind", 0), 0u) << clients;
-  ASSERT_TRUE(run->data.is_object());
-  ASSERT_EQ(run->data["clients"].size(), 1u) << run->data.dump(2);
-  const Json& client = run->data["clients"][0];
+  ASSERT_TRUE(run.data.is_object());
+  ASSERT_EQ(run.data["clients"].size(), 1u) << run.data.dump(2);
+  const Json& client = run.data["clients"][0];
   EXPECT_EQ(client["name"], "Northwind");
   EXPECT_EQ(client["projects"], Json({"General", "Design"}));
   EXPECT_EQ(client["active"], true);
   EXPECT_EQ(client["id"].get<std::string>().rfind("client-", 0), 0u);
+}
+
+TEST(FreshHome, SetupSkippedThenTheNameAndAFirstClientSavedFromTheBurnPanel) {
+  REQUIRE_WINDOW_ENVIRONMENT();
+  const Launch run = launch("fresh", {"fresh_home.js"}, Json::object(), [](const testing::TempFolder&) {});
+  ASSERT_LAUNCHED(run);
+  check_skipped_setup(run);
+  check_consultant_name(run);
+  check_typed_client(run);
 }
 
 // Today's date in UTC, the first day of its week (Monday) and the first day of its month.
@@ -114,72 +122,55 @@ std::string iso(Date day) { return format_date(day); }
 
 constexpr const char* kClientId = "client-1700000000000";
 
-// A home past the setup assistant with one hourly client at 100 an hour and five hours today,
-// autosave off so that only the save key stores the grid.
-class PreparedHome : public ::testing::Test {
- protected:
-  void SetUp() override {
-    REQUIRE_WINDOW_ENVIRONMENT();
-    static const Launch once = launch("prepared", {"prepared_home.js"}, Json{{"typedDay", typed_day()}},
-                                      [](const testing::TempFolder& home) {
-                                        home.write("data/tallyvane/tallyvane_data.json", prepared_data().dump(2));
-                                        home.write("config/tallyvane/tallyvane_config.json", prepared_settings().dump(2));
-                                      });
-    run = &once;
-    ASSERT_FALSE(run->report.is_discarded()) << "the probe never finished the road script";
-    ASSERT_FALSE(run->report.contains("scriptError")) << run->report.dump(2);
-  }
+// Another day of the week than today's, never the last one, so Tab moves on within the row.
+unsigned typed_day() { return (Today{}.index + 1) % 6; }
 
-  // Another day of the week than today's, never the last one.
-  static unsigned typed_day() { return (Today{}.index + 1) % 6; }
-
-  static Json row_days(const std::optional<unsigned> typed) {
-    Json days = Json::array();
-    for (unsigned i = 0; i < 7; ++i) {
-      days.push_back(i == Today{}.index ? "5" : (typed && i == *typed) ? "1h 30m" : "");
-    }
-    return days;
-  }
-
-  static Json prepared_data() {
-    const Json client = {
-        {"id", kClientId},       {"name", "Acme"},          {"project", "Build"},     {"projects", {"Build"}},
-        {"invoiceTo", ""},       {"invoiceCc", ""},         {"invoiceBcc", ""},       {"billingContact", ""},
-        {"billingAddress", ""},  {"purchaseOrder", ""},     {"hourlyRate", 100.0},    {"billingModel", "hourly"},
-        {"retainerFee", 0.0},    {"retainerHours", 0.0},    {"rolloverHours", 0.0},   {"warningPercent", 80.0},
-        {"active", true}};
-    const Json row = {{"clientId", kClientId}, {"clientName", "Acme"}, {"project", "Build"}, {"notes", ""},
-                      {"days", row_days(std::nullopt)}};
-    return {{"clients", {client}}, {"weeks", {{iso(Today{}.monday), {row}}}}, {"invoices", Json::array()}};
-  }
-
-  static Json prepared_settings() {
-    return {{"consultant_name", "Ada Consulting"}, {"onboarding_completed", true}, {"check_updates", false},
-            {"auto_save", false},                  {"date_format", "iso"},         {"week_start_day", 1},
-            {"currency_code", "USD"},              {"currency_symbol", "$"}};
-  }
-
-  const Launch* run = nullptr;
-};
-
-TEST_F(PreparedHome, TheBillingTabShowsTheMonthsInvoiceWithItsAmount) {
-  EXPECT_ROAD_DONE(*run, "billing");
-  EXPECT_EQ(run->road("billing").value("amount", ""), "$500.00");
-  EXPECT_EQ(run->road("billing").value("namesClient", false), true);
-  // The page's start-up synced the month's invoice record into the data file.
-  ASSERT_TRUE(run->data.is_object());
-  const std::string month = iso(Today{}.month());
-  bool found = false;
-  for (const Json& invoice : run->data["invoices"]) {
-    found = found || (invoice["clientId"] == kClientId && invoice["month"] == month);
-  }
-  EXPECT_TRUE(found) << run->data["invoices"].dump(2);
+// The row's days: five hours today, and the typed ones when given.
+Json row_days(const std::optional<unsigned> typed) {
+  Json days = Json::array();
+  for (unsigned i = 0; i < 7; ++i) days.push_back(i == Today{}.index ? "5" : (typed && i == *typed) ? "1h 30m" : "");
+  return days;
 }
 
-TEST_F(PreparedHome, HoursTypedWithTheKeyboardAreUndoneRedoneAndSavedByTheKeys) {
-  EXPECT_EQ(run->report.value("viewHasFocus", false), true);
-  EXPECT_ROAD_DONE(*run, "work");
-  const Json& work = run->road("work");
+// One hourly client at 100 an hour with five hours today.
+Json prepared_data() {
+  const Json client = {
+      {"id", kClientId},      {"name", "Acme"},       {"project", "Build"},   {"projects", {"Build"}},
+      {"invoiceTo", ""},      {"invoiceCc", ""},      {"invoiceBcc", ""},     {"billingContact", ""},
+      {"billingAddress", ""}, {"purchaseOrder", ""},  {"hourlyRate", 100.0},  {"billingModel", "hourly"},
+      {"retainerFee", 0.0},   {"retainerHours", 0.0}, {"rolloverHours", 0.0}, {"warningPercent", 80.0},
+      {"active", true}};
+  const Json row = {{"clientId", kClientId}, {"clientName", "Acme"}, {"project", "Build"}, {"notes", ""},
+                    {"days", row_days(std::nullopt)}};
+  return {{"clients", {client}}, {"weeks", {{iso(Today{}.monday), {row}}}}, {"invoices", Json::array()}};
+}
+
+// Past the setup assistant, with autosave off so that only the save key stores the grid.
+Json prepared_settings() {
+  return {{"consultant_name", "Ada Consulting"}, {"onboarding_completed", true}, {"check_updates", false},
+          {"auto_save", false},                  {"date_format", "iso"},         {"week_start_day", 1},
+          {"currency_code", "USD"},              {"currency_symbol", "$"}};
+}
+
+void check_invoice_card(const Launch& run) {
+  SCOPED_TRACE("billing");
+  EXPECT_ROAD_DONE(run, "billing");
+  EXPECT_EQ(run.road("billing").value("amount", ""), "$500.00");
+  EXPECT_EQ(run.road("billing").value("namesClient", false), true);
+  // The page's start-up synced the month's invoice record into the data file.
+  ASSERT_TRUE(run.data.is_object());
+  bool found = false;
+  for (const Json& invoice : run.data["invoices"]) {
+    found = found || (invoice["clientId"] == kClientId && invoice["month"] == iso(Today{}.month()));
+  }
+  EXPECT_TRUE(found) << run.data["invoices"].dump(2);
+}
+
+void check_typed_hours(const Launch& run) {
+  SCOPED_TRACE("work tab");
+  EXPECT_EQ(run.report.value("viewHasFocus", false), true);
+  EXPECT_ROAD_DONE(run, "work");
+  const Json& work = run.road("work");
   // What the cell showed after each key step.
   EXPECT_EQ(work["keys"], Json::parse(R"([["typing","90m"],["ctrl+z","90"],["ctrl+z","9"],
                                            ["ctrl+shift+z","90"],["ctrl+y","90m"]])"));
@@ -187,11 +178,23 @@ TEST_F(PreparedHome, HoursTypedWithTheKeyboardAreUndoneRedoneAndSavedByTheKeys) 
   EXPECT_EQ(work.value("focusMovedOn", false), true);
   EXPECT_EQ(work.value("status", ""), "Saved 1 row(s).");
   EXPECT_EQ(work.value("weekTotal", ""), "6h 30m");
-  ASSERT_TRUE(run->data.is_object());
-  const Json& week = run->data["weeks"][iso(Today{}.monday)];
-  ASSERT_EQ(week.size(), 1u) << run->data["weeks"].dump(2);
+  ASSERT_TRUE(run.data.is_object());
+  const Json& week = run.data["weeks"][iso(Today{}.monday)];
+  ASSERT_EQ(week.size(), 1u) << run.data["weeks"].dump(2);
   EXPECT_EQ(week[0]["clientId"], kClientId);
   EXPECT_EQ(week[0]["days"], row_days(typed_day()));
+}
+
+TEST(PreparedHome, TheMonthsInvoiceCardThenHoursTypedUndoneRedoneAndSavedByTheKeys) {
+  REQUIRE_WINDOW_ENVIRONMENT();
+  const Launch run = launch("prepared", {"prepared_home.js"}, Json{{"typedDay", typed_day()}},
+                            [](const testing::TempFolder& home) {
+                              home.write("data/tallyvane/tallyvane_data.json", prepared_data().dump(2));
+                              home.write("config/tallyvane/tallyvane_config.json", prepared_settings().dump(2));
+                            });
+  ASSERT_LAUNCHED(run);
+  check_invoice_card(run);
+  check_typed_hours(run);
 }
 
 }  // namespace

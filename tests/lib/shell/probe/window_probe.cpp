@@ -8,11 +8,12 @@
 // With --script <file> it drives the page instead of the fixed checks: the file is a list of
 // steps, run in order once the page has loaded. A step is page script, run as the body of an
 // async function; a line "//@step" ends one and starts the next, and a line
-// "//@keys <key> <key> ..." between them is a step of real key presses,
-// sent to the web view as GTK key events the way the keyboard gives them (names as GDK spells
-// them: "a", "9", "period", "Tab", "Return", "ctrl+s", "ctrl+shift+z"). The value the last
-// page step returns lands in the report as "script"; a step that throws stops the run and
-// lands there as "scriptError".
+// "//@keys <key> <key> ..." is a step of real key presses, sent to the web view as GTK key
+// events the way the keyboard gives them (names as GDK spells them: "a", "shift+A", "9",
+// "space", "Tab", "Return", "BackSpace", "ctrl+s", "ctrl+shift+z"). The page handles keys on
+// its own time, so the next page step waits for what they should have done. The value the last
+// page step returns lands in the report as "script"; a step that throws (or an unknown key)
+// stops the run and lands there as "scriptError". The page is then saved to --snapshot too.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
