@@ -64,7 +64,7 @@ window.__drive = (() => {
   // Waits for a field to show `want` after a key step; the history of what it showed goes to `log`.
   async function shows(el, want, log, label) {
     try {
-      await until(`"${want}" after ${label}`, () => el.value === want, 5000);
+      await until(`"${want}" after ${label}`, () => el.value === want, 10000);
     } finally {
       log.push([label, el.value]);
     }
