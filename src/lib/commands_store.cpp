@@ -13,6 +13,7 @@
 #include "retainer/data_store.h"
 #include "retainer/exported_files.h"
 #include "retainer/invoices.h"
+#include "support/files.h"
 
 namespace tv {
 
@@ -20,7 +21,12 @@ namespace {
 
 // "open_export_file" opens only what an export command of this run wrote.
 constexpr std::string_view kNotExportedText = "Only a file exported in this session can be opened: ";
-constexpr std::string_view kNoOpenerText = "Failed to open file: no desktop application launcher is available";
+
+// Without a desktop (the test host) every file still gets its checks, and then this failure.
+class NoOpener final : public SystemOpener {
+ public:
+  Status open(const std::string&) override { return fail("no desktop application launcher is available"); }
+};
 
 // Queues `op` (DataStore& -> Result<T> or Status) in the command's turn and answers its
 // outcome. An operation that throws is answered with the exception's text; the store goes on
@@ -202,9 +208,13 @@ void command_open_export_file(CommandContext& context, const CommandMessage& mes
   if (!read_texts<1>(message, {"path"}, a)) return;
   // Works on the path alone: no store, no lock.
   const std::string& path = a[0];
-  if (!context.exports.contains(path)) return message.responder.reject(std::string(kNotExportedText) + path);
-  if (!context.opener) return message.responder.reject(std::string(kNoOpenerText));
-  answer_result(message.responder, open_path_with_system(*context.opener, path));
+  if (!context.exports.contains(path)) {
+    // A path that does not exist gets the same answer as for any file that has gone.
+    if (!path_exists(path)) return message.responder.reject(std::string(kFileDoesNotExistText) + path);
+    return message.responder.reject(std::string(kNotExportedText) + path);
+  }
+  NoOpener none;
+  answer_result(message.responder, open_path_with_system(context.opener ? *context.opener : none, path));
 }
 
 void command_export_data_backup(CommandContext& context, const CommandMessage& message) {

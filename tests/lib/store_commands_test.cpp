@@ -161,6 +161,14 @@ TEST_F(InvoiceCommands, OpenExportFileOpensOnlyWhatWasExported) {
   write_whole(exports_path() / "other.csv", "x");
   EXPECT_EQ(call("open_export_file", ordered_json{{"path", (exports_path() / "other.csv").string()}}.dump()),
             error("Only a file exported in this session can be opened: " + (exports_path() / "other.csv").string()));
+  EXPECT_EQ(call("open_export_file", R"({"path":"/nope"})"), error("File does not exist: /nope"));
+  EXPECT_EQ(call("open_export_file", R"({"path":""})"), error("File does not exist: "));
+  // An exported file that was deleted since.
+  const auto gone = call("export_period_csv", R"({"reference":"2026-04-20","exportFolder":")" + exports_path().string() + "\"}");
+  ASSERT_TRUE(gone.ok) << gone.text;
+  fs::remove(std::string(ordered_json::parse(gone.text)));
+  EXPECT_EQ(call("open_export_file", ordered_json{{"path", ordered_json::parse(gone.text)}}.dump()),
+            error("File does not exist: " + std::string(ordered_json::parse(gone.text))));
   // The test host has no desktop launcher: the exported file gets as far as the opener.
   EXPECT_EQ(call("open_export_file", ordered_json{{"path", path}}.dump()),
             error("Failed to open file: no desktop application launcher is available"));
@@ -181,6 +189,31 @@ TEST_F(InvoiceCommands, SaveConfigMovesTheHoursOnlyWhenTheWeekStartChanges) {
   auto sunday = base;
   sunday["weekStartDay"] = 0;
   ASSERT_EQ(call("save_config", sunday.dump()), value("null"));
+  const auto file = ordered_json::parse(read_whole(data_path()));
+  EXPECT_TRUE(file["weeks"].contains("2026-05-17")) << file["weeks"].dump();
+  EXPECT_FALSE(file["weeks"].contains("2026-05-18")) << file["weeks"].dump();
+}
+
+TEST_F(InvoiceCommands, SaveConfigWhoseMoveCannotBeSavedKeepsTheNewDayAndTheMovedRows) {
+  const auto args = ordered_json{{"checkUpdates", false}, {"consultantName", ""}, {"consultantLogoPath", ""},
+                                 {"exportFolder", ""}, {"updateSourceUrl", ""}, {"dateFormat", "local"},
+                                 {"weekStartDay", 0}, {"currencyCode", "USD"}, {"currencySymbol", "$"},
+                                 {"consultantAddress", ""}, {"invoiceTerms", ""}, {"taxLabel", ""}, {"taxRate", 0},
+                                 {"paymentInstructions", ""}, {"invoiceNumberPrefix", ""}, {"nextInvoiceNumber", 9}};
+  const std::string bytes = read_whole(data_path());
+  // A folder where the data file's temporary file goes makes its save fail, whatever the rights.
+  const fs::path blocker = data_path().string() + ".tmp";
+  fs::create_directories(blocker / "x");
+  const auto answer = call("save_config", args.dump());
+  EXPECT_FALSE(answer.ok);
+  EXPECT_FALSE(answer.text.empty());
+  EXPECT_EQ(read_whole(data_path()), bytes);
+  const auto settings = ordered_json::parse(read_whole(settings_path()));
+  EXPECT_EQ(settings["week_start_day"], 0);  // not restored
+
+  // The moved rows are in memory: the next store save that succeeds writes them.
+  fs::remove_all(blocker);
+  ASSERT_EQ(call("save_week_rows", R"({"weekStart":"2026-04-05","rows":[]})"), value("null"));
   const auto file = ordered_json::parse(read_whole(data_path()));
   EXPECT_TRUE(file["weeks"].contains("2026-05-17")) << file["weeks"].dump();
   EXPECT_FALSE(file["weeks"].contains("2026-05-18")) << file["weeks"].dump();

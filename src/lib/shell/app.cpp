@@ -12,6 +12,7 @@
 #include "lib/dispatch.h"
 #include "lib/runtime.h"
 #include "lib/shell/app_identity.h"
+#include "lib/shell/file_opener.h"
 #include "lib/shell/gobject_ptr.h"
 #include "lib/shell/main_window.h"
 #include "lib/shell/main_window_spec.h"
@@ -37,7 +38,10 @@ struct Application {
         workers(kWorkerThreads),
         commands{state, workers, clock},
         desktop(make_system_desktop()),
-        shell{*desktop, [this](const std::string& path) { return commands.exports.contains(path); }} {}
+        opener(make_system_opener()),
+        shell{*desktop, [this](const std::string& path) { return commands.exports.contains(path); }} {
+    commands.opener = opener.get();
+  }
 
   // Every message of the page: the shell's own keys here, the program's commands to the
   // dispatcher (which answers an unknown name itself).
@@ -57,6 +61,8 @@ struct Application {
   WorkerPool workers;
   CommandContext commands;
   std::unique_ptr<Desktop> desktop;
+  // "open_export_file" opens the exported file through it.
+  std::unique_ptr<SystemOpener> opener;
   ShellServices shell;
 };
 
