@@ -8,6 +8,7 @@ import type { Client } from '../lib/types';
 import { shallowEqual, useActions, useAppState } from '../state/react';
 import { fieldInputClass as fieldInput } from './FormField';
 import { ModalFrame } from './ModalFrame';
+import { NumberInput } from './NumberInput';
 import { Spinner } from './Spinner';
 
 export const clientEditorTitle = 'Clients & Retainers';
@@ -132,8 +133,7 @@ export function ClientEditor() {
     setDirty(true);
   };
   const setText = (key: TextKey, value: string) => edit((f) => ({ ...f, [key]: value }));
-  const setNumber = (key: NumberKey, input: HTMLInputElement) =>
-    edit((f) => ({ ...f, [key]: readNumberField(input.value, input.validity.badInput, f[key]) }));
+  const setNumber = (key: NumberKey, value: number) => edit((f) => ({ ...f, [key]: value }));
 
   const isNew = form.id === '';
   const retainer = isRetainerModel(form.billingModel);
@@ -197,15 +197,16 @@ export function ClientEditor() {
 
   const numberField = (key: NumberKey, label: string, limits: { min: number; max?: number; step?: number }) => (
     <Field label={label} htmlFor={`client-${key}`}>
-      <input
+      <NumberInput
         id={`client-${key}`}
-        type="number"
         className={fieldInput}
         min={limits.min}
         max={limits.max}
         step={limits.step}
-        value={String(form[key])}
-        onChange={(e) => setNumber(key, e.currentTarget)}
+        value={form[key]}
+        read={(input) => readNumberField(input.value, input.validity.badInput, form[key])}
+        onValue={(value) => setNumber(key, value)}
+        keepBlank
       />
     </Field>
   );

@@ -11,6 +11,7 @@ import type { BrandingValidation, ConfigPublic, SaveConfigValues } from '../lib/
 import { useActions, useAppContainer, useAppState } from '../state/react';
 import { fieldInputClass as input, FormField } from './FormField';
 import { ModalFrame } from './ModalFrame';
+import { NumberInput } from './NumberInput';
 import { Spinner } from './Spinner';
 
 export const settingsTitle = 'Settings';
@@ -439,15 +440,15 @@ export function SettingsDialog() {
           />
         </FormField>
         <FormField id="settings-tax-rate" label="Tax %">
-          <input
+          <NumberInput
             id="settings-tax-rate"
-            type="number"
             min="0"
             max="100"
             step="0.01"
             className={input}
-            value={String(form.taxRate)}
-            onChange={(e) => change('taxRate', clampPercent(e.target.value, form.taxRate))}
+            value={form.taxRate}
+            read={(field) => clampPercent(field.value, form.taxRate)}
+            onValue={(value) => change('taxRate', value)}
           />
         </FormField>
       </div>
@@ -481,14 +482,14 @@ export function SettingsDialog() {
             />
           </FormField>
           <FormField id="settings-next-number" label="Next invoice #">
-            <input
+            <NumberInput
               id="settings-next-number"
-              type="number"
               min="1"
               step="1"
               className={input}
-              value={String(form.nextInvoiceNumber)}
-              onChange={(e) => change('nextInvoiceNumber', readNextInvoiceNumber(e.target.value, form.nextInvoiceNumber))}
+              value={form.nextInvoiceNumber}
+              read={(field) => readNextInvoiceNumber(field.value, form.nextInvoiceNumber)}
+              onValue={(value) => change('nextInvoiceNumber', value)}
             />
           </FormField>
         </div>

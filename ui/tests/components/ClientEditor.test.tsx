@@ -169,9 +169,17 @@ describe('ClientEditor: number fields', () => {
   it('sends a cleared field as 0 and keeps the value for text that is no number', async () => {
     const { fake, user } = setup({ editingClient: acme });
     await user.clear(field('Hourly rate'));
+    // The emptied field stays empty while it is edited, so the next number is not typed after a 0.
+    expect(field('Hourly rate').value).toBe('');
     const warning = field('Warning at % used');
-    Object.defineProperty(warning, 'validity', { value: { badInput: true } });
+    Object.defineProperty(warning, 'validity', { value: { badInput: true }, configurable: true });
     fireEvent.change(warning, { target: { value: '' } });
+    // An unfinished text ("-") is not replaced by the kept value, which would eat the keystroke.
+    expect(warning.value).toBe('');
+    fireEvent.blur(warning);
+    expect(warning.value).toBe('80');
+    fireEvent.blur(field('Hourly rate'));
+    expect(field('Hourly rate').value).toBe('0');
     await user.click(saveButton());
     expect(sentClient(fake)).toMatchObject({ hourlyRate: 0, warningPercent: 80 });
   });

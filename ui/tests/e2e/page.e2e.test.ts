@@ -108,6 +108,47 @@ describe('the built page on the fake core', () => {
       }
     }
   });
+
+  it('reads the number fields of the dialogs as they are typed key by key', async () => {
+    // Each text is typed one key at a time over the field's emptied or selected text; the unfinished
+    // forms in between ("-", "1e") must neither be replaced nor eat the next key.
+    const cases: { dialog: 'clients' | 'settings'; label: string; how: 'empty' | 'select'; keys: string; shown: string; sent: [string, number] }[] = [
+      { dialog: 'clients', label: 'Hourly rate', how: 'empty', keys: '-5', shown: '-5', sent: ['hourlyRate', -5] },
+      { dialog: 'clients', label: 'Rollover hours', how: 'select', keys: '1.05', shown: '1.05', sent: ['rolloverHours', 1.05] },
+      { dialog: 'clients', label: 'Warning at % used', how: 'empty', keys: '1e2', shown: '1e2', sent: ['warningPercent', 100] },
+      { dialog: 'settings', label: 'Tax %', how: 'select', keys: '-2', shown: '0', sent: ['taxRate', 0] },
+      { dialog: 'settings', label: 'Tax %', how: 'select', keys: '7.25', shown: '7.25', sent: ['taxRate', 7.25] },
+      { dialog: 'settings', label: 'Next invoice #', how: 'select', keys: '-3', shown: '1', sent: ['nextInvoiceNumber', 1] },
+      { dialog: 'settings', label: 'Next invoice #', how: 'select', keys: '12.9', shown: '12', sent: ['nextInvoiceNumber', 12] },
+    ];
+    for (const c of cases) {
+      const name = `${c.label} ${c.how} ${c.keys}`;
+      const core = new FakeCore({ config: defaultConfig({ taxRate: 5, nextInvoiceNumber: 7 }), clients: [makeClient({ id: 'c1', name: 'Acme' })] });
+      const { context, page } = await openPage(browser, { backend: fakeBackend(core), now: '2026-05-20T09:00:00Z' });
+      try {
+        await page.getByTestId('week-label').waitFor();
+        await page.getByRole('button', { name: 'Tools' }).click();
+        await page.getByRole('menuitem', { name: c.dialog === 'clients' ? /^Clients \(/ : 'Settings' }).click();
+        const dialog = page.getByRole('dialog', { name: c.dialog === 'clients' ? 'Clients & Retainers' : 'Settings' });
+        if (c.dialog === 'clients') await dialog.getByRole('button', { name: /^Acme/ }).click();
+        else await dialog.getByRole('tab', { name: 'Invoicing' }).click();
+        const field = dialog.getByLabel(c.label);
+        await field.click();
+        await field.press('Control+A');
+        if (c.how === 'empty') await field.press('Backspace');
+        await field.pressSequentially(c.keys);
+        expect(await field.inputValue(), name).toBe(c.shown);
+        await dialog.getByRole('button', { name: c.dialog === 'clients' ? 'Save Client' : 'Save' }).click();
+        const command = c.dialog === 'clients' ? 'save_client' : 'save_config';
+        await expect.poll(() => core.callsOf(command).length).toBe(1);
+        const sent = core.callsOf(command)[0];
+        const record = (c.dialog === 'clients' ? sent.client : sent) as Record<string, unknown>;
+        expect(record[c.sent[0]], name).toBe(c.sent[1]);
+      } finally {
+        await context.close();
+      }
+    }
+  }, 150_000);
 });
 
 const hostPath = findIpcHost();
