@@ -62,8 +62,11 @@ void BM_DataFileText(benchmark::State& state) {
 BENCHMARK(BM_DataFileText)->Unit(benchmark::kMillisecond);
 
 // What any safe save of these bytes costs at least: a temporary file written and flushed to
-// disk, then renamed over the old one. The store's save is measured against this.
+// disk, then renamed over the old one. The store's save is measured against this. With
+// folder_synced:1 the folder is synced after the rename as well, as the store's save does so
+// that an acknowledged save survives a power cut: the share of the save that is that sync.
 void BM_WriteBytesSafely(benchmark::State& state) {
+  const bool sync_folder = state.range(0) != 0;
   const auto bytes = tv::data_file_text(tv::bench::ten_year_ledger());
   if (!bytes) return state.SkipWithError(bytes.error().c_str());
   const std::string path = bench_path("reference.json");
@@ -83,10 +86,15 @@ void BM_WriteBytesSafely(benchmark::State& state) {
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) return state.SkipWithError("fsync failed");
     if (std::rename(temp.c_str(), path.c_str()) != 0) return state.SkipWithError("rename failed");
+    if (sync_folder) {
+      const int dir = ::open(tv::bench::bench_home().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (dir < 0 || ::fsync(dir) != 0) return state.SkipWithError("folder sync failed");
+      ::close(dir);
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes->size()));
 }
-BENCHMARK(BM_WriteBytesSafely)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteBytesSafely)->ArgName("folder_synced")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GetWeekRows(benchmark::State& state) {
   const tv::DataStore store = store_at("weeks.json");

@@ -1,5 +1,7 @@
 // The JSON writer: the compact layout of command answers and the indented layout of the files
 // (two spaces per level, one key or element per line, empty containers as [] and {}).
+#include <array>
+
 #include <fmt/format.h>
 
 #include "support/json.h"
@@ -9,8 +11,31 @@ namespace tv::json {
 
 namespace {
 
-// Characters that JSON text must escape.
-bool needs_escape(unsigned char c) { return c == '"' || c == '\\' || c < 0x20; }
+// Characters that JSON text must escape, as a table: the writer asks once for every byte of
+// every text of the data file.
+constexpr std::array<bool, 256> kNeedsEscape = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 0x20; ++c) table[static_cast<std::size_t>(c)] = true;
+  table['"'] = true;
+  table['\\'] = true;
+  return table;
+}();
+
+bool needs_escape(unsigned char c) { return kNeedsEscape[c]; }
+
+// A line break and the indentation of `depth` levels (two spaces each), after a comma when
+// `comma`, appended at once.
+void append_line_break(std::string& out, std::size_t depth, bool comma) {
+  static const std::string kBreak = ",\n" + std::string(254, ' ');
+  const std::size_t width = 2 * depth + 1;
+  if (width + 1 > kBreak.size()) {
+    if (comma) out += ',';
+    out += '\n';
+    out.append(2 * depth, ' ');
+    return;
+  }
+  out.append(kBreak, comma ? 0 : 1, comma ? width + 1 : width);
+}
 
 void append_quoted(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -67,11 +92,12 @@ void Writer::before_value() {
   }
   if (stack_.empty()) return;
   Level& level = stack_.back();
-  if (!level.empty) out_ += ',';
+  const bool comma = !level.empty;
   level.empty = false;
   if (pretty_) {
-    out_ += '\n';
-    out_.append(2 * stack_.size(), ' ');
+    append_line_break(out_, stack_.size(), comma);
+  } else if (comma) {
+    out_ += ',';
   }
 }
 
@@ -84,10 +110,7 @@ void Writer::begin_object() {
 void Writer::end_object() {
   const Level level = stack_.back();
   stack_.pop_back();
-  if (pretty_ && !level.empty) {
-    out_ += '\n';
-    out_.append(2 * stack_.size(), ' ');
-  }
+  if (pretty_ && !level.empty) append_line_break(out_, stack_.size(), false);
   out_ += '}';
 }
 
@@ -100,10 +123,7 @@ void Writer::begin_array() {
 void Writer::end_array() {
   const Level level = stack_.back();
   stack_.pop_back();
-  if (pretty_ && !level.empty) {
-    out_ += '\n';
-    out_.append(2 * stack_.size(), ' ');
-  }
+  if (pretty_ && !level.empty) append_line_break(out_, stack_.size(), false);
   out_ += ']';
 }
 

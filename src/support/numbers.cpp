@@ -19,6 +19,15 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 std::string format_json_number(double v) {
   if (!std::isfinite(v)) return "null";
   if (v == 0) return std::signbit(v) ? "-0.0" : "0.0";
+  // Whole numbers (rates, fees, hours: most numbers of a data file) below 10^15 come out as
+  // their digits and ".0" either way; written directly, without the digit analysis below.
+  if (std::fabs(v) < 1e15 && v == std::trunc(v)) {
+    char whole[24];
+    const auto end = std::to_chars(whole, whole + sizeof whole, static_cast<long long>(v)).ptr;
+    std::string out(whole, end);
+    out += ".0";
+    return out;
+  }
 
   // Shortest round-trip digits and their exponent, then laid out as the files have always
   // had them: to_chars alone would pick "1e+06" for a million.
