@@ -192,6 +192,18 @@ TEST_F(InvoiceCommands, SaveConfigMovesTheHoursOnlyWhenTheWeekStartChanges) {
   const auto file = ordered_json::parse(read_whole(data_path()));
   EXPECT_TRUE(file["weeks"].contains("2026-05-17")) << file["weeks"].dump();
   EXPECT_FALSE(file["weeks"].contains("2026-05-18")) << file["weeks"].dump();
+
+  // 9 counts as 6: sent while 6 is stored, nothing moves and the data file is not written.
+  auto saturday = base;
+  saturday["weekStartDay"] = 6;
+  ASSERT_EQ(call("save_config", saturday.dump()), value("null"));
+  EXPECT_TRUE(ordered_json::parse(read_whole(data_path()))["weeks"].contains("2026-05-16"));
+  const std::string moved = read_whole(data_path());
+  const auto moved_at = fs::last_write_time(data_path());
+  saturday["weekStartDay"] = 9;
+  ASSERT_EQ(call("save_config", saturday.dump()), value("null"));
+  EXPECT_EQ(read_whole(data_path()), moved);
+  EXPECT_EQ(fs::last_write_time(data_path()), moved_at);
 }
 
 TEST_F(InvoiceCommands, SaveConfigWhoseMoveCannotBeSavedKeepsTheNewDayAndTheMovedRows) {
