@@ -10,6 +10,7 @@ import type { Client, ConfigPublic, SaveConfigValues } from '../lib/types';
 import { useActions, useAppState } from '../state/react';
 import { isRetainerModel, newClientDefaults } from './ClientEditor';
 import { fieldInputClass as fieldInput, FormField } from './FormField';
+import { NumberInput } from './NumberInput';
 
 export const assistantTitle = 'Setup assistant';
 export const nameRequiredText = 'Consultant name is required.';
@@ -292,17 +293,15 @@ export function SetupAssistant() {
 
   const amountField = (key: 'hourlyRate' | 'retainerFee', label: string) => (
     <FormField id={fieldId(key)} label={label}>
-      <input
+      <NumberInput
         id={fieldId(key)}
-        type="number"
         min="0"
         step="0.01"
         className={fieldInput}
         value={client[key]}
-        onChange={(e) => {
-          const input = e.target;
-          setClient((c) => ({ ...c, [key]: readAmount(input.value, input.validity.badInput, c[key]) }));
-        }}
+        keepBlank
+        read={(input) => readAmount(input.value, input.validity.badInput, client[key])}
+        onValue={(value) => setClient((c) => ({ ...c, [key]: value }))}
       />
     </FormField>
   );

@@ -149,6 +149,38 @@ describe('the built page on the fake core', () => {
       }
     }
   }, 150_000);
+
+  it('reads the setup assistant\'s amounts as they are typed key by key', async () => {
+    const core = new FakeCore({ config: defaultConfig({ onboardingCompleted: false }) });
+    const { context, page } = await openPage(browser, { backend: fakeBackend(core), now: '2026-05-20T09:00:00Z' });
+    try {
+      const dialog = page.getByRole('dialog', { name: 'Setup assistant' });
+      await dialog.getByLabel('Consultant name').fill('Ada Consulting');
+      await dialog.getByRole('button', { name: 'Save basics' }).click();
+      await dialog.getByRole('heading', { name: 'First client' }).waitFor();
+      await dialog.getByLabel('Client name').fill('Acme');
+      await dialog.getByLabel('Billing model').selectOption('retainerFlat');
+      // An emptied field stays empty, and the unfinished "1e" neither is replaced nor eats the "3".
+      const fee = dialog.getByLabel('Monthly retainer fee');
+      await fee.click();
+      await fee.press('Control+A');
+      await fee.press('Backspace');
+      expect(await fee.inputValue()).toBe('');
+      await fee.pressSequentially('4e3');
+      expect(await fee.inputValue()).toBe('4e3');
+      const rate = dialog.getByLabel('Overage rate');
+      await rate.click();
+      await rate.press('Control+A');
+      await rate.pressSequentially('-5');
+      expect(await rate.inputValue()).toBe('-5');
+      await dialog.getByRole('button', { name: 'Save first client' }).click();
+      await expect.poll(() => core.callsOf('save_client').length).toBe(1);
+      const client = core.callsOf('save_client')[0].client as Record<string, unknown>;
+      expect([client.retainerFee, client.hourlyRate]).toEqual([4000, -5]);
+    } finally {
+      await context.close();
+    }
+  }, 60_000);
 });
 
 const hostPath = findIpcHost();
