@@ -9,7 +9,7 @@ import type { Browser, Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { statusHoldMs } from '../../src/state/fields';
 import { makeClient, makeRow } from '../support/fakeCore';
-import { distIsBuilt, findIpcHost, IpcHost, launchBrowser, openPage } from './harness';
+import { distIsBuilt, findIpcHost, IpcHost, launchBrowser, openPage, settingsValues } from './harness';
 
 const hostPath = findIpcHost();
 
@@ -27,24 +27,7 @@ afterAll(async () => {
 
 /** Settings of a consultant billing in dollars with no export folder, so every export asks. */
 async function prepareCore(host: IpcHost): Promise<void> {
-  await host.must('save_config', {
-    checkUpdates: false,
-    consultantName: 'Ada Consulting',
-    consultantLogoPath: '',
-    exportFolder: '',
-    updateSourceUrl: '',
-    dateFormat: 'iso',
-    weekStartDay: 1,
-    currencyCode: 'USD',
-    currencySymbol: '$',
-    consultantAddress: '',
-    invoiceTerms: 'Net 30',
-    taxLabel: 'Tax',
-    taxRate: 0,
-    paymentInstructions: '',
-    invoiceNumberPrefix: 'INV',
-    nextInvoiceNumber: 1,
-  });
+  await host.must('save_config', settingsValues());
   await host.must('set_onboarding_completed');
   const client = (await host.must('save_client', {
     client: makeClient({ id: '', name: 'Acme', project: 'Build', hourlyRate: 100, billingModel: 'hourly' }),

@@ -254,3 +254,26 @@ export async function openPage(browser: Browser, options: PageOptions): Promise<
 export function distIsBuilt(): boolean {
   return existsSync(join(distDir, 'index.html'));
 }
+
+/** The sixteen settings values as the dialog sends them, with the ones a test gives. */
+export function settingsValues(values: Record<string, unknown> = {}) {
+  return {
+    checkUpdates: false,
+    consultantName: 'Ada Consulting',
+    consultantLogoPath: '',
+    exportFolder: '',
+    updateSourceUrl: '',
+    dateFormat: 'iso',
+    weekStartDay: 1,
+    currencyCode: 'USD',
+    currencySymbol: '$',
+    consultantAddress: '',
+    invoiceTerms: 'Net 30',
+    taxLabel: 'Tax',
+    taxRate: 0,
+    paymentInstructions: '',
+    invoiceNumberPrefix: 'INV',
+    nextInvoiceNumber: 1,
+    ...values,
+  };
+}

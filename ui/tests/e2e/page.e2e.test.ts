@@ -5,7 +5,7 @@
 import type { Browser } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { defaultConfig, FakeCore, makeClient, makeRow } from '../support/fakeCore';
-import { distIsBuilt, fakeBackend, findIpcHost, IpcHost, launchBrowser, openPage } from './harness';
+import { distIsBuilt, fakeBackend, findIpcHost, IpcHost, launchBrowser, openPage, settingsValues } from './harness';
 
 let browser: Browser;
 
@@ -190,24 +190,10 @@ describe.skipIf(!hostPath)('the built page on the real core', () => {
     const host = new IpcHost(hostPath!);
     try {
       const config = (await host.must('get_config')) as Record<string, unknown>;
-      await host.must('save_config', {
-        checkUpdates: false,
-        consultantName: 'Ada Consulting',
-        consultantLogoPath: '',
-        exportFolder: '',
-        updateSourceUrl: '',
-        dateFormat: 'iso',
-        weekStartDay: 1,
-        currencyCode: 'USD',
-        currencySymbol: '$',
-        consultantAddress: '',
-        invoiceTerms: String(config.invoiceTerms ?? 'Net 30'),
-        taxLabel: String(config.taxLabel ?? 'Tax'),
-        taxRate: 0,
-        paymentInstructions: '',
-        invoiceNumberPrefix: 'INV',
-        nextInvoiceNumber: 1,
-      });
+      await host.must(
+        'save_config',
+        settingsValues({ invoiceTerms: String(config.invoiceTerms ?? 'Net 30'), taxLabel: String(config.taxLabel ?? 'Tax') }),
+      );
       await host.must('set_onboarding_completed');
       const client = (await host.must('save_client', {
         client: { ...makeClient({ id: '' }), name: 'Acme', project: 'Build' },

@@ -10,7 +10,16 @@ import type { Browser, Locator, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { Client, RowData } from '../../src/lib/types';
 import { makeClient } from '../support/fakeCore';
-import { type Backend, distIsBuilt, findIpcHost, IpcHost, launchBrowser, openPage, type OpenedPage } from './harness';
+import {
+  type Backend,
+  distIsBuilt,
+  findIpcHost,
+  IpcHost,
+  launchBrowser,
+  openPage,
+  type OpenedPage,
+  settingsValues,
+} from './harness';
 
 const hostPath = findIpcHost();
 // Wednesday 20 May 2026: the week shown first is Monday 18 - Sunday 24 May.
@@ -36,28 +45,6 @@ afterEach(async () => {
   await host?.close();
 });
 
-/** The sixteen settings values as the dialog sends them, with the ones a test gives. */
-function settingsValues(values: Record<string, unknown> = {}) {
-  return {
-    checkUpdates: false,
-    consultantName: 'Ada Consulting',
-    consultantLogoPath: '',
-    exportFolder: '',
-    updateSourceUrl: '',
-    dateFormat: 'iso',
-    weekStartDay: 1,
-    currencyCode: 'USD',
-    currencySymbol: '$',
-    consultantAddress: '',
-    invoiceTerms: 'Net 30',
-    taxLabel: 'Tax',
-    taxRate: 0,
-    paymentInstructions: '',
-    invoiceNumberPrefix: 'INV',
-    nextInvoiceNumber: 1,
-    ...values,
-  };
-}
 
 /** A core past the setup assistant, with the given settings and clients stored. */
 async function startHost(settings: Record<string, unknown> = {}, clients: Partial<Client>[] = []): Promise<Client[]> {

@@ -6,7 +6,7 @@
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { makeClient, makeRow } from '../support/fakeCore';
-import { distIsBuilt, findIpcHost, IpcHost, launchBrowser, openPage } from './harness';
+import { distIsBuilt, findIpcHost, IpcHost, launchBrowser, openPage, settingsValues } from './harness';
 
 const hostPath = findIpcHost();
 const week = '2026-05-18';
@@ -38,24 +38,7 @@ interface StoredRow {
 /** A core with a named consultant past the setup assistant, one client and the given week rows. */
 async function startCore(rows: (clientId: string) => StoredRow[]): Promise<{ host: IpcHost; clientId: string }> {
   const host = new IpcHost(hostPath!);
-  await host.must('save_config', {
-    checkUpdates: false,
-    consultantName: 'Ada Consulting',
-    consultantLogoPath: '',
-    exportFolder: '',
-    updateSourceUrl: '',
-    dateFormat: 'iso',
-    weekStartDay: 1,
-    currencyCode: 'USD',
-    currencySymbol: '$',
-    consultantAddress: '',
-    invoiceTerms: 'Net 30',
-    taxLabel: 'Tax',
-    taxRate: 0,
-    paymentInstructions: '',
-    invoiceNumberPrefix: 'INV',
-    nextInvoiceNumber: 1,
-  });
+  await host.must('save_config', settingsValues());
   await host.must('set_onboarding_completed');
   const client = (await host.must('save_client', {
     client: makeClient({ id: '', name: 'Acme', project: 'Build', projects: ['Build', 'Design', 'Support'] }),
