@@ -2,7 +2,23 @@
 // a path or an error text from the file system may carry any bytes.
 #include "lib/command_result.h"
 
+#include <exception>
+#include <new>
+#include <stdexcept>
+
 namespace tv {
+
+std::string thrown_text() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return std::string(kOutOfMemoryText);
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  } catch (...) {
+    return kCommandNotAnsweredText;
+  }
+}
 
 namespace {
 

@@ -12,6 +12,14 @@
 
 namespace tv {
 
+// Answered when a command ran out of memory.
+inline constexpr std::string_view kOutOfMemoryText = "Not enough memory to finish the command";
+
+// The rejection text for the exception being handled (call it inside a catch block): a
+// runtime_error's own text, which our code words for the user; for anything else a text of
+// ours, since the library's (such as "std::bad_alloc") means nothing to the user.
+std::string thrown_text();
+
 // The answer of a command that answers nothing.
 inline constexpr std::string_view kNullAnswer = "null";
 

@@ -37,10 +37,8 @@ void run_on_store(CommandContext& context, const CommandMessage& message, Op op)
     try {
       auto outcome = op(store);
       context.workers.post([responder, outcome = std::move(outcome)] { answer_result(responder, outcome); });
-    } catch (const std::exception& e) {
-      responder.reject(e.what());
     } catch (...) {
-      responder.reject(kCommandNotAnsweredText);
+      responder.reject(thrown_text());
     }
   };
   if (message.store_turn) {

@@ -66,10 +66,8 @@ const CommandEntry* find_command(std::string_view name) {
 void run_handler(CommandHandler handler, CommandContext& context, const CommandMessage& message) {
   try {
     handler(context, message);
-  } catch (const std::exception& e) {
-    if (!message.responder.answered()) message.responder.reject(e.what());
   } catch (...) {
-    if (!message.responder.answered()) message.responder.reject(kCommandNotAnsweredText);
+    if (!message.responder.answered()) message.responder.reject(thrown_text());
   }
 }
 

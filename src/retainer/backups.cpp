@@ -34,7 +34,7 @@ Result<std::string> DataStore::export_data_backup(const std::optional<std::strin
 Status DataStore::restore_data_backup(std::string_view backup_path) {
   const std::string path = trim(backup_path);
   if (path.empty()) return fail(std::string(kChooseBackup));
-  auto text = read_text_file(path);
+  auto text = read_text_file(path, kMaxDataFileBytes);
   if (!text) return fail(fmt::format(kCannotRead, path, text.error()));
   auto backup = json::parse_text<StoreData>(*text);
   if (!backup) return fail(fmt::format(kNotADataFile, backup.error()));

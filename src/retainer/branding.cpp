@@ -180,7 +180,7 @@ Result<BrandingAssets> validate_and_prepare_branding(const std::string& path, bo
   // hanging the read.
   if (!is_regular_file(path)) return fail(kNotAFileText);
 
-  auto bytes = read_file(path);
+  auto bytes = read_file(path, kMaxImageFileBytes);
   if (!bytes) return bytes.take_error();
   const auto format = image_format_from_path(path);
   if (!format) return fail(unknown_format_text(path));

@@ -2,10 +2,6 @@
 // atomic save that never destroys settings it could not read, and the settings lock.
 #include "retainer/config.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <mutex>
 
 #include <fmt/format.h>
@@ -20,12 +16,18 @@ namespace tv {
 namespace {
 
 constexpr std::string_view kAppFolderName = "tallyvane";
-constexpr std::string_view kUnusableCopyInfix = ".unreadable-";
-constexpr int kMaxCopiesPerSecond = 1000;
 
 constexpr std::string_view kNotLockedMessage = "The settings can only be saved while they are locked";
 constexpr std::string_view kAlreadyLockedMessage = "The settings are already being changed";
-constexpr std::string_view kCannotKeepCopyMessage = "Cannot keep a copy of the unreadable settings file {}: {}";
+constexpr std::string_view kCannotSetAsideMessage = "Cannot set aside the unreadable settings file {}: {}";
+constexpr std::string_view kCannotWriteLinkTargetMessage = "Cannot save the settings file {} to {}, where its link leads: {}";
+constexpr std::string_view kUnusableAtStartMessage =
+    "The settings file {} could not be read ({}). It is kept as it is, and set aside as {}.unreadable-<date and time> "
+    "when the settings are next saved. Until the settings are saved, Tallyvane uses {}.";
+constexpr std::string_view kDefaultsInUse = "the default settings";
+constexpr std::string_view kLegacyInUse = "the settings of {} over the defaults";
+constexpr std::string_view kLinkToNothingMessage =
+    "The settings file {}. Tallyvane uses the default settings and will not save them until the link leads to its file.";
 constexpr std::string_view kChangedWhileLoadingMessage =
     "The settings file could not be read a moment ago and now can; nothing was saved, try again";
 
@@ -75,10 +77,16 @@ struct Loaded {
   bool settings_file_unusable = false;
 };
 
-bool settings_file_usable(const std::string& path) {
-  auto text = read_text_file(path);
-  return text && Config::deserialize(*text).ok();
+// Why the settings file at `path` cannot be used, or nothing when it can.
+std::optional<std::string> settings_file_problem(const std::string& path) {
+  auto text = read_text_file(path, kMaxSettingsFileBytes);
+  if (!text) return text.error();
+  auto config = Config::deserialize(*text);
+  if (!config) return config.error();
+  return std::nullopt;
 }
+
+bool settings_file_usable(const std::string& path) { return !settings_file_problem(path); }
 
 Loaded load_settings() {
   const auto dir = config_dir();
@@ -87,7 +95,7 @@ Loaded load_settings() {
   Loaded loaded;
   const std::string path = join_path(*dir, kSettingsFileName);
   if (path_exists(path)) {
-    if (auto text = read_text_file(path)) {
+    if (auto text = read_text_file(path, kMaxSettingsFileBytes)) {
       if (auto config = Config::deserialize(*text)) return {normalize_config(std::move(*config)), false};
     }
     loaded.settings_file_unusable = true;
@@ -95,7 +103,7 @@ Loaded load_settings() {
 
   const std::string legacy_path = join_path(*dir, kLegacySettingsFileName);
   if (path_exists(legacy_path)) {
-    auto text = read_text_file(legacy_path);
+    auto text = read_text_file(legacy_path, kMaxSettingsFileBytes);
     Config config = default_config();
     apply_legacy_settings(text ? std::string_view(*text) : std::string_view{}, config);
     loaded.config = normalize_config(std::move(config));
@@ -105,59 +113,27 @@ Loaded load_settings() {
   return loaded;
 }
 
-// Writes `bytes` to a new file at `path`; fails when anything is there already.
-Status write_new_file(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return fail(os_error_text(errno));
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return fail(os_error_text(err));
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return fail(os_error_text(err));
-  }
-  if (::close(fd) != 0) return fail(os_error_text(errno));
-  return {};
-}
-
-// A settings file that is there but unusable is copied to
+// A settings file that is there but unusable is renamed to
 // "tallyvane_config.json.unreadable-<UTC time>" (with "-2", "-3"... when that name is taken)
-// before a save replaces it, so hand-edited settings with one typo are never lost. A file that
-// cannot even be copied stops the save. Anything that is not a regular file cannot be replaced
-// by the rename anyway, and is left to fail there with the system's own text.
+// just before a save takes its place, so hand-edited settings with one typo are never lost. A
+// file that cannot be renamed stops the save. Anything that is not a regular file cannot be
+// replaced by the rename anyway, and is left to fail there with the system's own text.
 Status set_aside_unusable_settings(const std::string& path, const Clock& clock) {
   if (!is_regular_file(path) || settings_file_usable(path)) return {};
-  auto bytes = read_file(path);
-  if (!bytes) return fail(fmt::format(kCannotKeepCopyMessage, path, bytes.error()));
-  const std::string base = path + std::string(kUnusableCopyInfix) + format_timestamp_compact(clock.now());
-  std::string copy = base;
-  for (int n = 2;; ++n) {
-    auto written = write_new_file(copy, *bytes);
-    if (written) return {};
-    // Only a name that is taken is worth another try; any other failure would repeat.
-    if (!path_exists(copy) || n > kMaxCopiesPerSecond) {
-      return fail(fmt::format(kCannotKeepCopyMessage, path, written.error()));
-    }
-    copy = base + "-" + std::to_string(n);
-  }
+  auto aside = set_aside_unreadable(path, clock.now());
+  if (!aside) return fail(fmt::format(kCannotSetAsideMessage, path, aside.error()));
+  return {};
 }
 
 Status write_settings(const Config& config, const Clock& clock, bool loaded_from_unusable_file) {
   if (!t_holds_settings_lock) return fail(std::string(kNotLockedMessage));
   const auto dir = config_dir();
   if (!dir) return fail(std::string(kNoConfigPathMessage));
-  const std::string path = join_path(*dir, kSettingsFileName);
+  const std::string link = join_path(*dir, kSettingsFileName);
+  // Saved through a symbolic link onto the file it leads to, so that the link stays.
+  auto target = save_target(link);
+  if (!target) return target.take_error();
+  const std::string& path = *target;
 
   const std::string text = json::to_pretty(normalize_config(config));
   // The record in hand came from a fallback, yet the file now reads: saving would put the
@@ -166,7 +142,9 @@ Status write_settings(const Config& config, const Clock& clock, bool loaded_from
     return fail(std::string(kChangedWhileLoadingMessage));
   }
   if (auto kept = set_aside_unusable_settings(path, clock); !kept) return kept;
-  return write_file_atomic(path, text);
+  auto written = write_file_atomic(path, text);
+  if (!written && path != link) return fail(fmt::format(kCannotWriteLinkTargetMessage, link, path, written.error()));
+  return written;
 }
 
 // Holds the settings lock for one scope and marks the thread as its holder.
@@ -196,6 +174,21 @@ std::optional<std::string> config_dir() {
 }
 
 Config Config::load() { return load_settings().config; }
+
+std::optional<std::string> settings_problem_at_start() {
+  const auto dir = config_dir();
+  if (!dir) return std::nullopt;
+  const std::string path = join_path(*dir, kSettingsFileName);
+  auto target = save_target(path);
+  if (!target) return fmt::format(kLinkToNothingMessage, target.error());
+  if (!path_exists(path)) return std::nullopt;
+  auto problem = settings_file_problem(path);
+  if (!problem) return std::nullopt;
+  const std::string legacy_path = join_path(*dir, kLegacySettingsFileName);
+  const std::string in_use =
+      path_exists(legacy_path) ? fmt::format(kLegacyInUse, legacy_path) : std::string(kDefaultsInUse);
+  return fmt::format(kUnusableAtStartMessage, path, *problem, *target, in_use);
+}
 
 Status Config::save(const Config& config, const Clock& clock) { return write_settings(config, clock, false); }
 

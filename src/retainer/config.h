@@ -54,8 +54,9 @@ struct Config {
 
   // Writes a normalised copy of `config` through a temporary file and a rename. Only
   // update_settings may call it (it fails when the calling thread does not hold the settings
-  // lock). A settings file that is there but unusable is first copied aside (see
-  // set_aside_unusable_settings), so a save never destroys settings it could not read.
+  // lock). A settings file that is there but unusable is first renamed aside (see
+  // set_aside_unusable_settings), so a save never destroys settings it could not read. A
+  // symbolic link is saved through onto its file; a link to nothing is never replaced.
   static Status save(const Config& config, const Clock& clock);
 
   // Reads the settings file's text; not normalised. Only Config::load looks at the failure.
@@ -73,6 +74,13 @@ std::optional<std::string> config_dir();
 inline constexpr std::string_view kSettingsFileName = "tallyvane_config.json";
 inline constexpr std::string_view kLegacySettingsFileName = "tallyvane.conf";
 inline constexpr std::string_view kNoConfigPathMessage = "Cannot determine config path";
+// The largest settings file (or older key=value file) that is read; a real one holds a few KB.
+inline constexpr std::uint64_t kMaxSettingsFileBytes = std::uint64_t{16} << 20;
+
+// What the user must learn at start-up about the settings file: it is there but unusable (kept,
+// defaults in use until the settings are saved), or it is a link to nothing. Nothing when the
+// file reads or is missing. Writes nothing.
+std::optional<std::string> settings_problem_at_start();
 
 // Loads the settings, lets `change` edit them and saves them, all under the settings lock, so
 // no two changes of the settings overlap and none is lost. When `change` fails, nothing is

@@ -1,11 +1,7 @@
 // Loading and saving the data file. An existing file that does not load is never replaced by
-// the empty ledger: its bytes are copied aside first, or, when that is impossible, saving is
-// refused for the whole run.
+// the empty ledger: the first save renames it aside, or, when it is no file that can be renamed,
+// saving is refused for the whole run.
 #include "retainer/data_store.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -16,54 +12,21 @@
 namespace tv {
 namespace {
 
-constexpr std::string_view kKeptAside =
-    "The data file {} could not be read ({}). Its content was kept as {}; Tallyvane starts with an empty ledger.";
-constexpr std::string_view kNotKeptAside =
-    "The data file {} could not be read ({}) and could not be copied aside ({}). Tallyvane will not save over it: "
-    "move or repair the file, then start Tallyvane again.";
-
-// Creates `path` only when nothing is there yet, so an earlier copy is never overwritten.
-// Answers false (and no error) when the name is taken.
-Result<bool> write_new_file(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    if (errno == EEXIST) return false;
-    return fail(os_error_text(errno));
-  }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      ::unlink(path.c_str());
-      return fail(os_error_text(err));
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(path.c_str());
-    return fail(os_error_text(err));
-  }
-  return true;
-}
-
-// Copies the unusable data file to "<name>.unreadable-<UTC %Y%m%d-%H%M%S>" (with "-2", "-3", ...
-// when that name is taken) and answers the copy's path.
-Result<std::string> copy_aside(const std::string& path, const Clock& clock) {
-  auto bytes = read_file(path);
-  if (!bytes) return bytes.take_error();
-  const std::string stem = path + ".unreadable-" + format_timestamp_compact(clock.now());
-  for (int n = 1; n <= 1000; ++n) {
-    const std::string candidate = n == 1 ? stem : stem + "-" + std::to_string(n);
-    auto written = write_new_file(candidate, *bytes);
-    if (!written) return written.take_error();
-    if (*written) return candidate;
-  }
-  return fail(os_error_text(EEXIST));
-}
+constexpr std::string_view kSetAsideAtFirstSave =
+    "The data file {} could not be read ({}). It is kept as it is; the first save sets it aside as {}. "
+    "Tallyvane starts with an empty ledger.";
+constexpr std::string_view kNotSetAside =
+    "The data file {} could not be read ({}) and cannot be set aside. Tallyvane will not save over it: "
+    "move or repair it, then start Tallyvane again.";
+constexpr std::string_view kLinkToNothing =
+    "The data file {}. Tallyvane starts with an empty ledger and will not save until the link leads to its file: "
+    "connect the drive or mend the link, then start Tallyvane again.";
+constexpr std::string_view kNoDataFolder =
+    "The data folder {} cannot be created ({}). Tallyvane cannot save the ledger until it can be: "
+    "move what is in its way, then start Tallyvane again.";
+constexpr std::string_view kCannotCreateFolder = "Cannot create the data folder {}: {}";
+constexpr std::string_view kCannotSetAside = "Cannot set aside the unreadable data file {}: {}";
+constexpr std::string_view kCannotWriteLinkTarget = "Cannot save the data file {} to {}, where its link leads: {}";
 
 }  // namespace
 
@@ -74,28 +37,38 @@ std::string data_folder() {
 
 DataStore DataStore::load(const Clock& clock) {
   const std::string folder = data_folder();
-  // A folder that cannot be made shows up as the first save's error.
-  (void)create_folders(folder);
-  return load_file(join_path(folder, kDataFileName), clock);
+  auto made = create_folders(folder);
+  DataStore store = load_file(join_path(folder, kDataFileName), clock);
+  // A file or a dead end in the folder's place fails every save; the user learns why at once.
+  if (!made && !store.load_problem) store.load_problem = fmt::format(kNoDataFolder, folder, made.error());
+  return store;
 }
 
 DataStore DataStore::load_file(std::string path, const Clock& clock) {
   DataStore store;
   store.path = std::move(path);
-  if (!path_exists(store.path)) return store;
+  auto target = save_target(store.path);
+  if (!target) {
+    store.save_blocked = fmt::format(kLinkToNothing, target.error());
+    store.load_problem = store.save_blocked;
+    return store;
+  }
+  if (!path_exists(*target)) return store;
 
-  auto text = read_text_file(store.path);
+  auto text = read_text_file(*target, kMaxDataFileBytes);
   Result<StoreData> parsed = text ? json::parse_text<StoreData>(*text) : Result<StoreData>(text.take_error());
   if (parsed) {
     store.data = std::move(*parsed);
     return store;
   }
 
-  auto copy = copy_aside(store.path, clock);
-  if (copy) {
-    store.load_problem = fmt::format(kKeptAside, store.path, parsed.error(), *copy);
+  if (is_regular_file(*target)) {
+    const TimePoint now = clock.now();
+    store.unreadable_since = now;
+    store.load_problem = fmt::format(kSetAsideAtFirstSave, store.path, parsed.error(),
+                                     *target + ".unreadable-" + format_timestamp_compact(now));
   } else {
-    store.save_blocked = fmt::format(kNotKeptAside, store.path, parsed.error(), copy.error());
+    store.save_blocked = fmt::format(kNotSetAside, store.path, parsed.error());
     store.load_problem = store.save_blocked;
   }
   return store;
@@ -104,9 +77,22 @@ DataStore DataStore::load_file(std::string path, const Clock& clock) {
 Status DataStore::save() {
   if (save_blocked) return fail(*save_blocked);
   if (const std::string folder = parent_path(path); !folder.empty()) {
-    if (auto st = create_folders(folder); !st) return st;
+    if (auto st = create_folders(folder); !st) return fail(fmt::format(kCannotCreateFolder, folder, st.error()));
   }
-  return write_data_file(path, data);
+  auto target = save_target(path);
+  if (!target) return target.take_error();
+  if (unreadable_since) {
+    // Only now, when the ledger is about to take its place: a run that saves nothing leaves
+    // the file exactly where the user put it.
+    if (path_exists(*target)) {
+      auto aside = set_aside_unreadable(*target, *unreadable_since);
+      if (!aside) return fail(fmt::format(kCannotSetAside, *target, aside.error()));
+    }
+    unreadable_since.reset();
+  }
+  auto written = write_data_file(*target, data);
+  if (!written && *target != path) return fail(fmt::format(kCannotWriteLinkTarget, path, *target, written.error()));
+  return written;
 }
 
 std::vector<Client> DataStore::clients() const { return data.clients; }

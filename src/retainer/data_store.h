@@ -20,6 +20,8 @@ namespace tv {
 
 inline constexpr std::string_view kDataFolderName = "tallyvane";
 inline constexpr std::string_view kDataFileName = "tallyvane_data.json";
+// The largest data file (or backup) that is read: a ten-year ledger is about 10 MB.
+inline constexpr std::uint64_t kMaxDataFileBytes = std::uint64_t{256} << 20;
 
 // "<local data folder>/tallyvane", or "." when the system names no local data folder.
 std::string data_folder();
@@ -28,22 +30,28 @@ struct DataStore {
   // The data file, fixed at load.
   std::string path;
   StoreData data;
-  // Why the existing data file could not be used at start-up, for the user to see; nothing
-  // when it loaded (or was missing).
+  // Why the existing data file (or the data folder) could not be used at start-up, for the
+  // user to see; nothing when it loaded (or was missing).
   std::optional<std::string> load_problem;
-  // Set when an unusable data file could not be copied aside: every save then fails with this
-  // text, so the file is never replaced by a ledger that does not hold its content.
+  // Set when the data file is there but cannot be set aside (a folder, a device, a link to
+  // nothing): every save then fails with this text, so the entry is never replaced by a ledger
+  // that does not hold its content.
   std::optional<std::string> save_blocked;
+  // When an unreadable data file was found at load: the first save renames it aside under
+  // "<name>.unreadable-<this time>" before it writes the ledger in its place.
+  std::optional<TimePoint> unreadable_since;
 
-  // Loads the data file of the data folder (creating the folder, errors ignored). Never fails:
-  // a missing file gives the empty store; a file that cannot be read or parsed gives the empty
-  // store too, after a copy of its bytes is kept beside it (see load_file).
+  // Loads the data file of the data folder (creating the folder; a failure is named in
+  // load_problem). Never fails: a missing file gives the empty store; a file that cannot be read
+  // or parsed gives the empty store too, and stays untouched until the first save sets it aside
+  // (see load_file).
   static DataStore load(const Clock& clock);
   // The same for a given data file path.
   static DataStore load_file(std::string path, const Clock& clock);
 
-  // Writes the whole store through a temporary file and a rename. Fails with the operating
-  // system's text of the failing step, unchanged.
+  // Writes the whole store through a temporary file and a rename, through a symbolic link to the
+  // file it points to. Fails with the operating system's text of the failing step, unchanged,
+  // or with a text naming the folder or link target that could not be written.
   Status save();
 
   // A copy of the clients in stored order.

@@ -14,6 +14,7 @@
 #include "retainer/base64.h"
 #include "retainer/clients.h"
 #include "retainer/html_text.h"
+#include "retainer/image_codec.h"
 #include "retainer/money_text.h"
 #include "support/files.h"
 #include "support/numbers.h"
@@ -203,7 +204,7 @@ std::string tax_line(const InvoiceExportView& view) {
 Result<std::string> logo_element(const InvoiceExportView& view) {
   const std::string path = trim(view.config.consultant_invoice_logo_path);
   if (path.empty() || !path_exists(path)) return std::string();
-  auto bytes = read_file(path);
+  auto bytes = read_file(path, kMaxImageFileBytes);
   if (!bytes) return bytes.take_error();
   return "<img src=\"" + html_escape("data:image/png;base64," + base64_encode(*bytes)) + "\" alt=\"Logo\" class=\"logo\" />";
 }

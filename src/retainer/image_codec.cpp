@@ -116,8 +116,10 @@ auto guarded(F&& step) -> decltype(step()) {
     return fail(magickpp_text(e));
   } catch (const std::bad_alloc&) {
     return fail("Not enough memory to process the image");
-  } catch (const std::exception& e) {
-    return fail(e.what());
+  } catch (const std::exception&) {
+    // The library's own exception text (a class name, an internal function) means nothing to
+    // the user.
+    return fail(std::string(kNoImageText));
   }
 }
 

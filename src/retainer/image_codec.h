@@ -17,6 +17,9 @@ namespace tv {
 // those of ImageFormat unregistered for good. Each function below calls it; callers need not.
 void start_image_codec();
 
+// The largest image file (a logo) that is read; a large photograph is some tens of MB.
+inline constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t{256} << 20;
+
 // The image formats a user's file may be read as. Nothing else is ever decoded.
 enum class ImageFormat { Png, Jpeg, Gif, WebP, Bmp, Ico };
 

@@ -6,6 +6,7 @@
 
 #include "retainer/clients.h"
 #include "retainer/embedded_font.h"
+#include "retainer/image_codec.h"
 #include "retainer/pdf_texts.h"
 #include "support/files.h"
 #include "support/numbers.h"
@@ -249,7 +250,7 @@ Result<std::string> render_invoice_pdf(const InvoiceExportView& view, std::strin
   const std::string logo_path = trim(view.config.consultant_invoice_logo_path);
   // Only a regular file is read, so a path naming a device or a pipe can never stall the export.
   if (!logo_path.empty()) {
-    if (auto bytes = read_file(logo_path)) logo = (*writer)->add_image(*bytes);
+    if (auto bytes = read_file(logo_path, kMaxImageFileBytes)) logo = (*writer)->add_image(*bytes);
   }
   return (*writer)->save(layout_invoice_pdf(view, font, logo));
 }

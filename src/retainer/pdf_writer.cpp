@@ -14,6 +14,7 @@
 #include <png.h>
 
 #include "retainer/truetype_check.h"
+#include "support/files.h"
 
 namespace tv {
 
@@ -149,20 +150,14 @@ Result<std::unique_ptr<PdfWriter>> PdfWriter::create(std::string_view title) {
 bool PdfWriter::add_font(std::string_view ttf_bytes) {
   State& s = *state_;
   if (s.added) return true;
-  if (!is_sound_truetype(ttf_bytes)) return false;
+  if (ttf_bytes.size() > kMaxFontBytes || !is_sound_truetype(ttf_bytes)) return false;
   const char* tmp = std::getenv("TMPDIR");
   std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/tallyvane-font-XXXXXX";
   const int fd = ::mkstemp(path.data());
   if (fd < 0) return false;
   s.font_file = path;
-  std::size_t written = 0;
-  while (written < ttf_bytes.size()) {
-    const ssize_t n = ::write(fd, ttf_bytes.data() + written, ttf_bytes.size() - written);
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  const bool complete = ::close(fd) == 0 && written == ttf_bytes.size();
-  if (!complete) return false;
+  const bool written = write_all(fd, ttf_bytes).ok();
+  if (::close(fd) != 0 || !written) return false;
   const char* name = HPDF_LoadTTFontFromFile(s.doc, path.c_str(), HPDF_TRUE);
   HPDF_Font font = name && !s.failed() ? HPDF_GetFont(s.doc, name, "UTF-8") : nullptr;
   if (s.failed() || !font) {

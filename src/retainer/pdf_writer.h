@@ -30,7 +30,7 @@ class PdfWriter {
   PdfWriter& operator=(const PdfWriter&) = delete;
 
   // Adds a TrueType font (face 0) for PdfFont::Added, embedded as a subset. False, with the
-  // document as it was, when the bytes do not parse.
+  // document as it was, when the bytes do not parse or are more than kMaxFontBytes.
   bool add_font(std::string_view ttf_bytes);
   // Adds the document's image from the bytes of a PNG or JPEG file; nothing, with the document
   // as it was, when they do not decode.

@@ -3,13 +3,18 @@
 #include "support/files.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits.h>
 #include <locale.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
+#include "support/dates.h"
 #include "support/text.h"
 
 namespace tv {
@@ -18,6 +23,14 @@ namespace {
 
 // Our own refusal for FIFOs, sockets and devices: reading them could block or never end.
 constexpr const char* kNotARegularFile = "Not a regular file";
+constexpr std::string_view kTooLargeToRead = "{} is too large to read ({}, more than {})";
+constexpr std::string_view kLinkTargetMissing = "{} is a link to {}, which does not exist";
+
+constexpr std::string_view kUnreadableInfix = ".unreadable-";
+// Names tried for one set-aside file within one second before giving up.
+constexpr int kMaxSetAsideNames = 1000;
+// Links followed in one chain, as the kernel's own limit (ELOOP past it).
+constexpr int kMaxLinksFollowed = 40;
 
 // A descriptor closed when it goes out of scope.
 class Fd {
@@ -43,21 +56,6 @@ class Fd {
 
 Error os_error(int err) { return fail(os_error_text(err)); }
 
-Status write_all(int fd, std::string_view contents) {
-  const char* p = contents.data();
-  std::size_t left = contents.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return os_error(errno);
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return {};
-}
-
 int fsync_retrying(int fd) {
   int rc;
   do {
@@ -71,6 +69,31 @@ struct NameSpan {
   std::size_t start;  // first byte of the file name
   std::size_t end;    // one past its last byte (trailing slashes excluded)
 };
+
+// The temporary file, created new: a file of that name (left by a crash, or a link planted in a
+// shared folder) is removed and the creation tried once more. unlink removes a link, never what
+// it points to; a folder of that name stays, and its error is the answer.
+Result<int> create_temp_file(const std::string& temp) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+  for (int attempt = 0;; ++attempt) {
+    const int fd = ::open(temp.c_str(), kFlags, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST || attempt > 0) return os_error(errno);
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return os_error(errno);
+  }
+}
+
+// Renames without replacing: false (and no error) when `to` is taken.
+Result<bool> rename_no_replace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS) return os_error(errno);
+  // A file system without the flag: look first, then rename.
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) return false;
+  if (::rename(from.c_str(), to.c_str()) != 0) return os_error(errno);
+  return true;
+}
 
 NameSpan name_span(std::string_view path) {
   std::size_t end = path.size();
@@ -96,7 +119,7 @@ std::string os_error_text(int err) {
   return text + " (os error " + std::to_string(err) + ")";
 }
 
-Result<std::string> read_file(const std::string& path) {
+Result<std::string> read_file(const std::string& path, std::uint64_t max_bytes) {
   // O_NONBLOCK so that opening a FIFO returns at once instead of waiting for a writer.
   Fd fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (fd.get() < 0) return os_error(errno);
@@ -104,9 +127,15 @@ Result<std::string> read_file(const std::string& path) {
   if (::fstat(fd.get(), &st) != 0) return os_error(errno);
   if (S_ISDIR(st.st_mode)) return os_error(EISDIR);
   if (!S_ISREG(st.st_mode)) return fail(kNotARegularFile);
+  // Checked before any memory is taken: a sparse file claims terabytes in an instant.
+  auto too_large = [&](std::uint64_t size) {
+    return fail(fmt::format(kTooLargeToRead, path, size_text(size), size_text(max_bytes)));
+  };
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (size > max_bytes) return too_large(size);
 
   std::string contents;
-  if (st.st_size > 0) contents.reserve(static_cast<std::size_t>(st.st_size));
+  if (size > 0) contents.reserve(static_cast<std::size_t>(size));
   char buffer[64 * 1024];
   for (;;) {
     ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -115,16 +144,41 @@ Result<std::string> read_file(const std::string& path) {
       return os_error(errno);
     }
     if (n == 0) break;
+    // A file that grows while it is read is held to the same bound.
+    if (contents.size() + static_cast<std::size_t>(n) > max_bytes) {
+      struct stat now {};
+      return too_large(::fstat(fd.get(), &now) == 0 ? static_cast<std::uint64_t>(now.st_size)
+                                                    : contents.size() + static_cast<std::size_t>(n));
+    }
     contents.append(buffer, static_cast<std::size_t>(n));
   }
   return contents;
 }
 
-Result<std::string> read_text_file(const std::string& path) {
-  auto contents = read_file(path);
+Result<std::string> read_text_file(const std::string& path, std::uint64_t max_bytes) {
+  auto contents = read_file(path, max_bytes);
   if (!contents) return contents;
   if (!is_valid_utf8(*contents)) return fail(kNotUtf8Text);
   return contents;
+}
+
+std::string size_text(std::uint64_t bytes) {
+  constexpr std::string_view kUnits[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+  if (bytes < 1024) return fmt::format("{} B", bytes);
+  double value = static_cast<double>(bytes) / 1024.0;
+  std::size_t unit = 0;
+  while (value >= 1024.0 && unit + 1 < std::size(kUnits)) {
+    value /= 1024.0;
+    ++unit;
+  }
+  // A whole number of units stays whole ("512 MiB"); any other keeps one decimal ("10.3 MiB").
+  if (value == static_cast<double>(static_cast<std::uint64_t>(value))) return fmt::format("{:.0f} {}", value, kUnits[unit]);
+  return fmt::format("{:.1f} {}", value, kUnits[unit]);
+}
+
+bool is_symlink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool path_exists(const std::string& path) {
@@ -183,6 +237,21 @@ std::string temp_path_for(const std::string& path) {
   return with_extension(path, name.substr(dot + 1) + ".tmp");
 }
 
+Status write_all(int fd, std::string_view contents) {
+  const char* p = contents.data();
+  std::size_t left = contents.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return os_error(errno);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
 Status write_file(const std::string& path, std::string_view contents) {
   Fd fd{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666)};
   if (fd.get() < 0) return os_error(errno);
@@ -197,18 +266,23 @@ Status write_file_atomic(const std::string& path, std::string_view contents) {
 
 Status write_file_atomic_streamed(const std::string& path, const std::function<Status(const ByteSink&)>& produce) {
   // Written through a temporary file so that a crash or a full disk never leaves half a file:
-  // the target is only ever replaced whole, by the rename. A temporary file left by a failed
-  // attempt is written over by the next one.
+  // the target is only ever replaced whole, by the rename. A failed attempt removes its
+  // temporary file, so that no partial file stays in the user's folder.
   const std::string temp = temp_path_for(path);
+  auto created = create_temp_file(temp);
+  if (!created) return created.take_error();
+  auto failed = [&](Status error) {
+    ::unlink(temp.c_str());
+    return error;
+  };
   {
-    Fd fd{::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666)};
-    if (fd.get() < 0) return os_error(errno);
+    Fd fd{*created};
     const ByteSink sink = [&](std::string_view piece) { return write_all(fd.get(), piece); };
-    if (auto produced = produce(sink); !produced) return produced;
-    if (fsync_retrying(fd.get()) != 0) return os_error(errno);
-    if (fd.close() != 0) return os_error(errno);
+    if (auto produced = produce(sink); !produced) return failed(std::move(produced));
+    if (fsync_retrying(fd.get()) != 0) return failed(os_error(errno));
+    if (fd.close() != 0) return failed(os_error(errno));
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) return os_error(errno);
+  if (::rename(temp.c_str(), path.c_str()) != 0) return failed(os_error(errno));
 
   // Make the rename itself durable. The new file is in place by now, so a file system that
   // cannot sync a folder is not a failed save.
@@ -217,6 +291,41 @@ Status write_file_atomic_streamed(const std::string& path, const std::function<S
   Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (dir.get() >= 0) (void)fsync_retrying(dir.get());
   return {};
+}
+
+Result<std::string> save_target(const std::string& path) {
+  std::string current = path;
+  for (int followed = 0; is_symlink(current); ++followed) {
+    if (followed == kMaxLinksFollowed) return os_error(ELOOP);
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+    if (n < 0) return os_error(errno);
+    if (static_cast<std::size_t>(n) == target.size()) return os_error(ENAMETOOLONG);
+    target.resize(static_cast<std::size_t>(n));
+    // A relative link is relative to the folder that holds it.
+    if (!target.starts_with('/')) target = join_path(parent_path(current), target);
+    current = std::move(target);
+  }
+  if (current != path && !path_exists(current)) return fail(fmt::format(kLinkTargetMissing, path, current));
+  return current;
+}
+
+Result<std::string> set_aside_unreadable(const std::string& path, TimePoint at) {
+  const std::string stem = path + std::string(kUnreadableInfix) + format_timestamp_compact(at);
+  for (int n = 1; n <= kMaxSetAsideNames; ++n) {
+    const std::string candidate = n == 1 ? stem : stem + "-" + std::to_string(n);
+    auto renamed = rename_no_replace(path, candidate);
+    if (!renamed) return renamed.take_error();
+    if (*renamed) {
+      // Make the new name durable before a save puts a new file in the old one's place.
+      std::string folder = parent_path(path);
+      if (folder.empty()) folder = ".";
+      Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+      if (dir.get() >= 0) (void)fsync_retrying(dir.get());
+      return candidate;
+    }
+  }
+  return os_error(EEXIST);
 }
 
 std::string join_path(std::string_view a, std::string_view b) {

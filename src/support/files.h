@@ -3,10 +3,12 @@
 // write_file_atomic.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "support/clock.h"
 #include "support/result.h"
 
 namespace tv {
@@ -17,11 +19,24 @@ inline constexpr const char kNotUtf8Text[] = "stream did not contain valid UTF-8
 // The OS text of an errno value with its number: "Permission denied (os error 13)".
 std::string os_error_text(int err);
 
+// The most that read_file takes from a file whose reader names no bound of its own. Each kind of
+// user file has its own bound, far above any real file of its kind and far below what would
+// exhaust memory.
+inline constexpr std::uint64_t kMaxReadBytes = std::uint64_t{1} << 30;
+
 // Reads a whole regular file; a directory fails with the OS text ("Is a directory (os error 21)"),
-// a FIFO, socket or device with "Not a regular file", never hanging or reading empty.
-Result<std::string> read_file(const std::string& path);
+// a FIFO, socket or device with "Not a regular file", never hanging or reading empty. A file of
+// more than `max_bytes` is refused before anything is read, with a text naming it and its size
+// ("/d/x.json is too large to read (2 TiB, more than 512 MiB)").
+Result<std::string> read_file(const std::string& path, std::uint64_t max_bytes = kMaxReadBytes);
 // Reads a whole file as text; invalid UTF-8 fails with "stream did not contain valid UTF-8".
-Result<std::string> read_text_file(const std::string& path);
+Result<std::string> read_text_file(const std::string& path, std::uint64_t max_bytes = kMaxReadBytes);
+
+// A byte count as people read it: "512 B", "10.3 MiB", "2 TiB".
+std::string size_text(std::uint64_t bytes);
+
+// Whether the path itself is a symbolic link (not followed).
+bool is_symlink(const std::string& path);
 
 // Whether the path's metadata can be read (symbolic links followed).
 bool path_exists(const std::string& path);
@@ -41,9 +56,14 @@ std::string temp_path_for(const std::string& path);
 // every file of the user's (data, settings, backups, exports) is saved with write_file_atomic.
 Status write_file(const std::string& path, std::string_view contents);
 
+// Writes all of `contents` to an open descriptor, going on after an interrupted or short write.
+Status write_all(int fd, std::string_view contents);
+
 // Writes `contents` to the temporary file beside `path` (temp_path_for), syncs it, renames it
-// over `path` and syncs the folder. On any failure answers the OS text and leaves the old file as it was; a
-// temporary file left behind is written over by the next save.
+// over `path` and syncs the folder. The temporary file is created new and never through a link:
+// one left by a crash (or planted as a link) is removed first. On any failure answers the OS
+// text, removes the temporary file and leaves the old file as it was. A symbolic link at `path`
+// is replaced like a file; a save meant to go through links asks save_target first.
 Status write_file_atomic(const std::string& path, std::string_view contents);
 
 // Takes the bytes of a file piece by piece, in order; answers the failure of writing a piece.
@@ -53,6 +73,18 @@ using ByteSink = std::function<Status(std::string_view)>;
 // sink as it is made, so that a large file is never held whole in memory. A failure of
 // `produce` (its own, or the sink's that it passes on) is answered, and the old file stays.
 Status write_file_atomic_streamed(const std::string& path, const std::function<Status(const ByteSink&)>& produce);
+
+// The file that a save of `path` should replace so that links stay links: `path` itself, or the
+// file at the end of its chain of symbolic links (a ledger kept in a synced folder). A link whose
+// target does not exist fails with a text naming both: a save must neither replace the link nor
+// create a file where a drive is not mounted.
+Result<std::string> save_target(const std::string& path);
+
+// Renames a file that could not be read to "<path>.unreadable-<UTC %Y%m%d-%H%M%S of `at`>" (with
+// "-2", "-3", ... when that name is taken, never replacing anything), so that a save can take its
+// place while its bytes stay exactly as they were, at no cost in space. Answers the new path, or
+// the OS text when the rename fails (the file then stays where it was).
+Result<std::string> set_aside_unreadable(const std::string& path, TimePoint at);
 
 // Joins two path pieces with one '/' ("a/" + "/b" -> "a/b"); an empty first piece gives the
 // second unchanged.

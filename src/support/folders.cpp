@@ -77,7 +77,8 @@ std::optional<std::string> user_dir(std::string_view key, std::string_view fallb
   auto home_folder = home();
   std::optional<std::string> found;
   if (auto config = config_folder()) {
-    auto file = read_file(join_path(*config, "user-dirs.dirs"));
+    // A few lines in practice; a bound keeps a damaged one from taking the memory.
+    auto file = read_file(join_path(*config, "user-dirs.dirs"), std::uint64_t{1} << 20);
     if (file) {
       std::string_view rest = *file;
       while (!rest.empty()) {

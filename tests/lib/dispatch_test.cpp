@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -147,6 +152,29 @@ TEST(ToValidUtf8, ReplacesEveryByteOutsideAWellFormedSequence) {
       {"\xF4\x90\x80\x80", r + r + r + r},   // above U+10FFFF
   };
   for (const auto& c : cases) EXPECT_EQ(to_valid_utf8(c.in), c.want) << c.in;
+}
+
+TEST(ThrownText, NeverNamesALibraryException) {
+  struct Case {
+    std::function<void()> thrower;
+    std::string want;
+  };
+  const Case cases[] = {
+      {[] { throw std::bad_alloc(); }, "Not enough memory to finish the command"},
+      {[] { (void)std::vector<int>().at(3); }, kCommandNotAnsweredText},
+      {[] { std::string().reserve(std::string().max_size() + 1); }, kCommandNotAnsweredText},
+      {[] { throw 42; }, kCommandNotAnsweredText},
+      {[] { throw std::runtime_error("disk on fire"); }, "disk on fire"},
+  };
+  for (const auto& c : cases) {
+    std::string got;
+    try {
+      c.thrower();
+    } catch (...) {
+      got = thrown_text();
+    }
+    EXPECT_EQ(got, c.want);
+  }
 }
 
 }  // namespace

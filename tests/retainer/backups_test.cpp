@@ -9,6 +9,8 @@
 #include "ledger_test_support.h"
 #include "retainer/config.h"
 #include "retainer/data_store.h"
+#include "sparse_file.h"
+#include "support/files.h"
 
 namespace tv {
 namespace {
@@ -134,6 +136,9 @@ TEST_F(BackupsTest, FailedRestoreChangesNothing) {
   const fs::path other_shape = temp_.path() / "other.json";
   lt::write_bytes(other_shape, R"(["not", "a", "ledger"])");
   const fs::path missing = temp_.path() / "missing.json";
+  const fs::path huge = temp_.path() / "huge.json";
+  const std::uintmax_t huge_size = tv::testing::make_sparse_file(huge);
+  ASSERT_NE(huge_size, 0u);
 
   const std::pair<std::string, std::string> cases[] = {
       {"", "Choose a backup file to restore"},
@@ -141,6 +146,8 @@ TEST_F(BackupsTest, FailedRestoreChangesNothing) {
       {" " + missing.string(), "Cannot read backup " + missing.string() + ": No such file or directory (os error 2)"},
       {folder.string(), "Cannot read backup " + folder.string() + ": "},
       {not_utf8.string(), "Cannot read backup " + not_utf8.string() + ": "},
+      {huge.string(), "Cannot read backup " + huge.string() + ": " + huge.string() + " is too large to read (" +
+                          size_text(huge_size) + ", more than 256 MiB)"},
       {duplicate.string(), "Backup is not a valid Tallyvane data file: duplicate field `clients` at line 1 column "},
       {other_shape.string(), "Backup is not a valid Tallyvane data file: invalid type: string \"not\", expected "},
   };

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "image_fixtures.h"
+#include "sparse_file.h"
+#include "support/files.h"
 
 namespace tv {
 namespace {
@@ -162,6 +164,17 @@ TEST_F(BrandingTest, NeverDecodesAHostileFileWithAnotherCoder) {
   }
   EXPECT_FALSE(fs::exists(marker));
   EXPECT_FALSE(fs::exists(branding() / "consultant-icon.png"));
+}
+
+TEST_F(BrandingTest, AHugeFileIsRefusedWithItsSizeBeforeItIsRead) {
+  const fs::path path = root_ / "in" / "poster.png";
+  const std::uintmax_t size = testing::make_sparse_file(path);
+  ASSERT_NE(size, 0u) << "the file system makes no sparse file";
+  for (bool prepare : {false, true}) {
+    auto assets = validate_and_prepare_branding(path.string(), prepare);
+    ASSERT_FALSE(assets.ok());
+    EXPECT_EQ(assets.error(), path.string() + " is too large to read (" + size_text(size) + ", more than 256 MiB)");
+  }
 }
 
 TEST_F(BrandingTest, HugeClaimedSizesFailWithoutAllocating) {

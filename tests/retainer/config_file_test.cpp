@@ -13,7 +13,9 @@
 
 #include "retainer/config_defaults.h"
 #include "settings_test_env.h"
+#include "sparse_file.h"
 #include "support/clock.h"
+#include "support/files.h"
 
 namespace tv {
 namespace {
@@ -340,6 +342,82 @@ TEST_F(ConfigFileTest, UnusableFileIsKeptBeforeASaveReplacesIt) {
     ASSERT_TRUE(update_settings(clock_, [](Config&) -> Status { return {}; }).ok());
     EXPECT_EQ(other_files().size(), 1u);
   }
+}
+
+TEST_F(ConfigFileTest, AHugeFileIsRefusedWithItsSizeAndSetAsideByRenaming) {
+  const std::uintmax_t size = testing::make_sparse_file(settings_file());
+  ASSERT_NE(size, 0u) << "the file system makes no sparse file";
+  EXPECT_EQ(Config::load(), default_config());
+  const auto problem = settings_problem_at_start();
+  ASSERT_TRUE(problem);
+  EXPECT_NE(problem->find(settings_file().string() + " is too large to read (" + size_text(size) + ", more than 16 MiB)"),
+            std::string::npos)
+      << *problem;
+  ASSERT_TRUE(update_settings(clock_, [](Config&) -> Status { return {}; }).ok());
+  ASSERT_EQ(other_files(), std::vector<std::string>{"tallyvane_config.json.unreadable-20260315-101500"});
+  EXPECT_EQ(fs::file_size(settings_dir() / other_files()[0]), size);
+  EXPECT_EQ(Config::load(), default_config());
+}
+
+TEST_F(ConfigFileTest, AnUnusableFileIsNamedAtStartUpWithTheSettingsInUse) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> settings;
+    bool legacy;
+    std::vector<std::string> want;  // pieces of the notice; empty: no notice
+  };
+  const Case cases[] = {
+      {"no file", std::nullopt, false, {}},
+      {"usable file", R"({"consultant_name":"Ann"})", false, {}},
+      {"unusable file", "{broken", false,
+       {settings_file().string(), "kept", "unreadable-", "the default settings", "saved"}},
+      {"unusable file beside the older file", "{broken", true, {settings_file().string(), legacy_file().string()}},
+      {"not UTF-8", "{\"consultant_name\":\"\xc3\x28\"}", false, {"stream did not contain valid UTF-8"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(settings_dir());
+    if (c.settings) write_bytes(settings_file(), *c.settings);
+    if (c.legacy) write_bytes(legacy_file(), kLegacyText);
+    const auto problem = settings_problem_at_start();
+    ASSERT_EQ(problem.has_value(), !c.want.empty()) << problem.value_or("");
+    for (const auto& piece : c.want) EXPECT_NE(problem->find(piece), std::string::npos) << piece << " in " << *problem;
+    // Looking writes nothing.
+    EXPECT_TRUE(other_files().empty());
+    if (c.settings) EXPECT_EQ(read_bytes(settings_file()), *c.settings);
+  }
+}
+
+TEST_F(ConfigFileTest, ALinkedSettingsFileIsSavedThroughTheLink) {
+  const fs::path synced = root_ / "synced";
+  const fs::path target = synced / "settings.json";
+  write_bytes(target, R"({"consultant_name":"Ann","next_invoice_number":57})");
+  fs::create_directories(settings_dir());
+  fs::create_symlink(target, settings_file());
+  EXPECT_EQ(Config::load().next_invoice_number, 57u);
+  ASSERT_TRUE(update_settings(clock_, [](Config& c) -> Status {
+    c.next_invoice_number = 58;
+    return {};
+  }).ok());
+  EXPECT_TRUE(fs::is_symlink(settings_file()));
+  EXPECT_EQ(Config::load().next_invoice_number, 58u);
+  EXPECT_NE(read_bytes(target).find("\"next_invoice_number\": 58"), std::string::npos);
+  EXPECT_TRUE(other_files().empty());
+  EXPECT_FALSE(fs::exists(synced / "settings.json.tmp"));
+
+  // A link to nothing: named at start-up, never replaced, and a save names where it leads.
+  fs::remove(target);
+  const auto problem = settings_problem_at_start();
+  ASSERT_TRUE(problem);
+  EXPECT_NE(problem->find(target.string()), std::string::npos) << *problem;
+  const Status st = update_settings(clock_, [](Config& c) -> Status {
+    c.compact_view = true;
+    return {};
+  });
+  ASSERT_FALSE(st.ok());
+  EXPECT_NE(st.error().find(target.string()), std::string::npos) << st.error();
+  EXPECT_TRUE(fs::is_symlink(settings_file()));
+  EXPECT_FALSE(fs::exists(target));
 }
 
 TEST_F(ConfigFileTest, KeptCopyNeverOverwritesAnEarlierOne) {

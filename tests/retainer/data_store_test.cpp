@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "ledger_test_support.h"
+#include "sparse_file.h"
+#include "support/files.h"
 
 namespace tv {
 namespace {
@@ -117,7 +119,7 @@ TEST(DataStoreFile, NumberThatIsNotFiniteIsNeverWritten) {
   EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), ledger_testing::golden("empty-store.json"));
 }
 
-TEST(DataStoreFile, UnusableFileIsCopiedAsideBeforeTheEmptyStoreIsSaved) {
+TEST(DataStoreFile, UnusableFileIsSetAsideOnceByTheFirstSave) {
   const std::string deep = R"({"x":)" + std::string(100000, '[');
   const std::string contents[] = {
       R"({"clients":[],"clients":[]})", "\xEF\xBB\xBF{}", "{} x", deep, "{\"clients\":[{\"name\":\"\xC3\x28\"}]}",
@@ -136,20 +138,108 @@ TEST(DataStoreFile, UnusableFileIsCopiedAsideBeforeTheEmptyStoreIsSaved) {
     EXPECT_NE(store.load_problem->find("tallyvane_data.json.unreadable-20240311-101500"), std::string::npos)
         << *store.load_problem;
 
-    // The next launch finds the file still there, and keeps a second copy beside the first.
+    // Launches that save nothing (a second launch hands over to the running window) leave the
+    // file exactly where it is, with no copy beside it.
+    clock.set(kNow + 1h);
     DataStore again = DataStore::load(clock);
     ASSERT_TRUE(again.load_problem);
+    EXPECT_TRUE(aside_copies(home.folder()).empty());
+    EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), bytes);
 
     store.data.clients.push_back(Client{.id = "c1"});
     ASSERT_TRUE(store.save().ok());
+    ASSERT_TRUE(store.save().ok());
     const auto copies = aside_copies(home.folder());
-    ASSERT_EQ(copies.size(), 2u);
+    ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].filename(), "tallyvane_data.json.unreadable-20240311-101500");
-    EXPECT_EQ(copies[1].filename(), "tallyvane_data.json.unreadable-20240311-101500-2");
     EXPECT_EQ(ledger_testing::read_bytes(copies[0]), bytes);
-    EXPECT_EQ(ledger_testing::read_bytes(copies[1]), bytes);
     EXPECT_EQ(DataStore::load(clock).clients().size(), 1u);
   }
+}
+
+TEST(DataStoreFile, AHugeFileIsRefusedWithItsSizeAndSetAsideWithoutACopy) {
+  ledger_testing::DataHome home;
+  fs::create_directories(home.folder());
+  const std::uintmax_t size = testing::make_sparse_file(home.data_file());
+  ASSERT_NE(size, 0u) << "the file system makes no sparse file";
+  FixedClock clock(kNow);
+  DataStore store = DataStore::load(clock);
+  ASSERT_TRUE(store.load_problem);
+  EXPECT_NE(store.load_problem->find(home.data_file().string() + " is too large to read (" + size_text(size) +
+                                     ", more than 256 MiB)"),
+            std::string::npos)
+      << *store.load_problem;
+  EXPECT_EQ(store.load_problem->find("std::"), std::string::npos) << *store.load_problem;
+  ASSERT_TRUE(store.save().ok());
+  const auto copies = aside_copies(home.folder());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(fs::file_size(copies[0]), size);
+  EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), ledger_testing::golden("empty-store.json"));
+}
+
+TEST(DataStoreFile, ALinkedDataFileIsSavedThroughTheLink) {
+  ledger_testing::DataHome home;
+  ledger_testing::TempFolder synced;
+  fs::create_directories(home.folder());
+  const fs::path target = synced.path() / "ledger.json";
+  ledger_testing::write_bytes(target, ledger_testing::golden("empty-store.json"));
+  fs::create_symlink(target, home.data_file());
+  FixedClock clock(kNow);
+  DataStore store = DataStore::load(clock);
+  EXPECT_FALSE(store.load_problem);
+  store.data.clients.push_back(Client{.id = "c1", .name = "Acme"});
+  ASSERT_TRUE(store.save().ok());
+  EXPECT_TRUE(fs::is_symlink(home.data_file()));
+  EXPECT_EQ(fs::read_symlink(home.data_file()), target);
+  EXPECT_EQ(DataStore::load(clock).clients().size(), 1u);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(home.tmp_file())));
+  EXPECT_FALSE(fs::exists(synced.path() / "ledger.json.tmp"));
+
+  // An unreadable file behind the link is set aside beside itself; the link stays.
+  ledger_testing::write_bytes(target, "{broken");
+  DataStore broken = DataStore::load(clock);
+  ASSERT_TRUE(broken.load_problem);
+  ASSERT_TRUE(broken.save().ok());
+  EXPECT_TRUE(fs::is_symlink(home.data_file()));
+  EXPECT_EQ(ledger_testing::read_bytes(synced.path() / "ledger.json.unreadable-20240311-101500"), "{broken");
+  EXPECT_EQ(ledger_testing::read_bytes(target), ledger_testing::golden("empty-store.json"));
+}
+
+TEST(DataStoreFile, ALinkToNothingIsNamedAndNeverReplaced) {
+  ledger_testing::DataHome home;
+  ledger_testing::TempFolder drive;
+  fs::create_directories(home.folder());
+  const fs::path target = drive.path() / "unmounted" / "ledger.json";
+  fs::create_symlink(target, home.data_file());
+  FixedClock clock(kNow);
+  DataStore store = DataStore::load(clock);
+  EXPECT_EQ(store.data, StoreData{});
+  ASSERT_TRUE(store.load_problem);
+  EXPECT_NE(store.load_problem->find(target.string()), std::string::npos) << *store.load_problem;
+
+  // Not even once the target's folder is back: the ledger in memory is not the one it holds.
+  fs::create_directories(target.parent_path());
+  store.data.clients.push_back(Client{.id = "c1"});
+  auto failed = store.save();
+  ASSERT_FALSE(failed.ok());
+  EXPECT_NE(failed.error().find(target.string()), std::string::npos) << failed.error();
+  EXPECT_TRUE(fs::is_symlink(home.data_file()));
+  EXPECT_EQ(fs::read_symlink(home.data_file()), target);
+  EXPECT_FALSE(fs::exists(target));
+}
+
+TEST(DataStoreFile, AFileInTheDataFolderPlaceIsNamedAtLoadAndInEverySave) {
+  ledger_testing::DataHome home;
+  fs::create_directories(home.share());
+  ledger_testing::write_bytes(home.folder(), "not a folder");
+  FixedClock clock(kNow);
+  DataStore store = DataStore::load(clock);
+  ASSERT_TRUE(store.load_problem);
+  EXPECT_NE(store.load_problem->find(home.folder().string()), std::string::npos) << *store.load_problem;
+  auto failed = store.save();
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), "Cannot create the data folder " + home.folder().string() + ": File exists (os error 17)");
+  EXPECT_EQ(ledger_testing::read_bytes(home.folder()), "not a folder");
 }
 
 TEST(DataStoreFile, UnusableEntryThatCannotBeCopiedBlocksEverySave) {

@@ -14,6 +14,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -102,6 +103,34 @@ ChildOutcome run_in_child(const std::function<std::string()>& body,
 }
 
 std::string answer_of(const Status& s) { return s ? "ok" : s.error(); }
+
+// Whether anything is at the path, a link to nothing included.
+bool exists_unfollowed(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Makes a sparse file of 2 TiB, or of the largest of the smaller sizes that the file system
+// takes; answers its size (0 when none could be made).
+std::uint64_t make_sparse_file(const std::string& path) {
+  for (std::uint64_t size : {std::uint64_t{2} << 40, std::uint64_t{16} << 30, std::uint64_t{3} << 30}) {
+    put(path, "");
+    if (::truncate(path.c_str(), static_cast<off_t>(size)) == 0) return size;
+  }
+  return 0;
+}
+
+// Runs `body` as the user "nobody" when the tests run as root, who writes anywhere.
+ChildOutcome run_as_ordinary_user(const std::function<std::string()>& body) {
+  return run_in_child([&]() -> std::string {
+    if (::geteuid() == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+        return "cannot drop privileges";
+      }
+    }
+    return body();
+  });
+}
 
 TEST(OsErrorText, WordsTheErrorAsTheSystemDoes) {
   struct Case {
@@ -300,12 +329,6 @@ TEST(WriteFileAtomic, AFailureAnswersTheSystemTextAndKeepsTheOldFile) {
        "data.json", "Is a directory (os error 21)", "data.json/inside"},
       {"missing folder", [](const TempFolder&) {}, "nowhere/data.json",
        "No such file or directory (os error 2)", nullptr},
-      {"temporary name is a FIFO without reader",
-       [&](const TempFolder& d) {
-         put(d / "data.json", old_bytes);
-         ::mkfifo((d / "data.json.tmp").c_str(), 0600);
-       },
-       "data.json", "No such device or address (os error 6)", "data.json"},
   };
   for (const auto& c : cases) {
     TempFolder dir;
@@ -318,6 +341,11 @@ TEST(WriteFileAtomic, AFailureAnswersTheSystemTextAndKeepsTheOldFile) {
     EXPECT_EQ(outcome.answer, c.want) << c.name;
     if (c.kept) {
       EXPECT_EQ(contents_of(dir / c.kept), old_bytes) << c.name;
+    }
+    // A failed save leaves no file of its own behind (a folder in the temporary file's place
+    // was never its own).
+    if (std::string(c.name) != "temporary name taken by a folder") {
+      EXPECT_FALSE(exists_unfollowed(temp_path_for(target))) << c.name;
     }
   }
 }
@@ -356,6 +384,7 @@ TEST(WriteFileAtomic, AFullDiskFailsWithTheSystemTextAndKeepsTheOldFile) {
   });
   EXPECT_EQ(outcome.answer, "File too large (os error 27)");
   EXPECT_EQ(contents_of(target), "old ledger");
+  EXPECT_FALSE(exists_unfollowed(dir / "tallyvane_data.json.tmp"));
 }
 
 TEST(WriteFileAtomic, AProcessKilledMidSaveNeverLeavesAPartialTarget) {
@@ -400,6 +429,7 @@ TEST(WriteFileAtomic, AFileMadeInPiecesIsTheirSumAndAFailedPieceKeepsTheOldFile)
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error(), "Cannot write the ledger: invoice c1 2024-03-01 amountDue is not a finite number");
   EXPECT_EQ(contents_of(target), "{\n  \"clients\": []\n}");
+  EXPECT_FALSE(exists_unfollowed(dir / "tallyvane_data.json.tmp"));
 }
 
 TEST(WriteFile, TruncatesALongerFile) {
@@ -409,6 +439,220 @@ TEST(WriteFile, TruncatesALongerFile) {
   EXPECT_EQ(contents_of(dir / "export.csv"), "Date\n");
   EXPECT_EQ(answer_of(write_file(dir / "no/export.csv", "x")),
             "No such file or directory (os error 2)");
+}
+
+TEST(ReadFile, RefusesAFileAboveItsBoundBeforeReadingIt) {
+  TempFolder dir;
+  put(dir / "hundred", std::string(100, 'x'));
+  put(dir / "hundred-and-one", std::string(101, 'x'));
+  EXPECT_EQ(contents_of(dir / "hundred"), std::string(100, 'x'));
+  auto at_bound = read_file(dir / "hundred", 100);
+  ASSERT_TRUE(at_bound.ok());
+  auto over = read_text_file(dir / "hundred-and-one", 100);
+  ASSERT_FALSE(over.ok());
+  EXPECT_EQ(over.error(), dir / "hundred-and-one" + " is too large to read (101 B, more than 100 B)");
+
+  // A sparse file claims its size at once; reading it must neither try to hold it nor take
+  // long. In a child, so that a failed allocation ends the child and not the test run.
+  const std::string huge = dir / "huge.json";
+  const std::uint64_t size = make_sparse_file(huge);
+  ASSERT_NE(size, 0u) << "the file system makes no sparse file";
+  auto outcome = run_in_child([&] {
+    auto got = read_text_file(huge);
+    return got ? std::string("read") : got.error();
+  });
+  EXPECT_EQ(outcome.signal, 0);
+  EXPECT_EQ(outcome.answer, huge + " is too large to read (" + size_text(size) + ", more than 1 GiB)");
+}
+
+TEST(SizeText, WholeUnitsStayWholeAndOthersKeepOneDecimal) {
+  struct Case {
+    std::uint64_t bytes;
+    const char* want;
+  };
+  const Case cases[] = {
+      {0, "0 B"},
+      {1023, "1023 B"},
+      {1024, "1 KiB"},
+      {1536, "1.5 KiB"},
+      {std::uint64_t{256} << 20, "256 MiB"},
+      {10'800'000, "10.3 MiB"},
+      {std::uint64_t{2} << 40, "2 TiB"},
+      {~std::uint64_t{0}, "16 EiB"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(size_text(c.bytes), c.want) << c.bytes;
+}
+
+TEST(WriteFileAtomic, AStaleTemporaryEntryIsRemovedAndNeverFollowed) {
+  // What a crash leaves, or what someone plants in a shared export folder, at the temporary
+  // file's name: the save removes it (a link, never its target) and writes a file of its own.
+  struct Case {
+    const char* name;
+    std::function<void(const TempFolder&)> arrange;
+  };
+  const Case cases[] = {
+      {"longer file", [](const TempFolder& d) { put(d / "data.json.tmp", std::string(10'000, 'z')); }},
+      {"link to another file",
+       [](const TempFolder& d) { ASSERT_EQ(::symlink((d / "victim").c_str(), (d / "data.json.tmp").c_str()), 0); }},
+      {"link to nothing",
+       [](const TempFolder& d) { ASSERT_EQ(::symlink((d / "nothing").c_str(), (d / "data.json.tmp").c_str()), 0); }},
+      {"FIFO without reader", [](const TempFolder& d) { ASSERT_EQ(::mkfifo((d / "data.json.tmp").c_str(), 0600), 0); }},
+  };
+  for (const auto& c : cases) {
+    TempFolder dir;
+    put(dir / "victim", "someone else's file");
+    put(dir / "data.json", "old");
+    c.arrange(dir);
+    auto outcome = run_in_child([&] { return answer_of(write_file_atomic(dir / "data.json", "new")); },
+                                std::chrono::seconds(5));
+    EXPECT_EQ(outcome.answer, "ok") << c.name;
+    EXPECT_EQ(contents_of(dir / "data.json"), "new") << c.name;
+    EXPECT_EQ(contents_of(dir / "victim"), "someone else's file") << c.name;
+    EXPECT_FALSE(exists_unfollowed(dir / "data.json.tmp")) << c.name;
+    EXPECT_FALSE(exists_unfollowed(dir / "nothing")) << c.name;
+  }
+}
+
+TEST(WriteFileAtomic, ALinkAtTheTargetIsReplacedUnlessTheSaveAsksForItsTarget) {
+  TempFolder dir;
+  ASSERT_TRUE(create_folders(dir / "synced").ok());
+  put(dir / "synced/ledger.json", "old");
+  ASSERT_EQ(::symlink("synced/ledger.json", (dir / "export.json").c_str()), 0);
+  // An export replaces a link in its folder, never writing where the link leads.
+  ASSERT_TRUE(write_file_atomic(dir / "export.json", "export").ok());
+  EXPECT_FALSE(is_symlink(dir / "export.json"));
+  EXPECT_EQ(contents_of(dir / "synced/ledger.json"), "old");
+}
+
+TEST(SaveTarget, FollowsLinksToTheFileTheyLeadTo) {
+  TempFolder dir;
+  ASSERT_TRUE(create_folders(dir / "synced/deep").ok());
+  put(dir / "synced/deep/ledger.json", "x");
+  ::symlink((dir / "synced/deep/ledger.json").c_str(), (dir / "absolute").c_str());
+  ::symlink("deep/ledger.json", (dir / "synced/relative").c_str());
+  ::symlink("synced/relative", (dir / "chain").c_str());
+  ::symlink("gone/ledger.json", (dir / "dangling").c_str());
+  ::symlink("loop-b", (dir / "loop-a").c_str());
+  ::symlink("loop-a", (dir / "loop-b").c_str());
+  struct Case {
+    std::string path;
+    std::string want;
+  };
+  const Case cases[] = {
+      {dir / "plain.json", dir / "plain.json"},  // missing: a new file is made there
+      {dir / "synced/deep/ledger.json", dir / "synced/deep/ledger.json"},
+      {dir / "absolute", dir / "synced/deep/ledger.json"},
+      {dir / "synced/relative", dir / "synced/deep/ledger.json"},
+      {dir / "chain", dir / "synced/deep/ledger.json"},
+      {dir / "dangling", dir / "dangling" + " is a link to " + (dir / "gone/ledger.json") + ", which does not exist"},
+      {dir / "loop-a", "Too many levels of symbolic links (os error 40)"},
+  };
+  for (const auto& c : cases) {
+    auto got = save_target(c.path);
+    EXPECT_EQ(got ? *got : got.error(), c.want) << c.path;
+  }
+}
+
+TEST(SetAsideUnreadable, RenamesTheFileKeepingItsBytesAndNeverReplacesAnother) {
+  const TimePoint at = std::chrono::sys_days{std::chrono::year{2024} / 3 / 11} + std::chrono::hours{10} +
+                       std::chrono::minutes{15};
+  TempFolder dir;
+  const std::string path = dir / "tallyvane_data.json";
+  const std::string bytes("{\"clients\":[\xff\0", 14);
+  put(path, bytes);
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  auto first = set_aside_unreadable(path, at);
+  ASSERT_TRUE(first.ok()) << first.error();
+  EXPECT_EQ(*first, path + ".unreadable-20240311-101500");
+  EXPECT_FALSE(path_exists(path));
+  struct stat after {};
+  ASSERT_EQ(::stat(first->c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, not a copy
+  EXPECT_EQ(contents_of(*first), bytes);
+
+  // Within the same second: a new name, and the earlier file stays as it was.
+  put(path, "second");
+  auto second = set_aside_unreadable(path, at);
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(*second, path + ".unreadable-20240311-101500-2");
+  EXPECT_EQ(contents_of(*first), bytes);
+  EXPECT_EQ(contents_of(*second), "second");
+
+  auto missing = set_aside_unreadable(dir / "none.json", at);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+}
+
+TEST(SetAsideUnreadable, UnderInjectedFaults) {
+  const TimePoint at = std::chrono::sys_days{std::chrono::year{2024} / 3 / 11};
+  {
+    // A full disk takes nothing from a rename: even a 2 TiB file is set aside at once.
+    TempFolder dir;
+    const std::string path = dir / "tallyvane_data.json";
+    const std::uint64_t size = make_sparse_file(path);
+    ASSERT_NE(size, 0u);
+    auto outcome = run_in_child([&] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{4096, 4096};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      auto moved = set_aside_unreadable(path, at);
+      return moved ? *moved : moved.error();
+    });
+    EXPECT_EQ(outcome.answer, path + ".unreadable-20240311-000000");
+    EXPECT_EQ(fs::file_size(path + ".unreadable-20240311-000000"), size);
+  }
+  {
+    // A folder the user cannot write: the system's text, and the file stays where it was.
+    TempFolder dir;
+    const std::string folder = dir / "locked";
+    ASSERT_TRUE(create_folders(folder).ok());
+    const std::string path = join_path(folder, "tallyvane_config.json");
+    put(path, "{broken");
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    auto outcome = run_as_ordinary_user([&] {
+      auto moved = set_aside_unreadable(path, at);
+      return moved ? *moved : moved.error();
+    });
+    if (outcome.answer == "cannot drop privileges") GTEST_SKIP() << outcome.answer;
+    EXPECT_EQ(outcome.answer, "Permission denied (os error 13)");
+    EXPECT_EQ(contents_of(path), "{broken");
+  }
+}
+
+TEST(WriteAll, GoesOnAfterSignalsInterruptTheWrite) {
+  // A pipe read slowly while a timer interrupts the writer again and again: every byte arrives.
+  auto outcome = run_in_child([] {
+    struct sigaction on_alarm {};
+    on_alarm.sa_handler = [](int) {};
+    on_alarm.sa_flags = 0;  // no SA_RESTART: the write returns with EINTR or short
+    ::sigaction(SIGALRM, &on_alarm, nullptr);
+    int fds[2];
+    if (::pipe(fds) != 0) return std::string("no pipe");
+    const std::string bytes(4 << 20, 'b');
+    pid_t reader = ::fork();
+    if (reader == 0) {
+      ::close(fds[1]);
+      std::size_t total = 0;
+      char buffer[16 * 1024];
+      for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0) total += static_cast<std::size_t>(n);
+        ::usleep(200);
+      }
+      ::_exit(total == bytes.size() ? 0 : 1);
+    }
+    ::close(fds[0]);
+    itimerval every{{0, 500}, {0, 500}};
+    ::setitimer(ITIMER_REAL, &every, nullptr);
+    const Status written = write_all(fds[1], bytes);
+    itimerval off{};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::close(fds[1]);
+    int status = 0;
+    ::waitpid(reader, &status, 0);
+    return answer_of(written) + (WIFEXITED(status) && WEXITSTATUS(status) == 0 ? " all" : " short");
+  });
+  EXPECT_EQ(outcome.answer, "ok all");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "lib/dispatch.h"
 #include "lib/runtime.h"
 #include "lib/store_state.h"
+#include "retainer/config.h"
 #include "retainer/data_store.h"
 #include "support/clock.h"
 
@@ -69,6 +70,7 @@ int main() {
   tv::SystemClock clock;
   tv::DataStore loaded = tv::DataStore::load(clock);
   if (loaded.load_problem) std::cerr << *loaded.load_problem << '\n';
+  if (auto settings = tv::settings_problem_at_start()) std::cerr << *settings << '\n';
   tv::StoreState store(std::move(loaded));
   tv::WorkerPool workers(4);
   tv::CommandContext context{store, workers, clock};

@@ -20,6 +20,7 @@
 #include "lib/shell/shell_permissions.h"
 #include "lib/shell/startup_notice.h"
 #include "lib/store_state.h"
+#include "retainer/config.h"
 #include "retainer/data_store.h"
 #include "support/clock.h"
 
@@ -27,6 +28,8 @@ namespace tv {
 namespace {
 
 constexpr std::size_t kWorkerThreads = 4;
+constexpr const char* kDataFileNoticeTitle = "Tallyvane: data file";
+constexpr const char* kSettingsFileNoticeTitle = "Tallyvane: settings file";
 
 // Everything the running application holds. Built once and never freed: commands still
 // running on worker threads when the window closes may use any of it until the process ends.
@@ -34,6 +37,7 @@ struct Application {
   Application(DataStore store, const ShellHooks& shell_hooks)
       : hooks(shell_hooks),
         load_problem(store.load_problem),
+        settings_problem(settings_problem_at_start()),
         state(std::move(store)),
         workers(kWorkerThreads),
         commands{state, workers, clock},
@@ -54,8 +58,9 @@ struct Application {
   }
 
   const ShellHooks& hooks;
-  // Why the data file could not be used, shown once over the first window.
+  // Why the data file or the settings file could not be used, shown once over the first window.
   std::optional<std::string> load_problem;
+  std::optional<std::string> settings_problem;
   SystemClock clock;
   StoreState state;
   WorkerPool workers;
@@ -84,7 +89,10 @@ int on_command_line(GApplication* gapp, GApplicationCommandLine* command_line, g
   GtkWindow* window =
       create_main_window(app, [application](CommandMessage message) { application->route(std::move(message)); });
   setup_window_icon(app);
-  if (application->load_problem) show_startup_notice(window, *application->load_problem);
+  if (application->load_problem) show_startup_notice(window, kDataFileNoticeTitle, *application->load_problem);
+  if (application->settings_problem) {
+    show_startup_notice(window, kSettingsFileNoticeTitle, *application->settings_problem);
+  }
   if (application->hooks.window_ready) application->hooks.window_ready(app, window);
   return 0;
 }

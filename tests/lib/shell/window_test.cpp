@@ -258,6 +258,29 @@ TEST(Program, ADataFileThatDoesNotReadIsKeptAndNamedInAWarningOverTheWindow) {
   EXPECT_TRUE(kept);
 }
 
+TEST(Program, ASettingsFileThatDoesNotReadIsNamedInAWarningOverTheWindow) {
+  REQUIRE_WINDOW_ENVIRONMENT();
+  testing::TempFolder home;
+  use_home(home, "s");
+  const std::string broken = "{\"consultant_name\": \"Ann\",}";
+  const std::string settings_file = home.write("config/tallyvane/tallyvane_config.json", broken);
+
+  ChildProcess probe({TALLYVANE_WINDOW_PROBE, "--report", home / "report.json"});
+  ASSERT_TRUE(probe.started());
+  ASSERT_TRUE(probe.wait_for_line("READY", 90s));
+  std::string found;
+  for (int round = 0; round < 50 && found.empty(); ++round) {
+    found = run_text("xdotool search --all --onlyvisible --pid " + std::to_string(probe.pid()) +
+                     " --name '^Tallyvane: settings file$' 2>/dev/null");
+    if (found.empty()) std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_FALSE(found.empty()) << "no warning window";
+  probe.write_line("close");
+  EXPECT_EQ(probe.wait(10s), std::optional<int>(0));
+  // Nothing saved the settings, so the file is where it was, byte for byte.
+  EXPECT_EQ(window_testing::read_text(settings_file), broken);
+}
+
 TEST(Program, WithoutADisplayEndsWithTheStartUpFailureStatus) {
   testing::TempFolder home;
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + home.path() + " XDG_DATA_HOME=" +
