@@ -18,6 +18,7 @@ constexpr std::string_view kSetAsideAtFirstSave =
 constexpr std::string_view kNotSetAside =
     "The data file {} could not be read ({}) and cannot be set aside. Tallyvane will not save over it: "
     "move or repair it, then start Tallyvane again.";
+// Follows save_target's text ("<path> is a link to <target>, which does not exist").
 constexpr std::string_view kLinkToNothing =
     "The data file {}. Tallyvane starts with an empty ledger and will not save until the link leads to its file: "
     "connect the drive or mend the link, then start Tallyvane again.";

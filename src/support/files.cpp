@@ -167,13 +167,15 @@ std::string size_text(std::uint64_t bytes) {
   if (bytes < 1024) return fmt::format("{} B", bytes);
   double value = static_cast<double>(bytes) / 1024.0;
   std::size_t unit = 0;
-  while (value >= 1024.0 && unit + 1 < std::size(kUnits)) {
+  // 1023.97 MiB reads as "1 GiB", never as "1024.0 MiB".
+  while (value >= 1023.95 && unit + 1 < std::size(kUnits)) {
     value /= 1024.0;
     ++unit;
   }
-  // A whole number of units stays whole ("512 MiB"); any other keeps one decimal ("10.3 MiB").
-  if (value == static_cast<double>(static_cast<std::uint64_t>(value))) return fmt::format("{:.0f} {}", value, kUnits[unit]);
-  return fmt::format("{:.1f} {}", value, kUnits[unit]);
+  // One decimal ("10.3 MiB"), dropped when it is zero ("512 MiB").
+  std::string number = fmt::format("{:.1f}", value);
+  if (number.ends_with(".0")) number.resize(number.size() - 2);
+  return number + " " + std::string(kUnits[unit]);
 }
 
 bool is_symlink(const std::string& path) {
@@ -295,12 +297,14 @@ Status write_file_atomic_streamed(const std::string& path, const std::function<S
 
 Result<std::string> save_target(const std::string& path) {
   std::string current = path;
+  // Every failure names the path, since the caller's text may not.
+  auto link_error = [&](int err) { return fail(path + ": " + os_error_text(err)); };
   for (int followed = 0; is_symlink(current); ++followed) {
-    if (followed == kMaxLinksFollowed) return os_error(ELOOP);
+    if (followed == kMaxLinksFollowed) return link_error(ELOOP);
     std::string target(PATH_MAX, '\0');
     const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
-    if (n < 0) return os_error(errno);
-    if (static_cast<std::size_t>(n) == target.size()) return os_error(ENAMETOOLONG);
+    if (n < 0) return link_error(errno);
+    if (static_cast<std::size_t>(n) == target.size()) return link_error(ENAMETOOLONG);
     target.resize(static_cast<std::size_t>(n));
     // A relative link is relative to the folder that holds it.
     if (!target.starts_with('/')) target = join_path(parent_path(current), target);

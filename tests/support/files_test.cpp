@@ -477,6 +477,7 @@ TEST(SizeText, WholeUnitsStayWholeAndOthersKeepOneDecimal) {
       {1536, "1.5 KiB"},
       {std::uint64_t{256} << 20, "256 MiB"},
       {10'800'000, "10.3 MiB"},
+      {(std::uint64_t{1} << 30) - 1000, "1 GiB"},
       {std::uint64_t{2} << 40, "2 TiB"},
       {~std::uint64_t{0}, "16 EiB"},
   };
@@ -545,7 +546,7 @@ TEST(SaveTarget, FollowsLinksToTheFileTheyLeadTo) {
       {dir / "synced/relative", dir / "synced/deep/ledger.json"},
       {dir / "chain", dir / "synced/deep/ledger.json"},
       {dir / "dangling", dir / "dangling" + " is a link to " + (dir / "gone/ledger.json") + ", which does not exist"},
-      {dir / "loop-a", "Too many levels of symbolic links (os error 40)"},
+      {dir / "loop-a", dir / "loop-a" + ": Too many levels of symbolic links (os error 40)"},
   };
   for (const auto& c : cases) {
     auto got = save_target(c.path);
