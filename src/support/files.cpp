@@ -273,18 +273,23 @@ Status write_file_atomic_streamed(const std::string& path, const std::function<S
   const std::string temp = temp_path_for(path);
   auto created = create_temp_file(temp);
   if (!created) return created.take_error();
-  auto failed = [&](Status error) {
-    ::unlink(temp.c_str());
-    return error;
-  };
+  // Removes the temporary file on every way out but the rename, a throwing producer included.
+  struct TempCleanup {
+    const std::string& temp;
+    bool renamed = false;
+    ~TempCleanup() {
+      if (!renamed) ::unlink(temp.c_str());
+    }
+  } cleanup{temp};
   {
     Fd fd{*created};
     const ByteSink sink = [&](std::string_view piece) { return write_all(fd.get(), piece); };
-    if (auto produced = produce(sink); !produced) return failed(std::move(produced));
-    if (fsync_retrying(fd.get()) != 0) return failed(os_error(errno));
-    if (fd.close() != 0) return failed(os_error(errno));
+    if (auto produced = produce(sink); !produced) return produced;
+    if (fsync_retrying(fd.get()) != 0) return os_error(errno);
+    if (fd.close() != 0) return os_error(errno);
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) return failed(os_error(errno));
+  if (::rename(temp.c_str(), path.c_str()) != 0) return os_error(errno);
+  cleanup.renamed = true;
 
   // Make the rename itself durable. The new file is in place by now, so a file system that
   // cannot sync a folder is not a failed save.

@@ -430,6 +430,15 @@ TEST(WriteFileAtomic, AFileMadeInPiecesIsTheirSumAndAFailedPieceKeepsTheOldFile)
   EXPECT_EQ(failed.error(), "Cannot write the ledger: invoice c1 2024-03-01 amountDue is not a finite number");
   EXPECT_EQ(contents_of(target), "{\n  \"clients\": []\n}");
   EXPECT_FALSE(exists_unfollowed(dir / "tallyvane_data.json.tmp"));
+
+  // A producer that throws (out of memory half-way) leaves nothing behind either.
+  EXPECT_THROW((void)write_file_atomic_streamed(target, [](const ByteSink& sink) -> Status {
+                 (void)sink("{\"half\"");
+                 throw std::bad_alloc();
+               }),
+               std::bad_alloc);
+  EXPECT_EQ(contents_of(target), "{\n  \"clients\": []\n}");
+  EXPECT_FALSE(exists_unfollowed(dir / "tallyvane_data.json.tmp"));
 }
 
 TEST(WriteFile, TruncatesALongerFile) {
