@@ -68,6 +68,12 @@ TEST_F(SettingsCommands, GetConfigAnswersTheDefaultsAndWritesNothing) {
   write_whole(settings_path(), "{not json");
   EXPECT_EQ(call("get_config"), value(golden));
   EXPECT_EQ(read_whole(settings_path()), "{not json");
+
+  // So does one of terabytes, which is never read into memory.
+  std::error_code ec;
+  fs::resize_file(settings_path(), std::uintmax_t{2} << 40, ec);
+  if (ec) fs::resize_file(settings_path(), std::uintmax_t{16} << 30);  // a file system of smaller files
+  EXPECT_EQ(call("get_config"), value(golden));
 }
 
 TEST_F(SettingsCommands, SaveUiPrefsReadsEveryArgumentBeforeSaving) {
