@@ -546,7 +546,11 @@ Result<std::string> PdfWriter::save(const PdfPages& pages) {
       if (p->failed()) return s.failure();
     }
   }
-  if (p->added && !p->add_font_file()) return s.failure();
+  if (p->added && !p->add_font_file()) {
+    // Half a font file may hang in the document: it is not drawn on again.
+    p->reusable = false;
+    return s.failure();
+  }
   if (HPDF_SaveToStream(p->doc) != HPDF_OK || p->failed()) return s.failure();
   // A document drawn on again reads its new file from the start.
   if (HPDF_ResetStream(p->doc) != HPDF_OK || p->failed()) return s.failure();
