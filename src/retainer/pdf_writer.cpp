@@ -9,8 +9,6 @@
 // the compressed subset of a set of glyphs is kept too; the bytes written stay the same.
 #include "retainer/pdf_writer.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>

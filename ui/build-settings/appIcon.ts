@@ -4,11 +4,15 @@
 import { execFileSync } from 'node:child_process';
 import { existsSync, renameSync, rmSync, statSync } from 'node:fs';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import type { Plugin } from 'vite';
 
 export const appIconSize = 1024;
-const drawing = path.resolve(__dirname, '../../resources/icons/tallyvane-icon.svg');
-export const appIconFile = path.resolve(__dirname, '../src/assets/app_icon.png');
+// Vite's config loader and Vitest give this file its folder as __dirname; a plain ES module
+// has only its URL.
+const here = typeof __dirname === 'string' ? __dirname : path.dirname(fileURLToPath(import.meta.url));
+const drawing = path.resolve(here, '../../resources/icons/tallyvane-icon.svg');
+export const appIconFile = path.resolve(here, '../src/assets/app_icon.png');
 
 function hasProgram(name: string): boolean {
   try {
