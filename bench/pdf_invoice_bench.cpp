@@ -1,9 +1,11 @@
 // Rendering the invoice documents to memory: PDF invoices of one page (aim: well under 10 ms)
 // and of 500 work lines over many pages, and both documents of the ten-year ledger's 60-line
-// month.
+// month. A repeated PDF export draws on a document prepared by the first; the fresh-document
+// figure is what the first export of a run costs.
 #include <benchmark/benchmark.h>
 
 #include "ledger_fixture.h"
+#include "retainer/embedded_font.h"
 #include "retainer/html_invoice.h"
 #include "retainer/pdf_invoice.h"
 
@@ -50,6 +52,18 @@ void BM_InvoicePdfOfMonth(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InvoicePdfOfMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Font bytes at another address than the built-in font's take a document made for them alone.
+void BM_InvoicePdfOfMonthFreshDocument(benchmark::State& state) {
+  const tv::InvoiceExportView view = tv::bench::bench_invoice_view();
+  const std::string font(tv::dejavu_sans_font_bytes());
+  for (auto _ : state) {
+    auto pdf = tv::render_invoice_pdf(view, font);
+    if (!pdf) return state.SkipWithError(pdf.error().c_str());
+    benchmark::DoNotOptimize(pdf);
+  }
+}
+BENCHMARK(BM_InvoicePdfOfMonthFreshDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_InvoiceHtmlOfMonth(benchmark::State& state) {
   const tv::InvoiceExportView view = tv::bench::bench_invoice_view();

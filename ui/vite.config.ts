@@ -2,11 +2,12 @@
 // the window shell serves it on.
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
+import { appIcon } from './build-settings/appIcon';
 import { pageDefines } from './build-settings/defines';
 
 export default defineConfig({
   base: './',
-  plugins: [react()],
+  plugins: [appIcon(), react()],
   define: pageDefines(),
   build: {
     outDir: 'dist',

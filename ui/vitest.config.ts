@@ -2,13 +2,14 @@
 // same on every machine; the tests that need a time zone set it themselves.
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
+import { appIcon } from './build-settings/appIcon';
 import { pageDefines } from './build-settings/defines';
 
 process.env.LANG = 'en_US.UTF-8';
 process.env.LC_ALL = 'en_US.UTF-8';
 
 export default defineConfig({
-  plugins: [react()],
+  plugins: [appIcon(), react()],
   define: pageDefines(),
   test: {
     environment: 'jsdom',

@@ -30,7 +30,9 @@ class PdfWriter {
   PdfWriter& operator=(const PdfWriter&) = delete;
 
   // Adds a TrueType font (face 0) for PdfFont::Added, embedded as a subset. False, with the
-  // document as it was, when the bytes do not parse or are more than kMaxFontBytes.
+  // document as it was, when the bytes do not parse or are more than kMaxFontBytes. The built-in
+  // font, added first, brings a document prepared for it by an earlier one of the run (its font
+  // objects made and compressed once); the file written is the same.
   bool add_font(std::string_view ttf_bytes);
   // Adds the document's image from the bytes of a PNG or JPEG file; nothing, with the document
   // as it was, when they do not decode.

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -71,19 +72,22 @@ class TempFolder {
 struct ToolRun {
   int exit_code = -1;
   std::string out;
+  std::string err;
 };
 
-// Runs a program (found on PATH) with its arguments, no shell; standard error is discarded
-// (poppler warns about libharu's ToUnicode map, which is harmless).
+// Runs a program (found on PATH) with its arguments, no shell. Anything the program writes to
+// standard error fails the test: poppler only writes there when it finds a fault in the file.
 inline ToolRun run_tool(const std::vector<std::string>& argv) {
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) return {};
+  std::FILE* errors = std::tmpfile();
+  if (!errors) return {};
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(pipe_fds[1], 1);
+    ::dup2(::fileno(errors), 2);
     ::close(pipe_fds[0]);
     ::close(pipe_fds[1]);
-    std::freopen("/dev/null", "w", stderr);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -99,6 +103,13 @@ inline ToolRun run_tool(const std::vector<std::string>& argv) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::rewind(errors);
+  std::size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, errors)) > 0) run.err.append(buf, got);
+  std::fclose(errors);
+  std::string command;
+  for (const auto& a : argv) command += (command.empty() ? "" : " ") + a;
+  EXPECT_EQ(run.err, "") << command;
   return run;
 }
 

@@ -2,9 +2,13 @@
 // of hourly rows, and the written file checked with poppler-utils.
 #include "retainer/pdf_invoice.h"
 
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "document_test_support.h"
+#include "retainer/embedded_font.h"
 
 namespace tv {
 namespace {
@@ -309,6 +313,74 @@ TEST(PdfInvoice, WrittenFileEndToEnd) {
     put_file(dir / "n.pdf", *no_logo);
     EXPECT_EQ(run_tool({"pdfimages", "-list", (dir / "n.pdf").string()}).out.find(" image "), std::string::npos);
   }
+}
+
+// Later exports of a run are drawn on documents prepared by earlier ones. Each must come out
+// exactly as from a document made for it alone (font bytes at another address take no
+// prepared document): no page, logo, title or glyph of an earlier invoice may stay behind.
+TEST(PdfInvoice, LaterExportsWriteWhatAFreshDocumentWrites) {
+  TempFolder dir;
+  put_file(dir / "logo.png", make_png(120, 60, true));
+  struct Case {
+    std::string number;
+    std::string symbol;
+    std::string logo;
+    std::size_t lines;
+  };
+  const Case cases[] = {
+      {"INV-1", "€", "", 60},
+      {"INV-2", "₹", (dir / "logo.png").string(), 3},
+      {"INV-3", "zł", "", 0},
+      {"INV-4", "$", "", 12},
+  };
+  const std::string fresh_font(dejavu_sans_font_bytes());
+  std::vector<InvoiceExportView> views;
+  std::vector<std::string> fresh;
+  for (const Case& c : cases) {
+    InvoiceExportView v = base_view();
+    v.invoice_number = c.number;
+    v.config.currency_symbol = c.symbol;
+    v.config.consultant_invoice_logo_path = c.logo;
+    for (std::size_t i = 0; i < c.lines; ++i) {
+      v.work_lines.push_back({"Project " + std::to_string(i % 4), "", 1.25 + static_cast<double>(i),
+                              add_days(make_date(2025, 3, 1), static_cast<long long>(i % 31))});
+    }
+    auto pdf = render_invoice_pdf(v, fresh_font);
+    ASSERT_TRUE(pdf.ok()) << pdf.error();
+    views.push_back(v);
+    fresh.push_back(*pdf);
+  }
+  ASSERT_NE(fresh[0], fresh[1]);
+  for (std::size_t i : {0, 1, 0, 2, 3, 1, 1, 3, 0}) {
+    auto pdf = render_invoice_pdf(views[i]);
+    ASSERT_TRUE(pdf.ok()) << pdf.error();
+    EXPECT_EQ(*pdf, fresh[i]) << cases[i].number;
+  }
+
+  // Exports on several threads at once, as the worker threads may run them.
+  std::vector<std::thread> threads;
+  std::atomic<int> mismatches{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int k = 0; k < 6; ++k) {
+        const std::size_t i = static_cast<std::size_t>(t + k) % views.size();
+        auto pdf = render_invoice_pdf(views[i]);
+        if (!pdf.ok() || *pdf != fresh[i]) ++mismatches;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(mismatches.load(), 0);
+
+  // A reader finds the text and the font of a document drawn on a prepared one.
+  auto reused = render_invoice_pdf(views[0]);
+  ASSERT_TRUE(reused.ok()) << reused.error();
+  put_file(dir / "reused.pdf", *reused);
+  const ToolRun text = run_tool({"pdftotext", "-layout", (dir / "reused.pdf").string(), "-"});
+  EXPECT_NE(text.out.find("Invoice #INV-1"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("€100.00"), std::string::npos) << text.out;
+  const ToolRun fonts = run_tool({"pdffonts", (dir / "reused.pdf").string()});
+  EXPECT_NE(fonts.out.find("CID TrueType      Identity-H       yes yes yes"), std::string::npos) << fonts.out;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 import { useState } from 'react';
 import * as core from '../ipc/commands';
 import { assetUrl, openDialog, type DialogFilter } from '../ipc/shell';
-import { currencyOptions, pageRegionCurrency } from '../lib/currency';
+import { currencyChoiceValue, currencyOptions, pageRegionCurrency } from '../lib/currency';
 import { weekStartChoices } from '../lib/dates';
 import { clampPercent, invoiceNumberExample, readNextInvoiceNumber } from '../lib/invoiceSettings';
 import type { BrandingValidation, ConfigPublic, SaveConfigValues } from '../lib/types';
@@ -204,10 +204,6 @@ export function SettingsDialog() {
   const backupBusy = exporting || restoring;
   const updateSource = (config?.updateSourceUrl ?? '').trim();
   const showPreview = window.__TALLYVANE__ !== undefined && (config?.consultantLogoIconPath ?? '') !== '';
-  const currencyValue = currencyOptions.some((o) => o.code === form.currencyCode)
-    ? form.currencyCode
-    : currencyOptions[0].code;
-
   const profile = (
     <>
       <FormField id="settings-name" label="Consultant name">
@@ -406,7 +402,7 @@ export function SettingsDialog() {
           <select
             id="settings-currency"
             className={input}
-            value={currencyValue}
+            value={currencyChoiceValue(form.currencyCode)}
             onChange={(e) => {
               const picked = currencyOptions.find((o) => o.code === e.target.value);
               if (picked) setForm((f) => ({ ...f, currencyCode: picked.code, currencySymbol: picked.symbol }));

@@ -3,7 +3,7 @@
 // it afresh at each opening, above every other dialog, so it always starts at "Basics".
 
 import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
-import { currencyOptions, type CurrencyOption } from '../lib/currency';
+import { currencyChoiceValue, currencyOptions } from '../lib/currency';
 import { weekStartChoices } from '../lib/dates';
 import { readNumberField } from '../lib/numberField';
 import type { Client, ConfigPublic, SaveConfigValues } from '../lib/types';
@@ -112,12 +112,6 @@ const billingModels: [string, string][] = [
   ['retainerFlat', 'Flat monthly retainer'],
   ['retainerPlusOverage', 'Retainer plus overage'],
 ];
-
-/** The offered currencies, with the current code added when the list lacks it. */
-function currencyChoices(code: string, symbol: string): readonly CurrencyOption[] {
-  if (code === '' || currencyOptions.some((o) => o.code === code)) return currencyOptions;
-  return [{ code, symbol, label: code }, ...currencyOptions];
-}
 
 const Note = ({ children }: { children: ReactNode }) => (
   <div className="relative overflow-hidden rounded-md border border-zinc-200 bg-zinc-50 py-2 pl-4 pr-3 text-sm text-zinc-700">
@@ -244,13 +238,13 @@ export function SetupAssistant() {
             <select
               id={fieldId('currency')}
               className={fieldInput}
-              value={basics.currencyCode}
+              value={currencyChoiceValue(basics.currencyCode)}
               onChange={(e) => {
                 const picked = currencyOptions.find((o) => o.code === e.target.value);
                 if (picked) editBasics({ currencyCode: picked.code, currencySymbol: picked.symbol });
               }}
             >
-              {currencyChoices(basics.currencyCode, basics.currencySymbol).map((o) => (
+              {currencyOptions.map((o) => (
                 <option key={o.code} value={o.code}>
                   {o.label}
                 </option>

@@ -82,3 +82,12 @@ const pageLanguage = () => (typeof navigator !== 'undefined' && navigator.langua
 /** The language tag of the page's environment, read once. */
 export const pageRegionCurrency = regionCurrency(pageLanguage());
 export const currencyOptions: readonly CurrencyOption[] = buildCurrencyOptions(pageLanguage());
+
+/**
+ * The entry a currency choice shows for the form's code: its own, or the first entry when the
+ * list has none for it (a code from an older settings file). The stored code and symbol stay
+ * the form's values, and are saved, until the user picks a currency.
+ */
+export function currencyChoiceValue(code: string, options: readonly CurrencyOption[] = currencyOptions): string {
+  return options.some((o) => o.code === code) ? code : options[0].code;
+}

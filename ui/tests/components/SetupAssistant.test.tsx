@@ -5,6 +5,7 @@ import {
   SetupAssistant, basicsConfigValues, basicsFrom, firstClientRecord, moneyExample,
 } from '../../src/components/SetupAssistant';
 import { newClientDefaults } from '../../src/components/ClientEditor';
+import { currencyOptions } from '../../src/lib/currency';
 import type { Client, ConfigPublic } from '../../src/lib/types';
 import { createAppState, type AppState } from '../../src/state/appState';
 import { AppStateProvider, useAppState } from '../../src/state/react';
@@ -123,6 +124,19 @@ describe('SetupAssistant: basics', () => {
     expect(screen.getByTestId('invoice-preview')).toHaveTextContent('Amounts will use USD: $1,234.00');
     await user.selectOptions(field('Currency'), 'EUR');
     expect(screen.getByTestId('invoice-preview')).toHaveTextContent('Amounts will use EUR: €1,234.00');
+  });
+
+  it('offers only the listed currencies and keeps a stored code that is none of them until one is picked', async () => {
+    const stored = { ...freshConfig(), currencyCode: 'XYZ', currencySymbol: 'x$' };
+    const { fake, user } = setup({ loaded: stored });
+    const choice = field('Currency') as unknown as HTMLSelectElement;
+    expect([...choice.options].map((o) => o.value)).toEqual(currencyOptions.map((o) => o.code));
+    expect(choice.selectedIndex).toBe(0);
+    expect(screen.getByTestId('invoice-preview')).toHaveTextContent('Amounts will use XYZ:');
+    await user.type(field('Consultant name'), 'Jane');
+    await user.click(button('Save basics'));
+    await waitFor(() => expect(fake.callsOf('save_config')).toHaveLength(1));
+    expect(fake.callsOf('save_config')[0]).toMatchObject({ currencyCode: 'XYZ', currencySymbol: 'x$' });
   });
 
   it('formats the example amount, falling back to the symbol or the code', () => {

@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { buildCurrencyOptions, currencyCodes, regionCurrencies, regionCurrency } from '../../src/lib/currency';
+import {
+  buildCurrencyOptions, currencyChoiceValue, currencyCodes, regionCurrencies, regionCurrency,
+} from '../../src/lib/currency';
 
 describe('currency list', () => {
   it('takes the region currency from the second piece of the language tag', () => {
@@ -41,5 +43,11 @@ describe('currency list', () => {
     expect(Object.keys(regionCurrencies)).toHaveLength(80);
     expect(Object.values(regionCurrencies).filter((c) => c === 'EUR')).toHaveLength(20);
     for (const code of Object.values(regionCurrencies)) expect(currencyCodes).toContain(code);
+  });
+
+  it('shows a listed code as itself and any other code as the first entry', () => {
+    const options = buildCurrencyOptions('en-CA');
+    const cases: [string, string][] = [['CAD', 'CAD'], ['JPY', 'JPY'], ['XYZ', 'CAD'], ['', 'CAD'], ['eur', 'CAD']];
+    for (const [code, shown] of cases) expect(currencyChoiceValue(code, options), code).toBe(shown);
   });
 });
