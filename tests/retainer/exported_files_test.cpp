@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
 
 #include "document_test_support.h"
 
@@ -21,6 +27,41 @@ RowData row(std::string id, std::string name, std::string project, std::string n
   r.notes = std::move(notes);
   r.days = std::move(days);
   return r;
+}
+
+// Runs `body` in a child process and answers what it answered. The super-user writes into
+// read-only folders, so under root the child first becomes "nobody", let through `through` and
+// given `own` to write into.
+std::string answer_as_user(const fs::path& through, const fs::path& own, const std::function<std::string()>& body) {
+  constexpr uid_t kNobody = 65534;
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid < 0) return "no child process";
+  if (pid == 0) {
+    ::close(fds[0]);
+    const bool as_root = ::geteuid() == 0;
+    const bool dropped = !as_root || (::chmod(through.c_str(), 0711) == 0 && ::chown(own.c_str(), kNobody, kNobody) == 0 &&
+                                      ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
+    const std::string answer = dropped ? body() : "cannot run as nobody";
+    for (std::size_t done = 0; done < answer.size();) {
+      const ssize_t n = ::write(fds[1], answer.data() + done, answer.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+    if (n > 0) answer.append(buffer, static_cast<std::size_t>(n));
+    else if (errno != EINTR) break;
+  }
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return answer;
 }
 
 // A store in a private data folder, the user folders redirected, the clock pinned.
@@ -173,12 +214,14 @@ TEST_F(ExportTest, FailuresOnTheWay) {
   EXPECT_EQ(store_.data.invoices[0].exportCount, 0u);
 
   // The file is written, then the count cannot be saved: the error is answered, the file stays.
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   ::chmod((dir_ / "store").c_str(), 0555);
-  auto unsaved = export_invoice_html(store_, "c1", "2026-02-01", out(), false, clock_);
+  fs::create_directories(dir_ / "out");
+  const std::string unsaved = answer_as_user(dir_.path(), dir_ / "out", [&]() -> std::string {
+    auto exported = export_invoice_html(store_, "c1", "2026-02-01", out(), false, clock_);
+    return exported ? "exported to " + *exported : exported.error();
+  });
   ::chmod((dir_ / "store").c_str(), 0755);
-  ASSERT_FALSE(unsaved.ok());
-  EXPECT_NE(unsaved.error().find("Permission denied"), std::string::npos) << unsaved.error();
+  EXPECT_NE(unsaved.find("Permission denied"), std::string::npos) << unsaved;
   EXPECT_TRUE(fs::exists(dir_ / "out" / "tallyvane-invoice-inv-001.html"));
 }
 
