@@ -164,11 +164,15 @@ function CompactCard({ summary }: CardProps) {
       style={cardStyle(summary)}
       data-testid="burn-card"
     >
-      <div className="min-w-0 flex-1">
+      {/* The name has the room: the pace column shrinks (a hundred times faster) before it does,
+          so clients that share a first word can still be told apart. */}
+      <div className="min-w-0 flex-auto">
         <div className="flex min-w-0 items-center gap-1.5">
           <span className="h-2 w-2 shrink-0 rounded-full" style={{ backgroundColor: accent }} />
-          <span className="truncate text-xs font-semibold text-zinc-900">{summary.clientName}</span>
-          <span className="ml-auto text-[11px] font-semibold tabular-nums" data-testid="burn-percent">
+          <span className="truncate text-xs font-semibold text-zinc-900" title={summary.clientName} data-testid="burn-name">
+            {summary.clientName}
+          </span>
+          <span className="ml-auto shrink-0 text-[11px] font-semibold tabular-nums" data-testid="burn-percent">
             {roundPercent(summary.burnPercent)}
           </span>
         </div>
@@ -176,11 +180,11 @@ function CompactCard({ summary }: CardProps) {
           <Bar summary={summary} height="h-1.5" />
         </div>
       </div>
-      <div className="shrink-0 text-right">
-        <div className="text-[11px] text-zinc-600" data-testid="pace-text">
+      <div className="min-w-0 shrink-[100] text-right" title={`${paceText(summary)}, ${daysText(summary.daysRemaining)} left`}>
+        <div className="truncate text-[11px] text-zinc-600" data-testid="pace-text">
           {paceText(summary)}
         </div>
-        <div className="text-[11px] text-zinc-400">{daysText(summary.daysRemaining)} left</div>
+        <div className="truncate text-[11px] text-zinc-400">{daysText(summary.daysRemaining)} left</div>
       </div>
     </article>
   );

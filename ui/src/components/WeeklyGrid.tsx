@@ -276,7 +276,7 @@ export function WeeklyGrid() {
                     />
                   </td>
                 ))}
-                <td className="bg-zinc-50 px-2 text-center font-semibold text-zinc-600" data-testid="row-total">
+                <td className="whitespace-nowrap bg-zinc-50 px-2 text-center font-semibold text-zinc-600" data-testid="row-total">
                   {rowTotal(row.days)}
                 </td>
                 <td className="text-center">
@@ -302,13 +302,13 @@ export function WeeklyGrid() {
               {days.map((d, i) => (
                 <td
                   key={d}
-                  className={`${cellY} text-center font-semibold text-zinc-700 ${weekend[i] ? 'bg-zinc-100' : ''}`}
+                  className={`whitespace-nowrap px-1 ${cellY} text-center font-semibold text-zinc-700 ${weekend[i] ? 'bg-zinc-100' : ''}`}
                   data-testid="day-total"
                 >
                   {dayTotal(visibleRows, i)}
                 </td>
               ))}
-              <td className={`${cellY} text-center font-semibold text-slate-900`} data-testid="week-total">
+              <td className={`whitespace-nowrap px-1 ${cellY} text-center font-semibold text-slate-900`} data-testid="week-total">
                 {weekTotal(visibleRows)}
               </td>
               <td />
