@@ -160,12 +160,14 @@ function CompactCard({ summary }: CardProps) {
   const accent = accentFor(summary.clientId).accent;
   return (
     <article
-      className="flex min-w-0 items-center gap-3 rounded-md border border-l-[3px] bg-white px-2 py-1.5"
+      className="flex h-[47px] min-w-0 flex-wrap content-start items-center gap-x-3 overflow-hidden rounded-md border border-l-[3px] bg-white px-2 py-1.5"
       style={cardStyle(summary)}
+      title={`${paceText(summary)}, ${daysText(summary.daysRemaining)} left`}
       data-testid="burn-card"
     >
-      {/* The name has the room: the pace column shrinks (a hundred times faster) before it does,
-          so clients that share a first word can still be told apart. */}
+      {/* The name has the room, so clients that share a first word can still be told apart: when
+          the pace column does not fit beside it, it wraps onto a second line, which the card's
+          one-line height hides (the card's title still tells the pace). */}
       <div className="min-w-0 flex-auto">
         <div className="flex min-w-0 items-center gap-1.5">
           <span className="h-2 w-2 shrink-0 rounded-full" style={{ backgroundColor: accent }} />
@@ -180,11 +182,11 @@ function CompactCard({ summary }: CardProps) {
           <Bar summary={summary} height="h-1.5" />
         </div>
       </div>
-      <div className="min-w-0 shrink-[100] text-right" title={`${paceText(summary)}, ${daysText(summary.daysRemaining)} left`}>
-        <div className="truncate text-[11px] text-zinc-600" data-testid="pace-text">
+      <div className="ml-auto shrink-0 text-right">
+        <div className="text-[11px] text-zinc-600" data-testid="pace-text">
           {paceText(summary)}
         </div>
-        <div className="truncate text-[11px] text-zinc-400">{daysText(summary.daysRemaining)} left</div>
+        <div className="text-[11px] text-zinc-400">{daysText(summary.daysRemaining)} left</div>
       </div>
     </article>
   );
