@@ -119,7 +119,8 @@ export function SentDatePicker({ value, onChange, disabled = false, dateFormat, 
         <div
           role="dialog"
           aria-label="Sent date calendar"
-          className={`absolute right-0 z-50 w-64 rounded-lg border border-zinc-200 bg-white p-2 shadow-lg ${
+          // 17 rem rather than 16: seven weekday names such as "WED" in small capitals fit apart.
+          className={`absolute right-0 z-50 w-[17rem] rounded-lg border border-zinc-200 bg-white p-2 shadow-lg ${
             upward ? 'bottom-full mb-1.5' : 'top-full mt-1.5'
           }`}
         >
@@ -132,8 +133,8 @@ export function SentDatePicker({ value, onChange, disabled = false, dateFormat, 
               Next
             </button>
           </div>
-          {/* Small type and the day grid's gaps, so that three-letter names never touch. */}
-          <div className="grid grid-cols-7 gap-0.5 text-center text-xs uppercase text-zinc-400" data-testid="calendar-weekdays">
+          {/* The day grid's gaps, so that three-letter names never touch. */}
+          <div className="grid grid-cols-7 gap-0.5 text-center text-sm uppercase text-zinc-400" data-testid="calendar-weekdays">
             {weekdayNames(weekStartDay, dateFormat).map((name) => (
               <span key={name}>{name}</span>
             ))}

@@ -106,7 +106,7 @@ export function WeeklyGrid() {
   };
 
   const minWidths = compactView
-    ? { client: 'min-w-[160px]', project: 'min-w-[130px]', notes: 'min-w-[180px]', day: 'min-w-[71px]', total: 'min-w-[72px]' }
+    ? { client: 'min-w-[160px]', project: 'min-w-[130px]', notes: 'min-w-[180px]', day: 'min-w-[77px]', total: 'min-w-[72px]' }
     : { client: 'min-w-[220px]', project: 'min-w-[180px]', notes: 'min-w-[260px]', day: 'min-w-[72px]', total: 'min-w-[90px]' };
   const cellY = compactView ? 'py-1' : 'py-2';
   const chooser = `w-full bg-transparent outline-none focus:bg-zinc-50 disabled:cursor-not-allowed ${cellY}`;
@@ -139,10 +139,10 @@ export function WeeklyGrid() {
         </div>
       )}
       {/* A fixed layout ignores the cells' minimum widths, so the compact table holds at least the
-          sum of its columns (190 + 150 + 220 + 7 x 71 + 78 + 32 px) and scrolls sideways below it.
-          71 px is the least a day column needs to show "10h 30m", the longest text a cell takes
-          (the day cells take no padding of their own, so the hour field has all of it). */}
-      <table className={`w-full border-collapse text-sm ${compactView ? 'min-w-[1167px] table-fixed' : ''}`}>
+          sum of its columns (190 + 150 + 220 + 7 x 77 + 78 + 32 px) and scrolls sideways below it.
+          77 px is the least a day column needs to show a daily total such as "50h 45m" apart from
+          its neighbours. */}
+      <table className={`w-full border-collapse text-sm ${compactView ? 'min-w-[1209px] table-fixed' : ''}`}>
         {compactView && (
           <colgroup>
             <col className="w-[190px]" />
@@ -299,7 +299,7 @@ export function WeeklyGrid() {
         </tbody>
         {visible.length > 0 && (
           <tfoot>
-            <tr className={`border-t border-zinc-200 bg-zinc-50 ${compactView ? 'text-xs' : 'text-sm'}`} data-testid="foot-row">
+            <tr className="border-t border-zinc-200 bg-zinc-50 text-sm" data-testid="foot-row">
               <td colSpan={3} className={`px-3 ${cellY} font-semibold uppercase text-zinc-600`}>
                 Daily Total
               </td>
