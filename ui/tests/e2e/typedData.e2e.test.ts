@@ -224,18 +224,21 @@ describe.skipIf(!hostPath)('numbers typed the European way', () => {
     const storedPaid = async () =>
       ((await host.must('get_monthly_invoices', { reference: '2026-05-01' })) as { amountPaid: number }[])[0].amountPaid;
 
-    const cases: [string, number][] = [
-      ['1.234,50', 1234.5],
-      ['1 500,05', 1500.05],
-      ["1'250.75", 1250.75],
-      ['1,100', 1100],
+    const cases: [string, number, string][] = [
+      ['1.234,50', 1234.5, '$1,234.50'],
+      ['1 500,05', 1500.05, '$1,500.05'],
+      ["1'250.75", 1250.75, '$1,250.75'],
+      ['1,100', 1100, '$1,100.00'],
     ];
-    for (const [typed, want] of cases) {
+    for (const [typed, want, shown] of cases) {
       await field.click();
       await field.fill(typed);
       await page.keyboard.press('Tab');
       await waitForStatus(page, 'Recorded payment for Acme');
       await expect.poll(storedPaid, patience).toBe(want);
+      // The refreshed record has reached the card before the next amount is typed.
+      await expect.poll(() => field.inputValue(), patience).toBe(shown);
+      await expect.poll(() => page.getByTestId('tile-Paid').textContent(), patience).toContain(shown);
       await page.clock.fastForward(statusHoldMs + 100);
     }
 
