@@ -235,10 +235,12 @@ describe.skipIf(!hostPath)('numbers typed the European way', () => {
       await field.fill(typed);
       await page.keyboard.press('Tab');
       await waitForStatus(page, 'Recorded payment for Acme');
-      await expect.poll(storedPaid, patience).toBe(want);
+      await expect.poll(storedPaid, { ...patience, message: `stored after ${typed}` }).toBe(want);
       // The refreshed record has reached the card before the next amount is typed.
       await expect.poll(() => field.inputValue(), patience).toBe(shown);
       await expect.poll(() => page.getByTestId('tile-Paid').textContent(), patience).toContain(shown);
+      // The editor sends one save at a time: the next amount waits until this one has ended.
+      await expect.poll(() => card.getByRole('button', { name: /^Sav/ }).textContent(), patience).toBe('Save');
       await page.clock.fastForward(statusHoldMs + 100);
     }
 
