@@ -1,6 +1,7 @@
 // A backup holds exactly the data file's bytes, so any backup, or the data file itself,
 // restores. Backups are written through a temporary file like every other save, so a full
-// disk never leaves a cut-off file under a backup's name.
+// disk never leaves a cut-off file under a backup's name. A restore puts the weeks on the
+// configured first day of the week.
 #include "retainer/backups.h"
 
 #include <fmt/format.h>
@@ -8,6 +9,7 @@
 #include "retainer/config.h"
 #include "retainer/data_store.h"
 #include "retainer/export_folder.h"
+#include "retainer/week_start.h"
 #include "support/dates.h"
 #include "support/files.h"
 #include "support/text.h"
@@ -39,6 +41,9 @@ Status DataStore::restore_data_backup(std::string_view backup_path) {
   auto backup = json::parse_text<StoreData>(*text);
   if (!backup) return fail(fmt::format(kNotADataFile, backup.error()));
   data = std::move(*backup);
+  // A backup written while the week began on another day keeps its weeks under that day's keys,
+  // where the grid never looks: they are moved in the same save, every hour on its own date.
+  data.weeks = weeks_on_first_day(data.weeks, Config::load().week_start_day);
   return save();
 }
 

@@ -83,8 +83,9 @@ struct DataStore {
   // %Y%m%d-%H%M%S>.json" in the export folder (the given folder when not blank, else the
   // configured one, ...). Answers the file's path; the store itself is not saved.
   Result<std::string> export_data_backup(const std::optional<std::string>& export_folder, const Clock& clock) const;
-  // Replaces the whole store with a backup (or any data file) that reads completely, then
-  // saves. Nothing changes when the file cannot be read or is not a data file.
+  // Replaces the whole store with a backup (or any data file) that reads completely, moves its
+  // weeks keyed on another day to the configured first day of the week, then saves. Nothing
+  // changes when the file cannot be read or is not a data file.
   Status restore_data_backup(std::string_view backup_path);
 };
 

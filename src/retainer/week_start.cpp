@@ -63,36 +63,62 @@ Date week_start_of(Date date, std::uint8_t first_day) {
   return add_days(date, -static_cast<long long>(offset));
 }
 
-Status DataStore::migrate_week_start(std::uint8_t first_day) {
-  const std::uint8_t first = std::min(first_day, kLastWeekday);
-  std::map<std::string, WeekRows> moved;
+namespace {
 
-  for (const auto& [key, rows] : data.weeks) {
-    auto key_date = parse_date(key);
-    // Every place a cell of this week can go to lies between these two dates.
-    const bool placeable = key_date.ok() && writable_as_key(week_start_of(*key_date, first)) &&
-                           writable_as_key(add_days(*key_date, kDaysPerWeek - 1));
-    if (!placeable) {
-      WeekRows& kept = moved[key];
-      kept.insert(kept.end(), rows.begin(), rows.end());
+// Moves the cells of one stored week to the weeks that hold their dates under `first`, joining
+// rows and merging cells that meet there. A week whose cells cannot all be dated stays as it is.
+void move_week(WeekMap& moved, const std::string& key, const WeekRows& rows, std::uint8_t first) {
+  auto key_date = parse_date(key);
+  // Every place a cell of this week can go to lies between these two dates.
+  const bool placeable = key_date.ok() && writable_as_key(week_start_of(*key_date, first)) &&
+                         writable_as_key(add_days(*key_date, kDaysPerWeek - 1));
+  if (!placeable) {
+    WeekRows& kept = moved[key];
+    kept.insert(kept.end(), rows.begin(), rows.end());
+    return;
+  }
+  for (const RowData& row : rows) {
+    const bool has_cells = std::any_of(row.days.begin(), row.days.end(), [](const std::string& c) { return !is_blank(c); });
+    if (!has_cells) {
+      upsert_migrated_row(moved[format_date(week_start_of(*key_date, first))], row);
       continue;
     }
-    for (const RowData& row : rows) {
-      const bool has_cells = std::any_of(row.days.begin(), row.days.end(), [](const std::string& c) { return !is_blank(c); });
-      if (!has_cells) {
-        upsert_migrated_row(moved[format_date(week_start_of(*key_date, first))], row);
-        continue;
-      }
-      for (std::size_t i = 0; i < kDaysPerWeek; ++i) {
-        if (is_blank(row.days[i])) continue;
-        const Date day = add_days(*key_date, static_cast<long long>(i));
-        const Date start = week_start_of(day, first);
-        RowData& target = upsert_migrated_row(moved[format_date(start)], row);
-        std::string& cell = target.days[static_cast<std::size_t>(days_between(start, day))];
-        cell = is_blank(cell) ? trim(row.days[i]) : merged_text(parse_hours(cell) + parse_hours(row.days[i]));
-      }
+    for (std::size_t i = 0; i < kDaysPerWeek; ++i) {
+      if (is_blank(row.days[i])) continue;
+      const Date day = add_days(*key_date, static_cast<long long>(i));
+      const Date start = week_start_of(day, first);
+      RowData& target = upsert_migrated_row(moved[format_date(start)], row);
+      std::string& cell = target.days[static_cast<std::size_t>(days_between(start, day))];
+      cell = is_blank(cell) ? trim(row.days[i]) : merged_text(parse_hours(cell) + parse_hours(row.days[i]));
     }
   }
+}
+
+// Whether the week is kept where it is: its key names the first day, or it names no date.
+bool stays(const std::string& key, std::uint8_t first) {
+  auto key_date = parse_date(key);
+  return !key_date.ok() || weekday_number(*key_date) == first;
+}
+
+}  // namespace
+
+WeekMap weeks_on_first_day(const WeekMap& weeks, std::uint8_t first_day) {
+  const std::uint8_t first = std::min(first_day, kLastWeekday);
+  // The weeks that stay are laid down first, so that rows moved into them join their rows.
+  WeekMap result;
+  for (const auto& [key, rows] : weeks) {
+    if (stays(key, first)) result.emplace(key, rows);
+  }
+  for (const auto& [key, rows] : weeks) {
+    if (!stays(key, first)) move_week(result, key, rows, first);
+  }
+  return result;
+}
+
+Status DataStore::migrate_week_start(std::uint8_t first_day) {
+  const std::uint8_t first = std::min(first_day, kLastWeekday);
+  WeekMap moved;
+  for (const auto& [key, rows] : data.weeks) move_week(moved, key, rows, first);
   // Weeks without rows are left behind; a week exists only where a row arrived.
   std::erase_if(moved, [](const auto& week) { return week.second.empty(); });
   data.weeks = std::move(moved);

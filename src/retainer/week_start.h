@@ -12,6 +12,8 @@
 
 namespace tv {
 
+using WeekMap = decltype(StoreData::weeks);
+
 // clientId, clientName, project and notes, compared field by field (never joined into one
 // text, so that fields holding ":" cannot make two rows one).
 using MigrationIdentity = std::tuple<std::string, std::string, std::string, std::string>;
@@ -25,6 +27,11 @@ RowData& upsert_migrated_row(WeekRows& rows, const RowData& row);
 // Hours written as "{h}h {m}m", "{h}h" or "{m}m" after rounding to whole minutes (halves away
 // from zero, held within a signed 64-bit count); the empty text for a total at or below zero.
 std::string merged_text(double total_hours);
+
+// The weeks with every week whose key does not fall on `first_day` moved to it, cell by cell, by
+// the rules of a change of the first day; the other weeks stay exactly as they are. A restored
+// backup written under another first day is put in the place the grid looks its weeks up.
+WeekMap weeks_on_first_day(const WeekMap& weeks, std::uint8_t first_day);
 
 // The first day of the week that holds `date`, for a first day 0 (Sunday) to 6 (Saturday);
 // the date's cell index in that week is the days between the two.

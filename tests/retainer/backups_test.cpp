@@ -122,6 +122,40 @@ TEST_F(BackupsTest, AnyDataFileRestores) {
   EXPECT_EQ(lt::read_bytes(home_.data_file()), lt::golden("empty-store.json"));
 }
 
+// A backup written while the week began on Monday, restored while it begins on Sunday: its
+// Monday weeks move cell by cell, the week already on a Sunday stays and receives them, a
+// week that names no date stays, and nothing of an hour is lost.
+TEST_F(BackupsTest, RestoreMovesWeeksToTheConfiguredFirstDay) {
+  ASSERT_TRUE(update_settings(clock_, [](Config& c) -> Status {
+                c.week_start_day = 0;
+                return {};
+              }).ok());
+  const fs::path backup = temp_.path() / "monday-backup.json";
+  lt::write_bytes(backup, R"({"weeks": {
+    "2024-03-04": [],
+    "2024-03-11": [
+      {"clientId": "c1", "clientName": "Acme", "project": "Dev", "notes": "", "days": ["2", "", "", "", "", "", "1h"]},
+      {"clientId": "c2", "clientName": "Beta", "project": "Ops", "notes": "", "days": ["", "", "", "", "", "", ""]}
+    ],
+    "2024-03-17": [
+      {"clientId": "c1", "clientName": "Acme", "project": "Dev", "notes": "", "days": ["30m", " ", "", "", "", "", ""]}
+    ],
+    "someday": [
+      {"clientId": "c1", "clientName": "Acme", "project": "Dev", "notes": "", "days": ["3", "", "", "", "", "", ""]}
+    ]
+  }})");
+  ASSERT_TRUE(store_.restore_data_backup(backup.string()).ok());
+
+  const auto acme = [](std::array<std::string, 7> days) { return RowData{"c1", "Acme", "Dev", "", std::move(days)}; };
+  const std::map<std::string, WeekRows> want = {
+      {"2024-03-10", {acme({"", "2", "", "", "", "", ""}), RowData{"c2", "Beta", "Ops", "", {}}}},
+      {"2024-03-17", {acme({"1h 30m", " ", "", "", "", "", ""})}},
+      {"someday", {acme({"3", "", "", "", "", "", ""})}},
+  };
+  EXPECT_EQ(store_.data.weeks, want);
+  EXPECT_EQ(DataStore::load(clock_).data.weeks, want) << "moved in the same save";
+}
+
 TEST_F(BackupsTest, FailedRestoreChangesNothing) {
   store_.data = sample();
   ASSERT_TRUE(store_.save().ok());

@@ -82,7 +82,9 @@ export function AppShell() {
       <div className="border-b border-zinc-200 bg-zinc-100 px-4 pt-3">
         <MainTabs activeTab={activeTab} onChange={actions.setActiveTab} />
       </div>
-      <main className="flex min-h-0 flex-1 flex-col gap-4 overflow-auto p-4">
+      {/* The main area scrolls its content as a whole. It is no flex column: its children keep
+          their natural height, so the weekly grid never shrinks under the burn cards. */}
+      <main className="min-h-0 flex-1 space-y-4 overflow-auto p-4">
         {activeTab === 'work' ? (
           <>
             <BurnPanel />

@@ -13,7 +13,8 @@ import {
   monthAndNameText,
   monthTotals,
   needsReview,
-  parsePaidAmount,
+  paidAmountWithin,
+  readPaidAmount,
   shortSentDate,
   weekdayNames,
 } from '../lib/invoiceCard';
@@ -118,7 +119,8 @@ export function SentDatePicker({ value, onChange, disabled = false, dateFormat, 
         <div
           role="dialog"
           aria-label="Sent date calendar"
-          className={`absolute right-0 z-50 w-64 rounded-lg border border-zinc-200 bg-white p-2 shadow-lg ${
+          // 17 rem rather than 16: seven weekday names such as "WED" in small capitals fit apart.
+          className={`absolute right-0 z-50 w-[17rem] rounded-lg border border-zinc-200 bg-white p-2 shadow-lg ${
             upward ? 'bottom-full mb-1.5' : 'top-full mt-1.5'
           }`}
         >
@@ -131,7 +133,8 @@ export function SentDatePicker({ value, onChange, disabled = false, dateFormat, 
               Next
             </button>
           </div>
-          <div className="grid grid-cols-7 text-center text-sm uppercase text-zinc-400" data-testid="calendar-weekdays">
+          {/* The day grid's gaps, so that three-letter names never touch. */}
+          <div className="grid grid-cols-7 gap-0.5 text-center text-sm uppercase text-zinc-400" data-testid="calendar-weekdays">
             {weekdayNames(weekStartDay, dateFormat).map((name) => (
               <span key={name}>{name}</span>
             ))}
@@ -171,9 +174,13 @@ export interface PaidAmountEditorProps {
   currencyCode: string;
   currency: string;
   onSave: (amount: number) => Promise<unknown>;
+  /** Told the text that was left in the field and does not read as an amount; nothing is saved. */
+  onRefuse?: (text: string) => void;
 }
 
-export function PaidAmountEditor({ amountPaid, amountDue, currencyCode, currency, onSave }: PaidAmountEditorProps) {
+const paidFieldBox = 'col-start-1 row-start-1 rounded-md border px-2 py-1 text-right text-sm tabular-nums';
+
+export function PaidAmountEditor({ amountPaid, amountDue, currencyCode, currency, onSave, onRefuse }: PaidAmountEditorProps) {
   const [text, setText] = useState(() => amountPaid.toFixed(2));
   const [focused, setFocused] = useState(false);
   const [saving, setSaving] = useState(false);
@@ -187,7 +194,10 @@ export function PaidAmountEditor({ amountPaid, amountDue, currencyCode, currency
     sent.current = null;
   }, [amountPaid]);
 
-  const amount = parsePaidAmount(text, amountDue);
+  const read = readPaidAmount(text);
+  const refused = read === null;
+  // A text that does not read leaves the stored amount standing.
+  const amount = refused ? amountPaid : paidAmountWithin(read, amountDue);
   const pending = (value: number) => amountChanged(value, amountPaid) && sent.current !== value;
 
   const save = (value: number) => {
@@ -206,32 +216,44 @@ export function PaidAmountEditor({ amountPaid, amountDue, currencyCode, currency
       });
   };
 
+  const shown = focused ? text : formatMoney(amount, currencyCode, currency);
   return (
     <div className="flex items-center gap-1">
-      <input
-        aria-label="Paid amount"
-        type="text"
-        inputMode="decimal"
-        title={`Paid amount (${formatMoney(amount, currencyCode, currency)})`}
-        className="w-24 rounded-md border border-zinc-300 px-2 py-1 text-right text-sm tabular-nums"
-        value={focused ? text : formatMoney(amount, currencyCode, currency)}
-        onFocus={(e) => {
-          const input = e.currentTarget;
-          setText(amount.toFixed(2));
-          setFocused(true);
-          setTimeout(() => input.select(), 0);
-        }}
-        onChange={(e) => setText(e.target.value)}
-        onBlur={(e) => {
-          const value = parsePaidAmount(e.currentTarget.value, amountDue);
-          save(value);
-          // Typing mode ends once the leaving event has finished.
-          setTimeout(() => {
-            setFocused(false);
-            setText(value.toFixed(2));
-          }, 0);
-        }}
-      />
+      {/* The field is at least 6 rem wide and grows to show the whole amount ("F CFA 5,460,000"):
+          an invisible copy of its text sizes the grid cell that both share. */}
+      <div className="inline-grid min-w-[6rem]">
+        <span aria-hidden="true" className={`${paidFieldBox} invisible whitespace-pre border-transparent`}>
+          {shown}
+        </span>
+        <input
+          aria-label="Paid amount"
+          aria-invalid={focused && refused}
+          type="text"
+          size={1}
+          inputMode="decimal"
+          title={`Paid amount (${formatMoney(amount, currencyCode, currency)})`}
+          className={`${paidFieldBox} w-full min-w-0 ${focused && refused ? 'border-red-500 text-red-600' : 'border-zinc-300'}`}
+          value={shown}
+          onFocus={(e) => {
+            const input = e.currentTarget;
+            setText(amount.toFixed(2));
+            setFocused(true);
+            setTimeout(() => input.select(), 0);
+          }}
+          onChange={(e) => setText(e.target.value)}
+          onBlur={(e) => {
+            const left = e.currentTarget.value;
+            const value = readPaidAmount(left);
+            if (value === null) onRefuse?.(left.trim());
+            else save(paidAmountWithin(value, amountDue));
+            // Typing mode ends once the leaving event has finished.
+            setTimeout(() => {
+              setFocused(false);
+              setText((value === null ? amountPaid : paidAmountWithin(value, amountDue)).toFixed(2));
+            }, 0);
+          }}
+        />
+      </div>
       <button
         type="button"
         disabled={!pending(amount) || saving}
@@ -341,6 +363,7 @@ function InvoiceCard({ inv, money, dateFormat, weekStartDay, hasExportFolder, ex
               currencyCode={money.code}
               currency={money.symbol}
               onSave={(amount) => actions.updateInvoicePayment(inv.clientId, amount, sentDate)}
+              onRefuse={(text) => actions.refusePaidAmount(inv.clientId, text)}
             />
           </div>
           <div className="flex items-center gap-2 rounded-md bg-zinc-50 px-2 py-1">

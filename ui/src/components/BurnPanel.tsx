@@ -160,15 +160,21 @@ function CompactCard({ summary }: CardProps) {
   const accent = accentFor(summary.clientId).accent;
   return (
     <article
-      className="flex min-w-0 items-center gap-3 rounded-md border border-l-[3px] bg-white px-2 py-1.5"
+      className="flex h-[47px] min-w-0 flex-wrap content-start items-center gap-x-3 overflow-hidden rounded-md border border-l-[3px] bg-white px-2 py-1.5"
       style={cardStyle(summary)}
+      title={`${paceText(summary)}, ${daysText(summary.daysRemaining)} left`}
       data-testid="burn-card"
     >
-      <div className="min-w-0 flex-1">
+      {/* The name has the room, so clients that share a first word can still be told apart: when
+          the pace column does not fit beside it, it wraps onto a second line, which the card's
+          one-line height hides (the card's title still tells the pace). */}
+      <div className="min-w-0 flex-auto">
         <div className="flex min-w-0 items-center gap-1.5">
           <span className="h-2 w-2 shrink-0 rounded-full" style={{ backgroundColor: accent }} />
-          <span className="truncate text-xs font-semibold text-zinc-900">{summary.clientName}</span>
-          <span className="ml-auto text-[11px] font-semibold tabular-nums" data-testid="burn-percent">
+          <span className="truncate text-xs font-semibold text-zinc-900" title={summary.clientName} data-testid="burn-name">
+            {summary.clientName}
+          </span>
+          <span className="ml-auto shrink-0 text-[11px] font-semibold tabular-nums" data-testid="burn-percent">
             {roundPercent(summary.burnPercent)}
           </span>
         </div>
@@ -176,7 +182,7 @@ function CompactCard({ summary }: CardProps) {
           <Bar summary={summary} height="h-1.5" />
         </div>
       </div>
-      <div className="shrink-0 text-right">
+      <div className="ml-auto shrink-0 text-right">
         <div className="text-[11px] text-zinc-600" data-testid="pace-text">
           {paceText(summary)}
         </div>

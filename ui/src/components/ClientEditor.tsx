@@ -239,7 +239,9 @@ export function ClientEditor() {
                     }`}
                     onClick={() => actions.setEditingClient(c)}
                   >
-                    <span className="block truncate text-sm font-medium">{c.name}</span>
+                    <span className="block truncate text-sm font-medium" title={c.name}>
+                      {c.name}
+                    </span>
                     <span className={`block text-xs ${current ? 'text-white/70' : 'text-gray-400'}`}>{second}</span>
                   </button>
                 </li>

@@ -9,7 +9,8 @@ export type ModalSize = 'wide' | 'narrow';
 /** Panel classes: "wide" is the client editor's, "narrow" the settings dialog's. */
 const panelClasses: Record<ModalSize, string> = {
   wide: 'h-full w-full max-w-3xl max-h-[calc(100vh-1.5rem)] overflow-y-auto p-6 sm:h-auto',
-  narrow: 'mx-4 w-full max-w-lg max-h-[88vh] overflow-y-auto p-6',
+  // 520 px rather than 512: the settings dialog's date format choice shows its longest label.
+  narrow: 'mx-4 w-full max-w-[520px] max-h-[88vh] overflow-y-auto p-6',
 };
 
 const layerClasses: Record<ModalSize, string> = {

@@ -233,7 +233,8 @@ export function SetupAssistant() {
             Used on invoice exports. You can leave it blank and add it later in Settings.
           </p>
         </FormField>
-        <div className="grid grid-cols-[1fr_160px] gap-3">
+        {/* 190 px rather than 160: the date format choice shows "Local system format" whole. */}
+        <div className="grid grid-cols-[1fr_190px] gap-3">
           <FormField id={fieldId('currency')} label="Currency">
             <select
               id={fieldId('currency')}

@@ -106,7 +106,7 @@ export function WeeklyGrid() {
   };
 
   const minWidths = compactView
-    ? { client: 'min-w-[160px]', project: 'min-w-[130px]', notes: 'min-w-[180px]', day: 'min-w-[58px]', total: 'min-w-[72px]' }
+    ? { client: 'min-w-[160px]', project: 'min-w-[130px]', notes: 'min-w-[180px]', day: 'min-w-[77px]', total: 'min-w-[72px]' }
     : { client: 'min-w-[220px]', project: 'min-w-[180px]', notes: 'min-w-[260px]', day: 'min-w-[72px]', total: 'min-w-[90px]' };
   const cellY = compactView ? 'py-1' : 'py-2';
   const chooser = `w-full bg-transparent outline-none focus:bg-zinc-50 disabled:cursor-not-allowed ${cellY}`;
@@ -138,7 +138,11 @@ export function WeeklyGrid() {
           })}
         </div>
       )}
-      <table className={`w-full border-collapse text-sm ${compactView ? 'table-fixed' : ''}`}>
+      {/* A fixed layout ignores the cells' minimum widths, so the compact table holds at least the
+          sum of its columns (190 + 150 + 220 + 7 x 77 + 78 + 32 px) and scrolls sideways below it.
+          77 px is the least a day column needs to show a daily total such as "50h 45m" apart from
+          its neighbours. */}
+      <table className={`w-full border-collapse text-sm ${compactView ? 'min-w-[1209px] table-fixed' : ''}`}>
         {compactView && (
           <colgroup>
             <col className="w-[190px]" />
@@ -266,7 +270,7 @@ export function WeeklyGrid() {
                   )}
                 </td>
                 {row.days.slice(0, 7).map((text, day) => (
-                  <td key={day} className={weekend[day] ? 'bg-zinc-100' : ''}>
+                  <td key={day} className={`p-0 ${weekend[day] ? 'bg-zinc-100' : ''}`}>
                     <HourCell
                       address={`${index}-${day + 3}`}
                       value={text}
@@ -276,7 +280,7 @@ export function WeeklyGrid() {
                     />
                   </td>
                 ))}
-                <td className="bg-zinc-50 px-2 text-center font-semibold text-zinc-600" data-testid="row-total">
+                <td className="whitespace-nowrap bg-zinc-50 px-2 text-center font-semibold text-zinc-600" data-testid="row-total">
                   {rowTotal(row.days)}
                 </td>
                 <td className="text-center">
@@ -302,13 +306,13 @@ export function WeeklyGrid() {
               {days.map((d, i) => (
                 <td
                   key={d}
-                  className={`${cellY} text-center font-semibold text-zinc-700 ${weekend[i] ? 'bg-zinc-100' : ''}`}
+                  className={`whitespace-nowrap px-1 ${cellY} text-center font-semibold text-zinc-700 ${weekend[i] ? 'bg-zinc-100' : ''}`}
                   data-testid="day-total"
                 >
                   {dayTotal(visibleRows, i)}
                 </td>
               ))}
-              <td className={`${cellY} text-center font-semibold text-slate-900`} data-testid="week-total">
+              <td className={`whitespace-nowrap px-1 ${cellY} text-center font-semibold text-slate-900`} data-testid="week-total">
                 {weekTotal(visibleRows)}
               </td>
               <td />

@@ -9,7 +9,10 @@ export const hourCellMaxLength = 7;
 
 const isDigit = (ch: string) => ch >= '0' && ch <= '9';
 
-/** The typed or pasted text, lower-cased, with every character that cannot belong to an hours text dropped. */
+/**
+ * The typed or pasted text, lower-cased, a comma read as the decimal point, with every character
+ * that cannot belong to an hours text dropped.
+ */
 export function filterHoursInput(text: string): string {
   let out = '';
   let last = '';
@@ -22,7 +25,9 @@ export function filterHoursInput(text: string): string {
     out += ch;
     last = ch;
   };
-  for (const ch of text.toLowerCase()) {
+  for (const typed of text.toLowerCase()) {
+    // A comma is the decimal mark as many users type it; the cell stores the point form.
+    const ch = typed === ',' ? '.' : typed;
     if (isDigit(ch)) {
       if (hasM) continue;
       if (!hasH) {

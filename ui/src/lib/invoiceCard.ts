@@ -51,12 +51,39 @@ export function shortSentDate(text: string, dateFormat: string): string {
   return new Intl.DateTimeFormat(localeFor(dateFormat), { month: 'short', day: 'numeric', timeZone: 'UTC' }).format(utc);
 }
 
-/** Grouping commas go when a point is present; otherwise the first comma is the decimal mark. */
-export function parsePaidAmount(text: string, amountDue: number): number {
-  let t = text.replace(/[^\d.,-]/g, '');
-  t = t.includes('.') ? t.replace(/,/g, '') : t.replace(',', '.');
-  const value = parseFloat(t);
-  const read = Number.isFinite(value) ? value : 0;
+// The figures of an amount, with a currency sign or a minus before or after them. Inside, only
+// digits and the marks that group them or end them.
+const amountShape = /^([\p{Sc}\s-]*)([.,]?\d(?:[\d.,'’\s]*\d)?)([.,]?[\p{Sc}\s]*)$/u;
+const groupMarks = /[.,'’\s]/gu;
+const decimalTail = /[.,](\d{1,2})$/;
+
+/**
+ * The amount a person means by the text, or null when it does not read as one. The last "." or
+ * "," followed by one or two digits at the end is the decimal mark; every other ".", ",", space
+ * and apostrophe groups thousands, so 1.234,50, 1,234.50 and 1 234,50 are all 1234.5. The
+ * currency's own symbol and code (`currency`, any case) may stand around the figures, as may any
+ * currency sign; a minus before them reads as a negative amount.
+ */
+export function readPaidAmount(text: string, currency: string[] = []): number | null {
+  let t = text;
+  for (const mark of currency) {
+    const m = mark.trim();
+    if (m !== '' && !/\d/.test(m)) t = t.replace(new RegExp(escapeRegExp(m), 'giu'), ' ');
+  }
+  const m = amountShape.exec(t.trim());
+  if (!m) return null;
+  const [, before, figures] = m;
+  const tail = decimalTail.exec(figures);
+  const whole = (tail ? figures.slice(0, tail.index) : figures).replace(groupMarks, '');
+  const value = Number(`${whole === '' ? '0' : whole}.${tail ? tail[1] : '0'}`);
+  if (!Number.isFinite(value)) return null;
+  return before.includes('-') ? -value : value;
+}
+
+const escapeRegExp = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+
+/** The editor's amount of a read value: from 0 up to what is due. */
+export function paidAmountWithin(read: number, amountDue: number): number {
   const due = Number.isFinite(amountDue) ? Math.max(0, amountDue) : 0;
   return Math.min(Math.max(read, 0), due);
 }

@@ -35,6 +35,11 @@ export function firstFreeProject(client: Client, rows: RowData[], skip: number =
   return clientProjects(client).find((p) => !isProjectTaken(rows, client.id, p, skip)) ?? '';
 }
 
+/** Whether the core keeps the row when the week is saved: it names a client by id or by name. */
+export function namesClient(row: RowData): boolean {
+  return row.clientId !== '' || row.clientName.trim() !== '';
+}
+
 export function cloneRows(rows: RowData[]): RowData[] {
   return rows.map((row) => ({ ...row, days: [...row.days] }));
 }

@@ -135,7 +135,11 @@ export function weekNavigationActions(ctx: AppContext) {
         return;
       }
       if (s.autoSave) {
-        if (await ctx.actions.flushUnsavedWeek()) await pending.step();
+        const flushed = await ctx.actions.flushWeek();
+        if (flushed.ok) await pending.step();
+        // Rows with hours but no client were left out: the question still stands before the step,
+        // under the status that names them.
+        else if (flushed.unassigned) ctx.set({ pendingDiscardAction: pending });
         return;
       }
       showStatus(ctx, decisionNeededText, 'yellow', { pendingDiscardAction: pending });

@@ -1,12 +1,15 @@
 // Saving the displayed week: the one queue for every write of a week, the autosave timer and its
 // loop, the flush before a week change, an export or a reload, and the manual save.
 //
-// Two rules keep the hours safe. Rows go to the core only under the week key they were read for
-// (`rowsWeek`), never under the key of a week displayed since. And every write of a week waits for
-// the one before it, so an older copy of the rows can never land after a newer one.
+// Three rules keep the hours safe. Rows go to the core only under the week key they were read for
+// (`rowsWeek`), never under the key of a week displayed since. Every write of a week waits for
+// the one before it, so an older copy of the rows can never land after a newer one. And a save
+// that the core kept only in part (rows with hours but no client, which it drops) is never
+// reported as done: the week stays unsaved and the status says which rows need a client.
 
 import * as core from '../ipc/commands';
-import { cloneRows, rowsEqual } from '../lib/rows';
+import { parseHours } from '../lib/hours';
+import { cloneRows, namesClient, rowsEqual } from '../lib/rows';
 import type { RowData } from '../lib/types';
 import type { AppContext, Runtime } from './context';
 import { autosaveDelayMs, statusHoldMs, type AppFields } from './fields';
@@ -26,13 +29,34 @@ export const autosaveOffText = 'Autosave off.';
 export const rowsOfAnotherWeekText =
   'The rows shown were not read for this week. Reload the week before saving.';
 
+/** The status of a save that left out rows holding hours because they name no client. */
+export const unassignedHoursText = (n: number) =>
+  n === 1
+    ? '1 row with hours has no client and was not saved: choose a client.'
+    : `${n} rows with hours have no client and were not saved: choose a client.`;
+
+/** A row that holds hours the core will not keep: it names no client. */
+const losesHours = (row: RowData) => !namesClient(row) && row.days.some((d) => parseHours(d) > 0);
+
+/**
+ * What a save of `rows` stored, as the saved copy: every row but those that lose their hours (an
+ * empty row without a client counts as saved, as the core keeps nothing of it either way).
+ */
+function storedPart(rows: RowData[]): { saved: RowData[]; unassigned: number } {
+  const saved = cloneRows(rows.filter((row) => !losesHours(row)));
+  return { saved, unassigned: rows.length - saved.length };
+}
+
 /** Whether the shown rows may be edited and saved now: read for the displayed week, no read under way. */
 export function rowsEditable(s: AppFields, runtime: Runtime): boolean {
   return !s.isLoading && s.rowsWeek === s.weekStart && runtime.rowsLocked === 0;
 }
 
-/** The outcome of a flush: saved (or nothing to save), or the error text of the failed save. */
-export type FlushResult = { ok: true } | { ok: false; error: string };
+/**
+ * The outcome of a flush: saved (or nothing to save), or the error text of the failed save;
+ * `unassigned` when the save went through but left out rows with hours that name no client.
+ */
+export type FlushResult = { ok: true } | { ok: false; error: string; unassigned?: boolean };
 
 export function weekSavingActions(ctx: AppContext) {
   const { get, set, runtime } = ctx;
@@ -93,6 +117,13 @@ export function weekSavingActions(ctx: AppContext) {
       }
       const t = get();
       if (t.weekStart !== k) return { ok: true };
+      const { saved, unassigned } = storedPart(copy);
+      if (rowsEqual(t.rows, copy) && unassigned > 0) {
+        const text = unassignedHoursText(unassigned);
+        showStatus(ctx, text, 'yellow', { savedRows: saved, hasUnsavedChanges: true });
+        await refreshAfterSave();
+        return { ok: false, error: text, unassigned: true };
+      }
       if (rowsEqual(t.rows, copy)) {
         setHeldStatus(
           ctx,
@@ -101,7 +132,7 @@ export function weekSavingActions(ctx: AppContext) {
         );
         await refreshAfterSave();
       } else {
-        set({ savedRows: cloneRows(copy), hasUnsavedChanges: true });
+        set({ savedRows: saved, hasUnsavedChanges: true });
       }
     }
   }
@@ -155,7 +186,10 @@ export function weekSavingActions(ctx: AppContext) {
       }
     },
 
-    /** Answers whether the save succeeded. */
+    /**
+     * Answers whether the loop may go on: no after a failed save, and no after a save that left
+     * out rows with hours, which only the user can mend (the next edit saves again).
+     */
     async autosaveAttempt(k: string, copy: RowData[]): Promise<boolean> {
       try {
         await ctx.actions.saveWeekRows(k, copy);
@@ -167,15 +201,21 @@ export function weekSavingActions(ctx: AppContext) {
       }
       const s = get();
       if (s.weekStart !== k) return true;
+      const { saved, unassigned } = storedPart(copy);
+      if (rowsEqual(s.rows, copy) && unassigned > 0) {
+        showStatus(ctx, unassignedHoursText(unassigned), 'yellow', { savedRows: saved, hasUnsavedChanges: true });
+        await refreshAfterSave();
+        return false;
+      }
       if (rowsEqual(s.rows, copy)) {
         setHeldStatus(
           ctx,
-          { savedRows: cloneRows(copy), hasUnsavedChanges: false, status: autosavedText, statusColor: 'green' },
+          { savedRows: saved, hasUnsavedChanges: false, status: autosavedText, statusColor: 'green' },
           statusHoldMs,
         );
         await refreshAfterSave();
       } else {
-        set({ savedRows: cloneRows(copy), hasUnsavedChanges: true });
+        set({ savedRows: saved, hasUnsavedChanges: true });
       }
       return true;
     },
@@ -206,18 +246,21 @@ export function weekSavingActions(ctx: AppContext) {
           const t = get();
           if (t.weekStart !== k) return;
           const changed = !rowsEqual(t.rows, copy);
-          setHeldStatus(
-            ctx,
-            {
-              savedRows: cloneRows(copy),
-              hasUnsavedChanges: changed,
-              status: savedRowsText(copy.length),
-              statusColor: 'green',
-            },
-            statusHoldMs,
-          );
           // Rows changed while the save was under way are saved too before the save ends.
-          if (changed && rowsEditable(t, runtime)) continue;
+          const again = changed && rowsEditable(t, runtime);
+          const { saved, unassigned } = storedPart(copy);
+          if (unassigned === 0) {
+            setHeldStatus(
+              ctx,
+              { savedRows: saved, hasUnsavedChanges: changed, status: savedRowsText(copy.length), statusColor: 'green' },
+              statusHoldMs,
+            );
+          } else if (again) {
+            set({ savedRows: saved, hasUnsavedChanges: true });
+          } else {
+            showStatus(ctx, unassignedHoursText(unassigned), 'yellow', { savedRows: saved, hasUnsavedChanges: true });
+          }
+          if (again) continue;
           await refreshAfterSave();
           return;
         }

@@ -42,6 +42,6 @@ describe('ModalFrame', () => {
         x
       </ModalFrame>,
     );
-    expect(screen.getByRole('dialog')).toHaveClass('max-w-lg', 'max-h-[88vh]', 'mx-4');
+    expect(screen.getByRole('dialog')).toHaveClass('max-w-[520px]', 'max-h-[88vh]', 'mx-4');
   });
 });

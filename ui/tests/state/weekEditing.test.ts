@@ -213,6 +213,42 @@ describe('autosave', () => {
     expect(app.get().hasUnsavedChanges).toBe(false);
   });
 
+  it('never reports rows with hours but no client as saved, and ends its loop until the next edit', async () => {
+    const { app, fake } = await start();
+    app.actions.addRow();
+    app.actions.addRow();
+    app.actions.updateDay(1, 2, '2');
+    await vi.advanceTimersByTimeAsync(1000);
+    // The row without a client and without hours is quiet; the one with hours is named.
+    expect([app.get().status, app.get().statusColor, app.get().hasUnsavedChanges]).toEqual([
+      '1 row with hours has no client and was not saved: choose a client.',
+      'yellow',
+      true,
+    ]);
+    expect(fake.callsOf('save_week_rows')).toHaveLength(1);
+    expect(fake.data.weeks[A]).toHaveLength(1);
+
+    app.actions.updateDay(2, 0, '30m');
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(app.get().status).toBe('2 rows with hours have no client and were not saved: choose a client.');
+    expect(fake.callsOf('save_week_rows')).toHaveLength(2);
+
+    // Before a week change with autosave on, the question stands under that status.
+    await app.actions.nextWeek();
+    expect(app.get().weekStart).toBe(A);
+    expect(app.get().pendingDiscardAction?.title).toBe('Change week?');
+    expect(app.get().status).toBe('2 rows with hours have no client and were not saved: choose a client.');
+    await app.actions.confirmDiscardAction('save');
+    expect([app.get().weekStart, app.get().hasUnsavedChanges]).toEqual([A, true]);
+
+    // Once the hours have a client or are gone, the save is reported again.
+    app.actions.updateRowClient(1, 'c2');
+    app.actions.updateDay(2, 0, '');
+    await vi.advanceTimersByTimeAsync(1000);
+    expect([app.get().status, app.get().hasUnsavedChanges]).toEqual(['Autosaved.', false]);
+    expect(fake.data.weeks[A].map((r) => r.clientId)).toEqual(['c1', 'c2']);
+  });
+
   it('holds "Autosaved." for 2.5 s against edit texts; with autosave off an edit shows at once', async () => {
     const { app, fake } = await start();
     typeDay(app, '2');

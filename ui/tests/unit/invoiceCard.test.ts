@@ -5,7 +5,8 @@ import {
   isMonthAndNameNumber,
   modelSummary,
   monthTotals,
-  parsePaidAmount,
+  paidAmountWithin,
+  readPaidAmount,
   shortSentDate,
   weekdayNames,
 } from '../../src/lib/invoiceCard';
@@ -31,12 +32,24 @@ describe('invoice card rules', () => {
     }
   });
 
-  it('reads a paid amount and clamps it to what is due', () => {
-    const cases: [string, number][] = [
-      ['1,234.50', 1234.5], ['1234,5', 1234.5], ['1.234,50', 1.2345], ['$ 99.90', 99.9],
-      ['-3', 0], ['abc', 0], ['', 0], ['5000', 2000],
+  it('reads a paid amount as a person writing money means it, and clamps it to what is due', () => {
+    const cases: [string, number | null][] = [
+      ['1,234.50', 1234.5], ['1.234,50', 1234.5], ['1234,5', 1234.5], ['1 234,50', 1234.5],
+      ["1'234.50", 1234.5], ['1\u2019234.50', 1234.5], ['12\u202f000,5', 12000.5], ['1,234', 1234], ['1.234', 1234],
+      ['5,460,000', 5460000], ['$12,000.00', 12000], ['$ 99.90', 99.9], ['99,9 \u20ac', 99.9], ['0,05', 0.05],
+      [',5', 0.5], ['12.', 12], ['-3', -3], ['$-3', -3],
+      ['abc', null], ['', null], ['  ', null], ['12abc', null], ['12abc34', null], ['1-2', null], ['1e5', null], ['$', null],
     ];
-    for (const [text, want] of cases) expect(parsePaidAmount(text, 2000), text).toBe(want);
+    for (const [text, want] of cases) expect(readPaidAmount(text), text).toBe(want);
+    // The configured symbol and code, in any case, may stand around the figures.
+    const currency = ['F CFA', 'XOF'];
+    const withCurrency: [string, number | null][] = [
+      ['F CFA 5,460,000', 5460000], ['5 460 000 f cfa', 5460000], ['XOF 1.250', 1250], ['1250 xof', 1250],
+      ['F CFA', null], ['EUR 12', null],
+    ];
+    for (const [text, want] of withCurrency) expect(readPaidAmount(text, currency), text).toBe(want);
+    const clamps: [number, number, number][] = [[-3, 2000, 0], [5000, 2000, 2000], [250, 2000, 250], [10, Number.NaN, 0]];
+    for (const [read, due, want] of clamps) expect(paidAmountWithin(read, due), `${read}/${due}`).toBe(want);
   });
 
   it('defaults the sent date to today in the current month, else the month end', () => {

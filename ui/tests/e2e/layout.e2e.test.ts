@@ -1,0 +1,298 @@
+// What the window shows at its default size (1440 x 640) and its minimum (1024 x 480), in
+// Chromium through the real core: the weekly grid keeps its height under any number of burn
+// cards, everything in it can be scrolled to in the main area, and no value a user needs is cut.
+
+import type { Browser, Locator, Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import type { Client, RowData } from '../../src/lib/types';
+import { makeClient } from '../support/fakeCore';
+import { distIsBuilt, findIpcHost, IpcHost, launchBrowser, openPage, type OpenedPage, settingsValues } from './harness';
+
+const hostPath = findIpcHost();
+// Wednesday 20 May 2026: the week shown is Monday 18 - Sunday 24 May.
+const now = '2026-05-20T09:00:00Z';
+const week = '2026-05-18';
+const sizes = [
+  { width: 1440, height: 640 },
+  { width: 1024, height: 480 },
+];
+const patience = { timeout: 15_000, interval: 50 };
+
+// Names that share their first word, as real client lists do.
+const names = Array.from({ length: 26 }, (_, i) =>
+  i < 3 ? ['Brightline Analytics', 'Brightline Media Group', 'Brightline Logistics'][i] : `Client ${String.fromCharCode(65 + i)} Holdings`,
+);
+
+let browser: Browser;
+let host: IpcHost;
+let opened: OpenedPage | null = null;
+
+beforeAll(async () => {
+  if (!hostPath) return;
+  if (!distIsBuilt()) throw new Error('dist/ is missing: run "npm run build" first');
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+});
+
+afterEach(async () => {
+  await opened?.context.close();
+  opened = null;
+  await host?.close();
+});
+
+interface Prefs {
+  compactView?: boolean;
+  burnCompact?: boolean;
+  /** Leaves the setup assistant to open at start. */
+  firstRun?: boolean;
+}
+
+/** A core with `count` active clients, each with one row of this week holding `days`. */
+async function startHost(count: number, days: string[], settings: Record<string, unknown> = {}, prefs: Prefs = {}) {
+  host = new IpcHost(hostPath!);
+  await host.must('save_config', settingsValues(settings));
+  if (!prefs.firstRun) await host.must('set_onboarding_completed');
+  await host.must('save_ui_prefs', {
+    compactView: prefs.compactView ?? false,
+    notesWrap: false,
+    clientTabs: false,
+    burnCompact: prefs.burnCompact ?? false,
+    autoSave: true,
+    activeClientId: '',
+  });
+  const rows: RowData[] = [];
+  const clients: Client[] = [];
+  for (const name of names.slice(0, count)) {
+    const client = (await host.must('save_client', {
+      client: makeClient({ id: '', name, project: 'Build', projects: ['Build', 'Support'], hourlyRate: 100, retainerHours: 40 }),
+    })) as Client;
+    clients.push(client);
+    rows.push({ clientId: client.id, clientName: name, project: 'Build', notes: 'Sprint work', days });
+  }
+  await host.must('save_week_rows', { weekStart: week, rows });
+  return clients;
+}
+
+async function showPage(size: { width: number; height: number }): Promise<Page> {
+  opened = await openPage(browser, { backend: host, now });
+  await opened.page.setViewportSize(size);
+  await opened.page.getByTestId('week-label').waitFor();
+  return opened.page;
+}
+
+/**
+ * Scrolls the main area to each target in turn and answers the targets that were then not wholly
+ * inside it; also whether the window itself stayed unscrolled with the header and footer in view.
+ */
+function reachByScrollingMain(page: Page, selectors: string[]) {
+  return page.evaluate((wanted) => {
+    const main = document.querySelector('main')!;
+    const unreached: string[] = [];
+    for (const selector of wanted) {
+      const targets = [...document.querySelectorAll<HTMLElement>(selector)];
+      if (targets.length === 0) unreached.push(`${selector} (none)`);
+      targets.forEach((target, i) => {
+        const area = main.getBoundingClientRect();
+        main.scrollTop += target.getBoundingClientRect().top - area.top - 4;
+        const box = target.getBoundingClientRect();
+        if (box.top < area.top - 0.5 || box.bottom > area.bottom + 0.5 || box.height < 1) unreached.push(`${selector} #${i}`);
+      });
+    }
+    const header = document.querySelector('header')!.getBoundingClientRect();
+    const footer = document.querySelector('footer')!.getBoundingClientRect();
+    return {
+      unreached,
+      frameStays: document.scrollingElement!.scrollTop === 0 && header.top >= 0 && footer.bottom <= window.innerHeight + 0.5,
+    };
+  }, selectors);
+}
+
+/** The grid's box: its height, and whether its content is taller than the box shows. */
+function gridBox(page: Page) {
+  return page.locator('main > section').last().evaluate((el) => ({
+    height: el.getBoundingClientRect().height,
+    scrollsInside: el.scrollHeight > el.clientHeight + 1,
+  }));
+}
+
+/** Whether the text of each element is shown whole (not cut by its box by more than a rounding pixel). */
+function textsWhole(locator: Locator) {
+  return locator.evaluateAll((els) =>
+    els.map((el) => (el.scrollWidth <= el.clientWidth + 1 ? true : `${el.scrollWidth} > ${el.clientWidth}`)),
+  );
+}
+
+/** The gaps in px between the texts of neighbouring elements that hold one, measured on the texts. */
+function textGaps(locator: Locator) {
+  return locator.evaluateAll((els) => {
+    const boxes = els
+      .filter((el) => (el.textContent ?? '') !== '')
+      .map((el) => {
+        const range = document.createRange();
+        range.selectNodeContents(el);
+        return range.getBoundingClientRect();
+      });
+    return boxes.slice(1).map((box, i) => box.left - boxes[i].right);
+  });
+}
+
+/** The width a choice needs to show its longest label, against the width it has. */
+function choiceRoom(locator: Locator) {
+  return locator.evaluate((el) => {
+    const copy = el.cloneNode(true) as HTMLSelectElement;
+    copy.style.width = 'max-content';
+    copy.style.position = 'absolute';
+    document.body.appendChild(copy);
+    const needs = copy.getBoundingClientRect().width;
+    copy.remove();
+    return { has: el.getBoundingClientRect().width, needs };
+  });
+}
+
+describe.skipIf(!hostPath)('the weekly grid under the burn cards', () => {
+  for (const count of [3, 8, 26]) {
+    it(`keeps its natural height with ${count} active clients, every row, "+ Add row" and the totals reachable`, async () => {
+      await startHost(count, ['6h 20m', '1', '', '', '', '', '']);
+      for (const size of sizes) {
+        const page = await showPage(size);
+        await expect.poll(() => page.getByTestId('week-row').count(), patience).toBe(count);
+        await expect.poll(() => page.getByTestId('burn-card').count(), patience).toBe(count);
+        const grid = await gridBox(page);
+        expect(grid.scrollsInside, `${size.width}`).toBe(false);
+        // At least 30 px for each row, the heading, the totals and "+ Add row".
+        expect(grid.height, `${size.width}`).toBeGreaterThan((count + 3) * 30);
+        const reached = await reachByScrollingMain(page, [
+          '[data-testid="week-row"]',
+          '[data-testid="foot-row"]',
+          'main section button[title="Add usage row"]',
+        ]);
+        expect(reached, `${size.width}`).toEqual({ unreached: [], frameStays: true });
+        await opened!.context.close();
+        opened = null;
+      }
+    });
+  }
+});
+
+describe.skipIf(!hostPath)('nothing a user needs is cut off', () => {
+  it('compact burn cards give the name the room and the full name as title', async () => {
+    const clients = await startHost(8, ['2', '', '', '', '', '', ''], {}, { burnCompact: true });
+    for (const size of sizes) {
+      const page = await showPage(size);
+      await expect.poll(() => page.getByTestId('burn-card').count(), patience).toBe(8);
+      const cards = await page.getByTestId('burn-card').evaluateAll((els) =>
+        els.map((card) => {
+          const name = card.querySelector<HTMLElement>('[data-testid="burn-name"]')!;
+          const pace = card.querySelector<HTMLElement>('[data-testid="pace-text"]')!;
+          const n = name.getBoundingClientRect();
+          const p = pace.getBoundingClientRect();
+          const besideName = p.top < n.bottom && p.bottom > n.top;
+          return { title: name.title, width: n.width, whole: name.scrollWidth <= name.clientWidth, besideName };
+        }),
+      );
+      expect(cards.map((c) => c.title).sort()).toEqual(clients.map((c) => c.name).sort());
+      for (const card of cards) {
+        // The pace text never takes room the name needs, and a cut name keeps its first words.
+        if (!card.whole) expect(card.besideName, `${size.width} ${card.title}`).toBe(false);
+        expect(card.width, `${size.width} ${card.title}`).toBeGreaterThan(110);
+      }
+      await opened!.context.close();
+      opened = null;
+    }
+  });
+
+  it("the grid's daily totals and hours stand apart, also in the compact view", async () => {
+    // Eight rows of 6h 20m: 50h 40m a day.
+    for (const compactView of [false, true]) {
+      await startHost(8, ['6h 20m', '6h 20m', '10h 30m', '', '', '', ''], {}, { compactView });
+      for (const size of sizes) {
+        const page = await showPage(size);
+        await expect.poll(() => page.getByTestId('day-total').first().textContent(), patience).toBe('50h 40m');
+        const totals = page.getByTestId('day-total');
+        expect(await textsWhole(totals), `${size.width} ${compactView}`).toEqual(Array(7).fill(true));
+        for (const gap of await textGaps(totals)) expect(gap, `${size.width} ${compactView}`).toBeGreaterThanOrEqual(6);
+        const cells = page.locator('[data-grid-cell^="0-"][inputmode="decimal"]');
+        expect(await textsWhole(cells), `${size.width} ${compactView}`).toEqual(Array(7).fill(true));
+        await opened!.context.close();
+        opened = null;
+      }
+      await host.close();
+    }
+  });
+
+  it('the payment field shows large amounts whole, in dollars and in CFA francs', async () => {
+    const cases = [
+      { settings: {}, rate: 100, paid: 12000, shown: /^\$12,000\.00$/ },
+      { settings: { currencyCode: 'XOF', currencySymbol: 'F CFA' }, rate: 45500, paid: 5460000, shown: /^F\sCFA\s5,460,000\.00$/ },
+    ];
+    for (const c of cases) {
+      const [client] = await startHost(1, ['24h', '24h', '24h', '24h', '24h', '', ''], c.settings);
+      await host.must('save_client', { client: { ...client, hourlyRate: c.rate } });
+      for (const size of sizes) {
+        const page = await showPage(size);
+        await page.getByRole('tab', { name: 'Billing' }).click();
+        const card = page.getByTestId('invoice-card');
+        await card.getByRole('button', { name: 'Show invoice controls' }).click();
+        const field = card.getByLabel('Paid amount');
+        if (size === sizes[0]) {
+          await field.click();
+          await field.fill(String(c.paid));
+          await page.keyboard.press('Tab');
+        }
+        await expect.poll(() => field.inputValue(), patience).toMatch(c.shown);
+        expect(await textsWhole(field), `${size.width} ${c.shown}`).toEqual([true]);
+        await opened!.context.close();
+        opened = null;
+      }
+      await host.close();
+    }
+  });
+
+  it("choice labels, the calendar's weekday headings and the client list's names are shown or titled", async () => {
+    // The setup assistant opens by itself on a first run without clients.
+    await startHost(0, [], {}, { firstRun: true });
+    for (const size of sizes) {
+      const page = await showPage(size);
+      const basics = await choiceRoom(page.getByRole('dialog', { name: 'Setup assistant' }).getByLabel('Date format'));
+      expect(basics.has, `${size.width}`).toBeGreaterThanOrEqual(basics.needs);
+      await opened!.context.close();
+      opened = null;
+    }
+    await host.close();
+
+    await startHost(3, ['1', '', '', '', '', '', ''], { dateFormat: 'europe' });
+    for (const size of sizes) {
+      const page = await showPage(size);
+
+      await page.getByRole('button', { name: 'Tools' }).click();
+      await page.getByRole('menuitem', { name: /^Settings$/ }).click();
+      const settings = page.getByRole('dialog', { name: 'Settings' });
+      await settings.getByRole('tab', { name: 'App' }).click();
+      const dateFormat = await choiceRoom(settings.getByLabel('Date format'));
+      expect(dateFormat.has, `${size.width}`).toBeGreaterThanOrEqual(dateFormat.needs);
+      expect(await settings.getByLabel('Date format').inputValue()).toBe('europe');
+      await settings.getByRole('button', { name: 'Cancel', exact: true }).click();
+
+      await page.getByRole('button', { name: 'Tools' }).click();
+      await page.getByRole('menuitem', { name: /Clients/ }).click();
+      const editor = page.getByRole('dialog', { name: 'Clients & Retainers' });
+      const titles = await editor.locator('nav li button span[title]').evaluateAll((els) => els.map((e) => e.getAttribute('title')));
+      expect(titles.sort(), `${size.width}`).toEqual(names.slice(0, 3).sort());
+      await editor.getByRole('button', { name: 'Close dialog' }).click();
+      await editor.waitFor({ state: 'detached' });
+
+      await page.getByRole('tab', { name: 'Billing' }).click();
+      const card = page.getByTestId('invoice-card').first();
+      await card.getByRole('button', { name: 'Show invoice controls' }).click();
+      await card.getByTitle('Sent date').click();
+      const weekdays = page.getByTestId('calendar-weekdays').locator('span');
+      expect(await weekdays.allTextContents()).toHaveLength(7);
+      for (const gap of await textGaps(weekdays)) expect(gap, `${size.width}`).toBeGreaterThanOrEqual(3);
+      await opened!.context.close();
+      opened = null;
+    }
+  });
+});

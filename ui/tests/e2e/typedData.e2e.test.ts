@@ -1,0 +1,259 @@
+// What a user types reaches the data file as meant, in Chromium through the real core: hours in a
+// row without a client are never passed off as saved, a backup written under another first day
+// of the week shows its hours in the grid, and numbers typed the European way read right.
+
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import type { Client, RowData } from '../../src/lib/types';
+import { statusHoldMs } from '../../src/state/fields';
+import { makeClient, makeRow } from '../support/fakeCore';
+import { type Backend, distIsBuilt, findIpcHost, IpcHost, launchBrowser, openPage, type OpenedPage, settingsValues } from './harness';
+
+const hostPath = findIpcHost();
+// Wednesday 20 May 2026.
+const now = '2026-05-20T09:00:00Z';
+const week = '2026-05-18';
+const patience = { timeout: 15_000, interval: 50 };
+const unassignedText = '1 row with hours has no client and was not saved: choose a client.';
+
+let browser: Browser;
+let host: IpcHost;
+let opened: OpenedPage | null = null;
+
+beforeAll(async () => {
+  if (!hostPath) return;
+  if (!distIsBuilt()) throw new Error('dist/ is missing: run "npm run build" first');
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+});
+
+afterEach(async () => {
+  await opened?.context.close();
+  opened = null;
+  await host?.close();
+});
+
+/** A core past the setup assistant with the settings and one client, Acme, whose week holds `rows`. */
+async function startHost(settings: Record<string, unknown>, rows: (id: string) => RowData[] = () => []): Promise<Client> {
+  host = new IpcHost(hostPath!);
+  await host.must('save_config', settingsValues(settings));
+  await host.must('set_onboarding_completed');
+  const acme = (await host.must('save_client', {
+    client: makeClient({ id: '', name: 'Acme', project: 'Build', projects: ['Build', 'Design', 'Support'], hourlyRate: 100 }),
+  })) as Client;
+  await host.must('save_week_rows', { weekStart: week, rows: rows(acme.id) });
+  return acme;
+}
+
+async function showPage(backend: Backend = host): Promise<Page> {
+  opened = await openPage(browser, { backend, now });
+  await opened.page.getByTestId('week-label').waitFor();
+  return opened.page;
+}
+
+const cell = (page: Page, address: string) => page.locator(`[data-grid-cell="${address}"]`);
+const storedWeeks = () => (host.dataFile()?.weeks ?? {}) as Record<string, RowData[]>;
+const status = (page: Page) => page.getByRole('status');
+const statusColour = (page: Page) => status(page).getAttribute('class');
+
+async function waitForStatus(page: Page, text: string): Promise<void> {
+  await expect.poll(() => status(page).textContent(), patience).toBe(text);
+}
+
+/** Types each text into the next day cell of the row, leaving each cell with Tab. */
+async function typeDays(page: Page, row: number, texts: string[]): Promise<void> {
+  await cell(page, `${row}-3`).click();
+  for (const text of texts) {
+    await page.keyboard.type(text);
+    await page.keyboard.press('Tab');
+  }
+}
+
+describe.skipIf(!hostPath)('hours in a row without a client', () => {
+  it('are never reported saved: the status says so in yellow, the week stays unsaved and leaving it asks', async () => {
+    const acme = await startHost({}, (id) => [makeRow({ clientId: id, clientName: 'Acme', project: 'Build', days: ['1', '', '', '', '', '', ''] })]);
+    const page = await showPage();
+    await waitForStatus(page, 'Loaded 1 row(s)');
+    const saveButton = page.getByRole('button', { name: 'Save current week' });
+
+    await page.getByRole('button', { name: '+ Add row' }).click();
+    await typeDays(page, 1, ['2', '3', '60m']);
+    expect(await page.getByTestId('row-total').nth(1).textContent()).toBe('6h');
+    await waitForStatus(page, unassignedText);
+    expect(await statusColour(page)).toContain('text-amber-600');
+    expect(await saveButton.isEnabled()).toBe(true);
+    expect(storedWeeks()[week]).toEqual([
+      { clientId: acme.id, clientName: 'Acme', project: 'Build', notes: '', days: ['1', '', '', '', '', '', ''] },
+    ]);
+
+    // With autosave on the week question still stands before the next week, and saving on the
+    // way keeps the user on the week with the rows that need a client.
+    await page.getByRole('button', { name: 'Next week' }).click();
+    const question = page.getByRole('dialog', { name: 'Change week?' });
+    await question.waitFor(patience);
+    expect(await status(page).textContent()).toBe(unassignedText);
+    await question.getByRole('button', { name: 'Save and Go to next week' }).click();
+    await waitForStatus(page, unassignedText);
+    await question.waitFor({ state: 'detached' });
+    expect(await page.getByTestId('week-label').textContent()).toBe('2026-05-18 - 2026-05-24');
+    await page.keyboard.press('Control+s');
+    await waitForStatus(page, unassignedText);
+    expect(await saveButton.isEnabled()).toBe(true);
+
+    // Given a client, the row saves with every hour typed.
+    await cell(page, '1-0').selectOption({ label: 'Acme' });
+    await waitForStatus(page, 'Autosaved.');
+    expect(await saveButton.isEnabled()).toBe(false);
+    expect(storedWeeks()[week]).toEqual([
+      { clientId: acme.id, clientName: 'Acme', project: 'Build', notes: '', days: ['1', '', '', '', '', '', ''] },
+      { clientId: acme.id, clientName: 'Acme', project: 'Design', notes: '', days: ['2', '3', '1h', '', '', '', ''] },
+    ]);
+
+    // A row with neither client nor hours stays as quiet as before.
+    await page.clock.fastForward(statusHoldMs + 100);
+    await page.getByRole('button', { name: '+ Add row' }).click();
+    await waitForStatus(page, 'Autosaved.');
+    expect(await statusColour(page)).toContain('text-green-600');
+    await page.getByRole('button', { name: 'Next week' }).click();
+    await expect.poll(() => page.getByTestId('week-label').textContent(), patience).toBe('2026-05-25 - 2026-05-31');
+    expect(await question.count()).toBe(0);
+    expect(opened!.errors).toEqual([]);
+  });
+
+  it('with autosave off, the save answer of the week question leaves them on the week, unsaved', async () => {
+    await startHost({});
+    await host.must('save_ui_prefs', {
+      compactView: false,
+      notesWrap: false,
+      clientTabs: false,
+      burnCompact: false,
+      autoSave: false,
+      activeClientId: '',
+    });
+    const page = await showPage();
+    await waitForStatus(page, 'Loaded 0 row(s)');
+    await page.getByRole('button', { name: '+ Add row' }).click();
+    await page.getByRole('button', { name: '+ Add row' }).click();
+    await typeDays(page, 0, ['4']);
+    await cell(page, '1-5').click();
+    await page.keyboard.type('30m');
+    await page.keyboard.press('Tab');
+
+    await page.getByRole('button', { name: 'Next week' }).click();
+    const question = page.getByRole('dialog', { name: 'Change week?' });
+    await question.getByRole('button', { name: 'Save and Go to next week' }).click();
+    await waitForStatus(page, '2 rows with hours have no client and were not saved: choose a client.');
+    expect(await page.getByTestId('week-label').textContent()).toBe('2026-05-18 - 2026-05-24');
+    expect(await page.getByRole('button', { name: 'Save current week' }).isEnabled()).toBe(true);
+    expect(storedWeeks()[week]).toEqual([]);
+  });
+});
+
+describe.skipIf(!hostPath)('a restored backup', () => {
+  it('written while the week began on Monday shows its hours in a grid that begins on Sunday', async () => {
+    const acme = await startHost({ weekStartDay: 0 });
+    const row = (days: string[]): RowData => ({ clientId: acme.id, clientName: 'Acme', project: 'Build', notes: '', days });
+    const backups = join(host.home, 'Backups');
+    mkdirSync(backups);
+    const backup = join(backups, 'monday-backup.json');
+    // Monday 18 May: 2 hours; Sunday 24 May: 1 hour.
+    writeFileSync(
+      backup,
+      JSON.stringify({ clients: [acme], weeks: { [week]: [row(['2', '', '', '', '', '', '1'])] }, invoices: [] }, null, 2),
+    );
+    const answers: (string | null)[] = [backup];
+    const page = await showPage({
+      call: (cmd, args) =>
+        cmd === 'plugin:dialog|open' ? Promise.resolve({ ok: true, value: answers.shift() ?? null }) : host.call(cmd, args),
+    });
+    expect(await page.getByTestId('week-label').textContent()).toBe('2026-05-17 - 2026-05-23');
+
+    await page.getByRole('button', { name: 'Tools' }).click();
+    await page.getByRole('menuitem', { name: /^Settings$/ }).click();
+    const dialog = page.getByRole('dialog', { name: 'Settings' });
+    await dialog.getByRole('tab', { name: 'App' }).click();
+    await dialog.getByRole('button', { name: 'Restore backup' }).click();
+    const confirmation = dialog.getByTestId('restore-confirmation');
+    await confirmation.getByRole('button', { name: 'Restore', exact: true }).click();
+    await confirmation.waitFor({ state: 'hidden' });
+    await dialog.getByRole('button', { name: 'Cancel', exact: true }).click();
+
+    const days = () => page.locator('[data-grid-cell^="0-"][inputmode="decimal"]').evaluateAll((els) => els.map((e) => (e as HTMLInputElement).value));
+    await expect.poll(days, patience).toEqual(['', '2', '', '', '', '', '']);
+    expect(storedWeeks()).toEqual({
+      '2026-05-17': [row(['', '2', '', '', '', '', ''])],
+      '2026-05-24': [row(['1', '', '', '', '', '', ''])],
+    });
+    await page.getByRole('button', { name: 'Next week' }).click();
+    await expect.poll(days, patience).toEqual(['1', '', '', '', '', '', '']);
+    expect(opened!.errors).toEqual([]);
+  });
+});
+
+describe.skipIf(!hostPath)('numbers typed the European way', () => {
+  it('a comma in a day cell is the decimal mark', async () => {
+    const acme = await startHost({}, (id) => [makeRow({ clientId: id, clientName: 'Acme', project: 'Build' })]);
+    const page = await showPage();
+    await waitForStatus(page, 'Loaded 1 row(s)');
+    await cell(page, '0-3').click();
+    await page.keyboard.type('1,5');
+    expect(await cell(page, '0-3').inputValue()).toBe('1.5');
+    await page.keyboard.press('Tab');
+    await page.keyboard.type('2,25');
+    await page.keyboard.press('Tab');
+    expect(await page.getByTestId('row-total').textContent()).toBe('3h 45m');
+    await waitForStatus(page, 'Autosaved.');
+    expect(storedWeeks()[week]).toEqual([
+      { clientId: acme.id, clientName: 'Acme', project: 'Build', notes: '', days: ['1.5', '2.25', '', '', '', '', ''] },
+    ]);
+  });
+
+  it('the payment field reads grouping and decimal marks as meant and refuses what is no amount', async () => {
+    // 20 hours at 100 an hour: 2,000.00 due for May.
+    await startHost({}, (id) => [makeRow({ clientId: id, clientName: 'Acme', project: 'Build', days: ['8', '8', '4', '', '', '', ''] })]);
+    const page = await showPage();
+    await page.getByRole('tab', { name: 'Billing' }).click();
+    const card = page.getByTestId('invoice-card');
+    await card.getByRole('button', { name: 'Show invoice controls' }).click();
+    const field = card.getByLabel('Paid amount');
+    const storedPaid = async () =>
+      ((await host.must('get_monthly_invoices', { reference: '2026-05-01' })) as { amountPaid: number }[])[0].amountPaid;
+
+    const cases: [string, number, string][] = [
+      ['1.234,50', 1234.5, '$1,234.50'],
+      ['1 500,05', 1500.05, '$1,500.05'],
+      ["1'250.75", 1250.75, '$1,250.75'],
+      ['1,100', 1100, '$1,100.00'],
+    ];
+    for (const [typed, want, shown] of cases) {
+      await field.click();
+      await field.fill(typed);
+      await page.keyboard.press('Tab');
+      await waitForStatus(page, 'Recorded payment for Acme');
+      await expect.poll(storedPaid, { ...patience, message: `stored after ${typed}` }).toBe(want);
+      // The refreshed record has reached the card before the next amount is typed.
+      await expect.poll(() => field.inputValue(), patience).toBe(shown);
+      await expect.poll(() => page.getByTestId('tile-Paid').textContent(), patience).toContain(shown);
+      // The editor sends one save at a time: the next amount waits until this one has ended.
+      await expect.poll(() => card.getByRole('button', { name: /^Sav/ }).textContent(), patience).toBe('Save');
+      await page.clock.fastForward(statusHoldMs + 100);
+    }
+
+    for (const typed of ['12abc', '1-2', '']) {
+      await field.click();
+      await field.fill(typed);
+      await page.keyboard.press('Tab');
+      const text = typed === '' ? 'no amount was typed' : `"${typed}" is not an amount`;
+      await waitForStatus(page, `Payment not recorded for Acme: ${text}.`);
+      expect(await statusColour(page)).toContain('text-red-600');
+      await expect.poll(() => field.inputValue(), patience).toBe('$1,100.00');
+      expect(await storedPaid()).toBe(1100);
+    }
+    expect(opened!.errors).toEqual([]);
+  });
+});
