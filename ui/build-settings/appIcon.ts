@@ -2,7 +2,7 @@
 // icon drawing (../resources/icons/tallyvane-icon.svg) whenever the page is built or tested, as
 // the window shell's build renders its sizes. Drawn again only when the drawing is newer.
 import { execFileSync } from 'node:child_process';
-import { existsSync, renameSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdirSync, renameSync, rmSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { Plugin } from 'vite';
@@ -29,6 +29,8 @@ export function renderAppIcon(): void {
   // reads half a file.
   const temporary = `${appIconFile}.${process.pid}.tmp`;
   const size = String(appIconSize);
+  // The folder holds only this generated icon, so a fresh clone does not have it.
+  mkdirSync(path.dirname(appIconFile), { recursive: true });
   try {
     if (hasProgram('rsvg-convert')) {
       execFileSync('rsvg-convert', ['-w', size, '-h', size, '-o', temporary, drawing]);
