@@ -25,20 +25,30 @@ std::string invoice_month_label(std::string_view month) {
   return bounds ? format_month_label(bounds->first) : std::string(month);
 }
 
-InvoiceNumbersInUse::InvoiceNumbersInUse(const std::vector<InvoiceRecord>& records) {
-  for (const InvoiceRecord& r : records) add(r);
-}
-
-void InvoiceNumbersInUse::add(const InvoiceRecord& record) {
+void InvoiceNumbersInUse::hold(const InvoiceRecord& record) const {
   // A record without a number holds none; its files are named after its month and client.
   if (record.invoiceNumber.empty()) return;
   by_stem_.try_emplace(safe_filename(record.invoiceNumber),
                        Holder{record.invoiceNumber, record.clientName, record.month});
 }
 
+const std::unordered_map<std::string, InvoiceNumbersInUse::Holder>& InvoiceNumbersInUse::by_stem() const {
+  if (!read_) {
+    read_ = true;
+    for (const InvoiceRecord& r : *records_) hold(r);
+  }
+  return by_stem_;
+}
+
+void InvoiceNumbersInUse::add(const InvoiceRecord& record) {
+  by_stem();
+  hold(record);
+}
+
 Status InvoiceNumbersInUse::check(std::string_view number) const {
-  const auto it = by_stem_.find(safe_filename(number));
-  if (it == by_stem_.end()) return {};
+  const auto& held = by_stem();
+  const auto it = held.find(safe_filename(number));
+  if (it == held.end()) return {};
   return fail(fmt::format(kInvoiceNumberInUse, number, it->second.client_name, invoice_month_label(it->second.month)));
 }
 

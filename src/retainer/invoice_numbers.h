@@ -22,10 +22,12 @@ inline constexpr std::string_view kInvoiceNumberInUse = "Invoice number {} is al
 std::string invoice_month_label(std::string_view month);
 
 // The invoice numbers the records hold, by file stem (safe_filename): "INV-001" and "inv 001"
-// would be exported under one name, so they count as one number.
+// would be exported under one name, so they count as one number. The records are read at the
+// first check or add, since most synchronisations hand out no number; they must outlive this
+// and stay as they are until then.
 class InvoiceNumbersInUse {
  public:
-  explicit InvoiceNumbersInUse(const std::vector<InvoiceRecord>& records);
+  explicit InvoiceNumbersInUse(const std::vector<InvoiceRecord>& records) : records_(&records) {}
 
   // A number handed out in this run counts from now on.
   void add(const InvoiceRecord& record);
@@ -39,7 +41,12 @@ class InvoiceNumbersInUse {
     std::string client_name;
     std::string month;
   };
-  std::unordered_map<std::string, Holder> by_stem_;
+  void hold(const InvoiceRecord& record) const;
+  const std::unordered_map<std::string, Holder>& by_stem() const;
+
+  const std::vector<InvoiceRecord>* records_;
+  mutable bool read_ = false;
+  mutable std::unordered_map<std::string, Holder> by_stem_;
 };
 
 // The counter alone: `invoice_number_prefix` (normalised), a hyphen and `next_invoice_number`

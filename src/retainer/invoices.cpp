@@ -168,8 +168,8 @@ Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::
       bills.push_back(bill(store, s, settings.tax_rate));
       if (!bills.back().finite()) return fail(fmt::format(kInvoiceAmountOutOfRange, s.clientName));
     }
-    // Numbers of records this call removes stay taken until it ends.
-    InvoiceNumbersInUse in_use(store.data.invoices);
+    // The records as the call found them: numbers of records it removes stay taken until it ends.
+    InvoiceNumbersInUse in_use(before);
     bool numbered = false;
     for (const Billing& b : bills) {
       auto handed_out = sync_client(store, b, month_key, now, settings, in_use);
