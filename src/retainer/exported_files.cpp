@@ -5,12 +5,15 @@
 #include <filesystem>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "retainer/config.h"
 #include "retainer/export_folder.h"
 #include "retainer/export_names.h"
 #include "retainer/hours.h"
 #include "retainer/html_invoice.h"
 #include "retainer/invoice_export_view.h"
+#include "retainer/invoice_numbers.h"
 #include "retainer/invoices.h"
 #include "retainer/month_days.h"
 #include "retainer/pdf_invoice.h"
@@ -32,6 +35,24 @@ double rate_of(const StoreData& data, const std::string& client_id) {
   return 0.0;
 }
 
+// A ledger written elsewhere may hold two invoices whose numbers give one file name ("INV-001"
+// and "inv 001"); the export of one would silently replace the other's file, so it is refused.
+Status check_file_of_its_own(const StoreData& data, const InvoiceExportView& view, InvoiceFileKind kind) {
+  const std::string stem = safe_filename(view.invoice_number);
+  const auto exported = std::find_if(data.invoices.begin(), data.invoices.end(), [&](const InvoiceRecord& r) {
+    return r.clientId == view.invoice.clientId && r.month == view.invoice.month;
+  });
+  for (auto it = data.invoices.begin(); it != data.invoices.end(); ++it) {
+    if (it == exported) continue;
+    const auto number = invoice_document_number(data, *it);
+    if (number && safe_filename(*number) == stem) {
+      return fail(fmt::format(kInvoiceFileOfAnotherText, invoice_file_name(view.invoice_number, kind), *number,
+                              it->clientName, invoice_month_label(it->month)));
+    }
+  }
+  return {};
+}
+
 // Folder, render, write, count: the steps both invoice exports share.
 template <class Render>
 Result<std::string> export_invoice(DataStore& store, std::string_view client_id, std::string_view month,
@@ -39,6 +60,7 @@ Result<std::string> export_invoice(DataStore& store, std::string_view client_id,
                                    const Clock& clock, Render render) {
   auto view = invoice_export_view(store, client_id, month);
   if (!view) return view.take_error();
+  if (auto own = check_file_of_its_own(store.data, *view, kind); !own) return own.take_error();
   auto dir = export_dir(view->config.export_folder, folder);
   if (!dir) return dir.take_error();
   const std::string path = join_path(*dir, invoice_file_name(view->invoice_number, kind));

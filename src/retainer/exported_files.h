@@ -17,6 +17,9 @@ namespace tv {
 inline constexpr std::string_view kInvalidReferenceDateText = "Invalid reference date";
 inline constexpr std::string_view kFileDoesNotExistText = "File does not exist: ";
 inline constexpr std::string_view kFailedToOpenFileText = "Failed to open file: ";
+// The file name, then the other invoice's number, client name and month ("February 2026").
+inline constexpr std::string_view kInvoiceFileOfAnotherText =
+    "{} is also the file name of invoice {} of {} for {}: give one of the two invoices a new number";
 inline constexpr std::string_view kNotAnExportedFileText =
     "Only exported PDF, HTML, CSV and JSON files can be opened: ";
 
@@ -35,7 +38,8 @@ Result<std::string> export_period_csv(const DataStore& store, std::string_view r
 
 // Renders the record's HTML invoice, writes it as "tallyvane-invoice-<stem>[-print].html",
 // counts the export on the record (mark_invoice_exported) and answers the path. A failed count after the write is
-// answered as an error; the file stays.
+// answered as an error; the file stays. When another record's invoice would be written under
+// the same file name, nothing is written and the text names that invoice.
 Result<std::string> export_invoice_html(DataStore& store, std::string_view client_id, std::string_view month,
                                         const std::optional<std::string>& folder, bool auto_print,
                                         const Clock& clock);

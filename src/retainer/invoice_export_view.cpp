@@ -46,7 +46,37 @@ std::vector<InvoiceWorkLine> work_lines_of(const StoreData& data, std::string_vi
   return lines;
 }
 
+// A month key "2025-03" counts as its first day.
+std::optional<MonthBounds> record_month(std::string_view month) {
+  auto bounds = month_bounds(month);
+  if (!bounds) bounds = month_bounds(trim(month) + "-01");
+  return bounds;
+}
+
+const Client* client_of(const StoreData& data, std::string_view client_id) {
+  const auto client = std::find_if(data.clients.begin(), data.clients.end(),
+                                   [&](const Client& c) { return c.id == client_id; });
+  return client == data.clients.end() ? nullptr : &*client;
+}
+
+std::string document_number(const InvoiceRecord& record, const Client& client, const MonthBounds& month) {
+  std::string number = trim(record.invoiceNumber);
+  // The stem is not passed through safe_filename again here: "202503-" keeps its hyphen until
+  // the file is named.
+  if (number.empty()) number = format_year_month(month.first) + "-" + safe_filename(client.name);
+  return number;
+}
+
 }  // namespace
+
+std::optional<std::string> invoice_document_number(const StoreData& data, const InvoiceRecord& record) {
+  // A number stays the file's name after its client is deleted: the file may be there.
+  if (!trim(record.invoiceNumber).empty()) return trim(record.invoiceNumber);
+  const Client* client = client_of(data, record.clientId);
+  const auto month = record_month(record.month);
+  if (!client || !month) return std::nullopt;
+  return document_number(record, *client, *month);
+}
 
 double invoice_tax_rate(const Config& config) { return std::clamp(config.tax_rate, 0.0, 100.0); }
 
@@ -56,22 +86,17 @@ Result<InvoiceExportView> build_invoice_export_view(const StoreData& data, const
     return r.clientId == client_id && r.month == month;
   });
   if (record == data.invoices.end()) return fail(std::string(kInvoiceNotFoundText));
-  const auto client = std::find_if(data.clients.begin(), data.clients.end(),
-                                   [&](const Client& c) { return c.id == client_id; });
-  if (client == data.clients.end()) return fail(std::string(kClientNotFoundText));
+  const Client* client = client_of(data, client_id);
+  if (!client) return fail(std::string(kClientNotFoundText));
 
-  auto bounds = month_bounds(month);
-  if (!bounds) bounds = month_bounds(trim(month) + "-01");
+  const auto bounds = record_month(month);
   if (!bounds) return fail(std::string(kInvalidInvoiceMonthText));
 
   InvoiceExportView view;
   view.config = config;
   view.invoice = *record;
   view.month_label = format_month_label(bounds->first);
-  view.invoice_number = trim(record->invoiceNumber);
-  // The stem is not passed through safe_filename again here: "202503-" keeps its hyphen until
-  // the file is named.
-  if (view.invoice_number.empty()) view.invoice_number = format_year_month(bounds->first) + "-" + safe_filename(client->name);
+  view.invoice_number = document_number(*record, *client, *bounds);
   view.billing_model = normalize_billing_model(record->billingModel);
   view.subtotal = subtotal_of(*record, view.billing_model);
   view.tax_amount = invoice_tax_rate(config) * view.subtotal / 100.0;

@@ -3,6 +3,7 @@
 // lines and the number the export file is named after. Building it only reads.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,10 @@ struct InvoiceExportView {
 // month" (a month key "2025-03" counts as its first day).
 Result<InvoiceExportView> build_invoice_export_view(const StoreData& data, const Config& config,
                                                     std::string_view client_id, std::string_view month);
+
+// The number a record's documents show and their files are named after (`invoice_number` of
+// its view); nothing for a record without a number whose client or month is gone.
+std::optional<std::string> invoice_document_number(const StoreData& data, const InvoiceRecord& record);
 
 // The same with the settings as Config::load gives them now.
 Result<InvoiceExportView> invoice_export_view(const DataStore& store, std::string_view client_id,

@@ -23,7 +23,7 @@ namespace {
 // Answered by the settings change of a synchronisation that handed out no number, so that the
 // settings file is left as it is. Never shown: the synchronisation goes on past it.
 
-// Where the invoice counter and the export count stop.
+// Where the export count stops.
 constexpr std::uint32_t kCounterCeiling = std::numeric_limits<std::uint32_t>::max();
 
 double above_zero_or_zero(double v) { return v > 0.0 ? v : 0.0; }
@@ -111,8 +111,8 @@ void apply_amounts(InvoiceRecord& r, const Billing& b) {
 }
 
 // Applies one client's billing to the month's records; answers whether a number was handed out.
-bool sync_client(DataStore& store, const Billing& b, const std::string& month_key, const std::string& now,
-                 Config& settings) {
+Result<bool> sync_client(DataStore& store, const Billing& b, const std::string& month_key, const std::string& now,
+                         Config& settings, InvoiceNumbersInUse& in_use) {
   const BurnSummary& s = *b.summary;
   auto& list = store.data.invoices;
   if (b.nothing_to_bill()) {
@@ -130,6 +130,8 @@ bool sync_client(DataStore& store, const Billing& b, const std::string& month_ke
     r->updatedAt = now;
     return false;
   }
+  auto number = assign_invoice_number(settings, in_use);
+  if (!number) return number.take_error();
   InvoiceRecord r;
   r.clientId = s.clientId;
   r.clientName = s.clientName;
@@ -139,19 +141,14 @@ bool sync_client(DataStore& store, const Billing& b, const std::string& month_ke
   r.status = kInvoiceUnpaid;
   r.locked = false;
   r.updatedAt = now;
-  r.invoiceNumber = assign_invoice_number(settings);
+  r.invoiceNumber = std::move(*number);
   r.exportCount = 0;
+  in_use.add(r);
   list.push_back(std::move(r));
   return true;
 }
 
 }  // namespace
-
-std::string assign_invoice_number(Config& settings) {
-  const std::uint32_t n = settings.next_invoice_number == 0 ? 1 : settings.next_invoice_number;
-  settings.next_invoice_number = n == kCounterCeiling ? n : n + 1;
-  return fmt::format("{}-{:03}", normalize_invoice_number_prefix(settings.invoice_number_prefix), n);
-}
 
 Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::string_view reference,
                                                          const Clock& clock) {
@@ -171,8 +168,14 @@ Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::
       bills.push_back(bill(store, s, settings.tax_rate));
       if (!bills.back().finite()) return fail(fmt::format(kInvoiceAmountOutOfRange, s.clientName));
     }
+    // The records as the call found them: numbers of records it removes stay taken until it ends.
+    InvoiceNumbersInUse in_use(before);
     bool numbered = false;
-    for (const Billing& b : bills) numbered = sync_client(store, b, month_key, now, settings) || numbered;
+    for (const Billing& b : bills) {
+      auto handed_out = sync_client(store, b, month_key, now, settings, in_use);
+      if (!handed_out) return handed_out.take_error();
+      numbered = *handed_out || numbered;
+    }
     // Only a handed-out number changes the settings; otherwise their file stays as it is.
     return numbered ? SettingsWrite::Save : SettingsWrite::Keep;
   });
@@ -196,12 +199,13 @@ Result<InvoiceRecord> reassign_invoice_number(DataStore& store, std::string_view
   const std::vector<InvoiceRecord> before = store.data.invoices;
   bool renumbered = false;
   Status settings_saved = update_settings(clock, [&](Config& settings) -> Status {
-    // The number is taken first; a missing record fails before the settings are saved, so the
-    // number is not used up.
-    std::string number = assign_invoice_number(settings);
+    // A missing record, or no number left, fails before the settings are saved, so no number
+    // is used up.
     InvoiceRecord* r = find_record(store, client_id, month);
     if (!r) return fail(std::string(kInvoiceNotFound));
-    r->invoiceNumber = std::move(number);
+    auto number = assign_invoice_number(settings, InvoiceNumbersInUse(store.data.invoices));
+    if (!number) return number.take_error();
+    r->invoiceNumber = std::move(*number);
     r->updatedAt = now;
     renumbered = true;
     return {};

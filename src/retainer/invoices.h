@@ -11,6 +11,7 @@
 
 #include "retainer/config.h"
 #include "retainer/data_store.h"
+#include "retainer/invoice_numbers.h"
 #include "retainer/invoice_record.h"
 #include "support/clock.h"
 #include "support/result.h"
@@ -29,19 +30,17 @@ inline constexpr std::string_view kInvoiceUnpaid = "unpaid";
 // Brings the records of the month of `reference` ("%Y-%m-%d") up to date from that month's
 // burn: unlocked records are re-priced, locked ones only get the client's current name, an
 // unlocked record with nothing to bill and nothing paid is removed, and a client with
-// something to bill and no record gets a new one with the next invoice number. Saves the
+// something to bill and no record gets a new one with the next invoice number that no record
+// holds (a numbering that started again goes on past the numbers in use). Saves the
 // settings when a number was handed out (the records are put back as they were when that save
 // fails, so no number is ever handed out twice), then always the store. Answers every record
 // of the month in store order, those of inactive and deleted clients included.
 Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::string_view reference,
                                                          const Clock& clock);
 
-// The next invoice number ("INV-007", "INV-1234") from the settings in hand; advances their
-// counter in memory, stopping at 4294967295. The caller saves.
-std::string assign_invoice_number(Config& settings);
-
-// Gives the first record of (client_id, month) the next number, locked or not; saves the
-// settings, then the store. When the settings save fails the record keeps its old number.
+// Gives the first record of (client_id, month) the next number that no record holds (its own
+// old one included), locked or not; saves the settings, then the store. When the settings save
+// fails the record keeps its old number; when no number is left, nothing changes.
 Result<InvoiceRecord> reassign_invoice_number(DataStore& store, std::string_view client_id, std::string_view month,
                                               const Clock& clock);
 

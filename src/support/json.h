@@ -319,6 +319,12 @@ Result<T> parse_text(std::string_view text, T initial = T{}) {
 // integers; a key given twice keeps its later value in the place of the first.
 Result<nlohmann::ordered_json> parse_document(std::string_view text);
 
+// Refuses JSON text that nests objects and arrays as deep as the reader refuses them, with the
+// reader's own message and position ("recursion limit exceeded at line 1 column 128"). It
+// builds nothing and checks nothing else, so a message from outside can be turned away before
+// a DOM parser, whose copies and dumps recurse once per level, ever sees it.
+Status check_nesting(std::string_view text);
+
 // Reads an already parsed value (a command argument) as a T.
 template <class T>
 Result<T> parse_value(const nlohmann::ordered_json& value, T initial = T{}) {

@@ -114,5 +114,20 @@ TEST_F(IpcHost, RunsAScriptedSessionAgainstTheRealCore) {
   EXPECT_EQ(file["clients"][0]["name"], "Acme");
 }
 
+TEST_F(IpcHost, RefusesADeepLineAndGoesOnAnswering) {
+  ::signal(SIGPIPE, SIG_IGN);
+  HostProcess host(TALLYVANE_IPC_HOST);
+
+  // 200 KB of brackets in one line: refused before it is parsed; its id cannot be known.
+  const std::string deep =
+      R"({"id":9,"cmd":"get_clients","args":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+  EXPECT_EQ(host.ask(deep).dump(),
+            R"({"id":null,"ok":false,"error":"request is nested too deeply: recursion limit exceeded at line 1 column 162"})");
+  EXPECT_EQ(host.ask(R"({"id":10,"cmd":"get_clients"})").dump(), R"({"id":10,"ok":true,"value":[]})");
+
+  host.close_input();
+  EXPECT_EQ(host.wait(), 0);
+}
+
 }  // namespace
 }  // namespace tv

@@ -205,6 +205,63 @@ TEST_F(ExportTest, InvoiceNamesFromNumberOrFallbackStem) {
   }
 }
 
+TEST_F(ExportTest, AnotherInvoicesFileIsNeverReplaced) {
+  struct Case {
+    const char* name;
+    const char* number;        // of the invoice exported, Acme's of February
+    const char* other_number;  // of Idle's invoice of January
+    const char* want_error;    // nullptr: exported
+  };
+  const Case cases[] = {
+      {"the same number", "INV-001", "INV-001",
+       "tallyvane-invoice-inv-001.pdf is also the file name of invoice INV-001 of Idle Ltd for January 2026: give one "
+       "of the two invoices a new number"},
+      {"a number of the same file name", "INV-001", " inv 001",
+       "tallyvane-invoice-inv-001.pdf is also the file name of invoice inv 001 of Idle Ltd for January 2026: give one "
+       "of the two invoices a new number"},
+      {"a number that is the name of an invoice without one", "202601-idle-ltd", "",
+       "tallyvane-invoice-202601-idle-ltd.pdf is also the file name of invoice 202601-idle-ltd of Idle Ltd for January "
+       "2026: give one of the two invoices a new number"},
+      {"numbers of other names", "INV-001", "INV-0010", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / "out");
+    InvoiceRecord other = store_.data.invoices.at(0);
+    other.clientId = "c2";
+    other.clientName = "Idle Ltd";
+    other.month = "2026-01-01";
+    other.invoiceNumber = c.other_number;
+    store_.data.invoices = {other, store_.data.invoices.back()};
+    store_.data.invoices[1].invoiceNumber = c.number;
+    store_.data.invoices[1].exportCount = 0;
+    ASSERT_TRUE(store_.save().ok());
+    const std::string data_before = file_bytes(store_.path);
+
+    auto pdf = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
+    auto html = export_invoice_html(store_, "c1", "2026-02-01", out(), true, clock_);
+    if (!c.want_error) {
+      ASSERT_TRUE(pdf.ok()) << pdf.error();
+      ASSERT_TRUE(html.ok()) << html.error();
+      continue;
+    }
+    ASSERT_FALSE(pdf.ok());
+    EXPECT_EQ(pdf.error(), c.want_error);
+    ASSERT_FALSE(html.ok());
+    EXPECT_NE(html.error().find("-print.html is also the file name of invoice "), std::string::npos) << html.error();
+    // Nothing written: no file, no folder, no count.
+    EXPECT_FALSE(fs::exists(dir_ / "out"));
+    EXPECT_EQ(store_.data.invoices[1].exportCount, 0u);
+    EXPECT_EQ(file_bytes(store_.path), data_before);
+  }
+
+  // A deleted client's numbered invoice keeps its file name: its file may be there.
+  store_.data.invoices[0].clientId = "deleted";
+  store_.data.invoices[0].invoiceNumber = "INV-001";
+  store_.data.invoices[1].invoiceNumber = "INV-001";
+  EXPECT_FALSE(export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_).ok());
+}
+
 TEST_F(ExportTest, FailuresOnTheWay) {
   EXPECT_EQ(export_invoice_pdf(store_, "c9", "2026-02-01", out(), clock_).error(), "Invoice not found");
   put_file(dir_ / "file", "x");

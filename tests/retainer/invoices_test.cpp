@@ -211,14 +211,51 @@ TEST(InvoiceNumbers, FromTheCounterAndPrefix) {
   }
 }
 
-TEST_F(InvoicesTest, TheLastNumberRepeatsThroughTheSettingsFile) {
-  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 200, 0), client("b", "Beta", "retainerFlat", 0, 1, 0)};
+TEST_F(InvoicesTest, TheLastNumberIsHandedOutOnce) {
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 200, 0)};
   settings(0, 4294967295u);
   auto got = sync();
   ASSERT_TRUE(got.ok()) << got.error();
   EXPECT_EQ((*got)[0].invoiceNumber, "INV-4294967295");
-  EXPECT_EQ((*got)[1].invoiceNumber, "INV-4294967295");
   EXPECT_EQ(Config::load().next_invoice_number, 4294967295u);
+
+  // No number is left for a second client: refused, and nothing changes.
+  store_.data.clients.push_back(client("b", "Beta", "retainerFlat", 0, 1, 0));
+  const auto before = store_.data;
+  const std::string settings_before = settings_bytes();
+  const std::string data_before = data_bytes();
+  got = sync();
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error(), "Invoice number INV-4294967295 is already used by Acme for February 2026");
+  EXPECT_EQ(store_.data, before);
+  EXPECT_EQ(settings_bytes(), settings_before);
+  EXPECT_EQ(data_bytes(), data_before);
+}
+
+TEST_F(InvoicesTest, NumberingGoesOnPastTheNumbersInUse) {
+  // Settings that started again (a first start, or defaults after an unreadable file) over a
+  // ledger that holds numbers: none of them, nor one of the same file name, is handed out again.
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0), client("b", "Beta", "retainerFlat", 0, 100, 0)};
+  InvoiceRecord held_by_gone = record("gone", "2025-12-01", "INV-003");
+  held_by_gone.clientName = "Gone Ltd";
+  store_.data.invoices = {record("a", "2026-01-01", "INV-001"), record("b", "2026-01-01", "INV-002"), held_by_gone,
+                          record("a", "2025-11-01", " inv 004 "), record("b", "2025-11-01", "INV-006")};
+  settings(0, 1);
+  auto got = sync();
+  ASSERT_TRUE(got.ok()) << got.error();
+  ASSERT_EQ(got->size(), 2u);
+  EXPECT_EQ((*got)[0].invoiceNumber, "INV-005");
+  EXPECT_EQ((*got)[1].invoiceNumber, "INV-007");
+  EXPECT_EQ(Config::load().next_invoice_number, 8u);
+  EXPECT_EQ(DataStore::load(clock_).data.invoices, store_.data.invoices);
+
+  // Under another prefix the numbers in use are other ones.
+  store_.data.clients.push_back(client("c", "Cyan", "retainerFlat", 0, 100, 0));
+  settings(0, 1, "ACME");
+  got = sync();
+  ASSERT_TRUE(got.ok()) << got.error();
+  EXPECT_EQ(got->at(2).invoiceNumber, "ACME-001");
+  EXPECT_EQ(Config::load().next_invoice_number, 2u);
 }
 
 TEST_F(InvoicesTest, LockedRecordOnlyTakesTheNewName) {
@@ -380,11 +417,45 @@ TEST_F(InvoicesTest, ReassignGivesANewNumberEvenWhenLocked) {
   auto got = reassign_invoice_number(store_, "a", kFeb, clock_);
   ASSERT_TRUE(got.ok()) << got.error();
   InvoiceRecord want = r;
-  want.invoiceNumber = "INV-001";
+  want.invoiceNumber = "INV-002";  // INV-001 is January's
   want.updatedAt = kNow;
   EXPECT_EQ(*got, want);
   EXPECT_EQ(DataStore::load(clock_).data.invoices.at(1), want);
-  EXPECT_EQ(Config::load().next_invoice_number, 2u);
+  EXPECT_EQ(Config::load().next_invoice_number, 3u);
+
+  // Its own old number is not handed out again either.
+  settings(0, 2);
+  got = reassign_invoice_number(store_, "a", kFeb, clock_);
+  ASSERT_TRUE(got.ok()) << got.error();
+  EXPECT_EQ(got->invoiceNumber, "INV-003");
+  EXPECT_EQ(Config::load().next_invoice_number, 4u);
+}
+
+TEST_F(InvoicesTest, ReassignIsRefusedANumberAnotherRecordHolds) {
+  struct Case {
+    const char* name;
+    const char* held;  // by Beta's January invoice
+  };
+  const Case cases[] = {
+      {"the same number", "INV-4294967295"},
+      {"a number of the same file name", "inv 4294967295"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InvoiceRecord other = record("b", "2026-01-01", c.held);
+    other.clientName = "Beta";
+    store_.data.invoices = {other, record("a", kFeb, "INV-003")};
+    // At the counter's last value there is no number to go on to.
+    settings(0, 4294967295u);
+    const auto before = store_.data;
+    const std::string settings_before = settings_bytes();
+    auto got = reassign_invoice_number(store_, "a", kFeb, clock_);
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error(), "Invoice number INV-4294967295 is already used by Beta for January 2026");
+    EXPECT_EQ(store_.data, before);
+    EXPECT_EQ(settings_bytes(), settings_before);
+    EXPECT_FALSE(fs::exists(data_file()));
+  }
 }
 
 TEST_F(InvoicesTest, ReassignFailuresLeaveNumberAndCounter) {

@@ -420,3 +420,52 @@ TEST(JsonDocument, ParsesAnyValueByTheReadersRules) {
 
 }  // namespace
 }  // namespace tv
+
+namespace tv {
+namespace {
+
+std::string nested(std::size_t depth, std::string_view open = "[", std::string_view close = "]") {
+  std::string text;
+  for (std::size_t i = 0; i < depth; ++i) text += open;
+  for (std::size_t i = 0; i < depth; ++i) text += close;
+  return text;
+}
+
+TEST(JsonNesting, RefusesWhatTheReaderRefusesAndNothingElse) {
+  struct Case {
+    std::string text;
+    const char* error;  // nullptr: passes
+  };
+  const Case cases[] = {
+      {nested(127), nullptr},
+      {nested(128), "recursion limit exceeded at line 1 column 128"},
+      {nested(100'000), "recursion limit exceeded at line 1 column 128"},
+      {nested(100'000, R"({"a":)", "}"), "recursion limit exceeded at line 1 column 636"},
+      {"[\n" + nested(200), "recursion limit exceeded at line 2 column 127"},
+      // Siblings do not add up; only what is open counts.
+      {"[" + nested(126) + "," + nested(126) + "]", nullptr},
+      // Brackets in strings are text, whatever is escaped before them.
+      {R"(["[[[", "\"[[[", "\\", "\u005b"])", nullptr},
+      {"[\"" + std::string(100'000, '[') + "\"]", nullptr},
+      {"[\"\\\\\"," + nested(200), "recursion limit exceeded at line 1 column 133"},
+      // Anything else is left to the parser.
+      {"", nullptr},
+      {"]]]}}" + nested(100), nullptr},
+      {"[\"unclosed" + nested(200), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    const Status st = json::check_nesting(c.text);
+    if (c.error) {
+      ASSERT_FALSE(st);
+      EXPECT_EQ(st.error(), c.error);
+      // The reader's own message for the same text.
+      EXPECT_EQ(json::parse_document(c.text).error(), c.error);
+    } else {
+      EXPECT_TRUE(st) << st.error();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tv

@@ -21,6 +21,7 @@
 #include "retainer/config.h"
 #include "retainer/data_store.h"
 #include "support/clock.h"
+#include "support/json.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ using nlohmann::ordered_json;
 
 constexpr std::string_view kVersionCommand = "plugin:app|version";
 constexpr std::string_view kShellCommandPrefix = "plugin:";
+constexpr std::string_view kTooDeep = "request is nested too deeply: ";
 
 class Output {
  public:
@@ -79,6 +81,12 @@ int main() {
   while (std::getline(std::cin, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     output.expect_answer();
+    // A line nested thousands deep would exhaust the stack in the copies of the parsed value,
+    // so depth is refused before anything is built; such a request has no id to answer with.
+    if (auto nesting = tv::json::check_nesting(line); !nesting) {
+      output.write(ordered_json(), {false, std::string(kTooDeep) + nesting.error()});
+      continue;
+    }
     const auto request = ordered_json::parse(line, nullptr, /*allow_exceptions=*/false);
     if (request.is_discarded() || !request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
       const ordered_json id = request.is_object() && request.contains("id") ? request["id"] : ordered_json();

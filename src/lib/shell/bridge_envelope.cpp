@@ -1,9 +1,16 @@
 // Reading the page's requests and writing the replies of the bridge.
 #include "lib/shell/bridge_envelope.h"
 
+#include "support/json.h"
+
 namespace tv {
 
 Result<BridgeRequest> parse_bridge_request(std::string_view text) {
+  // The page may send anything: a value nested thousands deep would exhaust the stack in the
+  // copies and dumps of the parsed value, so depth is refused before anything is built.
+  if (auto nesting = json::check_nesting(text); !nesting) {
+    return fail(std::string(kBridgeRequestTooDeep) + nesting.error());
+  }
   nlohmann::ordered_json message = nlohmann::ordered_json::parse(text, nullptr, false);
   if (message.is_discarded() || !message.is_object()) return fail("The bridge request is not a JSON object");
   auto cmd = message.find("cmd");

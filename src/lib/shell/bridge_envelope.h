@@ -13,12 +13,16 @@
 
 namespace tv {
 
+// Followed by the reader's message, as in "recursion limit exceeded at line 1 column 128".
+inline constexpr std::string_view kBridgeRequestTooDeep = "The bridge request is nested too deeply: ";
+
 struct BridgeRequest {
   std::string cmd;
   nlohmann::ordered_json args = nlohmann::ordered_json::object();
 };
 
-// A missing or null "args" is an empty object; any other value is passed on as it is.
+// A missing or null "args" is an empty object; any other value is passed on as it is. A request
+// nested as deeply as the JSON reader refuses is refused before it is parsed.
 Result<BridgeRequest> parse_bridge_request(std::string_view text);
 
 std::string reply_envelope(const CommandAnswer& answer);

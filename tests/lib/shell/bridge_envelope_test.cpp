@@ -69,5 +69,21 @@ TEST(BridgeEnvelope, MalformedRequestsAreRefused) {
   }
 }
 
+TEST(BridgeEnvelope, DeepRequestsAreRefusedBeforeTheyAreParsed) {
+  const auto request_nested = [](std::size_t depth) {
+    return R"({"cmd":"get_config","args":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+  };
+  // 200 KB of brackets in one message: refused, not parsed into a value that exhausts the stack.
+  auto deep = parse_bridge_request(request_nested(100'000));
+  ASSERT_FALSE(deep.ok());
+  EXPECT_EQ(deep.error(), "The bridge request is nested too deeply: recursion limit exceeded at line 1 column 154");
+
+  // As deep as the command's arguments may go, and the bridge goes on reading.
+  auto deepest = parse_bridge_request(request_nested(126));
+  ASSERT_TRUE(deepest.ok()) << deepest.error();
+  EXPECT_EQ(deepest->args.dump(), std::string(126, '[') + std::string(126, ']'));
+  EXPECT_FALSE(parse_bridge_request(request_nested(127)).ok());
+}
+
 }  // namespace
 }  // namespace tv
