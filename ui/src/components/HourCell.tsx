@@ -1,7 +1,8 @@
 // One day cell of the weekly grid: only an hours text can be typed into it, every change goes
-// straight to the week's rows, and the text is tidied when the focus leaves the cell.
+// straight to the week's rows, and the text is tidied when the focus leaves the cell. Memoised: a
+// keystroke in one cell leaves the row's other cells alone.
 
-import { useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { memo, useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { filterHoursInput, normalizeHoursOnBlur } from '../lib/hourInput';
 
 export interface HourCellProps {
@@ -12,7 +13,7 @@ export interface HourCellProps {
   compactView: boolean;
 }
 
-export function HourCell({ address, value, onChange, onKeyDown, compactView }: HourCellProps) {
+export const HourCell = memo(function HourCell({ address, value, onChange, onKeyDown, compactView }: HourCellProps) {
   const [shown, setShown] = useState(value);
   const atFocus = useRef(value);
   const input = useRef<HTMLInputElement>(null);
@@ -63,4 +64,4 @@ export function HourCell({ address, value, onChange, onKeyDown, compactView }: H
       onKeyDown={onKeyDown}
     />
   );
-}
+});
