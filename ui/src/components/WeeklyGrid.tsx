@@ -67,8 +67,11 @@ function rowChoices(row: RowData, index: number, clients: Client[], active: Clie
   };
 }
 
-/** The choices of every row, computed again only when a client or a project changed; a row whose
- * choices come out the same keeps its previous object, so it does not render again. */
+/**
+ * The choices of every row, computed again only when a client or a project changed (`assignment`
+ * spells out the rows' clients and projects, all that the choices read of the rows); a row whose
+ * choices come out the same keeps its previous object, so it does not render again.
+ */
 function useRowChoices(rows: RowData[], assignment: string, clients: Client[], active: Client[]): RowChoices[] {
   const previous = useRef<{ choices: RowChoices[]; texts: string[] }>({ choices: [], texts: [] });
   return useMemo(() => {
@@ -82,7 +85,6 @@ function useRowChoices(rows: RowData[], assignment: string, clients: Client[], a
     });
     previous.current = { choices, texts };
     return choices;
-    // The choices read only the rows' clients and projects, which `assignment` spells out.
   }, [assignment, clients, active]);
 }
 
