@@ -1,5 +1,7 @@
 /* The reference of the start-up benchmark: a bare GTK window of the program's size holding a
- * WebKit view that shows an empty page with a background colour, and nothing else. */
+ * WebKit view that shows an empty page with a background colour, and nothing else. Given a file,
+ * it shows that page instead (a static copy of the program's first screen: what drawing it costs).
+ *   bare_window [PAGE.html] */
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -21,8 +23,11 @@ int main(int argc, char** argv) {
   g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), NULL);
   GtkWidget* view = webkit_web_view_new();
   gtk_container_add(GTK_CONTAINER(window), view);
-  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), kPage, "about:blank");
+  gchar* page = NULL;
+  if (argc > 1 && !g_file_get_contents(argv[1], &page, NULL, NULL)) return 1;
+  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), page ? page : kPage, page ? "file:///" : "about:blank");
   gtk_widget_show_all(window);
   gtk_main();
+  g_free(page);
   return 0;
 }

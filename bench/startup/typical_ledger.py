@@ -2,7 +2,9 @@
 """Fills a home with the ledger of a typical user, through the real core (tallyvane-ipc-host):
 eight clients under the three billing models, a year of weeks up to the current one with seven
 rows each, the invoice records of every month and the settings past the setup assistant.
-  typical_ledger.py IPC_HOST HOME"""
+  typical_ledger.py IPC_HOST HOME
+The data and settings folders are those of XDG_DATA_HOME and XDG_CONFIG_HOME when they are set,
+else the usual ones under HOME."""
 import datetime
 import json
 import os
@@ -10,8 +12,9 @@ import subprocess
 import sys
 
 host, home = sys.argv[1], sys.argv[2]
-env = dict(os.environ, HOME=home, XDG_DATA_HOME=f"{home}/.local/share", XDG_CONFIG_HOME=f"{home}/.config",
-           XDG_CACHE_HOME=f"{home}/.cache", LANG="en_US.UTF-8")
+env = dict(os.environ, HOME=home, LANG="en_US.UTF-8")
+env.setdefault("XDG_DATA_HOME", f"{home}/.local/share")
+env.setdefault("XDG_CONFIG_HOME", f"{home}/.config")
 core = subprocess.Popen([host], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, text=True)
 next_id = 0
 

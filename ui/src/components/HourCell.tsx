@@ -50,8 +50,12 @@ export const HourCell = memo(function HourCell({ address, value, onChange, onKey
       onChange={(event) => {
         const raw = event.target.value;
         const filtered = filterHoursInput(raw);
-        const at = event.target.selectionStart ?? raw.length;
-        caret.current = Math.max(0, Math.min(filtered.length, at - (raw.length - filtered.length)));
+        // Only a refused or rewritten character moves the caret; an accepted one leaves it where the
+        // browser put it, and setting it anyway would lay out the whole grid once more per keystroke.
+        if (filtered !== raw) {
+          const at = event.target.selectionStart ?? raw.length;
+          caret.current = Math.max(0, Math.min(filtered.length, at - (raw.length - filtered.length)));
+        }
         setShown(filtered);
         setEdits((n) => n + 1);
         onChange(filtered);
