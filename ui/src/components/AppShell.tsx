@@ -1,7 +1,7 @@
 // The outermost component: starts the state container once, lays out the banner, header, tabs,
 // main area, footer and dialogs, and owns the page's save, undo and redo shortcuts.
 
-import { useEffect } from 'react';
+import { useEffect, useLayoutEffect } from 'react';
 import type { AppState } from '../state/appState';
 import { useActions, useAppContainer, useAppState } from '../state/react';
 import { BillingView } from './BillingView';
@@ -58,8 +58,10 @@ export function AppShell() {
   const showClients = useAppState((s) => s.showClients);
   const showSettings = useAppState((s) => s.showSettings);
 
-  useEffect(() => {
-    // `init` guards itself, so the second mount of StrictMode starts nothing new.
+  // Started as soon as the frame is in the document, before the browser first paints it, so the
+  // start-up reads travel while "Loading app..." is drawn. `init` guards itself, so the second
+  // mount of StrictMode starts nothing new.
+  useLayoutEffect(() => {
     void actions.init();
   }, [actions]);
 

@@ -1,6 +1,8 @@
 // The burn panel above the weekly grid: a first-run setup card while there is no client, else one
-// burn card per summary of the current month, moving live with the week's unsaved hours.
+// burn card per summary of the current month, moving live with the week's unsaved hours. A card
+// renders again only when its own figures change, so a keystroke costs the edited client's card.
 
+import { memo } from 'react';
 import { accentFor } from '../lib/accent';
 import {
   daysText,
@@ -124,7 +126,11 @@ function Bar({ summary, height }: { summary: BurnSummary; height: string }) {
   );
 }
 
-function LargeCard({ summary, currencyCode, currency }: CardProps) {
+/** Cards compare their summaries field by field: a live summary is a new object on every render. */
+const sameCard = (a: CardProps, b: CardProps) =>
+  a.currencyCode === b.currencyCode && a.currency === b.currency && shallowEqual(a.summary, b.summary);
+
+const LargeCard = memo(function LargeCard({ summary, currencyCode, currency }: CardProps) {
   const accent = accentFor(summary.clientId).accent;
   return (
     <article className="min-w-0 rounded-xl border border-l-[3px] bg-white p-3" style={cardStyle(summary)} data-testid="burn-card">
@@ -154,9 +160,9 @@ function LargeCard({ summary, currencyCode, currency }: CardProps) {
       </div>
     </article>
   );
-}
+}, sameCard);
 
-function CompactCard({ summary }: CardProps) {
+const CompactCard = memo(function CompactCard({ summary }: CardProps) {
   const accent = accentFor(summary.clientId).accent;
   return (
     <article
@@ -190,7 +196,7 @@ function CompactCard({ summary }: CardProps) {
       </div>
     </article>
   );
-}
+}, sameCard);
 
 export function BurnPanel() {
   const actions = useActions();

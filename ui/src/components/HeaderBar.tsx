@@ -4,7 +4,9 @@
 
 import appIcon from '../assets/app_icon.png';
 import { weekRangeLabel } from '../lib/dates';
-import { activeClients, hasFreeProject, selectedClient } from '../lib/weekChoices';
+import { activeClients, hasFreeProject, rowAssignment, selectedClient } from '../lib/weekChoices';
+import { useRef } from 'react';
+import type { AppFields } from '../state/fields';
 import { shallowEqual, useActions, useAppState } from '../state/react';
 import { HeaderButton } from './HeaderButton';
 import { ToolsMenu } from './ToolsMenu';
@@ -31,11 +33,30 @@ export function addButtonState(s: {
   return { title: 'All active client projects are already on this week', enabled: false };
 }
 
+type AddButton = ReturnType<typeof addButtonState>;
+
+/**
+ * The state of "Add", read from the container without handing the bar the rows: typing hours
+ * changes no client or project, so the bar does not render again and nothing is recomputed.
+ */
+function useAddButton(): AddButton {
+  const last = useRef<{ key: string; clients: AppFields['clients']; value: AddButton } | null>(null);
+  return useAppState(
+    (f) => {
+      const key = `${f.activeTab}\u0000${f.clientTabs}\u0000${f.activeClientId}\u0000${rowAssignment(f.rows)}`;
+      if (last.current && last.current.key === key && last.current.clients === f.clients) return last.current.value;
+      const value = addButtonState({ ...f, onWork: f.activeTab !== 'billing' });
+      last.current = { key, clients: f.clients, value };
+      return value;
+    },
+    (a, b) => a.title === b.title && a.enabled === b.enabled,
+  );
+}
+
 export function HeaderBar() {
   const s = useAppState(
     (f) => ({
       weekStart: f.weekStart,
-      rows: f.rows,
       clients: f.clients,
       isLoading: f.isLoading,
       config: f.config,
@@ -50,7 +71,7 @@ export function HeaderBar() {
   const actions = useActions();
   const onBilling = s.activeTab === 'billing';
   const name = s.config?.consultantName?.trim() ?? '';
-  const add = addButtonState({ ...s, onWork: !onBilling });
+  const add = useAddButton();
   const weekTitle = (title: string) => (onBilling ? billingWeekTitle : title);
   const onAdd = () => {
     if (s.clientTabs) actions.addRow(selectedClient(s.clients, s.activeClientId) ?? undefined);

@@ -1,7 +1,8 @@
 // One day cell of the weekly grid: only an hours text can be typed into it, every change goes
-// straight to the week's rows, and the text is tidied when the focus leaves the cell.
+// straight to the week's rows, and the text is tidied when the focus leaves the cell. Memoised: a
+// keystroke in one cell leaves the row's other cells alone.
 
-import { useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { memo, useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { filterHoursInput, normalizeHoursOnBlur } from '../lib/hourInput';
 
 export interface HourCellProps {
@@ -12,7 +13,7 @@ export interface HourCellProps {
   compactView: boolean;
 }
 
-export function HourCell({ address, value, onChange, onKeyDown, compactView }: HourCellProps) {
+export const HourCell = memo(function HourCell({ address, value, onChange, onKeyDown, compactView }: HourCellProps) {
   const [shown, setShown] = useState(value);
   const atFocus = useRef(value);
   const input = useRef<HTMLInputElement>(null);
@@ -49,8 +50,12 @@ export function HourCell({ address, value, onChange, onKeyDown, compactView }: H
       onChange={(event) => {
         const raw = event.target.value;
         const filtered = filterHoursInput(raw);
-        const at = event.target.selectionStart ?? raw.length;
-        caret.current = Math.max(0, Math.min(filtered.length, at - (raw.length - filtered.length)));
+        // Only a refused or rewritten character moves the caret; an accepted one leaves it where the
+        // browser put it, and setting it anyway would lay out the whole grid once more per keystroke.
+        if (filtered !== raw) {
+          const at = event.target.selectionStart ?? raw.length;
+          caret.current = Math.max(0, Math.min(filtered.length, at - (raw.length - filtered.length)));
+        }
         setShown(filtered);
         setEdits((n) => n + 1);
         onChange(filtered);
@@ -63,4 +68,4 @@ export function HourCell({ address, value, onChange, onKeyDown, compactView }: H
       onKeyDown={onKeyDown}
     />
   );
-}
+});

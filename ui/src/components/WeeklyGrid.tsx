@@ -1,14 +1,15 @@
 // The weekly hours grid: optional client tabs, one row per client and project with its choosers,
 // notes, seven day cells, total and remove button, the daily totals and "+ Add row". Every edit
 // goes through the row actions; cells are addressed by their row's place in the week's rows, so
-// keyboard moves skip nothing that client tabs hide.
+// keyboard moves skip nothing that client tabs hide. A keystroke renders only its own row: rows are
+// memoised on their row data and their choices, and every handler keeps its identity.
 
-import type { KeyboardEvent } from 'react';
+import { memo, useCallback, useMemo, useRef, type ChangeEvent, type KeyboardEvent } from 'react';
 import { accentFor } from '../lib/accent';
 import { dayHeading, weekDays } from '../lib/dates';
 import { dayTotal, rowTotal, weekTotal } from '../lib/hours';
 import type { Client, RowData } from '../lib/types';
-import { activeClients, addTarget, freeProjects, hasFreeProject, selectedClient } from '../lib/weekChoices';
+import { activeClients, addTarget, freeProjects, hasFreeProject, rowAssignment, selectedClient } from '../lib/weekChoices';
 import { shallowEqual, useActions, useAppState } from '../state/react';
 import { HourCell } from './HourCell';
 
@@ -47,6 +48,189 @@ function projectOptions(row: RowData, rowIndex: number, client: Client, rows: Ro
   return options;
 }
 
+/** What a row's two choosers offer; it depends on the clients and every row's client and project. */
+interface RowChoices {
+  /** The row's client is among the active clients, so its chooser shows it. */
+  clientOffered: boolean;
+  /** One entry per active client; `full` when it has no project left for this row. */
+  clients: { id: string; name: string; full: boolean }[];
+  /** The project chooser's options; null when the row's client is not known (chooser disabled). */
+  projects: string[] | null;
+}
+
+function rowChoices(row: RowData, index: number, clients: Client[], active: Client[], rows: RowData[]): RowChoices {
+  const rowClient = clients.find((c) => c.id === row.clientId);
+  return {
+    clientOffered: active.some((c) => c.id === row.clientId),
+    clients: active.map((c) => ({ id: c.id, name: c.name, full: c.id !== row.clientId && !hasFreeProject(c, rows, index) })),
+    projects: rowClient ? projectOptions(row, index, rowClient, rows) : null,
+  };
+}
+
+/**
+ * The choices of every row, computed again only when a client or a project changed (`assignment`
+ * spells out the rows' clients and projects, all that the choices read of the rows); a row whose
+ * choices come out the same keeps its previous object, so it does not render again.
+ */
+function useRowChoices(rows: RowData[], assignment: string, clients: Client[], active: Client[]): RowChoices[] {
+  const previous = useRef<{ choices: RowChoices[]; texts: string[] }>({ choices: [], texts: [] });
+  return useMemo(() => {
+    const before = previous.current;
+    const texts: string[] = [];
+    const choices = rows.map((row, index) => {
+      const next = rowChoices(row, index, clients, active, rows);
+      const text = JSON.stringify(next);
+      texts.push(text);
+      return before.texts[index] === text ? before.choices[index] : next;
+    });
+    previous.current = { choices, texts };
+    return choices;
+  }, [assignment, clients, active]);
+}
+
+type CellKeyHandler = (event: KeyboardEvent, row: number, column: number, isDay: boolean, isSelect: boolean) => void;
+
+interface GridRowProps {
+  row: RowData;
+  index: number;
+  choices: RowChoices;
+  compactView: boolean;
+  notesWrap: boolean;
+  weekend: boolean[];
+  onCellKey: CellKeyHandler;
+}
+
+const dayIndexes = [0, 1, 2, 3, 4, 5, 6];
+
+/** One row of the week; it renders again only when its own data, choices or the view change. */
+const GridRow = memo(function GridRow({ row, index, choices, compactView, notesWrap, weekend, onCellKey }: GridRowProps) {
+  const actions = useActions();
+  const handlers = useMemo(
+    () => ({
+      client: (e: ChangeEvent<HTMLSelectElement>) => actions.updateRowClient(index, e.target.value),
+      project: (e: ChangeEvent<HTMLSelectElement>) => actions.updateProject(index, e.target.value),
+      notes: (e: ChangeEvent<HTMLInputElement | HTMLTextAreaElement>) => actions.updateNotes(index, e.target.value),
+      remove: () => actions.deleteRow(index),
+      days: dayIndexes.map((day) => (t: string) => actions.updateDay(index, day, t)),
+      keys: Array.from({ length: lastColumn + 1 }, (_, column) => (e: KeyboardEvent) =>
+        onCellKey(e, index, column, column >= 3, column <= 1),
+      ),
+    }),
+    [actions, index, onCellKey],
+  );
+  const cellY = compactView ? 'py-1' : 'py-2';
+  const chooser = `w-full bg-transparent outline-none focus:bg-zinc-50 disabled:cursor-not-allowed ${cellY}`;
+  const projects = choices.projects;
+
+  return (
+    <tr className="border-b border-zinc-200 hover:bg-zinc-50" data-testid="week-row">
+      <td className="px-3">
+        <div className="flex items-center gap-2">
+          <span
+            className="h-2.5 w-2.5 shrink-0 rounded-full"
+            style={{ background: row.clientId === '' ? 'transparent' : accentFor(row.clientId).accent }}
+            aria-hidden="true"
+          />
+          <select
+            aria-label="Client"
+            data-grid-cell={`${index}-0`}
+            className={chooser}
+            value={choices.clientOffered ? row.clientId : ''}
+            onChange={handlers.client}
+            onKeyDown={handlers.keys[0]}
+          >
+            <option value="">{chooseClientText}</option>
+            {choices.clients.map((c) => (
+              <option key={c.id} value={c.id} disabled={c.full}>
+                {c.full ? allProjectsUsedLabel(c.name) : c.name}
+              </option>
+            ))}
+          </select>
+        </div>
+      </td>
+      <td className="px-3">
+        {projects ? (
+          <select
+            aria-label="Project"
+            data-grid-cell={`${index}-1`}
+            className={chooser}
+            value={row.project.trim() !== '' ? row.project.trim() : (projects[0] ?? '')}
+            onChange={handlers.project}
+            onKeyDown={handlers.keys[1]}
+          >
+            {projects.map((p) => (
+              <option key={p} value={p}>
+                {p}
+              </option>
+            ))}
+          </select>
+        ) : (
+          <select
+            aria-label="Project"
+            data-grid-cell={`${index}-1`}
+            className={chooser}
+            disabled
+            value={row.project}
+            onChange={() => undefined}
+          >
+            <option value="">{chooseClientFirstText}</option>
+            {row.project !== '' && <option value={row.project}>{row.project}</option>}
+          </select>
+        )}
+      </td>
+      <td className="px-3 align-top">
+        {notesWrap ? (
+          <textarea
+            aria-label="Notes"
+            data-grid-cell={`${index}-2`}
+            rows={2}
+            placeholder="Work summary"
+            className={`min-h-[42px] w-full resize-y bg-transparent leading-5 outline-none focus:bg-zinc-50 ${cellY}`}
+            value={row.notes}
+            onChange={handlers.notes}
+            onKeyDown={handlers.keys[2]}
+          />
+        ) : (
+          <input
+            type="text"
+            aria-label="Notes"
+            data-grid-cell={`${index}-2`}
+            placeholder="Work summary"
+            className={`w-full bg-transparent outline-none focus:bg-zinc-50 ${cellY}`}
+            value={row.notes}
+            onChange={handlers.notes}
+            onKeyDown={handlers.keys[2]}
+          />
+        )}
+      </td>
+      {row.days.slice(0, 7).map((text, day) => (
+        <td key={day} className={`p-0 ${weekend[day] ? 'bg-zinc-100' : ''}`}>
+          <HourCell
+            address={`${index}-${day + 3}`}
+            value={text}
+            compactView={compactView}
+            onChange={handlers.days[day]}
+            onKeyDown={handlers.keys[day + 3]}
+          />
+        </td>
+      ))}
+      <td className="whitespace-nowrap bg-zinc-50 px-2 text-center font-semibold text-zinc-600" data-testid="row-total">
+        {rowTotal(row.days)}
+      </td>
+      <td className="text-center">
+        <button
+          type="button"
+          title="Remove row"
+          className="px-2 text-lg leading-none text-zinc-300 hover:text-red-500"
+          onClick={handlers.remove}
+        >
+          ×
+        </button>
+      </td>
+    </tr>
+  );
+});
+
 export function WeeklyGrid() {
   const view = useAppState(
     (s) => ({
@@ -65,24 +249,23 @@ export function WeeklyGrid() {
   const actions = useActions();
   const { rows, clients, compactView, notesWrap, clientTabs } = view;
 
-  if (view.isLoading) {
-    return (
-      <div className="flex h-48 animate-pulse items-center justify-center text-sm text-zinc-500">{loadingUsageText}</div>
-    );
-  }
+  const active = useMemo(() => activeClients(clients), [clients]);
+  const assignment = rowAssignment(rows);
+  const choices = useRowChoices(rows, assignment, clients, active);
+  const target = useMemo(
+    () => addTarget(clients, rows, clientTabs, view.activeClientId),
+    // `rows` counts only through `assignment`.
+    [assignment, clients, clientTabs, view.activeClientId],
+  );
+  const days = useMemo(() => weekDays(view.weekStart), [view.weekStart]);
+  const weekend = useMemo(() => days.map(isWeekend), [days]);
+  const headings = useMemo(() => days.map((d) => dayHeading(d, view.dateFormat)), [days, view.dateFormat]);
 
-  const active = activeClients(clients);
-  const selected = clientTabs ? selectedClient(clients, view.activeClientId) : null;
-  const target = addTarget(clients, rows, clientTabs, view.activeClientId);
-  const visible = rows
-    .map((row, index) => ({ row, index }))
-    .filter(({ row }) => !selected || row.clientId === selected.id);
-  const visibleRows = visible.map((v) => v.row);
-  const days = weekDays(view.weekStart);
-  const weekend = days.map(isWeekend);
+  // The key handler keeps its identity; the add call it makes is the one of the latest render.
+  const addRowRef = useRef(() => {});
   const addRow = () => actions.addRow(target.client);
-
-  const onCellKey = (row: number, column: number, isDay: boolean, isSelect: boolean) => (event: KeyboardEvent) => {
+  addRowRef.current = addRow;
+  const onCellKey = useCallback<CellKeyHandler>((event, row, column, isDay, isSelect) => {
     if (event.altKey || event.ctrlKey || event.metaKey) return;
     let move: 'forward' | 'back' | 'up' | 'down' | null = null;
     if (event.key === 'Enter') move = 'forward';
@@ -99,17 +282,28 @@ export function WeeklyGrid() {
     } else if (column < lastColumn) {
       focusCell(row, column + 1);
     } else {
-      addRow();
+      addRowRef.current();
       // The new row renders first; the focus then goes to the next row's client chooser.
       setTimeout(() => focusCell(row + 1, 0), 0);
     }
-  };
+  }, []);
+
+  if (view.isLoading) {
+    return (
+      <div className="flex h-48 animate-pulse items-center justify-center text-sm text-zinc-500">{loadingUsageText}</div>
+    );
+  }
+
+  const selected = clientTabs ? selectedClient(clients, view.activeClientId) : null;
+  const visible = rows
+    .map((row, index) => ({ row, index }))
+    .filter(({ row }) => !selected || row.clientId === selected.id);
+  const visibleRows = visible.map((v) => v.row);
 
   const minWidths = compactView
     ? { client: 'min-w-[160px]', project: 'min-w-[130px]', notes: 'min-w-[180px]', day: 'min-w-[77px]', total: 'min-w-[72px]' }
     : { client: 'min-w-[220px]', project: 'min-w-[180px]', notes: 'min-w-[260px]', day: 'min-w-[72px]', total: 'min-w-[90px]' };
   const cellY = compactView ? 'py-1' : 'py-2';
-  const chooser = `w-full bg-transparent outline-none focus:bg-zinc-50 disabled:cursor-not-allowed ${cellY}`;
 
   return (
     <section className="overflow-x-auto rounded-xl border border-zinc-200 bg-white shadow-sm">
@@ -161,7 +355,7 @@ export function WeeklyGrid() {
             <th className={`${minWidths.project} px-3 ${cellY} text-left font-semibold text-zinc-700`}>Project</th>
             <th className={`${minWidths.notes} px-3 ${cellY} text-left font-semibold text-zinc-700`}>Notes</th>
             {days.map((d, i) => {
-              const heading = dayHeading(d, view.dateFormat);
+              const heading = headings[i];
               return (
                 <th key={d} className={`${minWidths.day} px-1 ${cellY} text-center ${weekend[i] ? 'bg-zinc-100' : ''}`}>
                   <div className="font-semibold text-zinc-700">{heading.name}</div>
@@ -181,121 +375,18 @@ export function WeeklyGrid() {
               </td>
             </tr>
           )}
-          {visible.map(({ row, index }) => {
-            const rowClient = clients.find((c) => c.id === row.clientId);
-            const clientOffered = active.some((c) => c.id === row.clientId);
-            const projects = rowClient ? projectOptions(row, index, rowClient, rows) : [];
-            return (
-              <tr key={index} className="border-b border-zinc-200 hover:bg-zinc-50" data-testid="week-row">
-                <td className="px-3">
-                  <div className="flex items-center gap-2">
-                    <span
-                      className="h-2.5 w-2.5 shrink-0 rounded-full"
-                      style={{ background: row.clientId === '' ? 'transparent' : accentFor(row.clientId).accent }}
-                      aria-hidden="true"
-                    />
-                    <select
-                      aria-label="Client"
-                      data-grid-cell={`${index}-0`}
-                      className={chooser}
-                      value={clientOffered ? row.clientId : ''}
-                      onChange={(e) => actions.updateRowClient(index, e.target.value)}
-                      onKeyDown={onCellKey(index, 0, false, true)}
-                    >
-                      <option value="">{chooseClientText}</option>
-                      {active.map((c) => {
-                        const full = c.id !== row.clientId && !hasFreeProject(c, rows, index);
-                        return (
-                          <option key={c.id} value={c.id} disabled={full}>
-                            {full ? allProjectsUsedLabel(c.name) : c.name}
-                          </option>
-                        );
-                      })}
-                    </select>
-                  </div>
-                </td>
-                <td className="px-3">
-                  {rowClient ? (
-                    <select
-                      aria-label="Project"
-                      data-grid-cell={`${index}-1`}
-                      className={chooser}
-                      value={row.project.trim() !== '' ? row.project.trim() : (projects[0] ?? '')}
-                      onChange={(e) => actions.updateProject(index, e.target.value)}
-                      onKeyDown={onCellKey(index, 1, false, true)}
-                    >
-                      {projects.map((p) => (
-                        <option key={p} value={p}>
-                          {p}
-                        </option>
-                      ))}
-                    </select>
-                  ) : (
-                    <select
-                      aria-label="Project"
-                      data-grid-cell={`${index}-1`}
-                      className={chooser}
-                      disabled
-                      value={row.project}
-                      onChange={() => undefined}
-                    >
-                      <option value="">{chooseClientFirstText}</option>
-                      {row.project !== '' && <option value={row.project}>{row.project}</option>}
-                    </select>
-                  )}
-                </td>
-                <td className="px-3 align-top">
-                  {notesWrap ? (
-                    <textarea
-                      aria-label="Notes"
-                      data-grid-cell={`${index}-2`}
-                      rows={2}
-                      placeholder="Work summary"
-                      className={`min-h-[42px] w-full resize-y bg-transparent leading-5 outline-none focus:bg-zinc-50 ${cellY}`}
-                      value={row.notes}
-                      onChange={(e) => actions.updateNotes(index, e.target.value)}
-                      onKeyDown={onCellKey(index, 2, false, false)}
-                    />
-                  ) : (
-                    <input
-                      type="text"
-                      aria-label="Notes"
-                      data-grid-cell={`${index}-2`}
-                      placeholder="Work summary"
-                      className={`w-full bg-transparent outline-none focus:bg-zinc-50 ${cellY}`}
-                      value={row.notes}
-                      onChange={(e) => actions.updateNotes(index, e.target.value)}
-                      onKeyDown={onCellKey(index, 2, false, false)}
-                    />
-                  )}
-                </td>
-                {row.days.slice(0, 7).map((text, day) => (
-                  <td key={day} className={`p-0 ${weekend[day] ? 'bg-zinc-100' : ''}`}>
-                    <HourCell
-                      address={`${index}-${day + 3}`}
-                      value={text}
-                      compactView={compactView}
-                      onChange={(t) => actions.updateDay(index, day, t)}
-                      onKeyDown={onCellKey(index, day + 3, true, false)}
-                    />
-                  </td>
-                ))}
-                <td className="whitespace-nowrap bg-zinc-50 px-2 text-center font-semibold text-zinc-600" data-testid="row-total">
-                  {rowTotal(row.days)}
-                </td>
-                <td className="text-center">
-                  <button
-                    type="button"
-                    title="Remove row"
-                    className="px-2 text-lg leading-none text-zinc-300 hover:text-red-500"
-                    onClick={() => actions.deleteRow(index)}
-                  >
-                    ×
-                  </button>
-                </td>
-              </tr>
-            );
-          })}
+          {visible.map(({ row, index }) => (
+            <GridRow
+              key={index}
+              row={row}
+              index={index}
+              choices={choices[index]}
+              compactView={compactView}
+              notesWrap={notesWrap}
+              weekend={weekend}
+              onCellKey={onCellKey}
+            />
+          ))}
         </tbody>
         {visible.length > 0 && (
           <tfoot>

@@ -2,7 +2,7 @@
 // rows of the week on screen add or remove, with the core's own burn rules.
 
 import { weekDays } from './dates';
-import { parseHours } from './hours';
+import { dayHours } from './hours';
 import type { BurnSummary, Client, RowData } from './types';
 
 /** Pace points beyond which a client counts as ahead of or behind its pace. */
@@ -10,16 +10,22 @@ const paceThreshold = 10;
 /** The warning percent of a client the page does not know. */
 const fallbackWarningPercent = 80;
 
-/** Hours of one client in the rows, counting only the cells whose date lies in [start, end]. */
-function clientHours(rows: RowData[], dates: string[], clientId: string, start: string, end: string): number {
-  let total = 0;
+/**
+ * Hours of each client in the rows, counting only the cells whose date lies in [start, end]. One
+ * pass for all clients; the texts of unchanged rows are not read again (`dayHours`).
+ */
+function clientHours(rows: RowData[], dates: string[], start: string, end: string): Map<string, number> {
+  const inside = dates.map((date) => date >= start && date <= end);
+  const totals = new Map<string, number>();
   for (const row of rows) {
-    if (row.clientId !== clientId) continue;
-    dates.forEach((date, i) => {
-      if (date >= start && date <= end) total += parseHours(row.days[i]);
+    const hours = dayHours(row.days);
+    let total = totals.get(row.clientId) ?? 0;
+    inside.forEach((counts, i) => {
+      if (counts) total += hours[i] ?? 0;
     });
+    totals.set(row.clientId, total);
   }
-  return total;
+  return totals;
 }
 
 /** One summary with its used hours moved by `change`, every derived figure recomputed. */
@@ -46,7 +52,10 @@ export function adjustSummary(summary: BurnSummary, change: number, client: Clie
   };
 }
 
-/** The summaries to show while the week may hold unsaved hours; unchanged when it holds none. */
+/**
+ * The summaries to show while the week may hold unsaved hours. A summary whose client's hours did
+ * not change is handed back as it is, and so is the list when none changed (equal rows included).
+ */
 export function liveBurnSummaries(
   summaries: BurnSummary[],
   clients: Client[],
@@ -54,15 +63,29 @@ export function liveBurnSummaries(
   rows: RowData[],
   savedRows: RowData[],
 ): BurnSummary[] {
-  if (summaries.length === 0 || JSON.stringify(rows) === JSON.stringify(savedRows)) return summaries;
+  if (summaries.length === 0 || rows === savedRows) return summaries;
   const dates = weekDays(weekStart);
-  const byId = new Map(clients.map((c) => [c.id, c]));
-  return summaries.map((s) => {
-    const change =
-      clientHours(rows, dates, s.clientId, s.periodStart, s.periodEnd) -
-      clientHours(savedRows, dates, s.clientId, s.periodStart, s.periodEnd);
-    return change === 0 ? s : adjustSummary(s, change, byId.get(s.clientId));
+  // Every summary of one month has the same period; the sums are made once per period.
+  const periods = new Map<string, { now: Map<string, number>; saved: Map<string, number> }>();
+  let byId: Map<string, Client> | null = null;
+  let changed = false;
+  const shown = summaries.map((s) => {
+    const key = `${s.periodStart}/${s.periodEnd}`;
+    let sums = periods.get(key);
+    if (!sums) {
+      sums = {
+        now: clientHours(rows, dates, s.periodStart, s.periodEnd),
+        saved: clientHours(savedRows, dates, s.periodStart, s.periodEnd),
+      };
+      periods.set(key, sums);
+    }
+    const change = (sums.now.get(s.clientId) ?? 0) - (sums.saved.get(s.clientId) ?? 0);
+    if (change === 0) return s;
+    changed = true;
+    byId ??= new Map(clients.map((c) => [c.id, c]));
+    return adjustSummary(s, change, byId.get(s.clientId));
   });
+  return changed ? shown : summaries;
 }
 
 export function paceText(summary: BurnSummary): string {

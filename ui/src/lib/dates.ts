@@ -74,12 +74,27 @@ export function normalizeDateFormat(format: string | null | undefined): DateForm
   return format === 'us' || format === 'europe' || format === 'iso' ? format : 'local';
 }
 
+// Making a formatter costs far more than formatting with it, and every render of the header, the
+// grid and the billing view asks for the same few: one per locale and options, kept for the page.
+const formatters = new Map<string, Intl.DateTimeFormat>();
+
+/** The formatter of these locale and options, made once. */
+export function dateFormatter(locale: string | undefined, options: Intl.DateTimeFormatOptions): Intl.DateTimeFormat {
+  const key = `${locale ?? ''}\u0000${JSON.stringify(options)}`;
+  let formatter = formatters.get(key);
+  if (!formatter) {
+    formatter = new Intl.DateTimeFormat(locale, options);
+    formatters.set(key, formatter);
+  }
+  return formatter;
+}
+
 /** The locale a date format writes in: "us" and "europe" have their own, the others the system's. */
 export function localeFor(format: string | null | undefined): string {
   const f = normalizeDateFormat(format);
   if (f === 'us') return 'en-US';
   if (f === 'europe') return 'en-GB';
-  return new Intl.DateTimeFormat().resolvedOptions().locale;
+  return dateFormatter(undefined, {}).resolvedOptions().locale;
 }
 
 /** Formats a day at noon UTC in UTC, so no zone offset can shift it to a neighbouring day. */
@@ -87,7 +102,7 @@ function formatDay(key: string, locale: string | undefined, options: Intl.DateTi
   const p = parseKey(key);
   if (!p) return key;
   const noon = new Date(Date.UTC(p.year, p.month - 1, p.day, 12));
-  return new Intl.DateTimeFormat(locale, { ...options, timeZone: 'UTC' }).format(noon);
+  return dateFormatter(locale, { ...options, timeZone: 'UTC' }).format(noon);
 }
 
 export function weekRangeLabel(weekKey: string, format: string = 'local'): string {

@@ -40,14 +40,27 @@ export function formatHours(hours: number): string {
 
 const sum = (values: number[]) => values.reduce((a, b) => a + b, 0);
 
+// The hours of a row's day texts, kept per list of texts: an edit gives its row a new list, so a
+// keystroke parses its own row only, however many rows the totals and the burn cards read.
+const parsedDays = new WeakMap<string[], { texts: string[]; hours: number[] }>();
+
+/** `parseHours` of each day text, in order. */
+export function dayHours(days: string[]): number[] {
+  const cached = parsedDays.get(days);
+  if (cached && cached.texts.length === days.length && cached.texts.every((t, i) => t === days[i])) return cached.hours;
+  const hours = days.map(parseHours);
+  parsedDays.set(days, { texts: [...days], hours });
+  return hours;
+}
+
 export function rowTotal(days: string[]): string {
-  return formatHours(sum(days.map(parseHours)));
+  return formatHours(sum(dayHours(days)));
 }
 
 export function dayTotal(rows: RowData[], day: number): string {
-  return formatHours(sum(rows.map((r) => parseHours(r.days[day]))));
+  return formatHours(sum(rows.map((r) => dayHours(r.days)[day] ?? 0)));
 }
 
 export function weekTotal(rows: RowData[]): string {
-  return formatHours(sum(rows.flatMap((r) => r.days.map(parseHours))));
+  return formatHours(sum(rows.flatMap((r) => dayHours(r.days))));
 }

@@ -2,7 +2,7 @@
 // and its calendar, all pure so they can be tested without a page.
 
 import { formatMoney } from './money';
-import { localeFor, normalizeDateFormat, toDateKey } from './dates';
+import { dateFormatter, localeFor, normalizeDateFormat, toDateKey } from './dates';
 import type { InvoiceRecord } from './types';
 
 const datePattern = /^(\d{4})-(\d{2})-(\d{2})/;
@@ -48,7 +48,7 @@ export function shortSentDate(text: string, dateFormat: string): string {
   if (!m) return text.slice(0, 10);
   if (normalizeDateFormat(dateFormat) === 'iso') return m[0];
   const utc = new Date(Date.UTC(Number(m[1]), Number(m[2]) - 1, Number(m[3])));
-  return new Intl.DateTimeFormat(localeFor(dateFormat), { month: 'short', day: 'numeric', timeZone: 'UTC' }).format(utc);
+  return dateFormatter(localeFor(dateFormat), { month: 'short', day: 'numeric', timeZone: 'UTC' }).format(utc);
 }
 
 // The figures of an amount, with a currency sign or a minus before or after them. Inside, only
@@ -112,7 +112,7 @@ export function calendarCells(month: string, weekStartDay: number): (string | nu
 
 export function weekdayNames(weekStartDay: number, dateFormat: string): string[] {
   const start = clampWeekStart(weekStartDay);
-  const fmt = new Intl.DateTimeFormat(localeFor(dateFormat), { weekday: 'short', timeZone: 'UTC' });
+  const fmt = dateFormatter(localeFor(dateFormat), { weekday: 'short', timeZone: 'UTC' });
   // 2023-01-01 was a Sunday.
   return Array.from({ length: 7 }, (_, i) => fmt.format(new Date(Date.UTC(2023, 0, 1 + ((start + i) % 7)))));
 }

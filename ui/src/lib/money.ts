@@ -2,6 +2,24 @@
 
 const currencyCode = /^[A-Za-z]{3}$/;
 
+// One formatter per code for the page's life: making one costs far more than formatting with it.
+const formatters = new Map<string, Intl.NumberFormat>();
+
+function moneyFormatter(code: string): Intl.NumberFormat {
+  let formatter = formatters.get(code);
+  if (!formatter) {
+    formatter = new Intl.NumberFormat(undefined, {
+      style: 'currency',
+      currency: code,
+      currencyDisplay: 'narrowSymbol',
+      minimumFractionDigits: 2,
+      maximumFractionDigits: 2,
+    });
+    formatters.set(code, formatter);
+  }
+  return formatter;
+}
+
 /**
  * The configured symbol is used only when the code is not a well-formed currency code; then the
  * amount follows it with two decimals and no grouping.
@@ -9,13 +27,7 @@ const currencyCode = /^[A-Za-z]{3}$/;
 export function formatMoney(amount: number, code: string = 'USD', symbol: string = '$'): string {
   if (currencyCode.test(code)) {
     try {
-      return new Intl.NumberFormat(undefined, {
-        style: 'currency',
-        currency: code,
-        currencyDisplay: 'narrowSymbol',
-        minimumFractionDigits: 2,
-        maximumFractionDigits: 2,
-      }).format(amount);
+      return moneyFormatter(code).format(amount);
     } catch {
       // An engine that refuses the code falls back to the symbol form below.
     }

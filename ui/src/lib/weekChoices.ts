@@ -4,6 +4,14 @@
 import { clientProjects, isProjectTaken } from './rows';
 import type { Client, RowData } from './types';
 
+/**
+ * The rows' clients and projects spelled out: everything of the rows that the offered clients,
+ * projects and "Add" depend on. Typing hours or notes leaves it unchanged.
+ */
+export function rowAssignment(rows: RowData[]): string {
+  return rows.map((r) => `${r.clientId}\u0000${r.project}`).join('\u0001');
+}
+
 export function activeClients(clients: Client[]): Client[] {
   return clients.filter((c) => c.active);
 }

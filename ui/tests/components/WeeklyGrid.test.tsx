@@ -192,6 +192,45 @@ describe('weekly grid choosers', () => {
   });
 });
 
+describe('weekly grid rows as the week changes', () => {
+  it('offers another row fewer projects once a row takes one, and stops offering a client whose projects are used', async () => {
+    const { user } = await renderGrid(
+      [makeRow({ clientId: 'c1', project: 'Build' }), makeRow({ clientId: '', clientName: '', project: '' })],
+      [acme, beta],
+    );
+    expect(optionTexts(cell('0-1'))).toEqual([
+      ['Build', false],
+      ['Run', false],
+    ]);
+    await user.selectOptions(cell('1-0'), 'Acme');
+    expect(optionTexts(cell('0-1'))).toEqual([['Build', false]]);
+    await user.selectOptions(cell('1-0'), '');
+    expect(optionTexts(cell('0-1'))).toEqual([
+      ['Build', false],
+      ['Run', false],
+    ]);
+  });
+
+  it('sends the edits of a row that took a removed row\'s place to that row', async () => {
+    const { app, user } = await renderGrid(
+      [
+        makeRow({ clientId: 'c1', project: 'Build', days: ['1', '', '', '', '', '', ''] }),
+        makeRow({ clientId: 'c2', clientName: 'Beta', project: 'General', days: ['2', '', '', '', '', '', ''] }),
+      ],
+      [acme, beta],
+    );
+    await user.click(within(screen.getAllByTestId('week-row')[0]).getByTitle('Remove row'));
+    expect(cell('0-3')).toHaveValue('2');
+    await user.click(cell('0-4'));
+    await user.keyboard('3');
+    expect(app.get().rows).toEqual([
+      makeRow({ clientId: 'c2', clientName: 'Beta', project: 'General', days: ['2', '3', '', '', '', '', ''] }),
+    ]);
+    expect(screen.getByTestId('row-total')).toHaveTextContent('5h');
+    expect(screen.getByTestId('week-total')).toHaveTextContent('5h');
+  });
+});
+
 describe('weekly grid hour cells', () => {
   it('sends every keystroke, then the tidied text on leaving; one undo step brings back the typed text', async () => {
     const { app, user } = await renderGrid([makeRow({ clientId: 'c1', project: 'Build' })], [acme], { autoSave: false });

@@ -188,8 +188,11 @@ const mediaTypes: Record<string, string> = {
 
 export interface PageOptions {
   backend: Backend;
-  /** The moment the page starts at (an instant: give a zone offset or Z). */
-  now: Date | string;
+  /**
+   * The moment the page starts at (an instant: give a zone offset or Z). Without it the page runs
+   * on the real clock, with real animation frames, as a benchmark needs.
+   */
+  now?: Date | string;
   timezoneId?: string;
   locale?: string;
 }
@@ -244,9 +247,11 @@ export async function openPage(browser: Browser, options: PageOptions): Promise<
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(m.text());
   });
-  // Time starts at "today" and then flows, so timers and the status hold behave as for a user.
-  await page.clock.install({ time: options.now });
-  await page.clock.resume();
+  if (options.now !== undefined) {
+    // Time starts at "today" and then flows, so timers and the status hold behave as for a user.
+    await page.clock.install({ time: options.now });
+    await page.clock.resume();
+  }
   await page.goto(`${pageOrigin}/index.html`);
   return { context, page, requested, errors };
 }

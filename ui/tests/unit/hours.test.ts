@@ -84,4 +84,14 @@ describe('totals', () => {
     expect(weekTotal(rows)).toBe('6h');
     expect(weekTotal([])).toBe('');
   });
+
+  it('reads a list of day texts again after it was changed in place', () => {
+    const days = ['1h', '', '', '', '', '', ''];
+    const row = makeRow({ days });
+    expect(rowTotal(days)).toBe('1h');
+    days[1] = '30m';
+    expect(rowTotal(days)).toBe('1h 30m');
+    expect(dayTotal([row], 1)).toBe('30m');
+    expect(weekTotal([row])).toBe('1h 30m');
+  });
 });

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Start-up of the window against a bare WebKitGTK window, on a private X server and session bus:
+# each is launched and timed to the last change of the screen (settle_watch), taking turns, one
+# untimed round first; the program opens on a typical ledger in a private home. Given a static
+# copy of the first screen (ui/bench/first-screen.bench.ts), the bare window shows it too: what
+# drawing that screen costs, apart from the program's own work.
+# Prints the medians and writes {"appMs":..., "bareMs":..., "staticMs":...} to OUT.
+#   startup_bench.sh BUILD_DIR OUT [RUNS] [FIRST_SCREEN.html]
+# Run by scripts/bench inside xvfb-run and dbus-run-session.
+set -euo pipefail
+build=$1
+out=$2
+runs=${3:-5}
+first_screen=${4:-}
+here=$(cd "$(dirname "$0")" && pwd)
+quiet_ms=${TALLYVANE_SETTLE_QUIET_MS:-1000}
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache
+export LANG=en_US.UTF-8 NO_AT_BRIDGE=1 GDK_BACKEND=x11
+python3 "$here/typical_ledger.py" "$build/tallyvane-ipc-host" "$home"
+
+watch() { "$build/bench/tallyvane_settle_watch" "$quiet_ms" 30000 "$@" 2>/dev/null; }
+app=()
+bare=()
+static=()
+for ((i = 0; i <= runs; i++)); do
+  a=$(watch "$build/bench/tallyvane_bare_window")
+  b=$(watch "$build/tallyvane")
+  [[ -n "$first_screen" ]] && c=$(watch "$build/bench/tallyvane_bare_window" "$first_screen")
+  ((i == 0)) && continue
+  bare+=("$a")
+  app+=("$b")
+  [[ -n "$first_screen" ]] && static+=("$c")
+done
+echo "bare window:                        ${bare[*]} ms"
+echo "the window:                         ${app[*]} ms"
+[[ -n "$first_screen" ]] && echo "bare window, static first screen:   ${static[*]} ms"
+python3 - "$out" "${#app[@]}" "${app[@]}" "${bare[@]}" "${static[@]}" <<'PY'
+import json, statistics, sys
+out, n = sys.argv[1], int(sys.argv[2])
+values = [float(v) for v in sys.argv[3:]]
+app, bare, static = values[:n], values[n:2 * n], values[2 * n:]
+result = {"appMs": statistics.median(app), "bareMs": statistics.median(bare)}
+line = f"medians: the window {result['appMs']:.1f} ms, bare window {result['bareMs']:.1f} ms"
+if static:
+    result["staticMs"] = statistics.median(static)
+    line += f", static first screen {result['staticMs']:.1f} ms"
+print(line)
+json.dump(result, open(out, "w"))
+PY
