@@ -20,6 +20,17 @@ const tabbableSelector = [
 /** The open dialogs' panels, in the order they opened: the last one is on top. */
 const openPanels: HTMLElement[] = [];
 
+/**
+ * The element that took the focus last. A button that went disabled while its work runs (an
+ * export) leaves the focus nowhere; a dialog the work then opens still gives the focus back to it.
+ */
+let lastFocused: Element | null = null;
+if (typeof document !== 'undefined') {
+  document.addEventListener('focusin', (event) => {
+    if (event.target instanceof Element) lastFocused = event.target;
+  });
+}
+
 function canTakeFocus(el: HTMLElement): boolean {
   if ((el as HTMLButtonElement).disabled || el.tabIndex < 0) return false;
   // Where the engine can tell, a hidden element (display none, a collapsed parent) is skipped.
@@ -70,7 +81,9 @@ export function useDialogFocus(panel: RefObject<HTMLElement>, focusKey: unknown 
   useEffect(() => {
     const el = panel.current;
     if (!el) return;
-    opener.current = document.activeElement;
+    const active = document.activeElement;
+    const nowhere = !active || active === document.body;
+    opener.current = nowhere && lastFocused?.isConnected ? lastFocused : active;
     openPanels.push(el);
     const onKeyDown = (event: KeyboardEvent) => keepTabInside(el, event);
     document.addEventListener('keydown', onKeyDown);
