@@ -51,8 +51,11 @@ export function initialFocusTarget(panel: HTMLElement): HTMLElement {
   );
 }
 
+/** Tab, with or without Shift: WebKitGTK names Shift+Tab "Unidentified" (its key is ISO_Left_Tab). */
+const isTab = (event: KeyboardEvent) => event.key === 'Tab' || event.code === 'Tab';
+
 function keepTabInside(panel: HTMLElement, event: KeyboardEvent): void {
-  if (event.key !== 'Tab' || event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey) return;
+  if (!isTab(event) || event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey) return;
   if (openPanels[openPanels.length - 1] !== panel) return;
   const stops = all(panel, tabbableSelector);
   const active = document.activeElement;
