@@ -1,7 +1,7 @@
 // "Clients & Retainers": the list of clients on the left, the form of one client on the right.
 // The form is the dialog's own copy; it reaches the core only through "Save Client".
 
-import { useEffect, useState, type ReactNode } from 'react';
+import { useState, type ReactNode } from 'react';
 import { formatMoney } from '../lib/money';
 import { readNumberField } from '../lib/numberField';
 import type { Client } from '../lib/types';
@@ -119,14 +119,19 @@ export function ClientEditor() {
   const [message, setMessage] = useState('');
   const [confirmDelete, setConfirmDelete] = useState(false);
 
+  const [loaded, setLoaded] = useState(editingClient);
+
   // Reloads only when another record is chosen (by identity): choosing the loaded one keeps edits.
-  useEffect(() => {
+  // Done while rendering, not in an effect, so that no frame shows the list without a deleted
+  // client next to a form still holding its values.
+  if (loaded !== editingClient) {
+    setLoaded(editingClient);
     setForm(clientForm(editingClient));
     setNewProject('');
     setDirty(false);
     setMessage('');
     setConfirmDelete(false);
-  }, [editingClient]);
+  }
 
   const edit = (change: (f: Client) => Client) => {
     setForm(change);

@@ -17,7 +17,13 @@ export function DiscardChangesDialog() {
         {pending.suppressSave ? clearWarningText : unsavedWarningText}
       </div>
       <div className="mt-5 flex flex-wrap justify-end gap-2">
-        <button type="button" className="px-3 py-2 text-sm text-gray-600 hover:text-gray-900" onClick={actions.cancelDiscardAction}>
+        {/* Clearing the week cannot be taken back, so that question starts on "Cancel". */}
+        <button
+          type="button"
+          data-dialog-main={pending.suppressSave ? '' : undefined}
+          className="px-3 py-2 text-sm text-gray-600 hover:text-gray-900"
+          onClick={actions.cancelDiscardAction}
+        >
           Cancel
         </button>
         <button
@@ -30,6 +36,7 @@ export function DiscardChangesDialog() {
         {!pending.suppressSave && (
           <button
             type="button"
+            data-dialog-main
             className="rounded-lg bg-slate-900 px-3 py-2 text-sm font-semibold text-white hover:bg-slate-800"
             onClick={() => void actions.confirmDiscardAction('save')}
           >

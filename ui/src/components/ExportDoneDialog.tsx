@@ -44,6 +44,7 @@ export function ExportDoneDialog() {
         </button>
         <button
           type="button"
+          data-dialog-main
           className="rounded-lg bg-slate-900 px-4 py-2 text-sm font-semibold text-white hover:bg-slate-800"
           onClick={() => void actions.openCompletedExport()}
         >

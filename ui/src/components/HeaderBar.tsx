@@ -7,9 +7,10 @@ import { weekRangeLabel } from '../lib/dates';
 import { activeClients, hasFreeProject, rowAssignment, selectedClient } from '../lib/weekChoices';
 import { useRef } from 'react';
 import type { AppFields } from '../state/fields';
-import { shallowEqual, useActions, useAppState } from '../state/react';
+import { shallowEqual, useActions, useAppContainer, useAppState } from '../state/react';
 import { HeaderButton } from './HeaderButton';
 import { ToolsMenu } from './ToolsMenu';
+import { focusCell } from './WeeklyGrid';
 
 export const billingWeekTitle = 'Week navigation is disabled in Billing';
 export const saveWeekTitle = 'Save current week';
@@ -68,14 +69,18 @@ export function HeaderBar() {
     }),
     shallowEqual,
   );
+  const app = useAppContainer();
   const actions = useActions();
   const onBilling = s.activeTab === 'billing';
   const name = s.config?.consultantName?.trim() ?? '';
   const add = useAddButton();
   const weekTitle = (title: string) => (onBilling ? billingWeekTitle : title);
   const onAdd = () => {
+    const added = app.get().rows.length;
     if (s.clientTabs) actions.addRow(selectedClient(s.clients, s.activeClientId) ?? undefined);
     else actions.addRow();
+    // The new row renders first; its client choice then takes the focus, ready for the keyboard.
+    if (app.get().rows.length > added) setTimeout(() => focusCell(added, 0), 0);
   };
 
   return (

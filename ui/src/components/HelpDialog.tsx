@@ -2,10 +2,11 @@
 // problem", which opens the user's e-mail program with a prefilled report. The frame shows it
 // afresh at each opening, so it always starts on the first page with no error strip.
 
-import { useId, useState, type ReactNode } from 'react';
+import { useId, useRef, useState, type ReactNode } from 'react';
 import { openUrl } from '../ipc/shell';
 import { buildReportMailto, systemText } from '../lib/problemReport';
 import { useActions, useAppState } from '../state/react';
+import { useDialogFocus } from './dialogFocus';
 
 export const helpTitle = 'Help';
 export const reportButtonText = 'Report a problem';
@@ -188,6 +189,9 @@ export function HelpDialog() {
   const [page, setPage] = useState<HelpPage>('start');
   const [reportError, setReportError] = useState('');
   const titleId = useId();
+  const panel = useRef<HTMLDivElement>(null);
+  // Without fields, the dialog starts on the shown page's button in the navigation.
+  useDialogFocus(panel, page);
   const close = () => actions.setShowHelp(false);
 
   const report = async () => {
@@ -208,10 +212,12 @@ export function HelpDialog() {
       }}
     >
       <div
+        ref={panel}
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
-        className="mx-4 flex h-[82vh] w-full max-w-3xl flex-col overflow-hidden rounded-xl bg-white shadow-lg"
+        tabIndex={-1}
+        className="mx-4 flex h-[82vh] w-full max-w-3xl flex-col overflow-hidden rounded-xl bg-white shadow-lg outline-none"
       >
         <div className="flex items-center justify-between gap-4 border-b border-gray-200 px-5 py-3.5">
           <h2 id={titleId} className="text-base font-semibold text-gray-800">
@@ -246,6 +252,7 @@ export function HelpDialog() {
                   key={id}
                   type="button"
                   aria-current={shown ? 'page' : undefined}
+                  data-dialog-main={shown ? '' : undefined}
                   className={`block w-full border-l-2 px-4 py-2 text-left text-sm ${
                     shown
                       ? 'border-slate-900 bg-slate-50 font-semibold text-slate-900'

@@ -2,7 +2,8 @@
 // with a title bar and a "×" button. A click on the backdrop or on "×" closes the dialog without
 // a question. The panel's width, height and padding differ per dialog (`size`).
 
-import { useId, type ReactNode } from 'react';
+import { useId, useRef, type ReactNode } from 'react';
+import { useDialogFocus } from './dialogFocus';
 
 export type ModalSize = 'wide' | 'narrow';
 
@@ -23,10 +24,14 @@ export interface ModalFrameProps {
   onClose: () => void;
   children: ReactNode;
   size?: ModalSize;
+  /** The shown step or tab: a change puts the focus on the new content's first field. */
+  focusKey?: unknown;
 }
 
-export function ModalFrame({ title, onClose, children, size = 'wide' }: ModalFrameProps) {
+export function ModalFrame({ title, onClose, children, size = 'wide', focusKey }: ModalFrameProps) {
   const titleId = useId();
+  const panel = useRef<HTMLDivElement>(null);
+  useDialogFocus(panel, focusKey);
   return (
     <div
       data-testid="modal-backdrop"
@@ -37,10 +42,12 @@ export function ModalFrame({ title, onClose, children, size = 'wide' }: ModalFra
       }}
     >
       <div
+        ref={panel}
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
-        className={`relative rounded-xl bg-white shadow-lg ${panelClasses[size]}`}
+        tabIndex={-1}
+        className={`relative rounded-xl bg-white shadow-lg outline-none ${panelClasses[size]}`}
       >
         <div className="mb-5 flex items-center justify-between gap-4">
           <h2 id={titleId} className="text-base font-semibold text-gray-800">

@@ -3,7 +3,8 @@
 // and the message stand at the top of the panel, with 12 px kept free around it. A click on the
 // backdrop answers `onClose`.
 
-import { useId, type ReactNode } from 'react';
+import { useId, useRef, type ReactNode } from 'react';
+import { useDialogFocus } from './dialogFocus';
 
 export interface QuestionFrameProps {
   title: string;
@@ -14,6 +15,8 @@ export interface QuestionFrameProps {
 
 export function QuestionFrame({ title, message, onClose, children }: QuestionFrameProps) {
   const titleId = useId();
+  const panel = useRef<HTMLDivElement>(null);
+  useDialogFocus(panel);
   return (
     <div
       data-testid="modal-backdrop"
@@ -22,7 +25,14 @@ export function QuestionFrame({ title, message, onClose, children }: QuestionFra
         if (event.target === event.currentTarget) onClose();
       }}
     >
-      <div role="dialog" aria-modal="true" aria-labelledby={titleId} className="w-full max-w-md rounded-xl bg-white p-5 shadow-lg">
+      <div
+        ref={panel}
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+        tabIndex={-1}
+        className="w-full max-w-md rounded-xl bg-white p-5 shadow-lg outline-none"
+      >
         <h2 id={titleId} className="text-base font-semibold text-gray-900">
           {title}
         </h2>

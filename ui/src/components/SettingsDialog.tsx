@@ -497,7 +497,7 @@ export function SettingsDialog() {
   );
 
   return (
-    <ModalFrame title={settingsTitle} onClose={close} size="narrow">
+    <ModalFrame title={settingsTitle} onClose={close} size="narrow" focusKey={tab}>
       <div role="tablist" className="mb-4 flex gap-1 rounded-lg border border-gray-200 bg-gray-50 p-1">
         {tabs.map(([key, text]) => (
           <button

@@ -11,6 +11,7 @@ import { useActions, useAppState } from '../state/react';
 import { isRetainerModel, newClientDefaults } from './ClientEditor';
 import { fieldInputClass as fieldInput, FormField } from './FormField';
 import { NumberInput } from './NumberInput';
+import { useDialogFocus } from './dialogFocus';
 
 export const assistantTitle = 'Setup assistant';
 export const nameRequiredText = 'Consultant name is required.';
@@ -153,6 +154,8 @@ export function SetupAssistant() {
   // The record last stored by "Save first client" (with the id the core gave it): a retry after a
   // failed completion sends only the completion, and a changed form updates that client in place.
   const stored = useRef<Client | null>(null);
+  const panel = useRef<HTMLDivElement>(null);
+  useDialogFocus(panel, step);
 
   // Loaded settings refill the basics whenever they change, e.g. after "Save basics".
   useEffect(() => {
@@ -377,10 +380,12 @@ export function SetupAssistant() {
       }}
     >
       <div
+        ref={panel}
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
-        className="flex h-full max-h-[calc(100vh-1.5rem)] w-full max-w-4xl flex-col overflow-hidden rounded-xl bg-white shadow-lg sm:h-auto"
+        tabIndex={-1}
+        className="flex h-full max-h-[calc(100vh-1.5rem)] w-full max-w-4xl flex-col overflow-hidden rounded-xl bg-white shadow-lg outline-none sm:h-auto"
       >
         <div className="flex items-center justify-between gap-4 border-b border-gray-200 px-5 py-3">
           <h2 id={titleId} className="text-base font-semibold text-gray-800">

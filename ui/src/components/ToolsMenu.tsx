@@ -41,6 +41,7 @@ function ViewToggle({ on, onClick, children }: { on: boolean; onClick: () => voi
 export function ToolsMenu() {
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
+  const button = useRef<HTMLButtonElement>(null);
   const s = useAppState(
     (f) => ({
       isLoading: f.isLoading,
@@ -72,8 +73,12 @@ export function ToolsMenu() {
     };
   }, [open]);
 
-  /** Closes the menu and starts the action without waiting for it. */
+  /**
+   * Closes the menu and starts the action without waiting for it. The focus goes back to "Tools"
+   * first, so a dialog the item opens gives it back there when it closes.
+   */
   const choose = (run: () => unknown) => () => {
+    button.current?.focus();
     setOpen(false);
     void run();
   };
@@ -81,6 +86,7 @@ export function ToolsMenu() {
   return (
     <div className="relative" ref={root}>
       <button
+        ref={button}
         type="button"
         aria-haspopup="menu"
         aria-expanded={open}

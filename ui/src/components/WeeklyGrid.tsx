@@ -33,7 +33,7 @@ function isWeekend(key: string): boolean {
 }
 
 /** Moves the focus to a cell by its address; a missing or disabled cell leaves it where it is. */
-function focusCell(row: number, column: number): void {
+export function focusCell(row: number, column: number): void {
   const el = document.querySelector<HTMLElement>(`[data-grid-cell="${row}-${column}"]`);
   if (!el || (el as HTMLInputElement).disabled) return;
   el.focus();

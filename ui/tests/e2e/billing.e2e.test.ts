@@ -39,7 +39,8 @@ async function prepareCore(host: IpcHost): Promise<void> {
   });
 }
 
-const expectStatus = async (page: Page, text: string) => expect(await page.getByRole('status').textContent()).toBe(text);
+/** Waits for the status line to read the text: it is set once the core's answers are in. */
+const expectStatus = (page: Page, text: string) => expect.poll(() => page.getByRole('status').textContent()).toBe(text);
 
 /** A green result holds the status line for a while against the next one: let that time pass. */
 const passStatusHold = (page: Page) => page.clock.fastForward(statusHoldMs + 100);

@@ -127,6 +127,34 @@ function writePng(path: string, width: number, height: number): void {
 
 const optionTexts = (select: Locator) => select.locator('option').allTextContents();
 
+/**
+ * Notes, at every frame the page draws, the client editor's list length and its "Client name", as
+ * "<entries> <name>"; `stop` gives the distinct states in order.
+ */
+async function recordEditorFrames(page: Page): Promise<{ stop(): Promise<string[]> }> {
+  await page.evaluate(() => {
+    const w = window as unknown as { editorFrames: string[]; recording: boolean };
+    w.editorFrames = [];
+    w.recording = true;
+    const note = () => {
+      const dialog = document.querySelector('[role="dialog"]');
+      const name = dialog?.querySelector<HTMLInputElement>('#client-name')?.value ?? '';
+      const state = `${dialog?.querySelectorAll('nav li').length ?? 0} ${name}`;
+      if (w.editorFrames[w.editorFrames.length - 1] !== state) w.editorFrames.push(state);
+      if (w.recording) requestAnimationFrame(note);
+    };
+    requestAnimationFrame(note);
+  });
+  return {
+    stop: () =>
+      page.evaluate(() => {
+        const w = window as unknown as { editorFrames: string[]; recording: boolean };
+        w.recording = false;
+        return w.editorFrames;
+      }),
+  };
+}
+
 /** The texts of the first grid row's seven day cells. */
 const dayCells = (page: Page) =>
   Promise.all(Array.from({ length: 7 }, (_, day) => page.locator(`[data-grid-cell="0-${day + 3}"]`).inputValue()));
@@ -174,7 +202,8 @@ describe.skipIf(!hostPath)('the client editor on the real core', () => {
 
     await page.getByRole('button', { name: 'Add usage row' }).click();
     const choice = page.getByTestId('week-row').getByLabel('Client');
-    expect(await optionTexts(choice)).toEqual(['Choose client...', 'Northwind Traders']);
+    // The core stored the name before the page had its answer: wait for the page's client list.
+    await expect.poll(() => optionTexts(choice)).toEqual(['Choose client...', 'Northwind Traders']);
     await choice.selectOption('Northwind Traders');
     expect(await optionTexts(page.getByTestId('week-row').getByLabel('Project'))).toEqual(['General', 'Design']);
 
@@ -183,10 +212,13 @@ describe.skipIf(!hostPath)('the client editor on the real core', () => {
     await openTool(page, /^Clients \(1\)$/);
     await editor.getByRole('button', { name: /^Northwind Traders/ }).click();
     await editor.getByRole('button', { name: 'Delete', exact: true }).click();
+    const frames = await recordEditorFrames(page);
     await editor.getByRole('button', { name: 'Confirm delete' }).click();
     await expect.poll(storedClients).toEqual([]);
     await expect.poll(() => editor.getByRole('navigation').getByRole('listitem').count()).toBe(0);
-    expect(await editor.getByLabel('Client name').inputValue()).toBe('');
+    await expect.poll(() => editor.getByLabel('Client name').inputValue()).toBe('');
+    // No frame showed the emptied list beside a form still holding the deleted client.
+    expect(await frames.stop()).not.toContain('0 Northwind Traders');
     expect(opened!.errors).toEqual([]);
   });
 
@@ -223,7 +255,9 @@ describe.skipIf(!hostPath)('the client editor on the real core', () => {
     ]);
     await editor.getByRole('button', { name: 'Close', exact: true }).click();
     await page.getByRole('button', { name: 'Add usage row' }).click();
-    expect(await optionTexts(page.getByTestId('week-row').getByLabel('Client'))).toEqual(['Choose client...', 'Globex']);
+    await expect
+      .poll(() => optionTexts(page.getByTestId('week-row').getByLabel('Client')))
+      .toEqual(['Choose client...', 'Globex']);
     // The hours of the kept client are still stored.
     expect(await host.must('get_week_rows', { weekStart: '2026-05-11' })).toEqual([row]);
   });
