@@ -8,6 +8,7 @@ import { memo, useCallback, useMemo, useRef, type ChangeEvent, type KeyboardEven
 import { accentFor } from '../lib/accent';
 import { dayHeading, weekDays } from '../lib/dates';
 import { dayTotal, rowTotal, weekTotal } from '../lib/hours';
+import { isTabKey } from '../lib/keys';
 import type { Client, RowData } from '../lib/types';
 import { activeClients, addTarget, freeProjects, hasFreeProject, rowAssignment, selectedClient } from '../lib/weekChoices';
 import { shallowEqual, useActions, useAppState } from '../state/react';
@@ -269,7 +270,7 @@ export function WeeklyGrid() {
     if (event.altKey || event.ctrlKey || event.metaKey) return;
     let move: 'forward' | 'back' | 'up' | 'down' | null = null;
     if (event.key === 'Enter') move = 'forward';
-    else if (event.key === 'Tab') move = event.shiftKey ? 'back' : 'forward';
+    else if (isTabKey(event)) move = event.shiftKey ? 'back' : 'forward';
     else if ((event.key === 'ArrowDown' || event.key === 'ArrowUp') && !isSelect) move = event.key === 'ArrowDown' ? 'down' : 'up';
     else if ((event.key === 'ArrowRight' || event.key === 'ArrowLeft') && isDay) move = event.key === 'ArrowRight' ? 'forward' : 'back';
     if (!move) return;

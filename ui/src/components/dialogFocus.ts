@@ -3,6 +3,7 @@
 // inside the topmost dialog only; closing gives the focus back to what had it before the opening.
 
 import { useEffect, useRef, type RefObject } from 'react';
+import { isTabKey } from '../lib/keys';
 
 /** Marks the button a dialog without fields puts the focus on (`data-dialog-main`). */
 const mainButtonSelector = '[data-dialog-main]';
@@ -51,11 +52,8 @@ export function initialFocusTarget(panel: HTMLElement): HTMLElement {
   );
 }
 
-/** Tab, with or without Shift: WebKitGTK names Shift+Tab "Unidentified" (its key is ISO_Left_Tab). */
-const isTab = (event: KeyboardEvent) => event.key === 'Tab' || event.code === 'Tab';
-
 function keepTabInside(panel: HTMLElement, event: KeyboardEvent): void {
-  if (!isTab(event) || event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey) return;
+  if (!isTabKey(event) || event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey) return;
   if (openPanels[openPanels.length - 1] !== panel) return;
   const stops = all(panel, tabbableSelector);
   const active = document.activeElement;

@@ -106,6 +106,10 @@ describe('weekly grid keyboard', () => {
     }
     // Enter in the notes text area moves on instead of breaking the line.
     expect(cell('0-2')).toHaveValue('');
+    // WebKitGTK sends Shift+Tab as an "Unidentified" key with the code "Tab".
+    cell('1-0').focus();
+    act(() => void cell('1-0').dispatchEvent(new KeyboardEvent('keydown', { key: 'Unidentified', code: 'Tab', shiftKey: true, bubbles: true, cancelable: true })));
+    expect(focused()).toBe('0-9');
   });
 
   it('leaves keys with Ctrl, Alt or Meta to the rest of the page', async () => {
