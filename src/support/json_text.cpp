@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/json.h"
+#include "support/json_escape.h"
 #include "support/json_messages.h"
 #include "support/json_number.h"
 #include "support/numbers.h"
@@ -462,14 +463,16 @@ class TextSource final : public Source {
 
   // After the opening quote.
   Result<std::string> parse_string() {
+    // Most strings hold no escape: found whole, then copied once.
+    if (const std::size_t end = next_escape(s_, i_); end < s_.size() && s_[end] == '"') {
+      std::string out(s_.substr(i_, end - i_));
+      i_ = end + 1;
+      return out;
+    }
     std::string out;
     for (;;) {
       const std::size_t start = i_;
-      while (i_ < s_.size()) {
-        const auto c = static_cast<unsigned char>(s_[i_]);
-        if (c == '"' || c == '\\' || c < 0x20) break;
-        ++i_;
-      }
+      i_ = next_escape(s_, i_);
       out.append(s_.substr(start, i_ - start));
       if (i_ >= s_.size()) return here(msg::kEofString);
       const char c = s_[i_++];
@@ -541,11 +544,7 @@ class TextSource final : public Source {
 
   Status ignore_string() {
     for (;;) {
-      while (i_ < s_.size()) {
-        const auto c = static_cast<unsigned char>(s_[i_]);
-        if (c == '"' || c == '\\' || c < 0x20) break;
-        ++i_;
-      }
+      i_ = next_escape(s_, i_);
       if (i_ >= s_.size()) return here(msg::kEofString);
       const char c = s_[i_];
       if (c == '"') {
