@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <optional>
 #include <iterator>
 #include <thread>
 #include <vector>
@@ -82,7 +84,84 @@ const json::Fields<StoreData>& store_fields() {
   return fields;
 }
 
+// Reading: the weeks of a long ledger are read in stretches, each on a thread of its own, while
+// this thread reads the invoice records. The text's syntax is checked whole before the weeks
+// are cut at the commas between them; any failure reads the whole text again in the plain way,
+// so that a file that does not load fails exactly as it always has.
+constexpr std::size_t kMinBytesPerStretch = 512 * 1024;
+
+using WeeksRead = std::future<Result<Weeks>>;
+
+std::vector<WeeksRead> start_reading_weeks(const json::RawValue& raw) {
+  std::vector<WeeksRead> stretches;
+  const std::size_t count = std::min(helper_threads() + 1, raw.text.size() / kMinBytesPerStretch);
+  if (raw.text.empty() || raw.text.front() != '{' || count < 2) return stretches;
+  // Cut at the first comma after each count-th of the text; the last stretch runs to the
+  // closing brace.
+  std::size_t begin = 1;  // after the opening brace
+  auto comma = raw.commas.begin();
+  for (std::size_t k = 1; begin < raw.text.size(); ++k) {
+    std::size_t end = raw.text.size() - 1;
+    if (k < count) {
+      comma = std::lower_bound(comma, raw.commas.end(), raw.text.size() * k / count);
+      if (comma != raw.commas.end()) end = *comma++;
+    }
+    // A stretch is read as an object of its own; the same reading rules hold for its elements.
+    std::string stretch;
+    stretch.reserve(end - begin + 2);
+    stretch += '{';
+    stretch.append(raw.text.substr(begin, end - begin));
+    stretch += '}';
+    stretches.push_back(std::async(std::launch::async | std::launch::deferred,
+                                   [stretch = std::move(stretch)] { return json::parse_text<Weeks>(stretch); }));
+    begin = end + 1;
+  }
+  return stretches;
+}
+
+std::optional<StoreData> read_in_stretches(std::string_view text) {
+  std::vector<WeeksRead> stretches;
+  bool weeks_read_apart = false;
+  const json::Fields<StoreData> fields = {
+      {"clients", &StoreData::clients},
+      {"weeks",
+       [&](json::Source& src, StoreData& out) -> Status {
+         auto raw = src.skip_raw();
+         if (!raw) return raw.take_error();
+         stretches = start_reading_weeks(*raw);
+         weeks_read_apart = !stretches.empty();
+         if (weeks_read_apart) return {};
+         // Short, or not an object: read in place (and fail there as always).
+         auto src_again = json::text_source(raw->text);
+         return json::read_json(*src_again, out.weeks);
+       },
+       {}},
+      {"invoices", &StoreData::invoices},
+  };
+  StoreData data;
+  auto src = json::text_source(text);
+  if (!src->has_raw_text()) return std::nullopt;
+  Status read = json::read_record(*src, data, "StoreData", fields);
+  if (read) read = json::finish_text(*src);
+  if (!read) return std::nullopt;
+  if (weeks_read_apart) {
+    // A key given twice keeps its later value, as when the weeks are read in one go.
+    data.weeks.clear();
+    for (WeeksRead& stretch : stretches) {
+      Result<Weeks> part = stretch.get();
+      if (!part) return std::nullopt;
+      for (auto& [key, rows] : *part) data.weeks.insert_or_assign(data.weeks.end(), key, std::move(rows));
+    }
+  }
+  return data;
+}
+
 }  // namespace
+
+Result<StoreData> parse_data_file(std::string_view text) {
+  if (auto data = read_in_stretches(text)) return std::move(*data);
+  return json::parse_text<StoreData>(text);
+}
 
 Status read_json(json::Source& src, StoreData& out) {
   return json::read_record(src, out, "StoreData", store_fields());

@@ -30,6 +30,14 @@ namespace tv::json {
 
 enum class Shape { Object, Array };
 
+// The text of one value as it stands in a JSON text, and where its own elements end: the
+// offsets (into `text`) of the commas between them, none at a deeper level. For reading a large
+// container on several threads.
+struct RawValue {
+  std::string_view text;
+  std::vector<std::size_t> commas;
+};
+
 // Where values are pulled from. Every call reads one value (or one structural step) in order;
 // after a failure the source is not used again.
 class Source {
@@ -68,6 +76,10 @@ class Source {
   virtual Error duplicate_field(std::string_view key) = 0;
   // Turns a message of the program's own into one with this source's position suffix.
   virtual Error error(std::string message) const = 0;
+  // Whether skip_raw can be used: over JSON text only.
+  virtual bool has_raw_text() const { return false; }
+  // Skips the next value as skip_value does and answers its text (see RawValue).
+  virtual Result<RawValue> skip_raw() { return fail("no raw text"); }
 };
 
 // Text built by many short appends, as a writer builds a file: the string is kept longer than

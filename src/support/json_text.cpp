@@ -110,7 +110,20 @@ class TextSource final : public Source {
   Status skip_value() override {
     auto c = before_value();
     if (!c) return c.take_error();
-    return ignore_value();
+    return ignore_value(nullptr);
+  }
+
+  bool has_raw_text() const override { return true; }
+
+  Result<RawValue> skip_raw() override {
+    auto c = before_value();
+    if (!c) return c.take_error();
+    const std::size_t start = i_;
+    RawValue raw;
+    if (auto st = ignore_value(&raw.commas); !st) return st.take_error();
+    raw.text = s_.substr(start, i_ - start);
+    for (std::size_t& comma : raw.commas) comma -= start;
+    return raw;
   }
 
   Result<Shape> begin(std::string_view expected, bool object_allowed, bool array_allowed) override {
@@ -564,7 +577,8 @@ class TextSource final : public Source {
     }
   }
 
-  Status ignore_value() {
+  // `commas`, when given, receives the offsets of the commas between the value's own elements.
+  Status ignore_value(std::vector<std::size_t>* commas) {
     std::string frames;  // the open brackets, innermost last
     for (;;) {
       auto c = whitespace();
@@ -594,6 +608,7 @@ class TextSource final : public Source {
         auto d = whitespace();
         if (!d) return peek_error(frame == '[' ? msg::kEofList : msg::kEofObject);
         if (*d == ',' && accept_comma) {
+          if (commas && frames.size() == 1) commas->push_back(i_);
           ++i_;
           break;
         }
