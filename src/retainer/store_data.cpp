@@ -84,59 +84,92 @@ const json::Fields<StoreData>& store_fields() {
   return fields;
 }
 
-// Reading: the weeks of a long ledger are read in stretches, each on a thread of its own, while
-// this thread reads the invoice records. The text's syntax is checked whole before the weeks
-// are cut at the commas between them; any failure reads the whole text again in the plain way,
-// so that a file that does not load fails exactly as it always has.
-constexpr std::size_t kMinBytesPerStretch = 512 * 1024;
+// Reading: the weeks and the invoice records of a long ledger are read in stretches on a few
+// threads at once. A file laid out as the program writes it is cut by its layout alone, any
+// other after a check of its syntax; every byte is then read by the plain reading rules, and
+// any fault reads the whole text again in the plain way, so that a file that does not load
+// fails exactly as it always has.
+constexpr std::size_t kMinBytesPerStretch = 256 * 1024;
 
-using WeeksRead = std::future<Result<Weeks>>;
+template <class Container>
+using StretchRead = std::future<Result<Container>>;
 
-std::vector<WeeksRead> start_reading_weeks(const json::RawValue& raw) {
-  std::vector<WeeksRead> stretches;
-  const std::size_t count = std::min(helper_threads() + 1, raw.text.size() / kMinBytesPerStretch);
-  if (raw.text.empty() || raw.text.front() != '{' || count < 2) return stretches;
-  // Cut at the first comma after each count-th of the text; the last stretch runs to the
-  // closing brace.
-  std::size_t begin = 1;  // after the opening brace
+Result<json::RawValue> take_raw(json::Source& src, std::size_t cuts) {
+  if (auto raw = src.take_raw_by_layout(cuts)) return raw;
+  return src.skip_raw();
+}
+
+// Cuts the container at its commas into about `count` stretches and starts reading each as a
+// container of its own: the first on this thread when it is asked for (`first_here`), the
+// others on threads of their own. The stretches are read where they stand in `raw`'s text,
+// which outlives them.
+template <class Container>
+std::vector<StretchRead<Container>> start_reading(const json::RawValue& raw, std::size_t count, bool first_here) {
+  std::vector<StretchRead<Container>> stretches;
+  const char open = raw.text.front();
+  const char close = raw.text.back();
+  std::size_t begin = 1;  // after the opening bracket
   auto comma = raw.commas.begin();
   for (std::size_t k = 1; begin < raw.text.size(); ++k) {
-    std::size_t end = raw.text.size() - 1;
+    std::size_t end = raw.text.size() - 1;  // the closing bracket
     if (k < count) {
       comma = std::lower_bound(comma, raw.commas.end(), raw.text.size() * k / count);
       if (comma != raw.commas.end()) end = *comma++;
     }
-    // A stretch is read as an object of its own; the same reading rules hold for its elements.
-    std::string stretch;
-    stretch.reserve(end - begin + 2);
-    stretch += '{';
-    stretch.append(raw.text.substr(begin, end - begin));
-    stretch += '}';
-    stretches.push_back(std::async(std::launch::async | std::launch::deferred,
-                                   [stretch = std::move(stretch)] { return json::parse_text<Weeks>(stretch); }));
+    // With the comma or bracket on either side, read as the container's own brackets.
+    const std::string_view stretch = raw.text.substr(begin - 1, end - begin + 2);
+    const auto policy = first_here && k == 1 ? std::launch::deferred : std::launch::async | std::launch::deferred;
+    stretches.push_back(std::async(policy, [stretch, open, close]() -> Result<Container> {
+      auto src = json::stretch_source(stretch, open, close);
+      Container part;
+      if (auto st = json::read_json(*src, part); !st) return st.take_error();
+      if (auto st = json::finish_text(*src); !st) return st.take_error();
+      return part;
+    }));
     begin = end + 1;
   }
   return stretches;
 }
 
+// The field reader of a container read in stretches: small ones are read in place.
+template <class Container>
+std::function<Status(json::Source&, StoreData&)> stretch_reader(Container StoreData::*member,
+                                                                 std::vector<StretchRead<Container>>& stretches,
+                                                                 std::size_t count, bool first_here) {
+  return [member, &stretches, count, first_here](json::Source& src, StoreData& out) -> Status {
+    auto raw = take_raw(src, count);
+    if (!raw) return raw.take_error();
+    if (count >= 2 && raw->text.size() >= 2 * kMinBytesPerStretch) {
+      stretches = start_reading<Container>(*raw, count, first_here);
+      return {};
+    }
+    auto here = json::text_source(raw->text);
+    if (auto st = json::read_json(*here, out.*member); !st) return st;
+    return json::finish_text(*here);
+  };
+}
+
+// The stretches' containers one after the other, in place of what `into` held.
+template <class Container, class Join>
+bool join_stretches(std::vector<StretchRead<Container>>& stretches, Container& into, const Join& join) {
+  if (stretches.empty()) return true;
+  into.clear();
+  for (StretchRead<Container>& stretch : stretches) {
+    Result<Container> part = stretch.get();
+    if (!part) return false;
+    join(into, *part);
+  }
+  return true;
+}
+
 std::optional<StoreData> read_in_stretches(std::string_view text) {
-  std::vector<WeeksRead> stretches;
-  bool weeks_read_apart = false;
+  std::vector<StretchRead<Weeks>> weeks;
+  std::vector<StretchRead<std::vector<InvoiceRecord>>> invoices;
+  // This thread reads the first stretch of the weeks once the rest of the file is read.
   const json::Fields<StoreData> fields = {
       {"clients", &StoreData::clients},
-      {"weeks",
-       [&](json::Source& src, StoreData& out) -> Status {
-         auto raw = src.skip_raw();
-         if (!raw) return raw.take_error();
-         stretches = start_reading_weeks(*raw);
-         weeks_read_apart = !stretches.empty();
-         if (weeks_read_apart) return {};
-         // Short, or not an object: read in place (and fail there as always).
-         auto src_again = json::text_source(raw->text);
-         return json::read_json(*src_again, out.weeks);
-       },
-       {}},
-      {"invoices", &StoreData::invoices},
+      {"weeks", stretch_reader(&StoreData::weeks, weeks, helper_threads() + 1, true), {}},
+      {"invoices", stretch_reader(&StoreData::invoices, invoices, helper_threads(), false), {}},
   };
   StoreData data;
   auto src = json::text_source(text);
@@ -144,15 +177,16 @@ std::optional<StoreData> read_in_stretches(std::string_view text) {
   Status read = json::read_record(*src, data, "StoreData", fields);
   if (read) read = json::finish_text(*src);
   if (!read) return std::nullopt;
-  if (weeks_read_apart) {
-    // A key given twice keeps its later value, as when the weeks are read in one go.
-    data.weeks.clear();
-    for (WeeksRead& stretch : stretches) {
-      Result<Weeks> part = stretch.get();
-      if (!part) return std::nullopt;
-      for (auto& [key, rows] : *part) data.weeks.insert_or_assign(data.weeks.end(), key, std::move(rows));
-    }
-  }
+  // A week key given twice keeps its later value, as when the weeks are read in one go.
+  const bool joined =
+      join_stretches(weeks, data.weeks,
+                     [](Weeks& into, Weeks& part) {
+                       for (auto& [key, rows] : part) into.insert_or_assign(into.end(), key, std::move(rows));
+                     }) &&
+      join_stretches(invoices, data.invoices, [](std::vector<InvoiceRecord>& into, std::vector<InvoiceRecord>& part) {
+        into.insert(into.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+      });
+  if (!joined) return std::nullopt;
   return data;
 }
 

@@ -30,8 +30,8 @@ namespace tv::json {
 
 enum class Shape { Object, Array };
 
-// The text of one value as it stands in a JSON text, and where its own elements end: the
-// offsets (into `text`) of the commas between them, none at a deeper level. For reading a large
+// The text of one value as it stands in a JSON text, and where some of its own elements end:
+// offsets (into `text`) of commas between them, none at a deeper level. For reading a large
 // container on several threads.
 struct RawValue {
   std::string_view text;
@@ -78,8 +78,15 @@ class Source {
   virtual Error error(std::string message) const = 0;
   // Whether skip_raw can be used: over JSON text only.
   virtual bool has_raw_text() const { return false; }
-  // Skips the next value as skip_value does and answers its text (see RawValue).
+  // Skips the next value as skip_value does and answers its text with all the commas between
+  // its elements (see RawValue).
   virtual Result<RawValue> skip_raw() { return fail("no raw text"); }
+  // When the next value is an object or array laid out as the files are (two spaces a level,
+  // one element a line), passes over it by that layout alone and answers its text with the
+  // commas nearest to `cuts` - 1 evenly spread places; otherwise fails and reads nothing.
+  // Nothing in the text is checked: only reading all of it without a fault shows the value and
+  // the cuts to be sound.
+  virtual Result<RawValue> take_raw_by_layout(std::size_t /*cuts*/) { return fail("no raw text"); }
 };
 
 // Text built by many short appends, as a writer builds a file: the string is kept longer than
@@ -401,6 +408,10 @@ void write_record(Writer& w, const T& in, const Fields<T>& fields) {
 
 // The source over JSON text; `finish` checks that only white space follows the value.
 std::unique_ptr<Source> text_source(std::string_view text);
+// The source over a stretch of a container's elements cut out of a larger text (at a RawValue's
+// commas): its first and last bytes, the bracket or comma on either side of the elements, read
+// as the brackets `open` and `close` of a container of its own.
+std::unique_ptr<Source> stretch_source(std::string_view stretch, char open, char close);
 Status finish_text(Source& src);
 std::unique_ptr<Source> value_source(const nlohmann::ordered_json& value);
 

@@ -141,7 +141,7 @@ StoreData long_ledger() {
     }
     data.weeks[format_date(add_days(make_date(2020, 1, 6), 7LL * w))] = std::move(rows);
   }
-  for (int m = 0; m < 700; ++m) {
+  for (int m = 0; m < 2000; ++m) {
     data.invoices.push_back(InvoiceRecord{.clientId = "c1", .month = std::to_string(2000 + m), .usedHours = m * 0.25});
   }
   return data;
