@@ -1,6 +1,6 @@
-// The ten-year ledger through the store: start-up's load, a save (every change writes the whole
-// file) beside the bare cost of putting the same bytes on disk safely, and the week reads and
-// writes behind the hours grid.
+// The ten-year ledger of 48 rows a week through the store: start-up's load, a save (every change
+// writes the whole file) beside the bare cost of putting the same bytes on disk safely, and the
+// week reads and writes behind the hours grid.
 #include <benchmark/benchmark.h>
 
 #include <cerrno>

@@ -1,6 +1,7 @@
-// Writes the benchmarks' ten-year ledger as a data file, and optionally the HTML invoice of its
-// 60-line month, so that tools outside this program (Python's json module, a browser printing
-// the invoice) can be timed on exactly the same bytes.
+// Writes the ten-year ledger that loading and saving are measured on (48 rows a week) as a data
+// file, and optionally the HTML invoice of the benchmarks' 60-line month, so that tools outside
+// this program (Python's json module, tallyvane-ipc-host, a browser printing the invoice) can be
+// timed on exactly the same bytes.
 //
 //   tallyvane_bench_ledger <data file> [<html invoice file>]
 #include <cstdio>

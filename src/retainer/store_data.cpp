@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
-#include <optional>
 #include <iterator>
+#include <optional>
 #include <thread>
 #include <vector>
 
