@@ -31,7 +31,10 @@ constexpr std::array<const char*, 6> kNotes = {"Weekly sync and follow-up", "Rev
                                                "Incident analysis, write-up", "Planning"};
 constexpr std::array<const char*, 6> kProjects = {"Design", "Build", "Support", "Audit", "Migration", "Training"};
 
+// Rows of the other clients each week: a busy ledger, and the size of ledger whose load and
+// save the user waits for (48 rows a week, some 25,000 rows and 10 MB in ten years).
 constexpr int kOtherRowsPerWeek = 17;
+constexpr int kLargeOtherRowsPerWeek = 45;
 // Clients that ended their agreement half-way through the ten years: inactive now, with rows
 // and records only from the years before.
 bool retired(int c) { return c % 13 == 12; }
@@ -122,7 +125,7 @@ InvoiceRecord make_record(const Client& client, Date month, double used, int num
   return r;
 }
 
-StoreData build_ten_years() {
+StoreData build_ten_years(int other_rows_per_week) {
   StoreData data;
   for (int c = 0; c < kClientCount; ++c) data.clients.push_back(make_client(c));
 
@@ -133,7 +136,7 @@ StoreData build_ten_years() {
     const Date key = add_days(first_week_key(), 7LL * w);
     WeekRows rows;
     add_invoice_client_rows(data.clients[0], rows, rng);
-    for (int r = 0; r < kOtherRowsPerWeek; ++r) {
+    for (int r = 0; r < other_rows_per_week; ++r) {
       int c = 1 + static_cast<int>(rng() % (kClientCount - 1));
       if (retired(c) && w >= kRetiredAfterWeek) c = 1 + (c % (kClientCount - 2));
       rows.push_back(other_row(data.clients[static_cast<std::size_t>(c)], rng));
@@ -191,7 +194,12 @@ std::string bench_week_key() { return "2025-02-17"; }
 std::string invoice_client_id() { return make_client(0).id; }
 
 const StoreData& ten_year_ledger() {
-  static const StoreData data = build_ten_years();
+  static const StoreData data = build_ten_years(kOtherRowsPerWeek);
+  return data;
+}
+
+const StoreData& large_ten_year_ledger() {
+  static const StoreData data = build_ten_years(kLargeOtherRowsPerWeek);
   return data;
 }
 

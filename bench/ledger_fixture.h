@@ -28,6 +28,9 @@ std::string invoice_client_id();
 
 // Ten years up to and including the bench month. Built on first use, then shared.
 const StoreData& ten_year_ledger();
+// The same ten years with 48 rows every week (about 25,000 rows, a 10 MB data file): the ledger
+// that loading and saving are measured on.
+const StoreData& large_ten_year_ledger();
 // The weeks touching the bench month and its records, with every client: what a new user has
 // after one month.
 const StoreData& one_month_ledger();

@@ -1,6 +1,6 @@
-// The ten-year ledger through the store: start-up's load, a save (every change writes the whole
-// file) beside the bare cost of putting the same bytes on disk safely, and the week reads and
-// writes behind the hours grid.
+// The ten-year ledger of 48 rows a week through the store: start-up's load, a save (every change
+// writes the whole file) beside the bare cost of putting the same bytes on disk safely, and the
+// week reads and writes behind the hours grid.
 #include <benchmark/benchmark.h>
 
 #include <cerrno>
@@ -19,7 +19,7 @@ using tv::bench::bench_path;
 tv::DataStore store_at(const std::string& name) {
   tv::DataStore store;
   store.path = bench_path(name);
-  store.data = tv::bench::ten_year_ledger();
+  store.data = tv::bench::large_ten_year_ledger();
   return store;
 }
 
@@ -48,7 +48,7 @@ BENCHMARK(BM_SaveDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The text part of a save alone, made piece by piece as a save makes it.
 void BM_DataFileText(benchmark::State& state) {
-  const tv::StoreData& data = tv::bench::ten_year_ledger();
+  const tv::StoreData& data = tv::bench::large_ten_year_ledger();
   std::size_t bytes = 0;
   const tv::ByteSink count = [&](std::string_view piece) {
     bytes += piece.size();
@@ -67,7 +67,7 @@ BENCHMARK(BM_DataFileText)->Unit(benchmark::kMillisecond);
 // that an acknowledged save survives a power cut: the share of the save that is that sync.
 void BM_WriteBytesSafely(benchmark::State& state) {
   const bool sync_folder = state.range(0) != 0;
-  const auto bytes = tv::data_file_text(tv::bench::ten_year_ledger());
+  const auto bytes = tv::data_file_text(tv::bench::large_ten_year_ledger());
   if (!bytes) return state.SkipWithError(bytes.error().c_str());
   const std::string path = bench_path("reference.json");
   const std::string temp = path + ".tmp";

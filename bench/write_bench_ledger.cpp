@@ -1,6 +1,7 @@
-// Writes the benchmarks' ten-year ledger as a data file, and optionally the HTML invoice of its
-// 60-line month, so that tools outside this program (Python's json module, a browser printing
-// the invoice) can be timed on exactly the same bytes.
+// Writes the ten-year ledger that loading and saving are measured on (48 rows a week) as a data
+// file, and optionally the HTML invoice of the benchmarks' 60-line month, so that tools outside
+// this program (Python's json module, tallyvane-ipc-host, a browser printing the invoice) can be
+// timed on exactly the same bytes.
 //
 //   tallyvane_bench_ledger <data file> [<html invoice file>]
 #include <cstdio>
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
   }
   tv::DataStore store;
   store.path = argv[1];
-  store.data = tv::bench::ten_year_ledger();
+  store.data = tv::bench::large_ten_year_ledger();
   if (auto saved = store.save(); !saved) {
     std::fprintf(stderr, "%s: %s\n", store.path.c_str(), saved.error().c_str());
     return 1;

@@ -56,6 +56,35 @@ class Fd {
 
 Error os_error(int err) { return fail(os_error_text(err)); }
 
+// Writes a file piece by piece and asks the system to start putting each megabyte on disk as
+// soon as it is written, so that the fsync at the end waits for the last stretch only instead
+// of the whole file. Durability still comes from that fsync alone.
+class WriteBehind {
+ public:
+  explicit WriteBehind(int fd) : fd_(fd) {}
+
+  Status write(std::string_view piece) {
+    if (auto written = write_all(fd_, piece); !written) return written;
+    written_ += piece.size();
+    // Whole pages only: a page on its way to disk is not written to again until it is there,
+    // so the next piece would wait for the one it shares a page with.
+    const std::size_t whole = written_ / kStep * kStep;
+    if (whole > started_) {
+      // Only a hint: where the system cannot do it, the fsync does all the work as before.
+      (void)::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(whole - started_),
+                              SYNC_FILE_RANGE_WRITE);
+      started_ = whole;
+    }
+    return {};
+  }
+
+ private:
+  static constexpr std::size_t kStep = 1024 * 1024;
+  int fd_;
+  std::size_t written_ = 0;
+  std::size_t started_ = 0;
+};
+
 int fsync_retrying(int fd) {
   int rc;
   do {
@@ -283,7 +312,8 @@ Status write_file_atomic_streamed(const std::string& path, const std::function<S
   } cleanup{temp};
   {
     Fd fd{*created};
-    const ByteSink sink = [&](std::string_view piece) { return write_all(fd.get(), piece); };
+    WriteBehind behind{fd.get()};
+    const ByteSink sink = [&](std::string_view piece) { return behind.write(piece); };
     if (auto produced = produce(sink); !produced) return produced;
     if (fsync_retrying(fd.get()) != 0) return os_error(errno);
     if (fd.close() != 0) return os_error(errno);

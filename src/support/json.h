@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -28,6 +29,14 @@
 namespace tv::json {
 
 enum class Shape { Object, Array };
+
+// The text of one value as it stands in a JSON text, and where some of its own elements end:
+// offsets (into `text`) of commas between them, none at a deeper level. For reading a large
+// container on several threads.
+struct RawValue {
+  std::string_view text;
+  std::vector<std::size_t> commas;
+};
 
 // Where values are pulled from. Every call reads one value (or one structural step) in order;
 // after a failure the source is not used again.
@@ -67,6 +76,47 @@ class Source {
   virtual Error duplicate_field(std::string_view key) = 0;
   // Turns a message of the program's own into one with this source's position suffix.
   virtual Error error(std::string message) const = 0;
+  // Whether skip_raw can be used: over JSON text only.
+  virtual bool has_raw_text() const { return false; }
+  // Skips the next value as skip_value does and answers its text with all the commas between
+  // its elements (see RawValue).
+  virtual Result<RawValue> skip_raw() { return fail("no raw text"); }
+  // When the next value is an object or array laid out as the files are (two spaces a level,
+  // one element a line), passes over it by that layout alone and answers its text with the
+  // commas nearest to `cuts` - 1 evenly spread places; otherwise fails and reads nothing.
+  // Nothing in the text is checked: only reading all of it without a fault shows the value and
+  // the cuts to be sound.
+  virtual Result<RawValue> take_raw_by_layout(std::size_t /*cuts*/) { return fail("no raw text"); }
+};
+
+// Text built by many short appends, as a writer builds a file: the string is kept longer than
+// what is written, so that each append is a plain copy without a check of its own.
+class TextBuffer {
+ public:
+  void put(std::string_view s) {
+    std::memcpy(room(s.size()), s.data(), s.size());
+    used_ += s.size();
+  }
+  void put(char c) {
+    *room(1) = c;
+    ++used_;
+  }
+  std::string_view view() const { return {text_.data(), used_}; }
+  std::size_t size() const { return used_; }
+  bool empty() const { return used_ == 0; }
+  // Forgets the text written, keeping the room for the next.
+  void clear() { used_ = 0; }
+  std::string take();
+
+ private:
+  char* room(std::size_t n) {
+    if (text_.size() - used_ < n) grow(n);
+    return text_.data() + used_;
+  }
+  void grow(std::size_t n);
+
+  std::string text_;
+  std::size_t used_ = 0;
 };
 
 // Builds JSON text in either layout. Numbers are written by format_json_number (numbers.h).
@@ -92,7 +142,12 @@ class Writer {
   // Inserts an already written compact JSON value as it is.
   void raw(std::string_view json);
 
-  std::string take() { return std::move(out_); }
+  std::string take() { return out_.take(); }
+  // Elements of one container may be made apart (on other threads) and put in in order: a
+  // writer laid out as this one at its innermost open container, which already holds an
+  // element when `after_element`, takes them; splice puts its taken text in.
+  Writer part_inside(bool after_element) const;
+  void splice(std::string_view elements);
   // Hands what is left to the sink; answers the first failure of the sink, after which nothing
   // more was handed to it.
   Status flush();
@@ -107,7 +162,7 @@ class Writer {
   bool pretty_;
   bool after_key_ = false;
   std::vector<Level> stack_;
-  std::string out_;
+  TextBuffer out_;
   ByteSink sink_;
   std::size_t piece_size_ = 0;
   Status sink_status_;
@@ -183,7 +238,7 @@ Error invalid_length(const Source& src, std::size_t found, std::string_view expe
 
 template <class T, std::size_t N>
 Status read_json(Source& src, std::array<T, N>& out) {
-  const std::string expected = array_of_length(N);
+  static const std::string expected = array_of_length(N);
   auto shape = src.begin(expected, false, true);
   if (!shape) return shape.take_error();
   for (std::size_t i = 0; i < N; ++i) {
@@ -255,9 +310,55 @@ using Fields = std::vector<Field<T>>;
 // given twice refused when the source can see it, missing keys keep the value `out` already
 // holds) or an array of the field values in order (short arrays leave the rest, a surplus
 // value fails). `name` is the record's name in messages ("Client" gives "struct Client").
+// "struct <name>", made without asking the heap for it: it is needed for every record read and
+// used only when one fails.
+class RecordExpectation {
+ public:
+  explicit RecordExpectation(std::string_view name) {
+    constexpr std::string_view kStruct = "struct ";
+    if (kStruct.size() + name.size() > sizeof small_) {
+      large_ = std::string(kStruct) + std::string(name);
+      text_ = large_;
+      return;
+    }
+    std::memcpy(small_, kStruct.data(), kStruct.size());
+    std::memcpy(small_ + kStruct.size(), name.data(), name.size());
+    text_ = std::string_view(small_, kStruct.size() + name.size());
+  }
+  RecordExpectation(const RecordExpectation&) = delete;
+  RecordExpectation& operator=(const RecordExpectation&) = delete;
+  std::string_view text() const { return text_; }
+
+ private:
+  char small_[64];
+  std::string large_;
+  std::string_view text_;
+};
+
+// Which fields of a record were given, without asking the heap when there are at most 64.
+class SeenFields {
+ public:
+  explicit SeenFields(std::size_t count) {
+    if (count > 64) large_.resize(count);
+  }
+  bool test(std::size_t i) const { return large_.empty() ? (small_ >> i) & 1 : large_[i]; }
+  void set(std::size_t i) {
+    if (large_.empty()) {
+      small_ |= std::uint64_t{1} << i;
+    } else {
+      large_[i] = true;
+    }
+  }
+
+ private:
+  std::uint64_t small_ = 0;
+  std::vector<bool> large_;
+};
+
 template <class T>
 Status read_record(Source& src, T& out, std::string_view name, const Fields<T>& fields) {
-  const std::string expected = "struct " + std::string(name);
+  const RecordExpectation expectation(name);
+  const std::string_view expected = expectation.text();
   auto shape = src.begin(expected, true, true);
   if (!shape) return shape.take_error();
   if (*shape == Shape::Array) {
@@ -269,21 +370,26 @@ Status read_record(Source& src, T& out, std::string_view name, const Fields<T>& 
     }
     return src.end_fixed_array();
   }
-  std::vector<bool> seen(fields.size(), false);
+  SeenFields seen(fields.size());
+  std::size_t expected_next = 0;  // keys mostly come in the table's order, as they are written
   for (;;) {
     auto key = src.next_key();
     if (!key) return key.take_error();
     if (!*key) return {};
-    std::size_t i = 0;
-    while (i < fields.size() && fields[i].key != **key) ++i;
+    std::size_t i = expected_next;
+    if (i >= fields.size() || fields[i].key != **key) {
+      i = 0;
+      while (i < fields.size() && fields[i].key != **key) ++i;
+    }
     if (i == fields.size()) {
       if (auto st = src.skip_value(); !st) return st;
       continue;
     }
-    if (seen[i] && src.reports_duplicates()) {
+    expected_next = i + 1;
+    if (seen.test(i) && src.reports_duplicates()) {
       return src.duplicate_field(fields[i].key);
     }
-    seen[i] = true;
+    seen.set(i);
     if (auto st = fields[i].read(src, out); !st) return st;
   }
 }
@@ -302,6 +408,10 @@ void write_record(Writer& w, const T& in, const Fields<T>& fields) {
 
 // The source over JSON text; `finish` checks that only white space follows the value.
 std::unique_ptr<Source> text_source(std::string_view text);
+// The source over a stretch of a container's elements cut out of a larger text (at a RawValue's
+// commas): its first and last bytes, the bracket or comma on either side of the elements, read
+// as the brackets `open` and `close` of a container of its own.
+std::unique_ptr<Source> stretch_source(std::string_view stretch, char open, char close);
 Status finish_text(Source& src);
 std::unique_ptr<Source> value_source(const nlohmann::ordered_json& value);
 

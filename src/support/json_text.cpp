@@ -8,9 +8,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/json.h"
+#include "support/json_escape.h"
 #include "support/json_messages.h"
 #include "support/json_number.h"
 #include "support/numbers.h"
@@ -51,6 +53,11 @@ class TextSource final : public Source {
  public:
   explicit TextSource(std::string_view text) : s_(text) {
     if (!is_valid_utf8(text)) broken_ = true;
+  }
+  // A stretch of a container's elements within a larger text, its first and last bytes (the
+  // bracket or comma on either side) standing for the container's own brackets.
+  TextSource(std::string_view stretch, char open, char close) : TextSource(stretch) {
+    if (stretch.size() >= 2) frame_ = {open, close};
   }
 
   Result<std::string> read_string() override {
@@ -109,7 +116,51 @@ class TextSource final : public Source {
   Status skip_value() override {
     auto c = before_value();
     if (!c) return c.take_error();
-    return ignore_value();
+    return ignore_value(nullptr);
+  }
+
+  bool has_raw_text() const override { return true; }
+
+  Result<RawValue> skip_raw() override {
+    auto c = before_value();
+    if (!c) return c.take_error();
+    const std::size_t start = i_;
+    RawValue raw;
+    if (auto st = ignore_value(&raw.commas); !st) return st.take_error();
+    raw.text = s_.substr(start, i_ - start);
+    for (std::size_t& comma : raw.commas) comma -= start;
+    return raw;
+  }
+
+  Result<RawValue> take_raw_by_layout(std::size_t cuts) override {
+    auto c = before_value();
+    if (!c) return c.take_error();
+    const char open = peek_or_null();
+    if ((open != '{' && open != '[') || levels_.size() > 60) return fail("not laid out");
+    const char close = open == '{' ? '}' : ']';
+    if (i_ + 1 < s_.size() && s_[i_ + 1] == close) return fail("not laid out");  // written "{}" or "[]"
+    // Its closing line is the first at its own indentation: the lines inside are indented
+    // deeper, and no string holds a line break as it is.
+    const std::string closing = "\n" + std::string(2 * levels_.size(), ' ') + close;
+    const std::size_t end = find_line(closing);
+    if (end == std::string_view::npos) return fail("not laid out");
+    RawValue raw;
+    raw.text = s_.substr(i_, end + closing.size() - i_);
+    // An element starts a line one level deeper, after the comma ending the line before it.
+    const std::string separator = ",\n" + std::string(2 * levels_.size() + 2, ' ');
+    for (std::size_t k = 1; k < cuts; ++k) {
+      std::size_t at = raw.text.size() * k / cuts;
+      for (;;) {
+        at = raw.text.find(separator, at);
+        if (at == std::string_view::npos || at + separator.size() >= raw.text.size()) break;
+        if (raw.text[at + separator.size()] != ' ') break;
+        ++at;
+      }
+      if (at == std::string_view::npos || at + separator.size() >= raw.text.size()) break;
+      if (raw.commas.empty() || raw.commas.back() < at) raw.commas.push_back(at);
+    }
+    i_ = end + closing.size();
+    return raw;
   }
 
   Result<Shape> begin(std::string_view expected, bool object_allowed, bool array_allowed) override {
@@ -302,10 +353,17 @@ class TextSource final : public Source {
   std::optional<char> whitespace() {
     while (i_ < s_.size()) {
       const char c = s_[i_];
-      if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return c;
+      if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return frame_ ? framed(c) : c;
       ++i_;
     }
     return std::nullopt;
+  }
+
+  // A stretch's first and last bytes are only ever met here, as the next token.
+  char framed(char c) const {
+    if (i_ == 0) return frame_->first;
+    if (i_ + 1 == s_.size()) return frame_->second;
+    return c;
   }
 
   // Every value read starts here: the colon after a key is read only when its value is, so a
@@ -320,6 +378,16 @@ class TextSource final : public Source {
       ++i_;
     }
     return whitespace();
+  }
+
+  // Where `line` (a line break, indentation and one character) next stands from here, sought
+  // by its last character, which is much rarer in a data file than a line break.
+  std::size_t find_line(std::string_view line) const {
+    for (std::size_t at = i_ + line.size() - 1;; ++at) {
+      at = s_.find(line.back(), at);
+      if (at == std::string_view::npos) return at;
+      if (s_.substr(at + 1 - line.size(), line.size()) == line) return at + 1 - line.size();
+    }
   }
 
   Status parse_ident(std::string_view rest) {
@@ -462,14 +530,16 @@ class TextSource final : public Source {
 
   // After the opening quote.
   Result<std::string> parse_string() {
+    // Most strings hold no escape: found whole, then copied once.
+    if (const std::size_t end = next_escape(s_, i_); end < s_.size() && s_[end] == '"') {
+      std::string out(s_.substr(i_, end - i_));
+      i_ = end + 1;
+      return out;
+    }
     std::string out;
     for (;;) {
       const std::size_t start = i_;
-      while (i_ < s_.size()) {
-        const auto c = static_cast<unsigned char>(s_[i_]);
-        if (c == '"' || c == '\\' || c < 0x20) break;
-        ++i_;
-      }
+      i_ = next_escape(s_, i_);
       out.append(s_.substr(start, i_ - start));
       if (i_ >= s_.size()) return here(msg::kEofString);
       const char c = s_[i_++];
@@ -541,11 +611,7 @@ class TextSource final : public Source {
 
   Status ignore_string() {
     for (;;) {
-      while (i_ < s_.size()) {
-        const auto c = static_cast<unsigned char>(s_[i_]);
-        if (c == '"' || c == '\\' || c < 0x20) break;
-        ++i_;
-      }
+      i_ = next_escape(s_, i_);
       if (i_ >= s_.size()) return here(msg::kEofString);
       const char c = s_[i_];
       if (c == '"') {
@@ -565,7 +631,8 @@ class TextSource final : public Source {
     }
   }
 
-  Status ignore_value() {
+  // `commas`, when given, receives the offsets of the commas between the value's own elements.
+  Status ignore_value(std::vector<std::size_t>* commas) {
     std::string frames;  // the open brackets, innermost last
     for (;;) {
       auto c = whitespace();
@@ -595,6 +662,7 @@ class TextSource final : public Source {
         auto d = whitespace();
         if (!d) return peek_error(frame == '[' ? msg::kEofList : msg::kEofObject);
         if (*d == ',' && accept_comma) {
+          if (commas && frames.size() == 1) commas->push_back(i_);
           ++i_;
           break;
         }
@@ -626,11 +694,16 @@ class TextSource final : public Source {
   std::vector<Level> levels_;
   bool colon_pending_ = false;
   bool broken_ = false;
+  std::optional<std::pair<char, char>> frame_;
 };
 
 }  // namespace
 
 std::unique_ptr<Source> text_source(std::string_view text) { return std::make_unique<TextSource>(text); }
+
+std::unique_ptr<Source> stretch_source(std::string_view stretch, char open, char close) {
+  return std::make_unique<TextSource>(stretch, open, close);
+}
 
 Result<nlohmann::ordered_json> parse_document(std::string_view text) {
   TextSource src(text);

@@ -1,87 +1,103 @@
 // The JSON writer: the compact layout of command answers and the indented layout of the files
 // (two spaces per level, one key or element per line, empty containers as [] and {}).
-#include <array>
+#include <algorithm>
 
 #include <fmt/format.h>
 
 #include "support/json.h"
+#include "support/json_escape.h"
 #include "support/numbers.h"
 
 namespace tv::json {
 
 namespace {
 
-// Characters that JSON text must escape, as a table: the writer asks once for every byte of
-// every text of the data file.
-constexpr std::array<bool, 256> kNeedsEscape = [] {
-  std::array<bool, 256> table{};
-  for (int c = 0; c < 0x20; ++c) table[static_cast<std::size_t>(c)] = true;
-  table['"'] = true;
-  table['\\'] = true;
-  return table;
-}();
-
-bool needs_escape(unsigned char c) { return kNeedsEscape[c]; }
-
 // A line break and the indentation of `depth` levels (two spaces each), after a comma when
 // `comma`, appended at once.
-void append_line_break(std::string& out, std::size_t depth, bool comma) {
+void append_line_break(TextBuffer& out, std::size_t depth, bool comma) {
   static const std::string kBreak = ",\n" + std::string(254, ' ');
   const std::size_t width = 2 * depth + 1;
   if (width + 1 > kBreak.size()) {
-    if (comma) out += ',';
-    out += '\n';
-    out.append(2 * depth, ' ');
+    if (comma) out.put(',');
+    out.put('\n');
+    for (std::size_t k = 0; k < 2 * depth; ++k) out.put(' ');
     return;
   }
-  out.append(kBreak, comma ? 0 : 1, comma ? width + 1 : width);
+  out.put(std::string_view(kBreak).substr(comma ? 0 : 1, comma ? width + 1 : width));
 }
 
-void append_quoted(std::string& out, std::string_view text) {
+void append_quoted(TextBuffer& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
+  out.put('"');
   std::size_t plain = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = next_escape(text, 0); i < text.size(); i = next_escape(text, plain)) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (!needs_escape(c)) continue;
     // The run of characters before it goes in at once: most texts need no escape at all.
-    out.append(text.substr(plain, i - plain));
+    out.put(text.substr(plain, i - plain));
     plain = i + 1;
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
+      case '"': out.put("\\\""); break;
+      case '\\': out.put("\\\\"); break;
+      case '\n': out.put("\\n"); break;
+      case '\t': out.put("\\t"); break;
+      case '\r': out.put("\\r"); break;
+      case '\b': out.put("\\b"); break;
+      case '\f': out.put("\\f"); break;
       default:
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
+        out.put("\\u00");
+        out.put(kHex[c >> 4]);
+        out.put(kHex[c & 0xF]);
     }
   }
-  out.append(text.substr(plain));
-  out += '"';
+  out.put(text.substr(plain));
+  out.put('"');
 }
 
 }  // namespace
 
-std::string quote(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  append_quoted(out, text);
+std::string TextBuffer::take() {
+  text_.resize(used_);
+  std::string out = std::move(text_);
+  text_.clear();
+  used_ = 0;
   return out;
 }
 
+void TextBuffer::grow(std::size_t n) {
+  // Doubling, as a string grows; resize writes the new room once, the appends then only copy.
+  text_.resize(std::max({text_.size() * 2, used_ + n, std::size_t{256}}));
+}
+
+std::string quote(std::string_view text) {
+  TextBuffer out;
+  append_quoted(out, text);
+  return out.take();
+}
+
 void Writer::hand_over() {
-  if (sink_status_) sink_status_ = sink_(out_);
+  if (sink_status_) sink_status_ = sink_(out_.view());
   out_.clear();
 }
 
 Status Writer::flush() {
   if (sink_ && !out_.empty()) hand_over();
   return sink_status_;
+}
+
+Writer Writer::part_inside(bool after_element) const {
+  Writer part(pretty_);
+  part.stack_ = stack_;
+  part.stack_.back().empty = !after_element;
+  return part;
+}
+
+void Writer::splice(std::string_view elements) {
+  if (elements.empty()) return;
+  stack_.back().empty = false;
+  if (!sink_) return out_.put(elements);
+  // Handed over as it is: it is already a piece of its own.
+  if (!out_.empty()) hand_over();
+  if (sink_status_) sink_status_ = sink_(elements);
 }
 
 void Writer::before_value() {
@@ -97,13 +113,13 @@ void Writer::before_value() {
   if (pretty_) {
     append_line_break(out_, stack_.size(), comma);
   } else if (comma) {
-    out_ += ',';
+    out_.put(',');
   }
 }
 
 void Writer::begin_object() {
   before_value();
-  out_ += '{';
+  out_.put('{');
   stack_.push_back({true});
 }
 
@@ -111,12 +127,12 @@ void Writer::end_object() {
   const Level level = stack_.back();
   stack_.pop_back();
   if (pretty_ && !level.empty) append_line_break(out_, stack_.size(), false);
-  out_ += '}';
+  out_.put('}');
 }
 
 void Writer::begin_array() {
   before_value();
-  out_ += '[';
+  out_.put('[');
   stack_.push_back({false});
 }
 
@@ -124,13 +140,13 @@ void Writer::end_array() {
   const Level level = stack_.back();
   stack_.pop_back();
   if (pretty_ && !level.empty) append_line_break(out_, stack_.size(), false);
-  out_ += ']';
+  out_.put(']');
 }
 
 void Writer::key(std::string_view k) {
   before_value();
   append_quoted(out_, k);
-  out_ += pretty_ ? ": " : ":";
+  out_.put(pretty_ ? std::string_view(": ") : std::string_view(":"));
   after_key_ = true;
 }
 
@@ -141,32 +157,34 @@ void Writer::string(std::string_view s) {
 
 void Writer::number(double v) {
   before_value();
-  out_ += format_json_number(v);
+  out_.put(format_json_number(v));
 }
 
 void Writer::integer(std::int64_t v) {
   before_value();
-  fmt::format_to(std::back_inserter(out_), "{}", v);
+  const fmt::format_int text(v);
+  out_.put(std::string_view(text.data(), text.size()));
 }
 
 void Writer::unsigned_integer(std::uint64_t v) {
   before_value();
-  fmt::format_to(std::back_inserter(out_), "{}", v);
+  const fmt::format_int text(v);
+  out_.put(std::string_view(text.data(), text.size()));
 }
 
 void Writer::boolean(bool v) {
   before_value();
-  out_ += v ? "true" : "false";
+  out_.put(v ? std::string_view("true") : std::string_view("false"));
 }
 
 void Writer::null() {
   before_value();
-  out_ += "null";
+  out_.put("null");
 }
 
 void Writer::raw(std::string_view json) {
   before_value();
-  out_ += json;
+  out_.put(json);
 }
 
 }  // namespace tv::json

@@ -4,6 +4,8 @@
 #include "support/text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
@@ -121,7 +123,19 @@ std::string to_lower(std::string_view s) { return map_case(s, Case::lower); }
 bool is_valid_utf8(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
-    if (next_unit(s, i) < 0) return false;
+    // ASCII, most of any file, eight bytes at a time: a whole ledger is checked on every load.
+    while (i + 8 <= s.size()) {
+      std::uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      if ((w & 0x8080808080808080ULL) != 0) break;
+      i += 8;
+    }
+    if (i >= s.size()) break;
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+    } else if (next_unit(s, i) < 0) {
+      return false;
+    }
   }
   return true;
 }

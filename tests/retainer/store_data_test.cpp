@@ -127,5 +127,101 @@ TEST(StoreDataJson, TheSavedFileHoldsTheDataFileText) {
   std::remove(path.c_str());
 }
 
+
+// A ledger long enough that its weeks and invoice records are written, and its weeks read, in
+// stretches on several threads: rows with texts that need escapes, a few weeks of many rows.
+StoreData long_ledger() {
+  StoreData data;
+  data.clients.push_back(Client{.id = "c1", .name = "Acme \"North\""});
+  for (int w = 0; w < 400; ++w) {
+    WeekRows rows;
+    for (int r = 0; r < (w % 50 == 7 ? 300 : 12); ++r) {
+      rows.push_back(RowData{"c1", "Acme", "Site " + std::to_string(r), "notes\n\u00e9 \\ " + std::to_string(w),
+                             {"1h 30m", "2", "", "", "", "", "45m"}});
+    }
+    data.weeks[format_date(add_days(make_date(2020, 1, 6), 7LL * w))] = std::move(rows);
+  }
+  for (int m = 0; m < 2000; ++m) {
+    data.invoices.push_back(InvoiceRecord{.clientId = "c1", .month = std::to_string(2000 + m), .usedHours = m * 0.25});
+  }
+  return data;
+}
+
+// What a writer makes of the store in one go, element after element.
+std::string text_in_one_go(const StoreData& data) {
+  json::Writer w(true);
+  w.begin_object();
+  w.key("clients");
+  json::write_json(w, data.clients);
+  w.key("weeks");
+  json::write_json(w, data.weeks);
+  w.key("invoices");
+  json::write_json(w, data.invoices);
+  w.end_object();
+  return w.take();
+}
+
+TEST(StoreDataJson, ALongLedgerHasTheTextOfOneGo) {
+  const StoreData data = long_ledger();
+  const std::string want = text_in_one_go(data);
+  ASSERT_GT(want.size(), 2'000'000u);
+  EXPECT_EQ(json::to_pretty(data), want);
+  const std::string path = ::testing::TempDir() + "tallyvane-long-ledger-test.json";
+  ASSERT_TRUE(write_data_file(path, data).ok());
+  EXPECT_EQ(ledger_testing::read_bytes(path), want);
+  std::remove(path.c_str());
+}
+
+// parse_data_file reads a long ledger in stretches: it must load what the plain reader loads
+// and fail where and as it fails, wherever in the file the fault is.
+TEST(StoreDataJson, ALongLedgerReadsAndFailsAsInOneGo) {
+  const StoreData data = long_ledger();
+  const std::string pretty = json::to_pretty(data);
+  const std::string compact = json::to_compact(data);
+  const std::size_t weeks_at = pretty.find("\"weeks\"");
+  const std::size_t invoices_at = pretty.find("\"invoices\"");
+  const auto replaced = [&](std::size_t near, std::string_view from, std::string_view to) {
+    std::string text = pretty;
+    const std::size_t at = text.find(from, near);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+  };
+  const std::size_t early = weeks_at + 1000;
+  const std::size_t late = invoices_at - 200'000;
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"pretty", pretty},
+      {"compact", compact},
+      {"a type fault in a late week", replaced(late, "\"notes\": \"", "\"notes\": 1, \"x\": \"")},
+      {"a syntax fault in a late week", replaced(late, "],", "]")},
+      {"a type fault early, a syntax fault late", replaced(early, "\"2\"", "2").replace(late, 2, "]")},
+      {"a duplicate field in a row", replaced(late, "\"project\"", "\"clientId\"")},
+      {"a trailing comma in the weeks", replaced(invoices_at - 10, "\n  },", "\n  ,},")},
+      {"a week key given twice", replaced(late, "\n    \"20", "\n    \"2020-01-06\": [],\n    \"20")},
+      {"the weeks given twice", replaced(invoices_at, "\"invoices\"", "\"weeks\": {}, \"invoices\"")},
+      {"an unknown key among the weeks' rows", replaced(late, "\"days\"", "\"more\": [[{}]], \"days\"")},
+      {"a fault in an invoice", replaced(invoices_at, "\"usedHours\": 0.25", "\"usedHours\": \"x\"")},
+      {"a fault among the clients", replaced(0, "\"name\": \"", "\"name\": [\"")},
+      {"cut short in the weeks", pretty.substr(0, late)},
+      {"not UTF-8 in a late week", replaced(late, "\u00e9", "\xC3")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto want = json::parse_text<StoreData>(c.text);
+    const auto got = parse_data_file(c.text);
+    ASSERT_EQ(got.ok(), want.ok()) << (want.ok() ? got.error() : want.error());
+    if (want.ok()) {
+      EXPECT_EQ(*got, *want);
+    } else {
+      EXPECT_EQ(got.error(), want.error());
+    }
+  }
+  const auto read = parse_data_file(pretty);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(*read, data);
+}
+
 }  // namespace
 }  // namespace tv

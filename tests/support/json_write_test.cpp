@@ -1,6 +1,7 @@
 // Writing records: the compact and the indented layout, string escapes and numbers.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -129,6 +130,20 @@ TEST(JsonWrite, StringEscapes) {
     auto back = json::parse_text<std::string>(c.want);
     ASSERT_TRUE(back) << back.error();
     EXPECT_EQ(*back, c.text);
+  }
+  // Plain text is looked through eight bytes at a time: every case again at each place in and
+  // around such a stretch, read back too.
+  const std::string plain = "abcdefghijklmnopqrstu";
+  for (const Case& c : cases) {
+    const std::string_view want = std::string_view(c.want).substr(1, std::strlen(c.want) - 2);
+    for (std::size_t before = 0; before <= 17; ++before) {
+      const std::string text = plain.substr(0, before) + c.text + plain.substr(before);
+      const std::string quoted = json::quote(text);
+      EXPECT_EQ(quoted, "\"" + plain.substr(0, before) + std::string(want) + plain.substr(before) + "\"") << before;
+      auto back = json::parse_text<std::string>(quoted);
+      ASSERT_TRUE(back) << back.error();
+      EXPECT_EQ(*back, text) << before;
+    }
   }
 }
 

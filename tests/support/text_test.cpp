@@ -130,6 +130,15 @@ TEST(Utf8, ValidOnlyForWellFormedScalarValues) {
       {"ok\xc3(", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.in), c.valid) << c.in;
+  // ASCII is passed over eight bytes at a time: each case again at every place in and around
+  // such a stretch.
+  const std::string ascii(20, 'a');
+  for (const auto& c : cases) {
+    for (std::size_t before = 0; before <= 17; ++before) {
+      EXPECT_EQ(is_valid_utf8(ascii.substr(0, before) + c.in + ascii), c.valid) << c.in << " after " << before;
+      EXPECT_EQ(is_valid_utf8(ascii.substr(0, before) + c.in), c.valid) << c.in << " after " << before;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+// The bytes that a JSON string cannot hold as they are (control characters, '"' and '\'), and
+// a quick search for the next of them: the writer escapes them, the reader stops at them.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace tv::json {
+
+inline constexpr std::array<bool, 256> kNeedsEscape = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 0x20; ++c) table[static_cast<std::size_t>(c)] = true;
+  table['"'] = true;
+  table['\\'] = true;
+  return table;
+}();
+
+inline bool needs_escape(unsigned char c) { return kNeedsEscape[c]; }
+
+// Whether any of eight bytes may need an escape, tested all at once: the texts of a data file
+// are mostly plain, and a byte at a time is where reading and writing a long ledger spent most
+// of their time. A "maybe" only sends the word to the table.
+inline bool word_may_need_escape(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  const auto has_zero = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+  const std::uint64_t below_space = (w - kOnes * 0x20) & ~w & kHigh;
+  return (below_space | has_zero(w ^ (kOnes * '"')) | has_zero(w ^ (kOnes * '\\'))) != 0;
+}
+
+// Where the first byte from `i` on that needs an escape is, or the text's size.
+inline std::size_t next_escape(std::string_view text, std::size_t i) {
+  while (i + 8 <= text.size()) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    if (word_may_need_escape(w)) break;
+    i += 8;
+  }
+  while (i < text.size() && !needs_escape(static_cast<unsigned char>(text[i]))) ++i;
+  return i;
+}
+
+}  // namespace tv::json
