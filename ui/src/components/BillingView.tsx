@@ -23,6 +23,7 @@ import type { InvoiceRecord } from '../lib/types';
 import { earliestBillingMonth } from '../state/billing';
 import { invoiceExportKey } from '../state/exporting';
 import { shallowEqual, useActions, useAppState } from '../state/react';
+import { useDismiss } from './dismiss';
 
 export const nothingToInvoiceTitle = 'Nothing to invoice this month';
 export const pdfTitle = 'Create and open a PDF invoice';
@@ -77,21 +78,7 @@ export function SentDatePicker({ value, onChange, disabled = false, dateFormat, 
 
   useEffect(() => setShown(monthOf(value)), [value]);
 
-  useEffect(() => {
-    if (!open) return;
-    const onDown = (e: MouseEvent) => {
-      if (root.current && !root.current.contains(e.target as Node)) setOpen(false);
-    };
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') setOpen(false);
-    };
-    document.addEventListener('mousedown', onDown);
-    document.addEventListener('keydown', onKey);
-    return () => {
-      document.removeEventListener('mousedown', onDown);
-      document.removeEventListener('keydown', onKey);
-    };
-  }, [open]);
+  useDismiss(open, root, () => setOpen(false));
 
   const toggle = () => {
     if (disabled) return;
