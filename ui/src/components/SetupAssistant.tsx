@@ -5,6 +5,8 @@
 import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { currencyChoiceValue, currencyOptions } from '../lib/currency';
 import { weekStartChoices } from '../lib/dates';
+import { configValues, type DialogDefaults } from '../lib/configValues';
+import { pick } from '../lib/pick';
 import { formatMoney } from '../lib/money';
 import { readNumberField } from '../lib/numberField';
 import type { Client, ConfigPublic, SaveConfigValues } from '../lib/types';
@@ -22,56 +24,26 @@ export const fallbackProject = 'General';
 
 type Step = 'profile' | 'client';
 
-export interface Basics {
-  consultantName: string;
-  consultantAddress: string;
-  dateFormat: string;
-  weekStartDay: number;
-  currencyCode: string;
-  currencySymbol: string;
-}
+/** The six values the step "Basics" edits. */
+const basicsKeys = [
+  'consultantName',
+  'consultantAddress',
+  'dateFormat',
+  'weekStartDay',
+  'currencyCode',
+  'currencySymbol',
+] as const satisfies readonly (keyof SaveConfigValues)[];
 
-const defaultBasics: Basics = {
-  consultantName: '',
-  consultantAddress: '',
-  dateFormat: 'local',
-  weekStartDay: 1,
-  currencyCode: 'USD',
-  currencySymbol: '$',
-};
+export type Basics = Pick<SaveConfigValues, (typeof basicsKeys)[number]>;
 
-export function basicsFrom(config: ConfigPublic | null): Basics {
-  if (!config) return { ...defaultBasics };
-  return {
-    consultantName: config.consultantName ?? defaultBasics.consultantName,
-    consultantAddress: config.consultantAddress ?? defaultBasics.consultantAddress,
-    dateFormat: config.dateFormat ?? defaultBasics.dateFormat,
-    weekStartDay: config.weekStartDay ?? defaultBasics.weekStartDay,
-    currencyCode: config.currencyCode ?? defaultBasics.currencyCode,
-    currencySymbol: config.currencySymbol ?? defaultBasics.currencySymbol,
-  };
-}
+/** The assistant sends the update check on and US dollars by default. */
+const assistantDefaults: DialogDefaults = { checkUpdates: true, currencyCode: 'USD' };
+
+export const basicsFrom = (config: ConfigPublic | null): Basics => pick(configValues(config, assistantDefaults), basicsKeys);
 
 /** The sixteen values of "Save basics": the edited six, the rest as loaded (or their defaults). */
 export function basicsConfigValues(basics: Basics, config: ConfigPublic | null): SaveConfigValues {
-  return {
-    checkUpdates: config?.checkUpdates ?? true,
-    consultantName: basics.consultantName,
-    consultantLogoPath: config?.consultantLogoPath ?? '',
-    exportFolder: config?.exportFolder ?? '',
-    updateSourceUrl: config?.updateSourceUrl ?? '',
-    dateFormat: basics.dateFormat,
-    weekStartDay: basics.weekStartDay,
-    currencyCode: basics.currencyCode,
-    currencySymbol: basics.currencySymbol,
-    consultantAddress: basics.consultantAddress,
-    invoiceTerms: config?.invoiceTerms ?? 'Due on receipt',
-    taxLabel: config?.taxLabel ?? 'Tax',
-    taxRate: config?.taxRate ?? 0,
-    paymentInstructions: config?.paymentInstructions ?? '',
-    invoiceNumberPrefix: config?.invoiceNumberPrefix ?? 'INV',
-    nextInvoiceNumber: config?.nextInvoiceNumber ?? 1,
-  };
+  return { ...configValues(config, assistantDefaults), ...basics };
 }
 
 /** The record "Save first client" sends: name trimmed, the primary project first in the list. */
@@ -84,7 +56,6 @@ export function firstClientRecord(form: Client): Client {
   return { ...form, name: form.name.trim(), project, projects };
 }
 
-/** 1234 in the currency as the page formats money; "<symbol or code> 1,234.00" when it cannot. */
 /**
  * The invoice preview's amount. A code the engine cannot format shows the symbol (or the code)
  * and a grouped amount, as the preview has always read, rather than the plain symbol form.

@@ -3,7 +3,7 @@
 // Each tab draws from its own file; what outlasts a change of tab is kept here.
 
 import { useState } from 'react';
-import type { BrandingValidation, SaveConfigValues } from '../../lib/types';
+import type { BrandingValidation } from '../../lib/types';
 import { useActions, useAppContainer } from '../../state/react';
 import { ModalFrame } from '../ModalFrame';
 import { AppTab } from './AppTab';
@@ -11,7 +11,7 @@ import { Busy } from './controls';
 import { useDataBackup } from './dataBackup';
 import { InvoicingTab } from './InvoicingTab';
 import { ProfileTab } from './ProfileTab';
-import { settingsForm, type ChangeSetting, type SettingsForm } from './settingsForm';
+import { settingsForm, settingsValues, type ChangeSetting, type SettingsForm } from './settingsForm';
 
 export const settingsTitle = 'Settings';
 
@@ -39,24 +39,7 @@ export function SettingsDialog() {
 
   const close = () => actions.setShowSettings(false);
 
-  const values = (): SaveConfigValues => ({
-    checkUpdates: form.checkUpdates,
-    consultantName: form.consultantName,
-    consultantLogoPath: form.consultantLogoPath,
-    exportFolder: form.exportFolder,
-    updateSourceUrl: container.get().config?.updateSourceUrl ?? '',
-    dateFormat: form.dateFormat,
-    weekStartDay: Number(form.weekStartDay),
-    currencyCode: form.currencyCode,
-    currencySymbol: form.currencySymbol,
-    consultantAddress: form.consultantAddress,
-    invoiceTerms: form.invoiceTerms,
-    taxLabel: form.taxLabel,
-    taxRate: Number(form.taxRate),
-    paymentInstructions: form.paymentInstructions,
-    invoiceNumberPrefix: form.invoiceNumberPrefix,
-    nextInvoiceNumber: Number(form.nextInvoiceNumber),
-  });
+  const values = () => settingsValues(form, container.get().config);
 
   async function save() {
     setError('');
