@@ -4,7 +4,7 @@
 import { useEffect, useLayoutEffect } from 'react';
 import type { AppState } from '../state/appState';
 import { useActions, useAppContainer, useAppState } from '../state/react';
-import { BillingView } from './BillingView';
+import { BillingView } from './billing/BillingView';
 import { BurnPanel } from './BurnPanel';
 import { ClientEditor } from './ClientEditor';
 import { DiscardChangesDialog } from './DiscardChangesDialog';
@@ -14,7 +14,7 @@ import { Footer } from './Footer';
 import { HeaderBar } from './HeaderBar';
 import { HelpDialog } from './HelpDialog';
 import { MainTabs } from './MainTabs';
-import { SettingsDialog } from './SettingsDialog';
+import { SettingsDialog } from './settings/SettingsDialog';
 import { SetupAssistant } from './SetupAssistant';
 import { UpdateBanner } from './UpdateBanner';
 import { VersionHistoryDialog } from './VersionHistoryDialog';

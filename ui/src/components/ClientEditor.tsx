@@ -1,12 +1,12 @@
 // "Clients & Retainers": the list of clients on the left, the form of one client on the right.
 // The form is the dialog's own copy; it reaches the core only through "Save Client".
 
-import { useState, type ReactNode } from 'react';
+import { useState } from 'react';
 import { formatMoney } from '../lib/money';
 import { readNumberField } from '../lib/numberField';
 import type { Client } from '../lib/types';
 import { shallowEqual, useActions, useAppState } from '../state/react';
-import { fieldInputClass as fieldInput } from './FormField';
+import { fieldInputClass as fieldInput, fieldLabelClass, FormField } from './FormField';
 import { ModalFrame } from './ModalFrame';
 import { NumberInput } from './NumberInput';
 import { Spinner } from './Spinner';
@@ -84,19 +84,6 @@ export const makeDefaultProject = (form: Client, name: string): Client => ({
 });
 
 // The controls look like those of the other dialogs' forms; the labels here are a shade lighter.
-const fieldLabel = 'mb-1 block text-sm font-medium text-gray-600';
-
-function Field({ label, htmlFor, children }: { label: string; htmlFor: string; children: ReactNode }) {
-  return (
-    <div>
-      <label htmlFor={htmlFor} className={fieldLabel}>
-        {label}
-      </label>
-      {children}
-    </div>
-  );
-}
-
 type TextKey = 'name' | 'billingContact' | 'billingAddress' | 'purchaseOrder' | 'invoiceTo' | 'invoiceCc' | 'invoiceBcc';
 type NumberKey = 'hourlyRate' | 'retainerFee' | 'retainerHours' | 'rolloverHours' | 'warningPercent';
 
@@ -188,7 +175,7 @@ export function ClientEditor() {
   };
 
   const textField = (key: TextKey, label: string, placeholder: string) => (
-    <Field label={label} htmlFor={`client-${key}`}>
+    <FormField id={`client-${key}`} label={label} tone="light">
       <input
         id={`client-${key}`}
         type="text"
@@ -197,11 +184,11 @@ export function ClientEditor() {
         value={form[key]}
         onChange={(e) => setText(key, e.target.value)}
       />
-    </Field>
+    </FormField>
   );
 
   const numberField = (key: NumberKey, label: string, limits: { min: number; max?: number; step?: number }) => (
-    <Field label={label} htmlFor={`client-${key}`}>
+    <FormField id={`client-${key}`} label={label} tone="light">
       <NumberInput
         id={`client-${key}`}
         className={fieldInput}
@@ -213,7 +200,7 @@ export function ClientEditor() {
         onValue={(value) => setNumber(key, value)}
         keepBlank
       />
-    </Field>
+    </FormField>
   );
 
   return (
@@ -270,7 +257,7 @@ export function ClientEditor() {
           {textField('name', 'Client name', 'Acme Ltd')}
 
           <div>
-            <label htmlFor="client-new-project" className={fieldLabel}>
+            <label htmlFor="client-new-project" className={fieldLabelClass('light')}>
               Projects
             </label>
             <div className="flex gap-2">
@@ -327,7 +314,7 @@ export function ClientEditor() {
 
           <div className="space-y-4">
             {textField('billingContact', 'Billing contact / legal name', 'Acme Ltd Accounts Payable')}
-            <Field label="Billing address" htmlFor="client-billingAddress">
+            <FormField id="client-billingAddress" label="Billing address" tone="light">
               <textarea
                 id="client-billingAddress"
                 className={`${fieldInput} min-h-[68px] resize-y`}
@@ -335,7 +322,7 @@ export function ClientEditor() {
                 value={form.billingAddress}
                 onChange={(e) => setText('billingAddress', e.target.value)}
               />
-            </Field>
+            </FormField>
             {textField('purchaseOrder', 'PO / reference', 'Optional purchase order or billing reference')}
             {textField('invoiceTo', 'Invoice To', 'billing@acme.example')}
             {textField('invoiceCc', 'Invoice Cc', 'finance@acme.example')}
@@ -343,7 +330,7 @@ export function ClientEditor() {
           </div>
 
           <div className="grid grid-cols-2 gap-4">
-            <Field label="Billing model" htmlFor="client-billingModel">
+            <FormField id="client-billingModel" label="Billing model" tone="light">
               <select
                 id="client-billingModel"
                 className={fieldInput}
@@ -359,7 +346,7 @@ export function ClientEditor() {
                   </option>
                 ))}
               </select>
-            </Field>
+            </FormField>
             {numberField('hourlyRate', retainer ? 'Hourly / overage rate' : 'Hourly rate', { min: 0 })}
             {retainer && numberField('retainerFee', 'Monthly retainer fee', { min: 0, step: 0.01 })}
             {retainer && numberField('retainerHours', 'Included retainer hours', { min: 0, step: 0.25 })}

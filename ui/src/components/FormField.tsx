@@ -1,18 +1,22 @@
-// The labelled field block of the settings dialog and the setup assistant: the label above its
-// control (and whatever hint or check result follows it), in the one look both forms share. The
-// client editor's controls share the input look.
+// The labelled field block of the dialog forms: the label above its control (and whatever hint
+// or check result follows it). The settings dialog and the setup assistant label in gray-700, the
+// client editor in the lighter gray-600 (`tone`); all share the input look.
 
 import type { ReactNode } from 'react';
 
-export const fieldLabelClass = 'mb-1 block text-sm font-medium text-gray-700';
+export type FieldTone = 'dark' | 'light';
+
+const labelTone: Record<FieldTone, string> = { dark: 'text-gray-700', light: 'text-gray-600' };
+
+export const fieldLabelClass = (tone: FieldTone = 'dark') => `mb-1 block text-sm font-medium ${labelTone[tone]}`;
 export const fieldInputClass =
   'w-full rounded-md border border-gray-200 px-3 py-2 text-sm outline-none focus:border-slate-700';
 
 /** `id` is the control's id, so the label names it. */
-export function FormField({ id, label, children }: { id: string; label: string; children: ReactNode }) {
+export function FormField({ id, label, tone = 'dark', children }: { id: string; label: string; tone?: FieldTone; children: ReactNode }) {
   return (
     <div>
-      <label htmlFor={id} className={fieldLabelClass}>
+      <label htmlFor={id} className={fieldLabelClass(tone)}>
         {label}
       </label>
       {children}

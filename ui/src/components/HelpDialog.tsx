@@ -2,11 +2,11 @@
 // problem", which opens the user's e-mail program with a prefilled report. The frame shows it
 // afresh at each opening, so it always starts on the first page with no error strip.
 
-import { useId, useRef, useState, type ReactNode } from 'react';
+import { useId, useState, type ReactNode } from 'react';
 import { openUrl } from '../ipc/shell';
 import { buildReportMailto, systemText } from '../lib/problemReport';
 import { useActions, useAppState } from '../state/react';
-import { useDialogFocus } from './dialogFocus';
+import { DialogLayer, DialogTitleBar } from './DialogLayer';
 
 export const helpTitle = 'Help';
 export const reportButtonText = 'Report a problem';
@@ -189,9 +189,7 @@ export function HelpDialog() {
   const [page, setPage] = useState<HelpPage>('start');
   const [reportError, setReportError] = useState('');
   const titleId = useId();
-  const panel = useRef<HTMLDivElement>(null);
-  // Without fields, the dialog starts on the shown page's button in the navigation.
-  useDialogFocus(panel, page);
+  // Without fields, the dialog starts on the shown page's button in the navigation (`focusKey`).
   const close = () => actions.setShowHelp(false);
 
   const report = async () => {
@@ -204,72 +202,58 @@ export function HelpDialog() {
   };
 
   return (
-    <div
-      data-testid="modal-backdrop"
-      className="fixed inset-0 z-40 flex items-center justify-center bg-black/40 backdrop-blur-sm"
-      onClick={(event) => {
-        if (event.target === event.currentTarget) close();
-      }}
+    <DialogLayer
+      titleId={titleId}
+      onClose={close}
+      layerClass="items-center"
+      panelClass="mx-4 flex h-[82vh] w-full max-w-3xl flex-col overflow-hidden"
+      focusKey={page}
     >
-      <div
-        ref={panel}
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={titleId}
-        tabIndex={-1}
-        className="mx-4 flex h-[82vh] w-full max-w-3xl flex-col overflow-hidden rounded-xl bg-white shadow-lg outline-none"
-      >
-        <div className="flex items-center justify-between gap-4 border-b border-gray-200 px-5 py-3.5">
-          <h2 id={titleId} className="text-base font-semibold text-gray-800">
-            {helpTitle}
-          </h2>
-          <div className="flex items-center gap-2">
-            <button type="button" title={reportButtonTooltip} className={smallButton} onClick={() => void report()}>
-              {reportButtonText}
-            </button>
-            <button
-              type="button"
-              aria-label="Close help"
-              className="text-xl leading-none text-gray-400 hover:text-gray-600"
-              onClick={close}
-            >
-              ×
-            </button>
-          </div>
+      <DialogTitleBar
+        titleId={titleId}
+        title={helpTitle}
+        onClose={close}
+        closeLabel="Close help"
+        closeSize="text-xl"
+        className="border-b border-gray-200 px-5 py-3.5"
+        extra={
+          <button type="button" title={reportButtonTooltip} className={smallButton} onClick={() => void report()}>
+            {reportButtonText}
+          </button>
+        }
+      />
+      {reportError !== '' && (
+        <div role="alert" className="border-b border-red-100 bg-red-50 px-5 py-2 text-xs text-red-700">
+          {reportFailedPrefix}
+          {reportError}
         </div>
-        {reportError !== '' && (
-          <div role="alert" className="border-b border-red-100 bg-red-50 px-5 py-2 text-xs text-red-700">
-            {reportFailedPrefix}
-            {reportError}
-          </div>
-        )}
-        <div className="flex min-h-0 flex-1">
-          <nav aria-label="Help pages" className="w-40 shrink-0 overflow-y-auto border-r border-gray-200">
-            {pages.map(([id, label]) => {
-              const shown = id === page;
-              return (
-                <button
-                  key={id}
-                  type="button"
-                  aria-current={shown ? 'page' : undefined}
-                  data-dialog-main={shown ? '' : undefined}
-                  className={`block w-full border-l-2 px-4 py-2 text-left text-sm ${
-                    shown
-                      ? 'border-slate-900 bg-slate-50 font-semibold text-slate-900'
-                      : 'border-transparent bg-white text-gray-600 hover:bg-gray-50'
-                  }`}
-                  onClick={() => setPage(id)}
-                >
-                  {label}
-                </button>
-              );
-            })}
-          </nav>
-          <div className="flex min-w-0 flex-1 flex-col gap-5 overflow-y-auto px-6 py-5 text-sm text-gray-700">
-            <PageContent page={page} />
-          </div>
+      )}
+      <div className="flex min-h-0 flex-1">
+        <nav aria-label="Help pages" className="w-40 shrink-0 overflow-y-auto border-r border-gray-200">
+          {pages.map(([id, label]) => {
+            const shown = id === page;
+            return (
+              <button
+                key={id}
+                type="button"
+                aria-current={shown ? 'page' : undefined}
+                data-dialog-main={shown ? '' : undefined}
+                className={`block w-full border-l-2 px-4 py-2 text-left text-sm ${
+                  shown
+                    ? 'border-slate-900 bg-slate-50 font-semibold text-slate-900'
+                    : 'border-transparent bg-white text-gray-600 hover:bg-gray-50'
+                }`}
+                onClick={() => setPage(id)}
+              >
+                {label}
+              </button>
+            );
+          })}
+        </nav>
+        <div className="flex min-w-0 flex-1 flex-col gap-5 overflow-y-auto px-6 py-5 text-sm text-gray-700">
+          <PageContent page={page} />
         </div>
       </div>
-    </div>
+    </DialogLayer>
   );
 }

@@ -5,13 +5,16 @@
 import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { currencyChoiceValue, currencyOptions } from '../lib/currency';
 import { weekStartChoices } from '../lib/dates';
+import { configValues, type DialogDefaults } from '../lib/configValues';
+import { pick } from '../lib/pick';
+import { formatMoney } from '../lib/money';
 import { readNumberField } from '../lib/numberField';
 import type { Client, ConfigPublic, SaveConfigValues } from '../lib/types';
 import { useActions, useAppState } from '../state/react';
 import { isRetainerModel, newClientDefaults } from './ClientEditor';
 import { fieldInputClass as fieldInput, FormField } from './FormField';
 import { NumberInput } from './NumberInput';
-import { useDialogFocus } from './dialogFocus';
+import { DialogLayer, DialogTitleBar } from './DialogLayer';
 
 export const assistantTitle = 'Setup assistant';
 export const nameRequiredText = 'Consultant name is required.';
@@ -21,56 +24,26 @@ export const fallbackProject = 'General';
 
 type Step = 'profile' | 'client';
 
-export interface Basics {
-  consultantName: string;
-  consultantAddress: string;
-  dateFormat: string;
-  weekStartDay: number;
-  currencyCode: string;
-  currencySymbol: string;
-}
+/** The six values the step "Basics" edits. */
+const basicsKeys = [
+  'consultantName',
+  'consultantAddress',
+  'dateFormat',
+  'weekStartDay',
+  'currencyCode',
+  'currencySymbol',
+] as const satisfies readonly (keyof SaveConfigValues)[];
 
-const defaultBasics: Basics = {
-  consultantName: '',
-  consultantAddress: '',
-  dateFormat: 'local',
-  weekStartDay: 1,
-  currencyCode: 'USD',
-  currencySymbol: '$',
-};
+export type Basics = Pick<SaveConfigValues, (typeof basicsKeys)[number]>;
 
-export function basicsFrom(config: ConfigPublic | null): Basics {
-  if (!config) return { ...defaultBasics };
-  return {
-    consultantName: config.consultantName ?? defaultBasics.consultantName,
-    consultantAddress: config.consultantAddress ?? defaultBasics.consultantAddress,
-    dateFormat: config.dateFormat ?? defaultBasics.dateFormat,
-    weekStartDay: config.weekStartDay ?? defaultBasics.weekStartDay,
-    currencyCode: config.currencyCode ?? defaultBasics.currencyCode,
-    currencySymbol: config.currencySymbol ?? defaultBasics.currencySymbol,
-  };
-}
+/** The assistant sends the update check on and US dollars by default. */
+const assistantDefaults: DialogDefaults = { checkUpdates: true, currencyCode: 'USD' };
+
+export const basicsFrom = (config: ConfigPublic | null): Basics => pick(configValues(config, assistantDefaults), basicsKeys);
 
 /** The sixteen values of "Save basics": the edited six, the rest as loaded (or their defaults). */
 export function basicsConfigValues(basics: Basics, config: ConfigPublic | null): SaveConfigValues {
-  return {
-    checkUpdates: config?.checkUpdates ?? true,
-    consultantName: basics.consultantName,
-    consultantLogoPath: config?.consultantLogoPath ?? '',
-    exportFolder: config?.exportFolder ?? '',
-    updateSourceUrl: config?.updateSourceUrl ?? '',
-    dateFormat: basics.dateFormat,
-    weekStartDay: basics.weekStartDay,
-    currencyCode: basics.currencyCode,
-    currencySymbol: basics.currencySymbol,
-    consultantAddress: basics.consultantAddress,
-    invoiceTerms: config?.invoiceTerms ?? 'Due on receipt',
-    taxLabel: config?.taxLabel ?? 'Tax',
-    taxRate: config?.taxRate ?? 0,
-    paymentInstructions: config?.paymentInstructions ?? '',
-    invoiceNumberPrefix: config?.invoiceNumberPrefix ?? 'INV',
-    nextInvoiceNumber: config?.nextInvoiceNumber ?? 1,
-  };
+  return { ...configValues(config, assistantDefaults), ...basics };
 }
 
 /** The record "Save first client" sends: name trimmed, the primary project first in the list. */
@@ -83,20 +56,12 @@ export function firstClientRecord(form: Client): Client {
   return { ...form, name: form.name.trim(), project, projects };
 }
 
-/** 1234 in the currency as the page formats money; "<symbol or code> 1,234.00" when it cannot. */
-export function moneyExample(code: string, symbol: string): string {
-  try {
-    return new Intl.NumberFormat(undefined, {
-      style: 'currency',
-      currency: code,
-      currencyDisplay: 'narrowSymbol',
-      minimumFractionDigits: 2,
-      maximumFractionDigits: 2,
-    }).format(1234);
-  } catch {
-    return `${symbol || code} 1,234.00`;
-  }
-}
+/**
+ * The invoice preview's amount. A code the engine cannot format shows the symbol (or the code)
+ * and a grouped amount, as the preview has always read, rather than the plain symbol form.
+ */
+export const moneyExample = (code: string, symbol: string): string =>
+  formatMoney(1234, code, symbol, `${symbol || code} 1,234.00`);
 
 export const readAmount = (text: string, badInput: boolean, previous: number) =>
   readNumberField(text, badInput, previous);
@@ -154,8 +119,6 @@ export function SetupAssistant() {
   // The record last stored by "Save first client" (with the id the core gave it): a retry after a
   // failed completion sends only the completion, and a changed form updates that client in place.
   const stored = useRef<Client | null>(null);
-  const panel = useRef<HTMLDivElement>(null);
-  useDialogFocus(panel, step);
 
   // Loaded settings refill the basics whenever they change, e.g. after "Save basics".
   useEffect(() => {
@@ -372,102 +335,90 @@ export function SetupAssistant() {
   const card = 'rounded-lg border border-gray-200 bg-white p-4 text-sm text-gray-600';
 
   return (
-    <div
-      data-testid="assistant-backdrop"
-      className="fixed inset-0 z-50 flex items-stretch justify-center bg-black/45 p-3 backdrop-blur-sm sm:items-center"
-      onClick={(event) => {
-        if (event.target === event.currentTarget) close();
-      }}
+    <DialogLayer
+      titleId={titleId}
+      onClose={close}
+      topmost
+      testId="assistant-backdrop"
+      layerClass="items-stretch p-3 sm:items-center"
+      panelClass="flex h-full max-h-[calc(100vh-1.5rem)] w-full max-w-4xl flex-col overflow-hidden sm:h-auto"
+      focusKey={step}
     >
-      <div
-        ref={panel}
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={titleId}
-        tabIndex={-1}
-        className="flex h-full max-h-[calc(100vh-1.5rem)] w-full max-w-4xl flex-col overflow-hidden rounded-xl bg-white shadow-lg outline-none sm:h-auto"
-      >
-        <div className="flex items-center justify-between gap-4 border-b border-gray-200 px-5 py-3">
-          <h2 id={titleId} className="text-base font-semibold text-gray-800">
-            {assistantTitle}
-          </h2>
+      <DialogTitleBar
+        titleId={titleId}
+        title={assistantTitle}
+        onClose={close}
+        closeLabel="Close setup assistant"
+        closeSize="text-2xl"
+        className="border-b border-gray-200 px-5 py-3"
+      />
+      <ol aria-label="Steps" className="flex gap-2 border-b border-gray-200 bg-gray-50 px-5 py-2.5">
+        <StepBadge number={1} label="Basics" state={step === 'profile' ? 'current' : 'passed'} />
+        <StepBadge number={2} label="First client" state={step === 'client' ? 'current' : 'later'} />
+      </ol>
+      <div className="flex min-h-0 flex-1 flex-col overflow-y-auto lg:grid lg:grid-cols-[1.2fr_0.8fr] lg:overflow-hidden">
+        <div className="flex flex-col gap-3 p-5 lg:overflow-y-auto">{step === 'profile' ? basicsStep : clientStep}</div>
+        <aside className="flex flex-col gap-3 border-t border-gray-200 bg-zinc-50 p-5 lg:overflow-y-auto lg:border-l lg:border-t-0">
+          <div className={card}>
+            <h4 className="mb-1 text-sm font-semibold text-gray-900">What this covers</h4>
+            <p>1. Consultant identity, currency, and date display.</p>
+            <p>2. A first client so the weekly grid has something to bill.</p>
+          </div>
+          <div className={card}>
+            <h4 className="mb-1 text-sm font-semibold text-gray-900">Invoice preview</h4>
+            <p data-testid="invoice-preview">
+              Amounts will use {basics.currencyCode}:{' '}
+              <span className="font-semibold text-gray-900">{moneyExample(basics.currencyCode, basics.currencySymbol)}</span>
+            </p>
+          </div>
+          <div className={card}>
+            Your data is saved locally on this computer. Nothing is sent to a hosted Tallyvane account.
+          </div>
+        </aside>
+      </div>
+      {error !== '' && (
+        <div role="alert" className="border-t border-red-100 bg-red-50 px-5 py-2 text-sm text-red-700">
+          {error}
+        </div>
+      )}
+      <div className="flex items-center justify-between gap-3 border-t border-gray-200 px-5 py-3">
+        <button
+          type="button"
+          title="Won't show again"
+          className="text-xs text-zinc-400 hover:text-zinc-600"
+          onClick={() => void actions.skipOnboarding().catch(() => {})}
+        >
+          Skip setup
+        </button>
+        <div className="flex items-center gap-2">
           <button
             type="button"
-            aria-label="Close setup assistant"
-            className="text-2xl leading-none text-gray-400 hover:text-gray-600"
+            className="rounded-md border border-slate-300 bg-white px-3 py-2 text-sm font-medium text-slate-700"
             onClick={close}
           >
-            ×
+            Remind me later
           </button>
-        </div>
-        <ol aria-label="Steps" className="flex gap-2 border-b border-gray-200 bg-gray-50 px-5 py-2.5">
-          <StepBadge number={1} label="Basics" state={step === 'profile' ? 'current' : 'passed'} />
-          <StepBadge number={2} label="First client" state={step === 'client' ? 'current' : 'later'} />
-        </ol>
-        <div className="flex min-h-0 flex-1 flex-col overflow-y-auto lg:grid lg:grid-cols-[1.2fr_0.8fr] lg:overflow-hidden">
-          <div className="flex flex-col gap-3 p-5 lg:overflow-y-auto">{step === 'profile' ? basicsStep : clientStep}</div>
-          <aside className="flex flex-col gap-3 border-t border-gray-200 bg-zinc-50 p-5 lg:overflow-y-auto lg:border-l lg:border-t-0">
-            <div className={card}>
-              <h4 className="mb-1 text-sm font-semibold text-gray-900">What this covers</h4>
-              <p>1. Consultant identity, currency, and date display.</p>
-              <p>2. A first client so the weekly grid has something to bill.</p>
-            </div>
-            <div className={card}>
-              <h4 className="mb-1 text-sm font-semibold text-gray-900">Invoice preview</h4>
-              <p data-testid="invoice-preview">
-                Amounts will use {basics.currencyCode}:{' '}
-                <span className="font-semibold text-gray-900">{moneyExample(basics.currencyCode, basics.currencySymbol)}</span>
-              </p>
-            </div>
-            <div className={card}>
-              Your data is saved locally on this computer. Nothing is sent to a hosted Tallyvane account.
-            </div>
-          </aside>
-        </div>
-        {error !== '' && (
-          <div role="alert" className="border-t border-red-100 bg-red-50 px-5 py-2 text-sm text-red-700">
-            {error}
-          </div>
-        )}
-        <div className="flex items-center justify-between gap-3 border-t border-gray-200 px-5 py-3">
+          {step === 'client' && (
+            <button
+              type="button"
+              className="rounded-md border border-gray-200 bg-white px-3 py-2 text-sm text-gray-700"
+              onClick={() => setStep('profile')}
+            >
+              Back
+            </button>
+          )}
           <button
             type="button"
-            title="Won't show again"
-            className="text-xs text-zinc-400 hover:text-zinc-600"
-            onClick={() => void actions.skipOnboarding().catch(() => {})}
+            disabled={busy}
+            className={`rounded-md bg-slate-900 px-4 py-2 text-sm font-semibold text-white hover:bg-slate-800 disabled:opacity-50 ${
+              step === 'profile' ? 'min-w-[160px]' : 'min-w-[176px]'
+            }`}
+            onClick={() => void (step === 'profile' ? saveBasics() : saveFirstClient())}
           >
-            Skip setup
+            {busy ? savingText : step === 'profile' ? 'Save basics' : 'Save first client'}
           </button>
-          <div className="flex items-center gap-2">
-            <button
-              type="button"
-              className="rounded-md border border-slate-300 bg-white px-3 py-2 text-sm font-medium text-slate-700"
-              onClick={close}
-            >
-              Remind me later
-            </button>
-            {step === 'client' && (
-              <button
-                type="button"
-                className="rounded-md border border-gray-200 bg-white px-3 py-2 text-sm text-gray-700"
-                onClick={() => setStep('profile')}
-              >
-                Back
-              </button>
-            )}
-            <button
-              type="button"
-              disabled={busy}
-              className={`rounded-md bg-slate-900 px-4 py-2 text-sm font-semibold text-white hover:bg-slate-800 disabled:opacity-50 ${
-                step === 'profile' ? 'min-w-[160px]' : 'min-w-[176px]'
-              }`}
-              onClick={() => void (step === 'profile' ? saveBasics() : saveFirstClient())}
-            >
-              {busy ? savingText : step === 'profile' ? 'Save basics' : 'Save first client'}
-            </button>
-          </div>
         </div>
       </div>
-    </div>
+    </DialogLayer>
   );
 }

@@ -1,8 +1,9 @@
 // The header's "Tools" drop-down: the week commands, the dialogs, and the grid's view switches.
 // Choosing a command closes the menu at once; a view switch leaves it open so its effect shows.
 
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useRef, useState, type ReactNode } from 'react';
 import { shallowEqual, useActions, useAppState } from '../state/react';
+import { useDismiss } from './dismiss';
 import { headerButtonBase, headerLookClasses } from './HeaderButton';
 
 /** "Undo", or "Undo (3)" while the stack holds entries. */
@@ -57,21 +58,7 @@ export function ToolsMenu() {
   );
   const actions = useActions();
 
-  useEffect(() => {
-    if (!open) return;
-    const onMouseDown = (event: MouseEvent) => {
-      if (root.current && !root.current.contains(event.target as Node)) setOpen(false);
-    };
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') setOpen(false);
-    };
-    document.addEventListener('mousedown', onMouseDown);
-    document.addEventListener('keydown', onKeyDown);
-    return () => {
-      document.removeEventListener('mousedown', onMouseDown);
-      document.removeEventListener('keydown', onKeyDown);
-    };
-  }, [open]);
+  useDismiss(open, root, () => setOpen(false));
 
   /**
    * Closes the menu and starts the action without waiting for it. The focus goes back to "Tools"

@@ -13,6 +13,8 @@ import type {
   SaveConfigValues,
   UiPrefs,
 } from '../lib/types';
+import { saveConfigKeys, uiPrefKeys } from '../lib/types';
+import { pick } from '../lib/pick';
 
 /** Copies the given keys whose value is defined; optional arguments never travel as null. */
 function withOptional(
@@ -28,35 +30,9 @@ function withOptional(
 
 export const getConfig = () => invoke<ConfigPublic>('get_config', {});
 
-export const saveConfig = (v: SaveConfigValues) =>
-  invoke<null>('save_config', {
-    checkUpdates: v.checkUpdates,
-    consultantName: v.consultantName,
-    consultantLogoPath: v.consultantLogoPath,
-    exportFolder: v.exportFolder,
-    updateSourceUrl: v.updateSourceUrl,
-    dateFormat: v.dateFormat,
-    weekStartDay: v.weekStartDay,
-    currencyCode: v.currencyCode,
-    currencySymbol: v.currencySymbol,
-    consultantAddress: v.consultantAddress,
-    invoiceTerms: v.invoiceTerms,
-    taxLabel: v.taxLabel,
-    taxRate: v.taxRate,
-    paymentInstructions: v.paymentInstructions,
-    invoiceNumberPrefix: v.invoiceNumberPrefix,
-    nextInvoiceNumber: v.nextInvoiceNumber,
-  });
+export const saveConfig = (v: SaveConfigValues) => invoke<null>('save_config', pick(v, saveConfigKeys));
 
-export const saveUiPrefs = (p: UiPrefs) =>
-  invoke<null>('save_ui_prefs', {
-    compactView: p.compactView,
-    notesWrap: p.notesWrap,
-    burnCompact: p.burnCompact,
-    clientTabs: p.clientTabs,
-    activeClientId: p.activeClientId,
-    autoSave: p.autoSave,
-  });
+export const saveUiPrefs = (p: UiPrefs) => invoke<null>('save_ui_prefs', pick(p, uiPrefKeys));
 
 export const setOnboardingCompleted = () => invoke<null>('set_onboarding_completed', {});
 

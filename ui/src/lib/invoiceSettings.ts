@@ -1,5 +1,7 @@
 // The number fields of the invoicing settings and the example invoice number they give.
 
+import { configDefaults } from './configValues';
+
 /** The leading decimal number of the text clamped to 0..100; the previous value when there is none. */
 export function clampPercent(text: string, previous: number): number {
   const value = parseFloat(text);
@@ -15,5 +17,5 @@ export function readNextInvoiceNumber(text: string, current: number): number {
 /** "INV-007": the trimmed prefix (INV when blank) and the number with at least three digits. */
 export function invoiceNumberExample(prefix: string, next: number): string {
   const number = Number.isFinite(next) ? Math.max(1, Math.floor(next)) : 1;
-  return `${prefix.trim() || 'INV'}-${String(number).padStart(3, '0')}`;
+  return `${prefix.trim() || configDefaults.invoiceNumberPrefix}-${String(number).padStart(3, '0')}`;
 }

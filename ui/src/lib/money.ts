@@ -22,9 +22,15 @@ function moneyFormatter(code: string): Intl.NumberFormat {
 
 /**
  * The configured symbol is used only when the code is not a well-formed currency code; then the
- * amount follows it with two decimals and no grouping.
+ * amount follows it with two decimals and no grouping, unless the caller gives its own `fallback`
+ * text for that case.
  */
-export function formatMoney(amount: number, code: string = 'USD', symbol: string = '$'): string {
+export function formatMoney(
+  amount: number,
+  code: string = 'USD',
+  symbol: string = '$',
+  fallback?: string,
+): string {
   if (currencyCode.test(code)) {
     try {
       return moneyFormatter(code).format(amount);
@@ -32,5 +38,5 @@ export function formatMoney(amount: number, code: string = 'USD', symbol: string
       // An engine that refuses the code falls back to the symbol form below.
     }
   }
-  return `${symbol}${amount.toFixed(2)}`;
+  return fallback ?? `${symbol}${amount.toFixed(2)}`;
 }

@@ -105,35 +105,40 @@ export interface ConfigPublic {
   crashReportingEnabled: boolean;
 }
 
-/** The sixteen values "save_config" takes, in the order the command reads them. */
-export interface SaveConfigValues {
-  checkUpdates: boolean;
-  consultantName: string;
-  consultantLogoPath: string;
-  exportFolder: string;
-  updateSourceUrl: string;
-  dateFormat: string;
-  weekStartDay: number;
-  currencyCode: string;
-  currencySymbol: string;
-  consultantAddress: string;
-  invoiceTerms: string;
-  taxLabel: string;
-  taxRate: number;
-  paymentInstructions: string;
-  invoiceNumberPrefix: string;
-  nextInvoiceNumber: number;
-}
+/** The sixteen keys "save_config" takes, in the order the command reads them. */
+export const saveConfigKeys = [
+  'checkUpdates',
+  'consultantName',
+  'consultantLogoPath',
+  'exportFolder',
+  'updateSourceUrl',
+  'dateFormat',
+  'weekStartDay',
+  'currencyCode',
+  'currencySymbol',
+  'consultantAddress',
+  'invoiceTerms',
+  'taxLabel',
+  'taxRate',
+  'paymentInstructions',
+  'invoiceNumberPrefix',
+  'nextInvoiceNumber',
+] as const satisfies readonly (keyof ConfigPublic)[];
 
-/** The six interface preferences stored in the settings. */
-export interface UiPrefs {
-  compactView: boolean;
-  notesWrap: boolean;
-  burnCompact: boolean;
-  clientTabs: boolean;
-  activeClientId: string;
-  autoSave: boolean;
-}
+/** The sixteen values "save_config" takes. */
+export type SaveConfigValues = Pick<ConfigPublic, (typeof saveConfigKeys)[number]>;
+
+/** The six interface preferences stored in the settings, in the order "save_ui_prefs" reads them. */
+export const uiPrefKeys = [
+  'compactView',
+  'notesWrap',
+  'burnCompact',
+  'clientTabs',
+  'activeClientId',
+  'autoSave',
+] as const satisfies readonly (keyof ConfigPublic)[];
+
+export type UiPrefs = Pick<ConfigPublic, (typeof uiPrefKeys)[number]>;
 
 export interface BrandingValidation {
   ok: boolean;

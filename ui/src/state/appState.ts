@@ -14,6 +14,7 @@ import { billingActions, type BillingActions } from './billing';
 import { exportingActions, type ExportingActions } from './exporting';
 import { dataChangeActions, type DataChangeActions } from './dataChanges';
 import { switchActions, type SwitchActions } from './switches';
+import { brandingActions, type BrandingActions } from './branding';
 
 export type AppActions = StartupActions &
   UpdateActions &
@@ -23,7 +24,8 @@ export type AppActions = StartupActions &
   BillingActions &
   ExportingActions &
   DataChangeActions &
-  SwitchActions;
+  SwitchActions &
+  BrandingActions;
 
 export interface AppState {
   get(): AppFields;
@@ -49,6 +51,7 @@ export function createAppState(initial: Partial<AppFields> = {}): AppState {
     exportingActions(ctx),
     dataChangeActions(ctx),
     switchActions(ctx),
+    brandingActions(),
   );
   return { get: store.get, set: store.set, subscribe: store.subscribe, actions, runtime };
 }

@@ -1,13 +1,10 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import {
-  BillingView,
-  nothingToInvoiceTitle,
-  opensUpward,
-  PaidAmountEditor,
-  showControlsTitle,
-} from '../../src/components/BillingView';
+import { BillingView } from '../../src/components/billing/BillingView';
+import { nothingToInvoiceTitle, showControlsTitle } from '../../src/components/billing/InvoiceCard';
+import { PaidAmountEditor } from '../../src/components/billing/PaidAmountEditor';
+import { opensUpward } from '../../src/components/billing/SentDatePicker';
 import type { InvoiceRecord } from '../../src/lib/types';
 import { createAppState } from '../../src/state/appState';
 import { AppStateProvider } from '../../src/state/react';

@@ -1,7 +1,8 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { SettingsDialog, settingsForm } from '../../src/components/SettingsDialog';
+import { SettingsDialog } from '../../src/components/settings/SettingsDialog';
+import { settingsForm } from '../../src/components/settings/settingsForm';
 import type { BrandingValidation, ConfigPublic } from '../../src/lib/types';
 import { createAppState, type AppState } from '../../src/state/appState';
 import { AppStateProvider, useAppState } from '../../src/state/react';

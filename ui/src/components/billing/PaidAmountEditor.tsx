@@ -1,0 +1,104 @@
+// The paid amount of an invoice card: an amount field with a Save button. Leaving the field saves
+// a changed amount too; a save already running is never started twice.
+
+import { useEffect, useRef, useState } from 'react';
+import { amountChanged, paidAmountWithin, readPaidAmount } from '../../lib/invoiceCard';
+import { formatMoney } from '../../lib/money';
+
+export interface PaidAmountEditorProps {
+  amountPaid: number;
+  amountDue: number;
+  currencyCode: string;
+  currency: string;
+  onSave: (amount: number) => Promise<unknown>;
+  /** Told the text that was left in the field and does not read as an amount; nothing is saved. */
+  onRefuse?: (text: string) => void;
+}
+
+const paidFieldBox = 'col-start-1 row-start-1 rounded-md border px-2 py-1 text-right text-sm tabular-nums';
+
+export function PaidAmountEditor({ amountPaid, amountDue, currencyCode, currency, onSave, onRefuse }: PaidAmountEditorProps) {
+  const [text, setText] = useState(() => amountPaid.toFixed(2));
+  const [focused, setFocused] = useState(false);
+  const [saving, setSaving] = useState(false);
+  // Read synchronously, so a Save click during the blur cannot start a second save, and an amount
+  // already sent is not sent again before the refreshed record arrives.
+  const running = useRef(false);
+  const sent = useRef<number | null>(null);
+
+  useEffect(() => {
+    setText(amountPaid.toFixed(2));
+    sent.current = null;
+  }, [amountPaid]);
+
+  const read = readPaidAmount(text);
+  const refused = read === null;
+  // A text that does not read leaves the stored amount standing.
+  const amount = refused ? amountPaid : paidAmountWithin(read, amountDue);
+  const pending = (value: number) => amountChanged(value, amountPaid) && sent.current !== value;
+
+  const save = (value: number) => {
+    if (running.current || !pending(value)) return;
+    running.current = true;
+    sent.current = value;
+    setSaving(true);
+    onSave(value)
+      .catch(() => {
+        // A failed save may be sent again.
+        sent.current = null;
+      })
+      .finally(() => {
+        running.current = false;
+        setSaving(false);
+      });
+  };
+
+  const shown = focused ? text : formatMoney(amount, currencyCode, currency);
+  return (
+    <div className="flex items-center gap-1">
+      {/* The field is at least 6 rem wide and grows to show the whole amount ("F CFA 5,460,000"):
+          an invisible copy of its text sizes the grid cell that both share. */}
+      <div className="inline-grid min-w-[6rem]">
+        <span aria-hidden="true" className={`${paidFieldBox} invisible whitespace-pre border-transparent`}>
+          {shown}
+        </span>
+        <input
+          aria-label="Paid amount"
+          aria-invalid={focused && refused}
+          type="text"
+          size={1}
+          inputMode="decimal"
+          title={`Paid amount (${formatMoney(amount, currencyCode, currency)})`}
+          className={`${paidFieldBox} w-full min-w-0 ${focused && refused ? 'border-red-500 text-red-600' : 'border-zinc-300'}`}
+          value={shown}
+          onFocus={(e) => {
+            const input = e.currentTarget;
+            setText(amount.toFixed(2));
+            setFocused(true);
+            setTimeout(() => input.select(), 0);
+          }}
+          onChange={(e) => setText(e.target.value)}
+          onBlur={(e) => {
+            const left = e.currentTarget.value;
+            const value = readPaidAmount(left);
+            if (value === null) onRefuse?.(left.trim());
+            else save(paidAmountWithin(value, amountDue));
+            // Typing mode ends once the leaving event has finished.
+            setTimeout(() => {
+              setFocused(false);
+              setText((value === null ? amountPaid : paidAmountWithin(value, amountDue)).toFixed(2));
+            }, 0);
+          }}
+        />
+      </div>
+      <button
+        type="button"
+        disabled={!pending(amount) || saving}
+        onClick={() => save(amount)}
+        className="rounded-md border border-zinc-300 bg-white px-2 py-1 text-xs text-zinc-700 hover:bg-zinc-50 disabled:opacity-50"
+      >
+        {saving ? 'Saving' : 'Save'}
+      </button>
+    </div>
+  );
+}

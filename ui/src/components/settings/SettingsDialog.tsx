@@ -1,0 +1,124 @@
+// "Settings": profile, app and invoicing values in the dialog's own copy, saved together; the
+// logo check, the autosave switch, the update check and the data backup act from here at once.
+// Each tab draws from its own file; what outlasts a change of tab is kept here.
+
+import { useState } from 'react';
+import type { BrandingValidation } from '../../lib/types';
+import { useActions, useAppContainer } from '../../state/react';
+import { ModalFrame } from '../ModalFrame';
+import { AppTab } from './AppTab';
+import { Busy } from './controls';
+import { useDataBackup } from './dataBackup';
+import { InvoicingTab } from './InvoicingTab';
+import { ProfileTab } from './ProfileTab';
+import { settingsForm, settingsValues, type ChangeSetting, type SettingsForm } from './settingsForm';
+
+export const settingsTitle = 'Settings';
+
+type Tab = 'profile' | 'app' | 'invoicing';
+const tabs: [Tab, string][] = [
+  ['profile', 'Profile'],
+  ['app', 'App'],
+  ['invoicing', 'Invoicing'],
+];
+
+export function SettingsDialog() {
+  const actions = useActions();
+  const container = useAppContainer();
+
+  // Filled once: settings read again while the dialog is open (after a restore) leave it alone.
+  const [form, setForm] = useState<SettingsForm>(() => settingsForm(container.get().config));
+  const [tab, setTab] = useState<Tab>('profile');
+  const [logoCheck, setLogoCheck] = useState<BrandingValidation | null>(null);
+  const [saving, setSaving] = useState(false);
+  const [checking, setChecking] = useState(false);
+  const [error, setError] = useState('');
+  const backup = useDataBackup(setError);
+
+  const change: ChangeSetting = (key, value) => setForm((f) => ({ ...f, [key]: value }));
+
+  const close = () => actions.setShowSettings(false);
+
+  const values = () => settingsValues(form, container.get().config);
+
+  async function save() {
+    setError('');
+    setSaving(true);
+    try {
+      await actions.saveConfig(values());
+    } catch (e) {
+      setError(String(e));
+    } finally {
+      setSaving(false);
+    }
+  }
+
+  async function checkNow() {
+    setChecking(true);
+    setError('');
+    try {
+      // Saved first so the check reads the address and switch just chosen; the dialog stays open
+      // with its tab, values and marks.
+      await actions.saveConfig(values(), { keepOpen: true });
+      await actions.checkForUpdates();
+    } catch (e) {
+      setError(String(e));
+    } finally {
+      setChecking(false);
+    }
+  }
+
+  return (
+    <ModalFrame title={settingsTitle} onClose={close} size="narrow" focusKey={tab}>
+      <div role="tablist" className="mb-4 flex gap-1 rounded-lg border border-gray-200 bg-gray-50 p-1">
+        {tabs.map(([key, text]) => (
+          <button
+            key={key}
+            type="button"
+            role="tab"
+            aria-selected={tab === key}
+            className={`flex-1 rounded-md px-3 py-1.5 text-sm ${
+              tab === key
+                ? 'bg-white font-semibold text-slate-900 shadow-sm'
+                : 'font-medium text-slate-500 hover:bg-white/70 hover:text-slate-900'
+            }`}
+            onClick={() => setTab(key)}
+          >
+            {text}
+          </button>
+        ))}
+      </div>
+      <div role="tabpanel" className="space-y-4">
+        {tab === 'profile' ? (
+          <ProfileTab form={form} change={change} logoCheck={logoCheck} setLogoCheck={setLogoCheck} />
+        ) : tab === 'app' ? (
+          <AppTab form={form} change={change} saving={saving} checking={checking} checkNow={checkNow} backup={backup} />
+        ) : (
+          <InvoicingTab
+            form={form}
+            change={change}
+            pickCurrency={(code, symbol) => setForm((f) => ({ ...f, currencyCode: code, currencySymbol: symbol }))}
+          />
+        )}
+      </div>
+      {error !== '' && (
+        <div role="alert" className="mt-4 whitespace-pre-wrap rounded-md bg-red-50 px-3 py-2 text-sm text-red-600">
+          {error}
+        </div>
+      )}
+      <div className="mt-5 flex justify-end gap-3">
+        <button type="button" className="text-sm text-gray-600 hover:text-gray-900" onClick={close}>
+          Cancel
+        </button>
+        <button
+          type="button"
+          className="flex min-w-[86px] items-center justify-center gap-2 rounded-md bg-slate-900 px-4 py-2 text-sm font-medium text-white hover:bg-slate-800 disabled:opacity-40"
+          disabled={saving || logoCheck?.ok === false}
+          onClick={() => void save()}
+        >
+          <Busy busy={saving} idle="Save" busyText="Saving" tone="light" />
+        </button>
+      </div>
+    </ModalFrame>
+  );
+}
