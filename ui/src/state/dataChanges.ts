@@ -6,12 +6,12 @@
 // or write hours under a week key of the old first day of the week after the settings moved them.
 
 import * as core from '../ipc/commands';
-import { cloneRows } from '../lib/rows';
-import type { Client, ConfigPublic, RowData, SaveConfigValues } from '../lib/types';
+import type { Client, ConfigPublic, SaveConfigValues } from '../lib/types';
 import type { AppContext } from './context';
 import { prefsFromConfig, weekStartFor } from './fields';
 import { listOr } from './startup';
 import { showStatus } from './status';
+import { readWeek } from './weekRead';
 
 export const restoringText = 'Restoring backup...';
 export const restoredText = 'Backup restored.';
@@ -33,8 +33,6 @@ export const sortClients = (clients: Client[]) => [...clients].sort((a, b) => a.
 
 export function dataChangeActions(ctx: AppContext) {
   const { get, set, runtime } = ctx;
-
-  const refreshBoth = () => Promise.all([ctx.actions.refreshBurn(), ctx.actions.refreshInvoices()]);
 
   /**
    * Runs `work` with the rows held still: unsaved rows saved first (a failure rejects before any
@@ -89,7 +87,7 @@ export function dataChangeActions(ctx: AppContext) {
         });
         await ctx.actions.loadWeek();
       });
-      await refreshBoth();
+      await ctx.actions.refreshBurnAndInvoices();
     },
 
     /** Answers the stored client (with its id), so a retry of a later step does not add it again. */
@@ -101,8 +99,7 @@ export function dataChangeActions(ctx: AppContext) {
         editingClient: saved,
       }));
       showStatus(ctx, clientSavedText(saved.name), 'green');
-      await ctx.actions.refreshBurn();
-      await ctx.actions.refreshInvoices();
+      await ctx.actions.refreshBurnAndInvoices('inTurn');
       return saved;
     },
 
@@ -114,29 +111,18 @@ export function dataChangeActions(ctx: AppContext) {
       await withRowsHeld(async () => {
         await core.deleteClient(clientId);
         const clients = listOr<Client>(await core.getClients());
-        const k = get().weekStart;
-        const issued = ++runtime.weekRead;
-        const rows = listOr<RowData>(await core.getWeekRows(k));
         const deleted = { clients, editingClient: null };
-        if (get().weekStart !== k || issued !== runtime.weekRead) {
-          showStatus(ctx, clientDeletedText, 'yellow', deleted);
-          return;
-        }
-        ctx.actions.dropAutosave();
-        // This read supersedes any read of the week still under way, so it ends the loading too.
-        showStatus(ctx, clientDeletedText, 'yellow', {
-          ...deleted,
-          rows,
-          rowsWeek: k,
-          savedRows: cloneRows(rows),
-          undoStack: [],
-          redoStack: [],
-          hasUnsavedChanges: false,
-          isLoading: false,
+        const shown = await readWeek(ctx, {
+          send: (k) => core.getWeekRows(k),
+          shown: (_rows, fields) => {
+            ctx.actions.dropAutosave();
+            // This read supersedes any read of the week still under way, so it ends the loading too.
+            showStatus(ctx, clientDeletedText, 'yellow', { ...deleted, ...fields });
+          },
         });
+        if (!shown) showStatus(ctx, clientDeletedText, 'yellow', deleted);
       });
-      await ctx.actions.refreshBurn();
-      await ctx.actions.refreshInvoices();
+      await ctx.actions.refreshBurnAndInvoices('inTurn');
     },
 
     /**
@@ -156,7 +142,7 @@ export function dataChangeActions(ctx: AppContext) {
         });
         await ctx.actions.loadWeek();
       });
-      await refreshBoth();
+      await ctx.actions.refreshBurnAndInvoices();
     },
 
     setShowOnboarding(show: boolean): void {

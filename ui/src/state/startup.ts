@@ -4,11 +4,14 @@
 import * as core from '../ipc/commands';
 import * as shell from '../ipc/shell';
 import { currentMonthKey } from '../lib/dates';
-import { cloneRows } from '../lib/rows';
-import type { BurnSummary, ChangelogEntry, Client, ConfigPublic, InvoiceRecord, RowData } from '../lib/types';
+import type { BurnSummary, ChangelogEntry, Client, ConfigPublic, InvoiceRecord } from '../lib/types';
 import type { AppContext } from './context';
 import { fallbackVersion, prefsFromConfig, weekStartFor } from './fields';
 import { showStatus } from './status';
+import { readWeek } from './weekRead';
+
+/** Whether burn and invoices are read together or the invoices after the burn. */
+export type RefreshOrder = 'atOnce' | 'inTurn';
 
 export const loadingWeekText = 'Loading week...';
 export const loadedRowsText = (n: number) => `Loaded ${n} row(s)`;
@@ -68,8 +71,7 @@ export function startupActions(ctx: AppContext) {
         await ctx.actions.checkForUpdates();
       }
       await ctx.actions.loadWeek();
-      await ctx.actions.refreshBurn();
-      await ctx.actions.refreshInvoices();
+      await ctx.actions.refreshBurnAndInvoices('inTurn');
     } finally {
       // Whatever went wrong above, the frame must not stay on its loading screen.
       set({ hasInitialized: true });
@@ -84,28 +86,11 @@ export function startupActions(ctx: AppContext) {
     },
 
     async loadWeek(): Promise<void> {
-      const k = get().weekStart;
-      const issued = ++runtime.weekRead;
-      // The answer belongs to week k and to this read; a newer read finishes the work instead.
-      const superseded = () => get().weekStart !== k || issued !== runtime.weekRead;
-      showStatus(ctx, loadingWeekText, 'gray', { isLoading: true });
-      let rows: RowData[];
-      try {
-        rows = listOr<RowData>(await core.getWeekRows(k));
-      } catch (error) {
-        if (superseded()) return;
-        showStatus(ctx, `${loadFailedPrefix}${error}`, 'red', { isLoading: false });
-        return;
-      }
-      if (superseded()) return;
-      showStatus(ctx, loadedRowsText(rows.length), 'green', {
-        rows,
-        rowsWeek: k,
-        savedRows: cloneRows(rows),
-        undoStack: [],
-        redoStack: [],
-        hasUnsavedChanges: false,
-        isLoading: false,
+      await readWeek(ctx, {
+        progress: loadingWeekText,
+        send: (k) => core.getWeekRows(k),
+        shown: (rows, fields) => showStatus(ctx, loadedRowsText(rows.length), 'green', fields),
+        failedPrefix: loadFailedPrefix,
       });
     },
 
@@ -132,6 +117,24 @@ export function startupActions(ctx: AppContext) {
         invoiceMonths: months,
         billingCollapsedRows: pruneCollapsedRows(s.billingCollapsedRows, invoices),
       }));
+    },
+
+    /**
+     * Burn and invoices read again after the stored hours, clients or settings changed. Every
+     * caller waits for it, so that its action ends only when its last read has answered: a save of
+     * the week (manual, autosave, flush) stays under way until the cards show it, and what waits
+     * for the saves (a week step, the clear, the autosave loop's next pass) waits for it too.
+     * `atOnce` sends both reads together (after a save or clear of the week, a restore, a settings
+     * save); `inTurn` asks for the invoices only once the burn has answered, the order start-up,
+     * the copy of last week and the client save and delete send them in.
+     */
+    async refreshBurnAndInvoices(order: RefreshOrder = 'atOnce'): Promise<void> {
+      if (order === 'atOnce') {
+        await Promise.all([ctx.actions.refreshBurn(), ctx.actions.refreshInvoices()]);
+        return;
+      }
+      await ctx.actions.refreshBurn();
+      await ctx.actions.refreshInvoices();
     },
 
     /** Stores the six preferences; not waited for, and a failure is ignored without a word. */
