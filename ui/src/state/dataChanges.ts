@@ -7,9 +7,10 @@
 
 import * as core from '../ipc/commands';
 import type { Client, ConfigPublic, SaveConfigValues } from '../lib/types';
+import type { DataChangeActions, SaveConfigOptions } from './actionTypes';
 import type { AppContext } from './context';
 import { prefsFromConfig, weekStartFor } from './fields';
-import { listOr } from './startup';
+import { configOr, listOr } from './shared';
 import { showStatus } from './status';
 import { readWeek } from './weekRead';
 
@@ -24,14 +25,9 @@ export const onboardingSkippedText = 'Setup assistant skipped.';
 /** What the calling dialog shows when the week's unsaved rows could not be saved first. */
 export const unsavedWeekFailedPrefix = "The week's unsaved hours could not be saved: ";
 
-export interface SaveConfigOptions {
-  /** Leaves the settings dialog open: the save that comes before "Check for updates now". */
-  keepOpen?: boolean;
-}
-
 export const sortClients = (clients: Client[]) => [...clients].sort((a, b) => a.name.localeCompare(b.name));
 
-export function dataChangeActions(ctx: AppContext) {
+export function dataChangeActions(ctx: AppContext): DataChangeActions {
   const { get, set, runtime } = ctx;
 
   /**
@@ -52,7 +48,7 @@ export function dataChangeActions(ctx: AppContext) {
   async function endOnboarding(done: (config: ConfigPublic | null) => void): Promise<void> {
     await core.setOnboardingCompleted();
     const config = await core.getConfig().then(
-      (c) => (c && typeof c === 'object' ? c : get().config),
+      (c) => configOr(c, get().config),
       () => get().config,
     );
     done(config);
@@ -72,7 +68,7 @@ export function dataChangeActions(ctx: AppContext) {
           showStatus(ctx, `${restoreFailedPrefix}${error}`, 'red', { isLoading: false });
           throw error;
         }
-        const read = config && typeof config === 'object' ? config : null;
+        const read = configOr(config, null);
         ctx.actions.dropAutosave();
         showStatus(ctx, restoredText, 'green', {
           config: read,
@@ -133,7 +129,7 @@ export function dataChangeActions(ctx: AppContext) {
       await withRowsHeld(async () => {
         await core.saveConfig(values);
         const config = await core.getConfig();
-        const read = config && typeof config === 'object' ? config : null;
+        const read = configOr(config, null);
         ctx.actions.dropAutosave();
         showStatus(ctx, settingsSavedText, 'green', {
           config: read,
@@ -158,5 +154,3 @@ export function dataChangeActions(ctx: AppContext) {
       endOnboarding((config) => showStatus(ctx, onboardingSkippedText, 'gray', { config, showOnboarding: false })),
   };
 }
-
-export type DataChangeActions = ReturnType<typeof dataChangeActions>;

@@ -2,32 +2,18 @@
 // invoices; and storing the interface preferences.
 
 import * as core from '../ipc/commands';
-import * as shell from '../ipc/shell';
 import { currentMonthKey } from '../lib/dates';
 import type { BurnSummary, ChangelogEntry, Client, ConfigPublic, InvoiceRecord } from '../lib/types';
 import type { AppContext } from './context';
-import { fallbackVersion, prefsFromConfig, weekStartFor } from './fields';
+import type { RefreshOrder, StartupActions } from './actionTypes';
+import { prefsFromConfig, weekStartFor } from './fields';
+import { configOr, listOr, shellVersion } from './shared';
 import { showStatus } from './status';
 import { readWeek } from './weekRead';
-
-/** Whether burn and invoices are read together or the invoices after the burn. */
-export type RefreshOrder = 'atOnce' | 'inTurn';
 
 export const loadingWeekText = 'Loading week...';
 export const loadedRowsText = (n: number) => `Loaded ${n} row(s)`;
 export const loadFailedPrefix = 'Load failed: ';
-
-export const listOr = <T>(value: unknown): T[] => (Array.isArray(value) ? (value as T[]) : []);
-
-/** The running version, or the fallback when the shell does not tell it. */
-export async function shellVersion(): Promise<string> {
-  try {
-    const version = await shell.appVersion();
-    return typeof version === 'string' && version !== '' ? version : fallbackVersion;
-  } catch {
-    return fallbackVersion;
-  }
-}
 
 /** The setup assistant opens only on read settings, not yet completed, lacking a name or a client. */
 export function needsOnboarding(config: ConfigPublic | null, clientCount: number): boolean {
@@ -44,7 +30,7 @@ export function pruneCollapsedRows(
   return Object.fromEntries(Object.entries(flags).filter(([key]) => shown.has(key)));
 }
 
-export function startupActions(ctx: AppContext) {
+export function startupActions(ctx: AppContext): StartupActions {
   const { get, set, runtime } = ctx;
 
   async function runInit(): Promise<void> {
@@ -52,7 +38,7 @@ export function startupActions(ctx: AppContext) {
       const appVersion = await shellVersion();
       const [config, changelog, clients] = await Promise.all([
         core.getConfig().then(
-          (c) => (c && typeof c === 'object' ? c : null),
+          (c) => configOr(c, null),
           () => null,
         ),
         core.getChangelog().then(listOr<ChangelogEntry>, () => []),
@@ -153,5 +139,3 @@ export function startupActions(ctx: AppContext) {
     },
   };
 }
-
-export type StartupActions = ReturnType<typeof startupActions>;

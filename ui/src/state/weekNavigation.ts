@@ -3,6 +3,7 @@
 
 import * as core from '../ipc/commands';
 import { addDays } from '../lib/dates';
+import type { DiscardChoice, WeekNavigationActions } from './actionTypes';
 import type { AppContext } from './context';
 import { weekStartFor, type AppFields, type PendingDiscardAction } from './fields';
 import { showStatus } from './status';
@@ -49,9 +50,7 @@ export const weekQuestions = {
   },
 } as const;
 
-export type DiscardChoice = 'save' | 'discard';
-
-export function weekNavigationActions(ctx: AppContext) {
+export function weekNavigationActions(ctx: AppContext): WeekNavigationActions {
   const { get } = ctx;
 
   /** A step to another week, computed from the state at the moment it runs. */
@@ -155,5 +154,3 @@ export function weekNavigationActions(ctx: AppContext) {
     },
   };
 }
-
-export type WeekNavigationActions = ReturnType<typeof weekNavigationActions>;

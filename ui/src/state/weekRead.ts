@@ -5,8 +5,8 @@ import { cloneRows } from '../lib/rows';
 import type { RowData } from '../lib/types';
 import type { AppContext } from './context';
 import type { AppFields } from './fields';
+import { listOr } from './shared';
 import { showStatus } from './status';
-import { listOr } from './startup';
 
 export interface WeekReadSteps {
   /** Shown in gray with the loading mark once the read is issued; without it nothing shows before the answer. */

@@ -11,8 +11,10 @@ import * as core from '../ipc/commands';
 import { parseHours } from '../lib/hours';
 import { cloneRows, namesClient, rowsEqual } from '../lib/rows';
 import type { RowData } from '../lib/types';
-import type { AppContext, Runtime } from './context';
-import { autosaveDelayMs, statusHoldMs, type AppFields } from './fields';
+import type { FlushResult, WeekSavingActions } from './actionTypes';
+import type { AppContext } from './context';
+import { autosaveDelayMs, statusHoldMs } from './fields';
+import { rowsEditable } from './shared';
 import { setHeldStatus, showStatus } from './status';
 
 export const autosavedText = 'Autosaved.';
@@ -47,24 +49,13 @@ function storedPart(rows: RowData[]): { saved: RowData[]; unassigned: number } {
   return { saved, unassigned: rows.length - saved.length };
 }
 
-/** Whether the shown rows may be edited and saved now: read for the displayed week, no read under way. */
-export function rowsEditable(s: AppFields, runtime: Runtime): boolean {
-  return !s.isLoading && s.rowsWeek === s.weekStart && runtime.rowsLocked === 0;
-}
-
-/**
- * The outcome of a flush: saved (or nothing to save), or the error text of the failed save;
- * `unassigned` when the save went through but left out rows with hours that name no client.
- */
-export type FlushResult = { ok: true } | { ok: false; error: string; unassigned?: boolean };
-
 /**
  * How an accepted save ended: another week displayed by then, rows changed meanwhile and to be
  * saved again, saved, or saved without the rows that name no client (with the status naming them).
  */
 type SaveEnd = { kind: 'otherWeek' | 'again' | 'saved' } | { kind: 'unassigned'; text: string };
 
-export function weekSavingActions(ctx: AppContext) {
+export function weekSavingActions(ctx: AppContext): WeekSavingActions {
   const { get, set, runtime } = ctx;
 
   /**
@@ -264,5 +255,3 @@ export function weekSavingActions(ctx: AppContext) {
     },
   };
 }
-
-export type WeekSavingActions = ReturnType<typeof weekSavingActions>;
