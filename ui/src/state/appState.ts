@@ -1,31 +1,22 @@
 // The page's one state container: its fields, the values beside them and every action by name.
-// Each group of actions is made by a function of the shared context; a new group joins here.
+// Each group of actions is made by a function of the shared context; a new group joins here, its
+// interface in actionTypes.ts.
 
+import type { AppActions } from './actionTypes';
 import type { AppContext, Runtime } from './context';
 import { newRuntime } from './context';
 import { defaultFields, type AppFields } from './fields';
 import { createStore, type Update } from './store';
-import { startupActions, type StartupActions } from './startup';
-import { updateActions, type UpdateActions } from './updates';
-import { weekSavingActions, type WeekSavingActions } from './weekSaving';
-import { weekEditingActions, type WeekEditingActions } from './weekEditing';
-import { weekNavigationActions, type WeekNavigationActions } from './weekNavigation';
-import { billingActions, type BillingActions } from './billing';
-import { exportingActions, type ExportingActions } from './exporting';
-import { dataChangeActions, type DataChangeActions } from './dataChanges';
-import { switchActions, type SwitchActions } from './switches';
-import { brandingActions, type BrandingActions } from './branding';
-
-export type AppActions = StartupActions &
-  UpdateActions &
-  WeekSavingActions &
-  WeekEditingActions &
-  WeekNavigationActions &
-  BillingActions &
-  ExportingActions &
-  DataChangeActions &
-  SwitchActions &
-  BrandingActions;
+import { startupActions } from './startup';
+import { updateActions } from './updates';
+import { weekSavingActions } from './weekSaving';
+import { weekEditingActions } from './weekEditing';
+import { weekNavigationActions } from './weekNavigation';
+import { billingActions } from './billing';
+import { exportingActions } from './exporting';
+import { dataChangeActions } from './dataChanges';
+import { switchActions } from './switches';
+import { brandingActions } from './branding';
 
 export interface AppState {
   get(): AppFields;

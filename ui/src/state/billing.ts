@@ -4,9 +4,11 @@
 import * as core from '../ipc/commands';
 import type { InvoiceStatusChange } from '../ipc/commands';
 import { addMonths, currentMonthKey } from '../lib/dates';
-import type { ConfigPublic, InvoiceRecord } from '../lib/types';
+import type { InvoiceRecord } from '../lib/types';
+import type { BillingActions } from './actionTypes';
 import type { AppContext } from './context';
 import { statusHoldMs } from './fields';
+import { configOr } from './shared';
 import { setHeldStatus, showStatus } from './status';
 
 export const noEarlierMonthsText = 'No earlier billing months.';
@@ -77,7 +79,7 @@ export function paidChange(inv: InvoiceRecord, paid: boolean, date?: string | nu
   return change;
 }
 
-export function billingActions(ctx: AppContext) {
+export function billingActions(ctx: AppContext): BillingActions {
   const { get, set } = ctx;
 
   const refresh = () => void ctx.actions.refreshInvoices();
@@ -170,7 +172,7 @@ export function billingActions(ctx: AppContext) {
         throw error;
       }
       const config = await core.getConfig().then(
-        (c: ConfigPublic) => (c && typeof c === 'object' ? c : get().config),
+        (c) => configOr(c, get().config),
         () => get().config,
       );
       setHeldStatus(
@@ -193,5 +195,3 @@ export function billingActions(ctx: AppContext) {
     },
   };
 }
-
-export type BillingActions = ReturnType<typeof billingActions>;

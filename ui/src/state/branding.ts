@@ -3,8 +3,9 @@
 
 import * as core from '../ipc/commands';
 import type { BrandingValidation } from '../lib/types';
+import type { BrandingActions } from './actionTypes';
 
-export function brandingActions() {
+export function brandingActions(): BrandingActions {
   return {
     async checkLogo(path: string): Promise<BrandingValidation | null> {
       const result = await core.validateBrandingImage(path).catch(() => null);
@@ -12,5 +13,3 @@ export function brandingActions() {
     },
   };
 }
-
-export type BrandingActions = ReturnType<typeof brandingActions>;

@@ -3,7 +3,7 @@
 
 import type { AppFields } from './fields';
 import type { Update } from './store';
-import type { AppActions } from './appState';
+import type { AppActions } from './actionTypes';
 
 /** Values beside the state: timers, running loops and guards that no view reads. */
 export interface Runtime {

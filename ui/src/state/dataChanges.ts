@@ -6,12 +6,13 @@
 // or write hours under a week key of the old first day of the week after the settings moved them.
 
 import * as core from '../ipc/commands';
-import { cloneRows } from '../lib/rows';
-import type { Client, ConfigPublic, RowData, SaveConfigValues } from '../lib/types';
+import type { Client, ConfigPublic, SaveConfigValues } from '../lib/types';
+import type { DataChangeActions, SaveConfigOptions } from './actionTypes';
 import type { AppContext } from './context';
 import { prefsFromConfig, weekStartFor } from './fields';
-import { listOr } from './startup';
+import { configOr, listOr } from './shared';
 import { showStatus } from './status';
+import { readWeek } from './weekRead';
 
 export const restoringText = 'Restoring backup...';
 export const restoredText = 'Backup restored.';
@@ -24,17 +25,10 @@ export const onboardingSkippedText = 'Setup assistant skipped.';
 /** What the calling dialog shows when the week's unsaved rows could not be saved first. */
 export const unsavedWeekFailedPrefix = "The week's unsaved hours could not be saved: ";
 
-export interface SaveConfigOptions {
-  /** Leaves the settings dialog open: the save that comes before "Check for updates now". */
-  keepOpen?: boolean;
-}
-
 export const sortClients = (clients: Client[]) => [...clients].sort((a, b) => a.name.localeCompare(b.name));
 
-export function dataChangeActions(ctx: AppContext) {
+export function dataChangeActions(ctx: AppContext): DataChangeActions {
   const { get, set, runtime } = ctx;
-
-  const refreshBoth = () => Promise.all([ctx.actions.refreshBurn(), ctx.actions.refreshInvoices()]);
 
   /**
    * Runs `work` with the rows held still: unsaved rows saved first (a failure rejects before any
@@ -54,7 +48,7 @@ export function dataChangeActions(ctx: AppContext) {
   async function endOnboarding(done: (config: ConfigPublic | null) => void): Promise<void> {
     await core.setOnboardingCompleted();
     const config = await core.getConfig().then(
-      (c) => (c && typeof c === 'object' ? c : get().config),
+      (c) => configOr(c, get().config),
       () => get().config,
     );
     done(config);
@@ -74,7 +68,7 @@ export function dataChangeActions(ctx: AppContext) {
           showStatus(ctx, `${restoreFailedPrefix}${error}`, 'red', { isLoading: false });
           throw error;
         }
-        const read = config && typeof config === 'object' ? config : null;
+        const read = configOr(config, null);
         ctx.actions.dropAutosave();
         showStatus(ctx, restoredText, 'green', {
           config: read,
@@ -89,7 +83,7 @@ export function dataChangeActions(ctx: AppContext) {
         });
         await ctx.actions.loadWeek();
       });
-      await refreshBoth();
+      await ctx.actions.refreshBurnAndInvoices();
     },
 
     /** Answers the stored client (with its id), so a retry of a later step does not add it again. */
@@ -101,8 +95,7 @@ export function dataChangeActions(ctx: AppContext) {
         editingClient: saved,
       }));
       showStatus(ctx, clientSavedText(saved.name), 'green');
-      await ctx.actions.refreshBurn();
-      await ctx.actions.refreshInvoices();
+      await ctx.actions.refreshBurnAndInvoices('inTurn');
       return saved;
     },
 
@@ -114,29 +107,18 @@ export function dataChangeActions(ctx: AppContext) {
       await withRowsHeld(async () => {
         await core.deleteClient(clientId);
         const clients = listOr<Client>(await core.getClients());
-        const k = get().weekStart;
-        const issued = ++runtime.weekRead;
-        const rows = listOr<RowData>(await core.getWeekRows(k));
         const deleted = { clients, editingClient: null };
-        if (get().weekStart !== k || issued !== runtime.weekRead) {
-          showStatus(ctx, clientDeletedText, 'yellow', deleted);
-          return;
-        }
-        ctx.actions.dropAutosave();
-        // This read supersedes any read of the week still under way, so it ends the loading too.
-        showStatus(ctx, clientDeletedText, 'yellow', {
-          ...deleted,
-          rows,
-          rowsWeek: k,
-          savedRows: cloneRows(rows),
-          undoStack: [],
-          redoStack: [],
-          hasUnsavedChanges: false,
-          isLoading: false,
+        const shown = await readWeek(ctx, {
+          send: (k) => core.getWeekRows(k),
+          shown: (_rows, fields) => {
+            ctx.actions.dropAutosave();
+            // This read supersedes any read of the week still under way, so it ends the loading too.
+            showStatus(ctx, clientDeletedText, 'yellow', { ...deleted, ...fields });
+          },
         });
+        if (!shown) showStatus(ctx, clientDeletedText, 'yellow', deleted);
       });
-      await ctx.actions.refreshBurn();
-      await ctx.actions.refreshInvoices();
+      await ctx.actions.refreshBurnAndInvoices('inTurn');
     },
 
     /**
@@ -147,7 +129,7 @@ export function dataChangeActions(ctx: AppContext) {
       await withRowsHeld(async () => {
         await core.saveConfig(values);
         const config = await core.getConfig();
-        const read = config && typeof config === 'object' ? config : null;
+        const read = configOr(config, null);
         ctx.actions.dropAutosave();
         showStatus(ctx, settingsSavedText, 'green', {
           config: read,
@@ -156,7 +138,7 @@ export function dataChangeActions(ctx: AppContext) {
         });
         await ctx.actions.loadWeek();
       });
-      await refreshBoth();
+      await ctx.actions.refreshBurnAndInvoices();
     },
 
     setShowOnboarding(show: boolean): void {
@@ -172,5 +154,3 @@ export function dataChangeActions(ctx: AppContext) {
       endOnboarding((config) => showStatus(ctx, onboardingSkippedText, 'gray', { config, showOnboarding: false })),
   };
 }
-
-export type DataChangeActions = ReturnType<typeof dataChangeActions>;

@@ -8,6 +8,7 @@ import * as shell from '../ipc/shell';
 import { monthLabel } from '../lib/dates';
 import { destinationLabel, pdfCharacterWarning } from '../lib/exports';
 import type { InvoiceRecord } from '../lib/types';
+import type { ExportingActions } from './actionTypes';
 import type { AppContext } from './context';
 import { statusHoldMs, type CompletedExport, type ExportFormat, type PendingExport } from './fields';
 import { setHeldStatus, showStatus } from './status';
@@ -84,7 +85,7 @@ const showWrittenFile = (path: string) => revealExportedFile(path).catch(() => u
 export const invoiceExportKey = (clientId: string, month: string, format: ExportFormat) =>
   `${clientId}-${month}-${format}`;
 
-export function exportingActions(ctx: AppContext) {
+export function exportingActions(ctx: AppContext): ExportingActions {
   const { get, set } = ctx;
 
   const exportFolder = () => (get().config?.exportFolder ?? '').trim();
@@ -250,5 +251,3 @@ export function exportingActions(ctx: AppContext) {
     },
   };
 }
-
-export type ExportingActions = ReturnType<typeof exportingActions>;

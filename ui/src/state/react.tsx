@@ -2,7 +2,8 @@
 // from `useActions`. The page uses one container; tests hand their own through the provider.
 
 import { createContext, useContext, useRef, useSyncExternalStore, type ReactNode } from 'react';
-import type { AppActions, AppState } from './appState';
+import type { AppActions } from './actionTypes';
+import type { AppState } from './appState';
 import type { AppFields } from './fields';
 import { appState } from './instance';
 

@@ -2,29 +2,18 @@
 // invoices; and storing the interface preferences.
 
 import * as core from '../ipc/commands';
-import * as shell from '../ipc/shell';
 import { currentMonthKey } from '../lib/dates';
-import { cloneRows } from '../lib/rows';
-import type { BurnSummary, ChangelogEntry, Client, ConfigPublic, InvoiceRecord, RowData } from '../lib/types';
+import type { BurnSummary, ChangelogEntry, Client, ConfigPublic, InvoiceRecord } from '../lib/types';
 import type { AppContext } from './context';
-import { fallbackVersion, prefsFromConfig, weekStartFor } from './fields';
+import type { RefreshOrder, StartupActions } from './actionTypes';
+import { prefsFromConfig, weekStartFor } from './fields';
+import { configOr, listOr, shellVersion } from './shared';
 import { showStatus } from './status';
+import { readWeek } from './weekRead';
 
 export const loadingWeekText = 'Loading week...';
 export const loadedRowsText = (n: number) => `Loaded ${n} row(s)`;
 export const loadFailedPrefix = 'Load failed: ';
-
-export const listOr = <T>(value: unknown): T[] => (Array.isArray(value) ? (value as T[]) : []);
-
-/** The running version, or the fallback when the shell does not tell it. */
-export async function shellVersion(): Promise<string> {
-  try {
-    const version = await shell.appVersion();
-    return typeof version === 'string' && version !== '' ? version : fallbackVersion;
-  } catch {
-    return fallbackVersion;
-  }
-}
 
 /** The setup assistant opens only on read settings, not yet completed, lacking a name or a client. */
 export function needsOnboarding(config: ConfigPublic | null, clientCount: number): boolean {
@@ -41,7 +30,7 @@ export function pruneCollapsedRows(
   return Object.fromEntries(Object.entries(flags).filter(([key]) => shown.has(key)));
 }
 
-export function startupActions(ctx: AppContext) {
+export function startupActions(ctx: AppContext): StartupActions {
   const { get, set, runtime } = ctx;
 
   async function runInit(): Promise<void> {
@@ -49,7 +38,7 @@ export function startupActions(ctx: AppContext) {
       const appVersion = await shellVersion();
       const [config, changelog, clients] = await Promise.all([
         core.getConfig().then(
-          (c) => (c && typeof c === 'object' ? c : null),
+          (c) => configOr(c, null),
           () => null,
         ),
         core.getChangelog().then(listOr<ChangelogEntry>, () => []),
@@ -68,8 +57,7 @@ export function startupActions(ctx: AppContext) {
         await ctx.actions.checkForUpdates();
       }
       await ctx.actions.loadWeek();
-      await ctx.actions.refreshBurn();
-      await ctx.actions.refreshInvoices();
+      await ctx.actions.refreshBurnAndInvoices('inTurn');
     } finally {
       // Whatever went wrong above, the frame must not stay on its loading screen.
       set({ hasInitialized: true });
@@ -84,28 +72,11 @@ export function startupActions(ctx: AppContext) {
     },
 
     async loadWeek(): Promise<void> {
-      const k = get().weekStart;
-      const issued = ++runtime.weekRead;
-      // The answer belongs to week k and to this read; a newer read finishes the work instead.
-      const superseded = () => get().weekStart !== k || issued !== runtime.weekRead;
-      showStatus(ctx, loadingWeekText, 'gray', { isLoading: true });
-      let rows: RowData[];
-      try {
-        rows = listOr<RowData>(await core.getWeekRows(k));
-      } catch (error) {
-        if (superseded()) return;
-        showStatus(ctx, `${loadFailedPrefix}${error}`, 'red', { isLoading: false });
-        return;
-      }
-      if (superseded()) return;
-      showStatus(ctx, loadedRowsText(rows.length), 'green', {
-        rows,
-        rowsWeek: k,
-        savedRows: cloneRows(rows),
-        undoStack: [],
-        redoStack: [],
-        hasUnsavedChanges: false,
-        isLoading: false,
+      await readWeek(ctx, {
+        progress: loadingWeekText,
+        send: (k) => core.getWeekRows(k),
+        shown: (rows, fields) => showStatus(ctx, loadedRowsText(rows.length), 'green', fields),
+        failedPrefix: loadFailedPrefix,
       });
     },
 
@@ -134,6 +105,24 @@ export function startupActions(ctx: AppContext) {
       }));
     },
 
+    /**
+     * Burn and invoices read again after the stored hours, clients or settings changed. Every
+     * caller waits for it, so that its action ends only when its last read has answered: a save of
+     * the week (manual, autosave, flush) stays under way until the cards show it, and what waits
+     * for the saves (a week step, the clear, the autosave loop's next pass) waits for it too.
+     * `atOnce` sends both reads together (after a save or clear of the week, a restore, a settings
+     * save); `inTurn` asks for the invoices only once the burn has answered, the order start-up,
+     * the copy of last week and the client save and delete send them in.
+     */
+    async refreshBurnAndInvoices(order: RefreshOrder = 'atOnce'): Promise<void> {
+      if (order === 'atOnce') {
+        await Promise.all([ctx.actions.refreshBurn(), ctx.actions.refreshInvoices()]);
+        return;
+      }
+      await ctx.actions.refreshBurn();
+      await ctx.actions.refreshInvoices();
+    },
+
     /** Stores the six preferences; not waited for, and a failure is ignored without a word. */
     saveUiPrefs(): void {
       const s = get();
@@ -150,5 +139,3 @@ export function startupActions(ctx: AppContext) {
     },
   };
 }
-
-export type StartupActions = ReturnType<typeof startupActions>;

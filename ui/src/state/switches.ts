@@ -2,6 +2,7 @@
 // in the settings after each change.
 
 import type { Client } from '../lib/types';
+import type { SwitchActions } from './actionTypes';
 import type { AppContext } from './context';
 import type { MainTab } from './fields';
 import { showStatus } from './status';
@@ -10,7 +11,7 @@ export const notesWrapText = (on: boolean) => (on ? 'Notes wrap enabled.' : 'Not
 export const burnCompactText = (on: boolean) => (on ? 'Compact burn cards enabled.' : 'Large burn cards enabled.');
 export const clientTabsText = (on: boolean) => (on ? 'Client tabs enabled.' : 'All clients view enabled.');
 
-export function switchActions(ctx: AppContext) {
+export function switchActions(ctx: AppContext): SwitchActions {
   const { get, set } = ctx;
 
   const storePrefs = () => ctx.actions.saveUiPrefs();
@@ -61,5 +62,3 @@ export function switchActions(ctx: AppContext) {
     },
   };
 }
-
-export type SwitchActions = ReturnType<typeof switchActions>;

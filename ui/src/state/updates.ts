@@ -2,7 +2,8 @@
 
 import * as core from '../ipc/commands';
 import type { AppContext } from './context';
-import { shellVersion } from './startup';
+import type { UpdateActions } from './actionTypes';
+import { shellVersion } from './shared';
 import { showStatus } from './status';
 
 export const noUpdateSourceText = 'No update source URL configured.';
@@ -11,7 +12,7 @@ export const upToDateText = 'Tallyvane is up to date.';
 export const updateAvailableText = (version: string) => `Version ${version} is available.`;
 export const updateFailedPrefix = 'Update check failed: ';
 
-export function updateActions(ctx: AppContext) {
+export function updateActions(ctx: AppContext): UpdateActions {
   const { get, set } = ctx;
   return {
     /** Reports in the status line; never rejects. */
@@ -44,5 +45,3 @@ export function updateActions(ctx: AppContext) {
     },
   };
 }
-
-export type UpdateActions = ReturnType<typeof updateActions>;

@@ -3,12 +3,11 @@
 
 import { cloneRows, emptyRow, firstFreeProject, isProjectTaken, rowsEqual } from '../lib/rows';
 import type { Client, RowData } from '../lib/types';
+import type { EditLabel, WeekEditingActions } from './actionTypes';
 import type { AppContext } from './context';
 import { statusHoldMs, undoLimit } from './fields';
+import { rowsEditable } from './shared';
 import { setHeldStatus, showStatus } from './status';
-import { rowsEditable } from './weekSaving';
-
-export type EditLabel = 'Edited' | 'Undo applied' | 'Redo applied';
 
 export const autosavingText = (label: EditLabel) => `${label}. Autosaving...`;
 export const unsavedChangesText = (label: EditLabel) => `${label}. Unsaved changes.`;
@@ -22,7 +21,7 @@ function pushCapped(stack: RowData[][], rows: RowData[]): RowData[][] {
   return [...stack, cloneRows(rows)].slice(-undoLimit);
 }
 
-export function weekEditingActions(ctx: AppContext) {
+export function weekEditingActions(ctx: AppContext): WeekEditingActions {
   const { get, runtime } = ctx;
   const editable = () => rowsEditable(get(), runtime);
 
@@ -152,5 +151,3 @@ export function weekEditingActions(ctx: AppContext) {
     },
   };
 }
-
-export type WeekEditingActions = ReturnType<typeof weekEditingActions>;

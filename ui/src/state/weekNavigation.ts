@@ -3,12 +3,11 @@
 
 import * as core from '../ipc/commands';
 import { addDays } from '../lib/dates';
-import { cloneRows } from '../lib/rows';
-import type { RowData } from '../lib/types';
+import type { DiscardChoice, WeekNavigationActions } from './actionTypes';
 import type { AppContext } from './context';
 import { weekStartFor, type AppFields, type PendingDiscardAction } from './fields';
-import { listOr } from './startup';
 import { showStatus } from './status';
+import { readWeek } from './weekRead';
 
 export const decisionNeededText = 'Unsaved changes need a decision before continuing.';
 export const navigationCancelledText = 'Navigation cancelled. Unsaved changes remain.';
@@ -51,10 +50,8 @@ export const weekQuestions = {
   },
 } as const;
 
-export type DiscardChoice = 'save' | 'discard';
-
-export function weekNavigationActions(ctx: AppContext) {
-  const { get, runtime } = ctx;
+export function weekNavigationActions(ctx: AppContext): WeekNavigationActions {
+  const { get } = ctx;
 
   /** A step to another week, computed from the state at the moment it runs. */
   function weekStep(target: (s: AppFields) => string) {
@@ -72,30 +69,13 @@ export function weekNavigationActions(ctx: AppContext) {
 
   async function copyStep(): Promise<void> {
     ctx.actions.dropAutosave();
-    const k = get().weekStart;
-    const issued = ++runtime.weekRead;
-    const superseded = () => get().weekStart !== k || issued !== runtime.weekRead;
-    showStatus(ctx, copyingText, 'gray', { isLoading: true });
-    let rows: RowData[];
-    try {
-      rows = listOr<RowData>(await ctx.actions.enqueueWeekWrite(() => core.copyLastWeek(k)));
-    } catch (error) {
-      if (superseded()) return;
-      showStatus(ctx, `${copyFailedPrefix}${error}`, 'red', { isLoading: false });
-      return;
-    }
-    if (superseded()) return;
-    showStatus(ctx, copiedText(rows.length), 'green', {
-      rows,
-      rowsWeek: k,
-      savedRows: cloneRows(rows),
-      undoStack: [],
-      redoStack: [],
-      hasUnsavedChanges: false,
-      isLoading: false,
+    const shown = await readWeek(ctx, {
+      progress: copyingText,
+      send: (k) => ctx.actions.enqueueWeekWrite(() => core.copyLastWeek(k)),
+      shown: (rows, fields) => showStatus(ctx, copiedText(rows.length), 'green', fields),
+      failedPrefix: copyFailedPrefix,
     });
-    await ctx.actions.refreshBurn();
-    await ctx.actions.refreshInvoices();
+    if (shown) await ctx.actions.refreshBurnAndInvoices('inTurn');
   }
 
   async function clearStep(): Promise<void> {
@@ -118,7 +98,7 @@ export function weekNavigationActions(ctx: AppContext) {
       redoStack: [],
       hasUnsavedChanges: false,
     });
-    await Promise.all([ctx.actions.refreshBurn(), ctx.actions.refreshInvoices()]);
+    await ctx.actions.refreshBurnAndInvoices();
   }
 
   return {
@@ -174,5 +154,3 @@ export function weekNavigationActions(ctx: AppContext) {
     },
   };
 }
-
-export type WeekNavigationActions = ReturnType<typeof weekNavigationActions>;

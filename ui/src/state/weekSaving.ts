@@ -11,8 +11,10 @@ import * as core from '../ipc/commands';
 import { parseHours } from '../lib/hours';
 import { cloneRows, namesClient, rowsEqual } from '../lib/rows';
 import type { RowData } from '../lib/types';
-import type { AppContext, Runtime } from './context';
-import { autosaveDelayMs, statusHoldMs, type AppFields } from './fields';
+import type { FlushResult, WeekSavingActions } from './actionTypes';
+import type { AppContext } from './context';
+import { autosaveDelayMs, statusHoldMs } from './fields';
+import { rowsEditable } from './shared';
 import { setHeldStatus, showStatus } from './status';
 
 export const autosavedText = 'Autosaved.';
@@ -47,21 +49,46 @@ function storedPart(rows: RowData[]): { saved: RowData[]; unassigned: number } {
   return { saved, unassigned: rows.length - saved.length };
 }
 
-/** Whether the shown rows may be edited and saved now: read for the displayed week, no read under way. */
-export function rowsEditable(s: AppFields, runtime: Runtime): boolean {
-  return !s.isLoading && s.rowsWeek === s.weekStart && runtime.rowsLocked === 0;
-}
-
 /**
- * The outcome of a flush: saved (or nothing to save), or the error text of the failed save;
- * `unassigned` when the save went through but left out rows with hours that name no client.
+ * How an accepted save ended: another week displayed by then, rows changed meanwhile and to be
+ * saved again, saved, or saved without the rows that name no client (with the status naming them).
  */
-export type FlushResult = { ok: true } | { ok: false; error: string; unassigned?: boolean };
+type SaveEnd = { kind: 'otherWeek' | 'again' | 'saved' } | { kind: 'unassigned'; text: string };
 
-export function weekSavingActions(ctx: AppContext) {
+export function weekSavingActions(ctx: AppContext): WeekSavingActions {
   const { get, set, runtime } = ctx;
 
-  const refreshAfterSave = () => Promise.all([ctx.actions.refreshBurn(), ctx.actions.refreshInvoices()]);
+  /**
+   * The end of a save of `copy` under week k that the core accepted, for the manual save, the
+   * autosave and the flush alike. Nothing is applied when another week is displayed by then.
+   * Otherwise the saved copy becomes what the core kept; when the rows still equal the copy, the
+   * week is saved (`doneText`, held) or, with rows that name no client, still unsaved under the
+   * yellow text that names them, and burn and invoices are read again. Rows changed meanwhile are
+   * left unsaved for another pass: the autosave and the flush say nothing then, as their loop saves
+   * again; the manual save still reports the save it made and saves again itself while the rows may
+   * be edited.
+   */
+  async function endSave(k: string, copy: RowData[], doneText: string, manual: boolean): Promise<SaveEnd> {
+    const t = get();
+    if (t.weekStart !== k) return { kind: 'otherWeek' };
+    const changed = !rowsEqual(t.rows, copy);
+    const again = changed && (!manual || rowsEditable(t, runtime));
+    const { saved, unassigned } = storedPart(copy);
+    if (unassigned === 0 && (manual || !changed)) {
+      setHeldStatus(
+        ctx,
+        { savedRows: saved, hasUnsavedChanges: changed, status: doneText, statusColor: 'green' },
+        statusHoldMs,
+      );
+    } else if (again) {
+      set({ savedRows: saved, hasUnsavedChanges: true });
+    } else {
+      showStatus(ctx, unassignedHoursText(unassigned), 'yellow', { savedRows: saved, hasUnsavedChanges: true });
+    }
+    if (again) return { kind: 'again' };
+    await ctx.actions.refreshBurnAndInvoices();
+    return unassigned > 0 ? { kind: 'unassigned', text: unassignedHoursText(unassigned) } : { kind: 'saved' };
+  }
 
   /** Runs one write of a week after every write issued before it has answered. */
   function enqueueWeekWrite<T>(send: () => Promise<T>): Promise<T> {
@@ -115,25 +142,9 @@ export function weekSavingActions(ctx: AppContext) {
         showStatus(ctx, `${flushFailedPrefix}${error}`, 'red', { hasUnsavedChanges: true });
         return { ok: false, error: String(error) };
       }
-      const t = get();
-      if (t.weekStart !== k) return { ok: true };
-      const { saved, unassigned } = storedPart(copy);
-      if (rowsEqual(t.rows, copy) && unassigned > 0) {
-        const text = unassignedHoursText(unassigned);
-        showStatus(ctx, text, 'yellow', { savedRows: saved, hasUnsavedChanges: true });
-        await refreshAfterSave();
-        return { ok: false, error: text, unassigned: true };
-      }
-      if (rowsEqual(t.rows, copy)) {
-        setHeldStatus(
-          ctx,
-          { savedRows: cloneRows(copy), hasUnsavedChanges: false, status: flushedText, statusColor: 'green' },
-          statusHoldMs,
-        );
-        await refreshAfterSave();
-      } else {
-        set({ savedRows: saved, hasUnsavedChanges: true });
-      }
+      const end = await endSave(k, copy, flushedText, false);
+      if (end.kind === 'otherWeek') return { ok: true };
+      if (end.kind === 'unassigned') return { ok: false, error: end.text, unassigned: true };
     }
   }
 
@@ -199,25 +210,8 @@ export function weekSavingActions(ctx: AppContext) {
         showStatus(ctx, `${autosaveFailedPrefix}${error}`, 'red', fields);
         return false;
       }
-      const s = get();
-      if (s.weekStart !== k) return true;
-      const { saved, unassigned } = storedPart(copy);
-      if (rowsEqual(s.rows, copy) && unassigned > 0) {
-        showStatus(ctx, unassignedHoursText(unassigned), 'yellow', { savedRows: saved, hasUnsavedChanges: true });
-        await refreshAfterSave();
-        return false;
-      }
-      if (rowsEqual(s.rows, copy)) {
-        setHeldStatus(
-          ctx,
-          { savedRows: saved, hasUnsavedChanges: false, status: autosavedText, statusColor: 'green' },
-          statusHoldMs,
-        );
-        await refreshAfterSave();
-      } else {
-        set({ savedRows: saved, hasUnsavedChanges: true });
-      }
-      return true;
+      const end = await endSave(k, copy, autosavedText, false);
+      return end.kind !== 'unassigned';
     },
 
     /** Saves unsaved rows now; answers whether nothing unsaved is left (the red status says why not). */
@@ -243,26 +237,9 @@ export function weekSavingActions(ctx: AppContext) {
             showStatus(ctx, `${saveFailedPrefix}${error}`, 'red');
             return;
           }
-          const t = get();
-          if (t.weekStart !== k) return;
-          const changed = !rowsEqual(t.rows, copy);
+          const end = await endSave(k, copy, savedRowsText(copy.length), true);
           // Rows changed while the save was under way are saved too before the save ends.
-          const again = changed && rowsEditable(t, runtime);
-          const { saved, unassigned } = storedPart(copy);
-          if (unassigned === 0) {
-            setHeldStatus(
-              ctx,
-              { savedRows: saved, hasUnsavedChanges: changed, status: savedRowsText(copy.length), statusColor: 'green' },
-              statusHoldMs,
-            );
-          } else if (again) {
-            set({ savedRows: saved, hasUnsavedChanges: true });
-          } else {
-            showStatus(ctx, unassignedHoursText(unassigned), 'yellow', { savedRows: saved, hasUnsavedChanges: true });
-          }
-          if (again) continue;
-          await refreshAfterSave();
-          return;
+          if (end.kind !== 'again') return;
         }
       })();
       await track(operation);
@@ -278,5 +255,3 @@ export function weekSavingActions(ctx: AppContext) {
     },
   };
 }
-
-export type WeekSavingActions = ReturnType<typeof weekSavingActions>;
