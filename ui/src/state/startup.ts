@@ -3,7 +3,8 @@
 
 import * as core from '../ipc/commands';
 import { currentMonthKey } from '../lib/dates';
-import type { BurnSummary, ChangelogEntry, Client, ConfigPublic, InvoiceRecord } from '../lib/types';
+import { pick } from '../lib/pick';
+import { uiPrefKeys, type BurnSummary, type ChangelogEntry, type Client, type ConfigPublic, type InvoiceRecord } from '../lib/types';
 import type { AppContext } from './context';
 import type { RefreshOrder, StartupActions } from './actionTypes';
 import { prefsFromConfig, weekStartFor } from './fields';
@@ -127,14 +128,7 @@ export function startupActions(ctx: AppContext): StartupActions {
     saveUiPrefs(): void {
       const s = get();
       core
-        .saveUiPrefs({
-          compactView: s.compactView,
-          notesWrap: s.notesWrap,
-          burnCompact: s.burnCompact,
-          clientTabs: s.clientTabs,
-          activeClientId: s.activeClientId,
-          autoSave: s.autoSave,
-        })
+        .saveUiPrefs(pick(s, uiPrefKeys))
         .catch(() => undefined);
     },
   };
