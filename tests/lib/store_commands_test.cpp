@@ -1,5 +1,7 @@
-// The store commands through the dispatcher: argument reading order, texts passed untrimmed,
-// answers in record key order, and the store's lock under concurrent calls.
+// The store commands through the dispatcher: new client ids and record key order, the export
+// and open-file paths, the settings save's move of the hours, and the store's lock under
+// concurrent calls. Argument errors, untrimmed texts and the invoice status changes are golden
+// sessions (golden/commands/*.case).
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -33,25 +35,6 @@ TEST_F(StoreCommands, ClientsRoundTripWithANewId) {
                                             "billingModel", "retainerFee", "retainerHours", "rolloverHours",
                                             "warningPercent", "active"}));
   EXPECT_EQ(call("get_clients"), value("[" + saved.text + "]"));
-}
-
-TEST_F(StoreCommands, ClientArgumentErrorsNameTheArgument) {
-  struct Case {
-    std::string name, args, error;
-  };
-  const Case cases[] = {
-      {"save_client", R"({})",
-       "invalid args `client` for command `save_client`: command save_client missing required key client"},
-      {"save_client", R"({"client":null})", "invalid args `client` for command `save_client`: invalid type: null, expected struct Client"},
-      {"save_client", R"({"client":{"name":5}})",
-       "invalid args `client` for command `save_client`: invalid type: integer `5`, expected a string"},
-      {"save_client", R"({"client":{"billingModel":"retainerFlat","retainerFee":0}})",
-       "Monthly retainer fee is required for retainer billing models"},
-      {"delete_client", R"({"clientId":7})",
-       "invalid args `clientId` for command `delete_client`: invalid type: integer `7`, expected a string"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(call(c.name, c.args), error(c.error)) << c.name << " " << c.args;
-  EXPECT_FALSE(fs::exists(data_path()));
 }
 
 TEST_F(StoreCommands, TwoChangesSentTogetherAreBothKept) {
@@ -90,51 +73,11 @@ class InvoiceCommands : public StoreCommands {
   }
 };
 
-TEST_F(InvoiceCommands, WeekTextsArePassedUntrimmed) {
-  EXPECT_EQ(call("get_week_rows", R"({"weekStart":" 2026-05-18"})"), value("[]"));
-  const auto rows = ordered_json::parse(call("get_week_rows", R"({"weekStart":"2026-05-18"})").text);
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].dump(), R"({"clientId":"c1","clientName":"Acme Co","project":"Web","notes":"","days":["2","1h 30m","","","","",""]})");
-  EXPECT_EQ(call("get_burn_summaries", R"({"reference":"bad"})"), value("[]"));
-  EXPECT_EQ(call("get_monthly_invoices", R"({"reference":"bad"})"), error("Invalid reference date"));
-  EXPECT_EQ(call("get_invoice_months"), value(R"(["2026-05-01"])"));
-}
-
 TEST_F(InvoiceCommands, ABadRowStoresNothing) {
   const std::string before = read_whole(data_path());
   const auto answer = call("save_week_rows", R"({"weekStart":"2026-05-25","rows":[{"clientId":"c1","days":["1","","","","",""]}]})");
   EXPECT_EQ(answer, error("invalid args `rows` for command `save_week_rows`: invalid length 6, expected an array of length 7"));
   EXPECT_EQ(read_whole(data_path()), before);
-}
-
-TEST_F(InvoiceCommands, UpdateInvoiceStatusReadsInOrderAndKeepsWhatIsNotGiven) {
-  ASSERT_TRUE(call("update_invoice_status", R"({"clientId":"c1","month":"2026-05-01","status":"sent","locked":true,"sentAt":"2026-05-21"})").ok);
-  struct Case {
-    std::string args;
-    bool ok;
-    std::string error_or_key;
-    ordered_json want;
-  };
-  const Case cases[] = {
-      {R"({"status":5})", false,
-       "invalid args `clientId` for command `update_invoice_status`: command update_invoice_status missing required key clientId", {}},
-      {R"({"clientId":"c1","month":"2026-05-01","status":"paid","amountPaid":"5"})", false,
-       "invalid args `amountPaid` for command `update_invoice_status`: invalid type: string \"5\", expected f64", {}},
-      {R"({"clientId":"c1","month":"2026-05-01","status":"sent","sentAt":null,"locked":null})", true, "sentAt", "2026-05-21"},
-      {R"({"clientId":"c1","month":"2026-05-01","status":"sent"})", true, "locked", true},
-      {R"({"clientId":"c1","month":"2026-05-01","status":"sent","sentAt":"  "})", true, "sentAt", nullptr},
-      {R"({"clientId":"nobody","month":"2026-05-01","status":"sent"})", false, "Invoice not found", {}},
-  };
-  for (const auto& c : cases) {
-    const auto answer = call("update_invoice_status", c.args);
-    ASSERT_EQ(answer.ok, c.ok) << c.args << " " << answer.text;
-    if (!c.ok) {
-      EXPECT_EQ(answer.text, c.error_or_key) << c.args;
-      EXPECT_EQ(record()["status"], "sent") << c.args;
-    } else {
-      EXPECT_EQ(ordered_json::parse(answer.text)[c.error_or_key], c.want) << c.args;
-    }
-  }
 }
 
 TEST_F(InvoiceCommands, AutoPrintNotGivenMeansTheViewingFile) {

@@ -1,4 +1,5 @@
 import { act, render, screen } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
 import { StrictMode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { AppShell } from '../../src/components/AppShell';
@@ -6,7 +7,7 @@ import { StatusLine } from '../../src/components/StatusLine';
 import { suppressContextMenu } from '../../src/pageStart';
 import { createAppState, type AppState } from '../../src/state/appState';
 import { AppStateProvider } from '../../src/state/react';
-import { defaultConfig, FakeCore, makeRow } from '../support/fakeCore';
+import { defaultConfig, FakeCore, makeClient, makeRow } from '../support/fakeCore';
 
 // The whole frame starts against the fake core; a busy machine needs the room.
 vi.setConfig({ testTimeout: 20_000 });
@@ -16,7 +17,11 @@ beforeEach(() => {
   vi.setSystemTime(new Date(2026, 4, 20, 9, 0));
 });
 
+// A container of a finished test must not autosave into the next test's core.
+const started: AppState[] = [];
+
 afterEach(() => {
+  for (const app of started.splice(0)) app.actions.dropAutosave();
   vi.useRealTimers();
 });
 
@@ -108,6 +113,177 @@ describe('AppShell', () => {
     await screen.findByRole('status');
     act(() => app.set({ status: 'Autosaved.', statusColor: 'green' }));
     expect(screen.getByRole('status')).toHaveTextContent('Autosaved.');
+  });
+});
+
+async function renderFrame(data: ConstructorParameters<typeof FakeCore>[0] = {}) {
+  const core = new FakeCore({
+    config: defaultConfig(),
+    clients: [makeClient({ projects: ['Build'] })],
+    weeks: { '2026-05-18': [makeRow({ project: 'Build' })] },
+    ...data,
+  }).install();
+  const app: AppState = createAppState();
+  started.push(app);
+  render(
+    <AppStateProvider value={app}>
+      <AppShell />
+    </AppStateProvider>,
+  );
+  await screen.findByRole('status');
+  return { app, core, user: userEvent.setup({ delay: null }) };
+}
+
+function press(init: KeyboardEventInit, target: EventTarget = window) {
+  const event = new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init });
+  act(() => void target.dispatchEvent(event));
+  return event;
+}
+
+describe('shortcuts', () => {
+  it('do nothing before start-up has finished', async () => {
+    const core = new FakeCore().install();
+    core.hold('get_week_rows');
+    render(
+      <AppStateProvider value={createAppState()}>
+        <AppShell />
+      </AppStateProvider>,
+    );
+    expect(screen.getByText('Loading app...')).toBeInTheDocument();
+    expect(press({ key: 's', ctrlKey: true }).defaultPrevented).toBe(false);
+    expect(core.callsOf('save_week_rows')).toHaveLength(0);
+  });
+
+  it('save, undo and redo by the key and the stacks, and leave empty stacks to the field', async () => {
+    const { app } = await renderFrame();
+    const undo = vi.spyOn(app.actions, 'undo').mockImplementation(() => undefined);
+    const redo = vi.spyOn(app.actions, 'redo').mockImplementation(() => undefined);
+    const save = vi.spyOn(app.actions, 'saveCurrentWeek').mockResolvedValue();
+    const cases: { key: KeyboardEventInit; undo: number; redo: number; want: string }[] = [
+      { key: { key: 'z', ctrlKey: true }, undo: 0, redo: 0, want: 'none' },
+      { key: { key: 'z', ctrlKey: true }, undo: 1, redo: 0, want: 'undo' },
+      { key: { key: 'z', metaKey: true }, undo: 1, redo: 0, want: 'undo' },
+      { key: { key: 'Z', ctrlKey: true }, undo: 1, redo: 1, want: 'undo' },
+      { key: { key: 'z', ctrlKey: true, altKey: true }, undo: 1, redo: 0, want: 'undo' },
+      { key: { key: 'Z', ctrlKey: true, shiftKey: true }, undo: 1, redo: 0, want: 'none' },
+      { key: { key: 'Z', ctrlKey: true, shiftKey: true }, undo: 0, redo: 1, want: 'redo' },
+      { key: { key: 'y', ctrlKey: true }, undo: 0, redo: 1, want: 'redo' },
+      { key: { key: 'y', ctrlKey: true }, undo: 1, redo: 0, want: 'none' },
+      { key: { key: 'S', ctrlKey: true, shiftKey: true }, undo: 0, redo: 0, want: 'save' },
+      { key: { key: 's', metaKey: true }, undo: 0, redo: 0, want: 'save' },
+      { key: { key: 's' }, undo: 0, redo: 0, want: 'none' },
+      { key: { key: 'z' }, undo: 1, redo: 1, want: 'none' },
+    ];
+    for (const c of cases) {
+      const label = JSON.stringify(c);
+      act(() => app.set({ undoStack: Array(c.undo).fill([]), redoStack: Array(c.redo).fill([]) }));
+      for (const spy of [undo, redo, save]) spy.mockClear();
+      const event = press(c.key);
+      expect(event.defaultPrevented, label).toBe(c.want !== 'none');
+      expect([undo.mock.calls.length, redo.mock.calls.length, save.mock.calls.length], label).toEqual([
+        c.want === 'undo' ? 1 : 0,
+        c.want === 'redo' ? 1 : 0,
+        c.want === 'save' ? 1 : 0,
+      ]);
+    }
+  });
+
+  it('save the week while a dialog is open', async () => {
+    const { app, core } = await renderFrame({ changelog: [{ version: '0.1.0', date: '2026-05-01', summary: 'First.' }] });
+    act(() => app.actions.updateNotes(0, 'design'));
+    await act(async () => app.actions.setShowVersionLog(true));
+    press({ key: 's', ctrlKey: true }, screen.getByRole('dialog'));
+    await vi.waitFor(() => expect(core.callsOf('save_week_rows').length).toBeGreaterThan(0));
+  });
+});
+
+describe('update banner', () => {
+  it('shows its two forms and starts the next banner in the first', async () => {
+    const { app, user } = await renderFrame();
+    act(() => app.set({ updateBanner: '1.2.0', updateUrl: 'https://updates.example.invalid/1.2.0' }));
+    const banner = screen.getByRole('region', { name: 'Update' });
+    expect(banner).toHaveTextContent('Version 1.2.0 is available');
+    expect(banner.querySelector('strong')).toHaveTextContent('1.2.0');
+    await user.click(screen.getByRole('button', { name: 'Details' }));
+    expect(banner).toHaveTextContent('Version 1.2.0 is available from the configured update source.');
+    await user.click(screen.getByRole('button', { name: 'Dismiss' }));
+    expect(app.get().updateBanner).toBeNull();
+    expect(app.get().updateUrl).toBeNull();
+    expect(screen.queryByRole('region', { name: 'Update' })).toBeNull();
+    act(() => app.set({ updateBanner: '1.3.0', updateUrl: '' }));
+    expect(screen.getByRole('region', { name: 'Update' })).toHaveTextContent('Version 1.3.0 is available');
+    expect(screen.queryByRole('button', { name: 'Details' })).toBeNull();
+    await user.click(screen.getByRole('button', { name: 'Dismiss update' }));
+    expect(app.get().updateBanner).toBeNull();
+  });
+});
+
+describe('tabs and footer', () => {
+  it('read the tab figures again on every click, the shown tab included', async () => {
+    const { core, user } = await renderFrame();
+    const before = core.callsOf('get_burn_summaries').length;
+    await user.click(screen.getByRole('tab', { name: 'Work' }));
+    await vi.waitFor(() => expect(core.callsOf('get_burn_summaries')).toHaveLength(before + 1));
+    await user.click(screen.getByRole('tab', { name: 'Billing' }));
+    expect(screen.queryByRole('table')).toBeNull();
+    expect(screen.getByRole('button', { name: 'Switch to Work to add usage rows' })).toBeDisabled();
+  });
+
+  it('opens the version history from the footer and tags only the running version', async () => {
+    const changelog = [
+      { version: '0.2.0', date: '2026-06-01', summary: 'Client tabs.' },
+      { version: '0.1.0', date: 'May 2026', summary: 'First release.' },
+    ];
+    const { app, user } = await renderFrame({ changelog, version: '0.1.0' });
+    await user.click(screen.getByTitle('View version history'));
+    const entries = screen.getAllByTestId('version-entry');
+    expect(entries.map((e) => e.textContent)).toEqual(['v0.2.02026-06-01Client tabs.', 'v0.1.0currentMay 2026First release.']);
+    // Each entry stands beside a 2 px gray-100 rule, 16 px away from it.
+    for (const entry of entries) expect(entry).toHaveClass('border-l-2', 'border-gray-100', 'pl-4');
+    await user.keyboard('{Escape}');
+    expect(screen.getByRole('dialog', { name: 'Version History' })).toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: 'Close dialog' }));
+    expect(app.get().showVersionLog).toBe(false);
+    act(() => app.set({ appVersion: '9.9.9', showVersionLog: true }));
+    expect(screen.queryByText('current')).toBeNull();
+    act(() => app.set({ changelog: [] }));
+    expect(screen.getByText('No version history is available yet.')).toBeInTheDocument();
+  });
+});
+
+describe('unsaved-changes dialog', () => {
+  it('offers only the clear answer for clearing the week, and ignores Escape', async () => {
+    const { app, core, user } = await renderFrame();
+    act(() => app.actions.clearCurrentWeek());
+    const dialog = screen.getByRole('dialog', { name: 'Clear this week?' });
+    expect(dialog).toHaveTextContent('This will permanently clear all hours for the current week.');
+    expect([...dialog.querySelectorAll('button')].map((b) => b.textContent)).toEqual(['Cancel', 'Clear week']);
+    await user.keyboard('{Escape}');
+    expect(screen.getByRole('dialog')).toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: 'Clear week' }));
+    await vi.waitFor(() => expect(app.get().rows).toEqual([]));
+    expect(core.callsOf('save_week_rows').at(-1)).toEqual({ weekStart: '2026-05-18', rows: [] });
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+
+  it('saves and moves on with "Save and Go to next week", and keeps the rows on Cancel', async () => {
+    const { app, core, user } = await renderFrame({ config: defaultConfig({ autoSave: false }) });
+    await user.click(document.querySelector<HTMLElement>('[data-grid-cell="0-3"]')!);
+    await user.keyboard('2');
+    await user.click(screen.getByRole('button', { name: 'Next week' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Change week?' });
+    expect(dialog).toHaveTextContent('Unsaved grid changes are only in this app window until saved.');
+    expect([...dialog.querySelectorAll('button')].map((b) => b.textContent)).toEqual(['Cancel', 'Discard', 'Save and Go to next week']);
+    await user.click(screen.getByRole('button', { name: 'Cancel' }));
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(app.get().weekStart).toBe('2026-05-18');
+    expect(app.get().rows[0].days[0]).toBe('2');
+
+    await user.click(screen.getByRole('button', { name: 'Next week' }));
+    await user.click(await screen.findByRole('button', { name: 'Save and Go to next week' }));
+    await vi.waitFor(() => expect(app.get().weekStart).toBe('2026-05-25'));
+    expect(core.callsOf('save_week_rows')[0]).toMatchObject({ weekStart: '2026-05-18' });
+    expect((core.callsOf('save_week_rows')[0].rows as { days: string[] }[])[0].days[0]).toBe('2');
   });
 });
 

@@ -1,8 +1,101 @@
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
 import * as core from '../../src/ipc/commands';
 import * as shell from '../../src/ipc/shell';
 import { bridgeMissingText, errorText, invoke } from '../../src/ipc/transport';
 import { FakeCore, makeInvoice } from '../support/fakeCore';
+
+interface ContractCommand {
+  name: string;
+  args: { key: string; kind: string }[];
+}
+
+// The core's command index, shared with the core's dispatcher test.
+const contract = JSON.parse(
+  readFileSync(join(dirname(fileURLToPath(import.meta.url)), '../../../tests/fixtures/commands.json'), 'utf8'),
+) as { commands: ContractCommand[] };
+
+const isOptional = (arg: { kind: string }) => arg.kind.endsWith('?');
+
+/**
+ * A stand-in for any argument a wrapper takes: a text, a number, or a record whose every field is
+ * given (or, with `leaveOut`, whose fields of those names are not). Only the keys sent matter here.
+ */
+function anything(leaveOut: ReadonlySet<string> = new Set()): unknown {
+  const self: unknown = new Proxy(function given() {}, {
+    get: (_target, prop) => {
+      if (typeof prop === 'symbol') return undefined;
+      if (prop === 'toJSON' || prop === 'then') return undefined;
+      return leaveOut.has(prop) ? undefined : self;
+    },
+    apply: () => self,
+  });
+  return self;
+}
+
+interface Sent {
+  cmd: string;
+  keys: string[];
+}
+
+/** Calls one exported wrapper and reports the command it sent and the keys of its arguments. */
+async function sentBy(wrapper: (...args: unknown[]) => unknown, params: unknown[]): Promise<Sent[]> {
+  const sent: Sent[] = [];
+  window.__TALLYVANE__ = {
+    invoke: (cmd, args) => {
+      sent.push({ cmd, keys: Object.keys(args) });
+      return Promise.resolve(null);
+    },
+    convertFileSrc: () => '',
+  };
+  try {
+    await wrapper(...params);
+  } catch {
+    // Not a wrapper of one command; what it sent (nothing) tells.
+  }
+  return sent;
+}
+
+describe("command wrappers against the core's command index", () => {
+  // Every exported function, called with stand-ins of any type.
+  const wrappers = Object.entries(core as Record<string, unknown>).filter(
+    (entry): entry is [string, (...args: unknown[]) => unknown] => typeof entry[1] === 'function',
+  );
+
+  it('send every command of the core from one wrapper, with every key in the order the core reads them', async () => {
+    const byCommand = new Map<string, { wrapper: string; keys: string[] }[]>();
+    for (const [name, wrapper] of wrappers) {
+      const params = Array.from({ length: wrapper.length }, () => anything());
+      for (const { cmd, keys } of await sentBy(wrapper, params)) {
+        byCommand.set(cmd, [...(byCommand.get(cmd) ?? []), { wrapper: name, keys }]);
+      }
+    }
+    expect([...byCommand.keys()].sort()).toEqual(contract.commands.map((c) => c.name).sort());
+    for (const command of contract.commands) {
+      const senders = byCommand.get(command.name) ?? [];
+      expect(senders, command.name).toHaveLength(1);
+      expect(senders[0]?.keys, command.name).toEqual(command.args.map((a) => a.key));
+    }
+  });
+
+  it('leave out the optional keys that are not given', async () => {
+    for (const [name, wrapper] of wrappers) {
+      const everything = await sentBy(wrapper, Array.from({ length: wrapper.length }, () => anything()));
+      const command = contract.commands.find((c) => c.name === everything[0]?.cmd);
+      if (!command || !command.args.some(isOptional)) continue;
+      // Optional parameters come after the required ones; a record leaves its optional fields out.
+      const required = command.args.filter((a) => !isOptional(a));
+      const optionalKeys = new Set(command.args.filter(isOptional).map((a) => a.key));
+      const params = Array.from({ length: wrapper.length }, (_, i) =>
+        i < required.length ? anything(optionalKeys) : undefined,
+      );
+      const sent = await sentBy(wrapper, params);
+      expect(sent.map((s) => s.keys), name).toEqual([required.map((a) => a.key)]);
+    }
+  });
+});
 
 const values = {
   checkUpdates: true,
@@ -69,10 +162,9 @@ describe('command wrappers', () => {
     }
   });
 
-  it('send the settings keys in the order the command reads them, texts untrimmed', async () => {
+  it('send texts as typed, untrimmed', async () => {
     const fake = new FakeCore().install();
     await core.saveConfig({ ...values });
-    expect(Object.keys(fake.calls[0].args)).toEqual(Object.keys(values));
     expect(fake.calls[0].args.consultantName).toBe('  Ada  ');
   });
 
