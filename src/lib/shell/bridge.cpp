@@ -9,7 +9,7 @@
 #include "lib/command_envelope.h"
 #include "lib/shell/gobject_ptr.h"
 #include "lib/shell/main_thread.h"
-#include "lib/shell/navigation_policy.h"
+#include "lib/navigation_policy.h"
 #include "lib/shell/page_assets.h"
 
 namespace tv {
