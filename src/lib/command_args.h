@@ -1,8 +1,9 @@
-// Reading a command's arguments from its argument object, one at a time in parameter order,
-// with the argument errors the page has always seen:
+// The one way a command reads its arguments: `required` and `optional`, one key at a time in
+// parameter order, with the argument errors the page has always seen:
 //   invalid args `weekStart` for command `get_week_rows`: command get_week_rows missing required key weekStart
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,16 @@ class CommandArgs {
     return read<T>(key, *value);
   }
 
+  // The same read into a record's field, for commands that take many arguments (see
+  // first_failure); `out` is left as it was when the read fails.
+  template <class T>
+  Status required(std::string_view key, T& out) const {
+    auto value = required<T>(key);
+    if (!value) return value.take_error();
+    out = std::move(*value);
+    return {};
+  }
+
   // An optional argument: an absent key and a JSON null both mean "not given".
   template <class T>
   Result<std::optional<T>> optional(std::string_view key) const {
@@ -67,5 +78,14 @@ class CommandArgs {
   const nlohmann::ordered_json& args_;
   bool bytes_;
 };
+
+// The first of `reads` that failed, in the order written (the argument the page hears about),
+// or success when every one was read.
+inline Status first_failure(std::initializer_list<Status> reads) {
+  for (const Status& read : reads) {
+    if (!read) return read;
+  }
+  return {};
+}
 
 }  // namespace tv

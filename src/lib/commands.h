@@ -32,12 +32,12 @@ void command_update_invoice_status(CommandContext&, const CommandMessage&);
 void command_export_period_csv(CommandContext&, const CommandMessage&);
 void command_export_invoice_html(CommandContext&, const CommandMessage&);
 void command_export_invoice_pdf(CommandContext&, const CommandMessage&);
-void command_open_export_file(CommandContext&, const CommandMessage&);
 void command_export_data_backup(CommandContext&, const CommandMessage&);
 void command_restore_data_backup(CommandContext&, const CommandMessage&);
 
-// The application itself (commands_app.cpp).
+// The application and its desktop (commands_app.cpp).
 void command_get_changelog(CommandContext&, const CommandMessage&);
 void command_check_for_update(CommandContext&, const CommandMessage&);
+void command_open_export_file(CommandContext&, const CommandMessage&);
 
 }  // namespace tv

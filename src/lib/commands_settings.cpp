@@ -16,30 +16,6 @@ namespace tv {
 
 namespace {
 
-// Reads required arguments in order into `out`; the first that fails is the answer.
-class Reader {
- public:
-  explicit Reader(const CommandMessage& message) : args_(message) {}
-
-  template <class T>
-  Reader& operator()(std::string_view key, T& out) {
-    if (failed_) return *this;
-    auto value = args_.required<T>(key);
-    if (!value) {
-      failed_ = value.take_error();
-    } else {
-      out = std::move(*value);
-    }
-    return *this;
-  }
-
-  const std::optional<Error>& failed() const { return failed_; }
-
- private:
-  CommandArgs args_;
-  std::optional<Error> failed_;
-};
-
 struct SaveConfigArgs {
   bool check_updates = false;
   std::string consultant_name;
@@ -140,10 +116,16 @@ void command_get_config(CommandContext&, const CommandMessage& message) {
 
 void command_save_ui_prefs(CommandContext& context, const CommandMessage& message) {
   UiPrefs prefs;
-  Reader read(message);
-  read("compactView", prefs.compact_view)("notesWrap", prefs.notes_wrap)("burnCompact", prefs.burn_compact)(
-      "clientTabs", prefs.client_tabs)("activeClientId", prefs.active_client_id)("autoSave", prefs.auto_save);
-  if (read.failed()) return message.responder.reject(read.failed()->message);
+  const CommandArgs args(message);
+  const Status read = first_failure({
+      args.required("compactView", prefs.compact_view),
+      args.required("notesWrap", prefs.notes_wrap),
+      args.required("burnCompact", prefs.burn_compact),
+      args.required("clientTabs", prefs.client_tabs),
+      args.required("activeClientId", prefs.active_client_id),
+      args.required("autoSave", prefs.auto_save),
+  });
+  if (!read) return message.responder.reject(read.error());
   answer_result(message.responder, save_ui_prefs(prefs, context.clock));
 }
 
@@ -159,15 +141,26 @@ void command_validate_branding_image(CommandContext&, const CommandMessage& mess
 
 void command_save_config(CommandContext& context, const CommandMessage& message) {
   SaveConfigArgs a;
-  Reader read(message);
-  read("checkUpdates", a.check_updates)("consultantName", a.consultant_name)(
-      "consultantLogoPath", a.consultant_logo_path)("exportFolder", a.export_folder)(
-      "updateSourceUrl", a.update_source_url)("dateFormat", a.date_format)("weekStartDay", a.week_start_day)(
-      "currencyCode", a.currency_code)("currencySymbol", a.currency_symbol)(
-      "consultantAddress", a.consultant_address)("invoiceTerms", a.invoice_terms)("taxLabel", a.tax_label)(
-      "taxRate", a.tax_rate)("paymentInstructions", a.payment_instructions)(
-      "invoiceNumberPrefix", a.invoice_number_prefix)("nextInvoiceNumber", a.next_invoice_number);
-  if (read.failed()) return message.responder.reject(read.failed()->message);
+  const CommandArgs args(message);
+  const Status read = first_failure({
+      args.required("checkUpdates", a.check_updates),
+      args.required("consultantName", a.consultant_name),
+      args.required("consultantLogoPath", a.consultant_logo_path),
+      args.required("exportFolder", a.export_folder),
+      args.required("updateSourceUrl", a.update_source_url),
+      args.required("dateFormat", a.date_format),
+      args.required("weekStartDay", a.week_start_day),
+      args.required("currencyCode", a.currency_code),
+      args.required("currencySymbol", a.currency_symbol),
+      args.required("consultantAddress", a.consultant_address),
+      args.required("invoiceTerms", a.invoice_terms),
+      args.required("taxLabel", a.tax_label),
+      args.required("taxRate", a.tax_rate),
+      args.required("paymentInstructions", a.payment_instructions),
+      args.required("invoiceNumberPrefix", a.invoice_number_prefix),
+      args.required("nextInvoiceNumber", a.next_invoice_number),
+  });
+  if (!read) return message.responder.reject(read.error());
 
   // The images are prepared before the settings lock is taken: a large logo takes seconds,
   // and the window's own preference saves wait for that lock.

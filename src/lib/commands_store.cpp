@@ -1,7 +1,6 @@
 // The store commands: each reads its arguments, queues exactly one store operation, and
 // answers once the store is free again. The answer is encoded on a worker, after the store
 // was released, so a long list never holds up the next command.
-#include <array>
 #include <exception>
 #include <utility>
 
@@ -13,20 +12,10 @@
 #include "retainer/data_store.h"
 #include "retainer/exported_files.h"
 #include "retainer/invoices.h"
-#include "support/files.h"
 
 namespace tv {
 
 namespace {
-
-// "open_export_file" opens only what an export command of this run wrote.
-constexpr std::string_view kNotExportedText = "Only a file exported in this session can be opened: ";
-
-// Without a desktop (the test host) every file still gets its checks, and then this failure.
-class NoOpener final : public SystemOpener {
- public:
-  Status open(const std::string&) override { return fail("no desktop application launcher is available"); }
-};
 
 // Queues `op` (DataStore& -> Result<T> or Status) in the command's turn and answers its
 // outcome. An operation that throws is answered with the exception's text; the store goes on
@@ -46,22 +35,6 @@ void run_on_store(CommandContext& context, const CommandMessage& message, Op op)
   } else {
     context.store.enqueue(std::move(job));
   }
-}
-
-// Reads the required texts named by `keys` into `out`, in order; the first failure is answered.
-template <std::size_t N>
-bool read_texts(const CommandMessage& message, const std::array<std::string_view, N>& keys,
-                std::array<std::string, N>& out) {
-  const CommandArgs args(message);
-  for (std::size_t i = 0; i < N; ++i) {
-    auto text = args.required<std::string>(keys[i]);
-    if (!text) {
-      message.responder.reject(text.error());
-      return false;
-    }
-    out[i] = std::move(*text);
-  }
-  return true;
 }
 
 // An export answered with its path, remembered so that "open_export_file" may open it.
@@ -93,10 +66,10 @@ void command_delete_client(CommandContext& context, const CommandMessage& messag
 }
 
 void command_get_week_rows(CommandContext& context, const CommandMessage& message) {
-  std::array<std::string, 1> a;
-  if (!read_texts<1>(message, {"weekStart"}, a)) return;
+  auto week = CommandArgs(message).required<std::string>("weekStart");
+  if (!week) return message.responder.reject(week.error());
   run_on_store(context, message,
-               [week = std::move(a[0])](DataStore& store) { return Result<WeekRows>(store.get_week(week)); });
+               [week = std::move(*week)](DataStore& store) { return Result<WeekRows>(store.get_week(week)); });
 }
 
 void command_save_week_rows(CommandContext& context, const CommandMessage& message) {
@@ -111,24 +84,24 @@ void command_save_week_rows(CommandContext& context, const CommandMessage& messa
 }
 
 void command_copy_last_week(CommandContext& context, const CommandMessage& message) {
-  std::array<std::string, 1> a;
-  if (!read_texts<1>(message, {"weekStart"}, a)) return;
+  auto week = CommandArgs(message).required<std::string>("weekStart");
+  if (!week) return message.responder.reject(week.error());
   run_on_store(context, message,
-               [week = std::move(a[0])](DataStore& store) { return store.copy_last_week(week); });
+               [week = std::move(*week)](DataStore& store) { return store.copy_last_week(week); });
 }
 
 void command_get_burn_summaries(CommandContext& context, const CommandMessage& message) {
-  std::array<std::string, 1> a;
-  if (!read_texts<1>(message, {"reference"}, a)) return;
-  run_on_store(context, message, [&context, reference = std::move(a[0])](DataStore& store) {
+  auto reference = CommandArgs(message).required<std::string>("reference");
+  if (!reference) return message.responder.reject(reference.error());
+  run_on_store(context, message, [&context, reference = std::move(*reference)](DataStore& store) {
     return Result<std::vector<BurnSummary>>(burn_summaries(store, reference, context.clock));
   });
 }
 
 void command_get_monthly_invoices(CommandContext& context, const CommandMessage& message) {
-  std::array<std::string, 1> a;
-  if (!read_texts<1>(message, {"reference"}, a)) return;
-  run_on_store(context, message, [&context, reference = std::move(a[0])](DataStore& store) {
+  auto reference = CommandArgs(message).required<std::string>("reference");
+  if (!reference) return message.responder.reject(reference.error());
+  run_on_store(context, message, [&context, reference = std::move(*reference)](DataStore& store) {
     return sync_monthly_invoices(store, reference, context.clock);
   });
 }
@@ -139,17 +112,25 @@ void command_get_invoice_months(CommandContext& context, const CommandMessage& m
 }
 
 void command_reassign_invoice_number(CommandContext& context, const CommandMessage& message) {
-  std::array<std::string, 2> a;
-  if (!read_texts<2>(message, {"clientId", "month"}, a)) return;
-  run_on_store(context, message, [&context, a = std::move(a)](DataStore& store) {
-    return reassign_invoice_number(store, a[0], a[1], context.clock);
-  });
+  const CommandArgs args(message);
+  auto client_id = args.required<std::string>("clientId");
+  if (!client_id) return message.responder.reject(client_id.error());
+  auto month = args.required<std::string>("month");
+  if (!month) return message.responder.reject(month.error());
+  run_on_store(context, message,
+               [&context, client_id = std::move(*client_id), month = std::move(*month)](DataStore& store) {
+                 return reassign_invoice_number(store, client_id, month, context.clock);
+               });
 }
 
 void command_update_invoice_status(CommandContext& context, const CommandMessage& message) {
-  std::array<std::string, 3> a;
-  if (!read_texts<3>(message, {"clientId", "month", "status"}, a)) return;
   const CommandArgs args(message);
+  auto client_id = args.required<std::string>("clientId");
+  if (!client_id) return message.responder.reject(client_id.error());
+  auto month = args.required<std::string>("month");
+  if (!month) return message.responder.reject(month.error());
+  auto status = args.required<std::string>("status");
+  if (!status) return message.responder.reject(status.error());
   auto amount_paid = args.optional<double>("amountPaid");
   if (!amount_paid) return message.responder.reject(amount_paid.error());
   auto locked = args.optional<bool>("locked");
@@ -157,62 +138,56 @@ void command_update_invoice_status(CommandContext& context, const CommandMessage
   auto sent_at = args.optional<std::string>("sentAt");
   if (!sent_at) return message.responder.reject(sent_at.error());
   run_on_store(context, message,
-               [&context, a = std::move(a), amount_paid = *amount_paid, locked = *locked,
-                sent_at = std::move(*sent_at)](DataStore& store) mutable {
-                 return set_invoice_status(store, a[0], a[1], std::move(a[2]), amount_paid, locked,
+               [&context, client_id = std::move(*client_id), month = std::move(*month), status = std::move(*status),
+                amount_paid = *amount_paid, locked = *locked, sent_at = std::move(*sent_at)](DataStore& store) mutable {
+                 return set_invoice_status(store, client_id, month, std::move(status), amount_paid, locked,
                                            std::move(sent_at), context.clock);
                });
 }
 
 void command_export_period_csv(CommandContext& context, const CommandMessage& message) {
-  std::array<std::string, 1> a;
-  if (!read_texts<1>(message, {"reference"}, a)) return;
-  auto folder = CommandArgs(message).optional<std::string>("exportFolder");
+  const CommandArgs args(message);
+  auto reference = args.required<std::string>("reference");
+  if (!reference) return message.responder.reject(reference.error());
+  auto folder = args.optional<std::string>("exportFolder");
   if (!folder) return message.responder.reject(folder.error());
   run_on_store(context, message,
-               [&context, reference = std::move(a[0]), folder = std::move(*folder)](DataStore& store) {
+               [&context, reference = std::move(*reference), folder = std::move(*folder)](DataStore& store) {
                  return remembered(context, export_period_csv(store, reference, folder));
                });
 }
 
 void command_export_invoice_html(CommandContext& context, const CommandMessage& message) {
-  std::array<std::string, 2> a;
-  if (!read_texts<2>(message, {"clientId", "month"}, a)) return;
   const CommandArgs args(message);
+  auto client_id = args.required<std::string>("clientId");
+  if (!client_id) return message.responder.reject(client_id.error());
+  auto month = args.required<std::string>("month");
+  if (!month) return message.responder.reject(month.error());
   auto folder = args.optional<std::string>("exportFolder");
   if (!folder) return message.responder.reject(folder.error());
   auto auto_print = args.optional<bool>("autoPrint");
   if (!auto_print) return message.responder.reject(auto_print.error());
   run_on_store(context, message,
-               [&context, a = std::move(a), folder = std::move(*folder),
+               [&context, client_id = std::move(*client_id), month = std::move(*month), folder = std::move(*folder),
                 print = auto_print->value_or(false)](DataStore& store) {
-                 return remembered(context, export_invoice_html(store, a[0], a[1], folder, print, context.clock));
+                 return remembered(context,
+                                   export_invoice_html(store, client_id, month, folder, print, context.clock));
                });
 }
 
 void command_export_invoice_pdf(CommandContext& context, const CommandMessage& message) {
-  std::array<std::string, 2> a;
-  if (!read_texts<2>(message, {"clientId", "month"}, a)) return;
-  auto folder = CommandArgs(message).optional<std::string>("exportFolder");
+  const CommandArgs args(message);
+  auto client_id = args.required<std::string>("clientId");
+  if (!client_id) return message.responder.reject(client_id.error());
+  auto month = args.required<std::string>("month");
+  if (!month) return message.responder.reject(month.error());
+  auto folder = args.optional<std::string>("exportFolder");
   if (!folder) return message.responder.reject(folder.error());
   run_on_store(context, message,
-               [&context, a = std::move(a), folder = std::move(*folder)](DataStore& store) {
-                 return remembered(context, export_invoice_pdf(store, a[0], a[1], folder, context.clock));
+               [&context, client_id = std::move(*client_id), month = std::move(*month),
+                folder = std::move(*folder)](DataStore& store) {
+                 return remembered(context, export_invoice_pdf(store, client_id, month, folder, context.clock));
                });
-}
-
-void command_open_export_file(CommandContext& context, const CommandMessage& message) {
-  std::array<std::string, 1> a;
-  if (!read_texts<1>(message, {"path"}, a)) return;
-  // Works on the path alone: no store, no lock.
-  const std::string& path = a[0];
-  if (!context.exports.contains(path)) {
-    // A path that does not exist gets the same answer as for any file that has gone.
-    if (!path_exists(path)) return message.responder.reject(std::string(kFileDoesNotExistText) + path);
-    return message.responder.reject(std::string(kNotExportedText) + path);
-  }
-  NoOpener none;
-  answer_result(message.responder, open_path_with_system(context.opener ? *context.opener : none, path));
 }
 
 void command_export_data_backup(CommandContext& context, const CommandMessage& message) {
@@ -224,10 +199,10 @@ void command_export_data_backup(CommandContext& context, const CommandMessage& m
 }
 
 void command_restore_data_backup(CommandContext& context, const CommandMessage& message) {
-  std::array<std::string, 1> a;
-  if (!read_texts<1>(message, {"backupPath"}, a)) return;
+  auto path = CommandArgs(message).required<std::string>("backupPath");
+  if (!path) return message.responder.reject(path.error());
   run_on_store(context, message,
-               [path = std::move(a[0])](DataStore& store) { return store.restore_data_backup(path); });
+               [path = std::move(*path)](DataStore& store) { return store.restore_data_backup(path); });
 }
 
 }  // namespace tv

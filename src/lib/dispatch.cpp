@@ -1,6 +1,7 @@
 // Name matching and the command index, in registration order.
 #include "lib/dispatch.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "lib/command_result.h"
@@ -50,9 +51,19 @@ constexpr CommandEntry kCommands[] = {
     {"check_for_update", Runs::OnWorker, command_check_for_update},
 };
 
-// Every command name is 10 to 24 bytes long: anything else is refused without a comparison.
-constexpr std::size_t kShortestName = 10;
-constexpr std::size_t kLongestName = 24;
+// A name shorter or longer than every command's is refused without a comparison. The bounds
+// come from the table itself, so a new command of any length is always found.
+constexpr std::size_t kShortestName = [] {
+  std::size_t shortest = kCommands[0].name.size();
+  for (const auto& entry : kCommands) shortest = std::min(shortest, entry.name.size());
+  return shortest;
+}();
+constexpr std::size_t kLongestName = [] {
+  std::size_t longest = 0;
+  for (const auto& entry : kCommands) longest = std::max(longest, entry.name.size());
+  return longest;
+}();
+static_assert(kShortestName > 0 && kShortestName <= kLongestName, "every command has a name");
 
 const CommandEntry* find_command(std::string_view name) {
   if (name.size() < kShortestName || name.size() > kLongestName) return nullptr;

@@ -35,6 +35,13 @@ TEST_F(IpcHost, RunsAScriptedSessionAgainstTheRealCore) {
   EXPECT_EQ(host.ask(R"({"id":5,"cmd":"get_clients"})")["value"][0]["id"], id);
   EXPECT_EQ(host.ask(R"({"id":6,"cmd":"delete_client","args":{}})").dump(),
             R"({"id":6,"ok":false,"error":"invalid args `clientId` for command `delete_client`: command delete_client missing required key clientId"})");
+  // Null arguments are no arguments, as in the window.
+  EXPECT_EQ(host.ask(R"({"id":61,"cmd":"delete_client","args":null})").dump(),
+            R"({"id":61,"ok":false,"error":"invalid args `clientId` for command `delete_client`: command delete_client missing required key clientId"})");
+  EXPECT_EQ(host.ask(R"({"id":62,"cmd":"plugin:dialog|open"})").dump(),
+            R"({"id":62,"ok":false,"error":"Command plugin:dialog|open not found"})");
+  EXPECT_EQ(host.ask(R"({"id":63})").dump(),
+            R"({"id":63,"ok":false,"error":"request must be a JSON object with a text \"cmd\""})");
 
   const auto changelog = host.ask(R"({"id":7,"cmd":"get_changelog"})");
   EXPECT_EQ(changelog["value"][0]["version"], "0.1.0");

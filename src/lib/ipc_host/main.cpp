@@ -14,33 +14,24 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/changelog.h"
+#include "lib/command_envelope.h"
 #include "lib/command_result.h"
 #include "lib/dispatch.h"
 #include "lib/runtime.h"
+#include "lib/shell_permissions.h"
 #include "lib/store_state.h"
 #include "retainer/config.h"
 #include "retainer/data_store.h"
 #include "support/clock.h"
-#include "support/json.h"
 
 namespace {
 
 using nlohmann::ordered_json;
 
-constexpr std::string_view kVersionCommand = "plugin:app|version";
-constexpr std::string_view kShellCommandPrefix = "plugin:";
-constexpr std::string_view kTooDeep = "request is nested too deeply: ";
-
 class Output {
  public:
   void write(const ordered_json& id, const tv::CommandAnswer& answer) {
-    std::string line = "{\"id\":" + id.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-    if (answer.ok) {
-      line += ",\"ok\":true,\"value\":" + answer.text + "}";
-    } else {
-      line += ",\"ok\":false,\"error\":" +
-              ordered_json(answer.text).dump(-1, ' ', false, ordered_json::error_handler_t::replace) + "}";
-    }
+    const std::string line = tv::reply_envelope(answer, &id);
     std::lock_guard lock(mutex_);
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
@@ -81,25 +72,19 @@ int main() {
   while (std::getline(std::cin, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     output.expect_answer();
-    // A line nested thousands deep would exhaust the stack in the copies of the parsed value,
-    // so depth is refused before anything is built; such a request has no id to answer with.
-    if (auto nesting = tv::json::check_nesting(line); !nesting) {
-      output.write(ordered_json(), {false, std::string(kTooDeep) + nesting.error()});
+    tv::CommandRequest request = tv::parse_command_request(line, tv::kIpcHostRefusals);
+    if (request.refused) {
+      output.write(request.id, {false, std::move(*request.refused)});
       continue;
     }
-    const auto request = ordered_json::parse(line, nullptr, /*allow_exceptions=*/false);
-    if (request.is_discarded() || !request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
-      const ordered_json id = request.is_object() && request.contains("id") ? request["id"] : ordered_json();
-      output.write(id, {false, "request must be a JSON object with a text \"cmd\""});
-      continue;
-    }
-    const ordered_json id = request.contains("id") ? request["id"] : ordered_json();
-    tv::CommandMessage message{request["cmd"].get<std::string>(),
-                               request.contains("args") ? request["args"] : ordered_json::object(), false,
-                               tv::Responder([&output, id](tv::CommandAnswer answer) { output.write(id, answer); })};
-    if (message.name == kVersionCommand) {
+    tv::CommandMessage message{std::move(request.cmd), std::move(request.args), false,
+                               tv::Responder([&output, id = request.id](tv::CommandAnswer answer) {
+                                 output.write(id, answer);
+                               })};
+    // Of the shell's own commands only the version is there without a window.
+    if (message.name == tv::kAppVersionKey) {
       message.responder.resolve(tv::encode_command_result(std::string(tv::kAppVersion)));
-    } else if (message.name.starts_with(kShellCommandPrefix)) {
+    } else if (tv::is_shell_command(message.name)) {
       message.responder.reject(tv::command_not_found_text(message.name));
     } else {
       tv::dispatch_command(context, std::move(message));

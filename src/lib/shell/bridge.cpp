@@ -6,9 +6,10 @@
 #include <string>
 #include <thread>
 
-#include "lib/shell/bridge_envelope.h"
+#include "lib/command_envelope.h"
 #include "lib/shell/gobject_ptr.h"
-#include "lib/shell/navigation_policy.h"
+#include "lib/shell/main_thread.h"
+#include "lib/navigation_policy.h"
 #include "lib/shell/page_assets.h"
 
 namespace tv {
@@ -45,25 +46,13 @@ struct PendingReply {
 
 using Pending = std::shared_ptr<PendingReply>;
 
-gboolean deliver_on_main(gpointer data) {
-  (*static_cast<Pending*>(data))->deliver();
-  return G_SOURCE_REMOVE;
-}
-
-void destroy_pending(gpointer data) { delete static_cast<Pending*>(data); }
-
 void send(std::thread::id main_thread, Pending pending, const CommandAnswer& answer) {
   pending->envelope = reply_envelope(answer);
   if (std::this_thread::get_id() == main_thread) {
     pending->deliver();
     return;
   }
-  // An idle source always runs on the thread that runs the default main context.
-  GSource* source = g_idle_source_new();
-  g_source_set_priority(source, G_PRIORITY_DEFAULT);
-  g_source_set_callback(source, deliver_on_main, new Pending(std::move(pending)), destroy_pending);
-  g_source_attach(source, g_main_context_default());
-  g_source_unref(source);
+  post_to_main([pending = std::move(pending)] { pending->deliver(); });
 }
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
@@ -77,13 +66,13 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     return TRUE;
   }
   if (!jsc_value_is_string(value)) {
-    send(main_thread, pending, CommandAnswer{false, "The bridge request is not a JSON object"});
+    send(main_thread, pending, CommandAnswer{false, std::string(kBridgeRefusals.not_an_object)});
     return TRUE;
   }
   GCharPtr text(jsc_value_to_string(value));
-  auto request = parse_bridge_request(text.get());
-  if (!request) {
-    send(main_thread, pending, CommandAnswer{false, request.error()});
+  CommandRequest request = parse_command_request(text.get(), kBridgeRefusals);
+  if (request.refused) {
+    send(main_thread, pending, CommandAnswer{false, std::move(*request.refused)});
     return TRUE;
   }
 
@@ -94,7 +83,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     send(main_thread, std::move(pending), answer);
   });
   pending.reset();
-  state->route(CommandMessage{std::move(request->cmd), std::move(request->args), false, std::move(responder)});
+  state->route(CommandMessage{std::move(request.cmd), std::move(request.args), false, std::move(responder)});
   return TRUE;
 }
 

@@ -7,7 +7,7 @@
 
 #include "lib/shell/gobject_ptr.h"
 #include "lib/shell/main_window_spec.h"
-#include "lib/shell/navigation_policy.h"
+#include "lib/navigation_policy.h"
 #include "lib/shell/page_assets.h"
 #include "lib/shell/uri_schemes.h"
 

@@ -1,5 +1,7 @@
 // The desktop services on GTK and GIO: the native (portal-aware) file chooser, the default
 // handlers for addresses and files, and the file manager's D-Bus interface for revealing.
+#include "lib/shell/system_desktop.h"
+
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
@@ -7,7 +9,7 @@
 #include "lib/shell/gobject_ptr.h"
 #include "lib/shell/main_window.h"
 #include "lib/shell/main_window_spec.h"
-#include "lib/shell/shell_commands.h"
+#include "lib/shell_commands.h"
 
 namespace tv {
 namespace {

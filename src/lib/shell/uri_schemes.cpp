@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "lib/shell/asset_scope.h"
+#include "lib/asset_scope.h"
 #include "lib/shell/gobject_ptr.h"
-#include "lib/shell/navigation_policy.h"
+#include "lib/navigation_policy.h"
 #include "lib/shell/page_assets.h"
 #include "support/folders.h"
 

@@ -1,5 +1,5 @@
 // The shell's own commands, with a fake desktop that records what it was asked to do.
-#include "lib/shell/shell_commands.h"
+#include "lib/shell_commands.h"
 
 #include <gtest/gtest.h>
 

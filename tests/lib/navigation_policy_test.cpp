@@ -1,5 +1,5 @@
 // The navigation lock: only the page's own origin.
-#include "lib/shell/navigation_policy.h"
+#include "lib/navigation_policy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The asset scheme's scope check. Kept free of GLib so the whole rule is one readable,
 // testable function; the percent decoding is the few lines it needs.
-#include "lib/shell/asset_scope.h"
+#include "lib/asset_scope.h"
 
 #include <sys/stat.h>
 

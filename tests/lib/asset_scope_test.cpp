@@ -1,11 +1,11 @@
 // The asset scheme's scope: only regular files inside "<local data>/tallyvane".
-#include "lib/shell/asset_scope.h"
+#include "lib/asset_scope.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "temp_folder.h"
+#include "lib/shell/temp_folder.h"
 
 namespace tv {
 namespace {

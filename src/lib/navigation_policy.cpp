@@ -1,5 +1,5 @@
 // The navigation lock of the web view.
-#include "lib/shell/navigation_policy.h"
+#include "lib/navigation_policy.h"
 
 namespace tv {
 

@@ -1,5 +1,5 @@
 // The window's permission table and the opener's address scope.
-#include "lib/shell/shell_permissions.h"
+#include "lib/shell_permissions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The shell's own commands that the page calls, "plugin:<part>|<command>": the version, the
 // file dialog and the opener. Each is checked against the window's permissions first; the
-// desktop work itself goes through Desktop, which tests replace with a fake.
+// desktop work itself goes through Desktop, which the window supplies (system_desktop.h) and
+// tests replace with a fake. Nothing here needs a window.
 #pragma once
 
 #include <functional>
@@ -40,10 +41,6 @@ class Desktop {
   // Opens a file with its default application.
   virtual void open_file(const std::string& path, std::function<void(Status)> done) = 0;
 };
-
-// The real desktop: GTK's native file chooser, GIO's default handlers and the file manager's
-// D-Bus interface.
-std::unique_ptr<Desktop> make_system_desktop();
 
 struct ShellServices {
   Desktop& desktop;

@@ -1,5 +1,5 @@
 // The page's media-type table.
-#include "lib/shell/media_types.h"
+#include "lib/media_types.h"
 
 #include <array>
 #include <string>

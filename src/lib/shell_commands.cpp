@@ -1,10 +1,10 @@
 // Routing and argument reading of the shell's own commands.
-#include "lib/shell/shell_commands.h"
+#include "lib/shell_commands.h"
 
 #include "lib/changelog.h"
 #include "lib/command_args.h"
 #include "lib/command_result.h"
-#include "lib/shell/shell_permissions.h"
+#include "lib/shell_permissions.h"
 #include "support/json.h"
 
 namespace tv {

@@ -1,5 +1,5 @@
 // The permission table of window "main" and the opener's address scope.
-#include "lib/shell/shell_permissions.h"
+#include "lib/shell_permissions.h"
 
 #include <array>
 
