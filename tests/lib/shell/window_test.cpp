@@ -243,18 +243,22 @@ TEST(Program, ADataFileThatDoesNotReadIsKeptAndNamedInAWarningOverTheWindow) {
     if (found.empty()) std::this_thread::sleep_for(100ms);
   }
   EXPECT_FALSE(found.empty()) << "no warning window";
+
+  // The page's start-up saves the (empty) ledger, which first sets the unreadable bytes aside
+  // beside it. That save comes some time after the window shows: wait for it before closing.
+  const auto kept_aside = [&] {
+    for (const auto& entry : std::filesystem::directory_iterator(home / "data/tallyvane")) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("tallyvane_data.json.unreadable-", 0) != 0) continue;
+      std::ifstream in(entry.path());
+      return std::string(std::istreambuf_iterator<char>(in), {}) == broken;
+    }
+    return false;
+  };
+  bool kept = false;
+  for (int round = 0; round < 300 && !(kept = kept_aside()); ++round) std::this_thread::sleep_for(100ms);
   probe.write_line("close");
   EXPECT_EQ(probe.wait(10s), std::optional<int>(0));
-
-  // The page's start-up saves the (empty) ledger; the unreadable bytes live on beside it.
-  bool kept = false;
-  for (const auto& entry : std::filesystem::directory_iterator(home / "data/tallyvane")) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("tallyvane_data.json.unreadable-", 0) == 0) {
-      std::ifstream in(entry.path());
-      kept = std::string(std::istreambuf_iterator<char>(in), {}) == broken;
-    }
-  }
   EXPECT_TRUE(kept);
 }
 

@@ -496,11 +496,12 @@ describe.skipIf(!hostPath)('the first day of the week on the real core', () => {
     await dialog.waitFor({ state: 'hidden' });
 
     await expect.poll(() => page.getByTestId('week-label').textContent()).toBe('2026-05-17 - 2026-05-23');
-    expect(await dayHeadings(page)).toEqual(['Sun05-17', 'Mon05-18', 'Tue05-19', 'Wed05-20', 'Thu05-21', 'Fri05-22', 'Sat05-23']);
-    expect(await dayCells(page)).toEqual(['', '2', '', '', '', '', '']);
+    // The week label moves before the grid shows the week read again: wait for the grid too.
+    await expect.poll(() => dayHeadings(page)).toEqual(['Sun05-17', 'Mon05-18', 'Tue05-19', 'Wed05-20', 'Thu05-21', 'Fri05-22', 'Sat05-23']);
+    await expect.poll(() => dayCells(page)).toEqual(['', '2', '', '', '', '', '']);
     await page.getByTitle('Next week').click();
     await expect.poll(() => page.getByTestId('week-label').textContent()).toBe('2026-05-24 - 2026-05-30');
-    expect(await dayCells(page)).toEqual(['1.5', '', '', '', '', '', '']);
+    await expect.poll(() => dayCells(page)).toEqual(['1.5', '', '', '', '', '', '']);
     // Stored under the Sunday weeks; nothing is left under the Monday key.
     const moved = (days: string[]) => [{ clientId: acme.id, clientName: 'Acme', project: 'General', notes: '', days }];
     expect(await host.must('get_week_rows', { weekStart: '2026-05-17' })).toEqual(moved(['', '2', '', '', '', '', '']));
