@@ -22,7 +22,6 @@ TEST(Changelog, AnswersTheCheckedInHistoryOnEveryCall) {
 
 TEST(Changelog, NewestEntryIsThisBuildsVersion) {
   EXPECT_EQ(get_changelog().front().version, kAppVersion);
-  EXPECT_EQ(kAppVersion, "0.1.0");
 }
 
 }  // namespace
