@@ -10,10 +10,10 @@
 
 #include "support/text.h"
 
-// The update manifest a fresh install checks, a build setting (TALLYVANE_UPDATE_URL in CMake).
-// Without one it lies on a reserved domain, so nothing is sent to a host nobody configured.
+// The update manifest a fresh install checks: the build setting TALLYVANE_UPDATE_URL in CMake,
+// whose default lies on a reserved domain, so nothing is sent to a host nobody configured.
 #ifndef TALLYVANE_UPDATE_SOURCE_URL
-#define TALLYVANE_UPDATE_SOURCE_URL "https://updates.tallyvane.invalid/update.json"
+#error "TALLYVANE_UPDATE_SOURCE_URL comes from the build (the CMake setting TALLYVANE_UPDATE_URL)"
 #endif
 
 namespace tv {

@@ -6,6 +6,7 @@
 #include <Magick++.h>
 
 #include "command_fixture.h"
+#include "retainer/config_defaults.h"
 
 namespace tv {
 namespace {
@@ -59,8 +60,12 @@ class SettingsCommands : public testing::CommandTest {
 };
 
 TEST_F(SettingsCommands, GetConfigAnswersTheDefaultsAndWritesNothing) {
-  const std::string golden = read_whole(fs::path(TALLYVANE_TEST_DATA) / "golden/commands/get_config_defaults.json");
+  // The default update address is a build setting, so the golden answer names it by a mark.
+  std::string golden = read_whole(fs::path(TALLYVANE_TEST_DATA) / "golden/commands/get_config_defaults.json");
   ASSERT_FALSE(golden.empty());
+  const std::string mark = "$UPDATE_URL";
+  ASSERT_NE(golden.find(mark), std::string::npos);
+  golden.replace(golden.find(mark), mark.size(), default_update_source_url());
   EXPECT_EQ(call("get_config", R"({"anything":1})"), value(golden));
   EXPECT_FALSE(fs::exists(settings_path()));
 
