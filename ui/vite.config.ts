@@ -4,11 +4,12 @@ import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { appIcon } from './build-settings/appIcon';
 import { pageDefines } from './build-settings/defines';
+import { versionDefines } from './build-settings/version';
 
 export default defineConfig({
   base: './',
   plugins: [appIcon(), react()],
-  define: pageDefines(),
+  define: { ...pageDefines(), ...versionDefines() },
   build: {
     outDir: 'dist',
     emptyOutDir: true,

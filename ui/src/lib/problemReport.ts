@@ -1,11 +1,13 @@
 // The prefilled problem report the help dialog opens in the user's e-mail program.
 
+import { programVersion } from './version';
+
 declare const __TALLYVANE_SUPPORT_EMAIL__: string;
 
 /** Fixed when the page is built; see build-settings/defines.ts. */
 export const supportAddress: string = __TALLYVANE_SUPPORT_EMAIL__;
 
-export const fallbackReportVersion = '0.1.0';
+export const fallbackReportVersion = programVersion;
 
 /** The web view's user-agent text, else its platform text, else "Unknown". */
 export function systemText(nav: { userAgent?: string; platform?: string } = navigator): string {

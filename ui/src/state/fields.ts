@@ -1,6 +1,7 @@
 // The fields of the page's state container, their defaults and the container's constants.
 
 import { currentMonthKey, currentWeekStart } from '../lib/dates';
+import { programVersion } from '../lib/version';
 import type {
   BurnSummary,
   ChangelogEntry,
@@ -17,7 +18,7 @@ export const statusHoldMs = 2500;
 export const undoLimit = 100;
 
 /** The version shown when the shell does not tell it. */
-export const fallbackVersion = '0.1.0';
+export const fallbackVersion = programVersion;
 
 export type ExportFormat = 'pdf' | 'html';
 
