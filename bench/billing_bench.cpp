@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "ledger_fixture.h"
-#include "retainer/burn.h"
-#include "retainer/data_store.h"
-#include "retainer/invoices.h"
+#include "retainer/billing/burn.h"
+#include "retainer/ledger/data_store.h"
+#include "retainer/billing/invoices.h"
 
 namespace {
 

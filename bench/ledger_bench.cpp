@@ -3,8 +3,8 @@
 // reads every cell).
 #include <benchmark/benchmark.h>
 
-#include "retainer/data_store.h"
-#include "retainer/hours.h"
+#include "retainer/ledger/data_store.h"
+#include "retainer/ledger/hours.h"
 #include "support/dates.h"
 
 namespace {

@@ -14,9 +14,9 @@
 
 #include <fmt/format.h>
 
-#include "retainer/clients.h"
-#include "retainer/config_defaults.h"
-#include "retainer/hours.h"
+#include "retainer/ledger/clients.h"
+#include "retainer/settings/config_defaults.h"
+#include "retainer/ledger/hours.h"
 
 namespace tv::bench {
 namespace {

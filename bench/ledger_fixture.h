@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "retainer/invoice_export_view.h"
-#include "retainer/store_data.h"
+#include "retainer/documents/invoice_export_view.h"
+#include "retainer/ledger/store_data.h"
 #include "support/clock.h"
 #include "support/dates.h"
 

@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include "ledger_fixture.h"
-#include "retainer/embedded_font.h"
-#include "retainer/html_invoice.h"
-#include "retainer/pdf_invoice.h"
+#include "retainer/documents/embedded_font.h"
+#include "retainer/documents/html_invoice.h"
+#include "retainer/documents/pdf_invoice.h"
 
 namespace {
 

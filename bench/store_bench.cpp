@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "ledger_fixture.h"
-#include "retainer/data_store.h"
+#include "retainer/ledger/data_store.h"
 #include "support/files.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "ledger_fixture.h"
-#include "retainer/data_store.h"
-#include "retainer/html_invoice.h"
+#include "retainer/ledger/data_store.h"
+#include "retainer/documents/html_invoice.h"
 #include "support/files.h"
 
 int main(int argc, char** argv) {

@@ -7,4 +7,4 @@ find_file(TALLYVANE_DEJAVU_SANS_TTF DejaVuSans.ttf
 set(tallyvane_font_source ${CMAKE_BINARY_DIR}/generated/dejavu_sans_font.cpp)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/dejavu_sans_font.cpp.in ${tallyvane_font_source} @ONLY)
 set_source_files_properties(${tallyvane_font_source} PROPERTIES OBJECT_DEPENDS ${TALLYVANE_DEJAVU_SANS_TTF})
-target_sources(tallyvane_retainer PRIVATE ${tallyvane_font_source})
+target_sources(tallyvane_documents PRIVATE ${tallyvane_font_source})

@@ -6,7 +6,7 @@
 #include "lib/runtime.h"
 #include "lib/store_state.h"
 #include "lib/update_check.h"
-#include "retainer/exported_files.h"
+#include "retainer/documents/exported_files.h"
 #include "support/clock.h"
 
 namespace tv {

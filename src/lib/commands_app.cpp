@@ -5,8 +5,8 @@
 #include "lib/command_result.h"
 #include "lib/commands.h"
 #include "lib/update_check.h"
-#include "retainer/config.h"
-#include "retainer/exported_files.h"
+#include "retainer/settings/config.h"
+#include "retainer/documents/exported_files.h"
 #include "support/files.h"
 
 namespace tv {

@@ -6,10 +6,10 @@
 #include "lib/command_args.h"
 #include "lib/command_result.h"
 #include "lib/commands.h"
-#include "retainer/branding.h"
-#include "retainer/config.h"
-#include "retainer/config_defaults.h"
-#include "retainer/config_public.h"
+#include "retainer/branding/branding.h"
+#include "retainer/settings/config.h"
+#include "retainer/settings/config_defaults.h"
+#include "retainer/settings/config_public.h"
 #include "support/text.h"
 
 namespace tv {

@@ -7,11 +7,11 @@
 #include "lib/command_args.h"
 #include "lib/command_result.h"
 #include "lib/commands.h"
-#include "retainer/client.h"
-#include "retainer/burn.h"
-#include "retainer/data_store.h"
-#include "retainer/exported_files.h"
-#include "retainer/invoices.h"
+#include "retainer/ledger/client.h"
+#include "retainer/billing/burn.h"
+#include "retainer/ledger/data_store.h"
+#include "retainer/documents/exported_files.h"
+#include "retainer/billing/invoices.h"
 
 namespace tv {
 

@@ -11,7 +11,7 @@
 #include <mutex>
 
 #include "lib/runtime.h"
-#include "retainer/data_store.h"
+#include "retainer/ledger/data_store.h"
 
 namespace tv {
 

@@ -1,17 +1,63 @@
-# Settings, ledger, billing, documents and the command functions.
-tallyvane_layer(tallyvane_retainer src/retainer)
-if(TARGET tallyvane_retainer)
-  pkg_check_modules(MAGICKPP REQUIRED IMPORTED_TARGET Magick++)
-  # libharu ships no pkg-config file.
-  find_library(HPDF_LIBRARY hpdf REQUIRED)
-  find_path(HPDF_INCLUDE_DIR hpdf.h REQUIRED)
-  target_include_directories(tallyvane_retainer PUBLIC ${HPDF_INCLUDE_DIR})
-  target_link_libraries(tallyvane_retainer PUBLIC tallyvane_support PkgConfig::MAGICKPP ${HPDF_LIBRARY})
-  target_compile_definitions(tallyvane_retainer PRIVATE TALLYVANE_UPDATE_SOURCE_URL="${TALLYVANE_UPDATE_URL}")
-endif()
-if(TARGET tallyvane_retainer)
-  # The PDF invoice decodes its logo with libpng and carries the DejaVu Sans font.
-  find_package(PNG REQUIRED)
-  target_link_libraries(tallyvane_retainer PUBLIC PNG::PNG)
-  include(${PROJECT_SOURCE_DIR}/resources/dejavu_sans.cmake)
-endif()
+# The retainer core, one library per subsystem. Each uses only the ones above it:
+# settings -> ledger -> billing -> documents, and documents the branding.
+
+# The settings file: reading, normalising, saving, the defaults and the older file's import.
+tallyvane_library(tallyvane_settings FOLDER retainer/settings USES support SOURCES
+  config.cpp
+  config_defaults.cpp
+  config_legacy.cpp
+  config_public.cpp)
+target_link_libraries(tallyvane_settings PUBLIC tallyvane_support)
+target_compile_definitions(tallyvane_settings PRIVATE TALLYVANE_UPDATE_SOURCE_URL="${TALLYVANE_UPDATE_URL}")
+
+# The ledger: the data file, clients, weeks and their rows, the invoice records, backups.
+tallyvane_library(tallyvane_ledger FOLDER retainer/ledger USES retainer/settings support SOURCES
+  backups.cpp
+  client.cpp
+  clients.cpp
+  data_store.cpp
+  hours.cpp
+  invoice_record.cpp
+  row_data.cpp
+  store_data.cpp
+  week_start.cpp
+  weeks.cpp)
+target_link_libraries(tallyvane_ledger PUBLIC tallyvane_settings)
+
+# Billing: the month's burn, the invoice records' life and their numbers.
+tallyvane_library(tallyvane_billing FOLDER retainer/billing USES retainer/ledger retainer/settings support SOURCES
+  burn.cpp
+  export_names.cpp
+  invoice_numbers.cpp
+  invoices.cpp
+  month_days.cpp)
+target_link_libraries(tallyvane_billing PUBLIC tallyvane_ledger)
+
+# The logo: checking, decoding and storing the image the invoices carry.
+tallyvane_library(tallyvane_branding FOLDER retainer/branding USES support SOURCES
+  branding.cpp
+  image_codec.cpp)
+pkg_check_modules(MAGICKPP REQUIRED IMPORTED_TARGET Magick++)
+target_link_libraries(tallyvane_branding PUBLIC tallyvane_support PkgConfig::MAGICKPP)
+
+# The documents: HTML and PDF invoices, the CSV export and the exported files.
+tallyvane_library(tallyvane_documents FOLDER retainer/documents
+  USES retainer/billing retainer/branding retainer/ledger retainer/settings support SOURCES
+  exported_files.cpp
+  html_invoice.cpp
+  html_text.cpp
+  invoice_export_view.cpp
+  money_text.cpp
+  pdf_drawing.cpp
+  pdf_invoice.cpp
+  pdf_texts.cpp
+  pdf_writer.cpp
+  truetype_check.cpp)
+# libharu ships no pkg-config file. The PDF invoice decodes its logo with libpng and carries the
+# DejaVu Sans font.
+find_library(HPDF_LIBRARY hpdf REQUIRED)
+find_path(HPDF_INCLUDE_DIR hpdf.h REQUIRED)
+find_package(PNG REQUIRED)
+target_include_directories(tallyvane_documents PRIVATE ${HPDF_INCLUDE_DIR})
+target_link_libraries(tallyvane_documents PUBLIC tallyvane_billing tallyvane_branding PRIVATE ${HPDF_LIBRARY} PNG::PNG)
+include(${PROJECT_SOURCE_DIR}/resources/dejavu_sans.cmake)

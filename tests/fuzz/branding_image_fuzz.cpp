@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "retainer/image_codec.h"
+#include "retainer/branding/image_codec.h"
 
 using tv::fuzz_testing::check;
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "retainer/store_data.h"
+#include "retainer/ledger/store_data.h"
 
 using tv::fuzz_testing::check;
 

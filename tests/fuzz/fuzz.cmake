@@ -1,25 +1,28 @@
-# Fuzz targets for the readers of outside input: one program per "<name>_fuzz.cpp", each a
-# LLVMFuzzerTestOneInput. By default each is linked with a small runner and its saved inputs
+# Fuzz targets for the readers of outside input: one program per "<name>_fuzz.cpp" listed below,
+# each a LLVMFuzzerTestOneInput. By default each is linked with a small runner and its saved inputs
 # (corpus/<name>/) run as a unit test, on any compiler. With TALLYVANE_LIBFUZZER (clang,
 # see scripts/fuzz) they are libFuzzer programs instead, and the test replays the corpus.
 option(TALLYVANE_LIBFUZZER "Build the fuzz targets as libFuzzer programs (clang)" OFF)
 
-# The targets that drive the command layer (the dispatcher, the update check) need it built.
-set(tallyvane_fuzz_on_commands command_args update_manifest)
+# Each target and the library it drives.
+set(tallyvane_fuzz_targets
+  branding_image:tallyvane_branding
+  command_args:tallyvane_commands
+  data_file:tallyvane_ledger
+  date:tallyvane_support
+  hours:tallyvane_ledger
+  legacy_settings:tallyvane_settings
+  settings_file:tallyvane_settings
+  update_manifest:tallyvane_commands)
 
-file(GLOB tallyvane_fuzz_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_fuzz.cpp)
-foreach(source ${tallyvane_fuzz_sources})
-  get_filename_component(stem ${source} NAME_WE)
-  string(REGEX REPLACE "_fuzz$" "" name ${stem})
+tallyvane_listed(${CMAKE_CURRENT_LIST_DIR}/fuzz_runner.cpp)
+foreach(target IN LISTS tallyvane_fuzz_targets)
+  string(REPLACE ":" ";" target ${target})
+  list(GET target 0 name)
+  list(GET target 1 library)
+  set(source ${CMAKE_CURRENT_LIST_DIR}/${name}_fuzz.cpp)
   set(program fuzz_${name})
   set(corpus ${CMAKE_CURRENT_LIST_DIR}/corpus/${name})
-  set(library tallyvane_retainer)
-  if(name IN_LIST tallyvane_fuzz_on_commands)
-    if(NOT TARGET tallyvane_commands)
-      continue()
-    endif()
-    set(library tallyvane_commands)
-  endif()
   add_executable(${program} ${source})
   target_include_directories(${program} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
   target_link_libraries(${program} PRIVATE ${library})
@@ -31,5 +34,6 @@ foreach(source ${tallyvane_fuzz_sources})
     target_sources(${program} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/fuzz_runner.cpp)
     add_test(NAME fuzz_corpus_${name} COMMAND ${program} ${corpus})
   endif()
+  tallyvane_listed(${source})
   set_tests_properties(fuzz_corpus_${name} PROPERTIES LABELS unit)
 endforeach()

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "retainer/config.h"
-#include "retainer/config_defaults.h"
-#include "retainer/config_legacy.h"
+#include "retainer/settings/config.h"
+#include "retainer/settings/config_defaults.h"
+#include "retainer/settings/config_legacy.h"
 #include "support/text.h"
 
 using tv::fuzz_testing::check;

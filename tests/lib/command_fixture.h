@@ -18,7 +18,7 @@
 #include "lib/dispatch.h"
 #include "lib/runtime.h"
 #include "lib/store_state.h"
-#include "retainer/data_store.h"
+#include "retainer/ledger/data_store.h"
 #include "support/clock.h"
 
 namespace tv::testing {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "command_fixture.h"
-#include "retainer/config.h"
+#include "retainer/settings/config.h"
 #include "support/json.h"
 
 namespace tv {

@@ -6,7 +6,7 @@
 #include <Magick++.h>
 
 #include "command_fixture.h"
-#include "retainer/config_defaults.h"
+#include "retainer/settings/config_defaults.h"
 
 namespace tv {
 namespace {

@@ -20,8 +20,8 @@
 #include "lib/runtime.h"
 #include "lib/shell_permissions.h"
 #include "lib/store_state.h"
-#include "retainer/config.h"
-#include "retainer/data_store.h"
+#include "retainer/settings/config.h"
+#include "retainer/ledger/data_store.h"
 #include "support/clock.h"
 
 namespace {

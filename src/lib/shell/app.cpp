@@ -21,8 +21,8 @@
 #include "lib/shell/startup_notice.h"
 #include "lib/shell/system_desktop.h"
 #include "lib/store_state.h"
-#include "retainer/config.h"
-#include "retainer/data_store.h"
+#include "retainer/settings/config.h"
+#include "retainer/ledger/data_store.h"
 #include "support/clock.h"
 
 namespace tv {

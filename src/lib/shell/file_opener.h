@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "retainer/exported_files.h"
+#include "retainer/documents/exported_files.h"
 #include "support/result.h"
 
 namespace tv {

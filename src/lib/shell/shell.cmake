@@ -71,13 +71,22 @@ add_custom_command(OUTPUT ${shell_out}/tallyvane_resources.c
   DEPENDS ${shell_out}/tallyvane.gresource.xml ${resource_inputs}
   COMMENT "Building the program's resources")
 
-file(GLOB shell_sources CONFIGURE_DEPENDS ${shell_dir}/*.cpp)
-list(REMOVE_ITEM shell_sources ${shell_dir}/main.cpp)
-add_library(tallyvane_shell STATIC ${shell_sources} ${shell_out}/tallyvane_resources.c)
-target_include_directories(tallyvane_shell PUBLIC ${PROJECT_SOURCE_DIR}/src)
+tallyvane_library(tallyvane_shell FOLDER lib/shell WINDOW
+  USES lib retainer/documents retainer/ledger retainer/settings support SOURCES
+  app.cpp
+  bridge.cpp
+  file_opener.cpp
+  main_thread.cpp
+  main_window.cpp
+  page_assets.cpp
+  startup_notice.cpp
+  system_desktop.cpp
+  uri_schemes.cpp)
+target_sources(tallyvane_shell PRIVATE ${shell_out}/tallyvane_resources.c)
 target_link_libraries(tallyvane_shell PUBLIC PkgConfig::SHELL_DEPS nlohmann_json::nlohmann_json Threads::Threads)
 target_link_libraries(tallyvane_shell PUBLIC tallyvane_commands)
 
 add_executable(tallyvane ${shell_dir}/main.cpp)
+tallyvane_listed(${shell_dir}/main.cpp)
 target_link_libraries(tallyvane PRIVATE tallyvane_shell)
 set_target_properties(tallyvane PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

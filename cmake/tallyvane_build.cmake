@@ -1,0 +1,54 @@
+# How the program's libraries, programs and tests are declared.
+#
+# Every library is one folder of src/ whose sources are listed by name, and says which folders it
+# may use. Building it checks that no file of the folder includes a header from any other folder
+# (cmake/check_includes.cmake), so the dependencies point one way; linking names the same
+# libraries. A .cpp file under src/ or tests/ that no list names stops the configure step, so a
+# misnamed or nested file cannot drop out of the build unseen.
+
+# tallyvane_library(<name> FOLDER <folder under src/> SOURCES <file>... [USES <folder>...] [WINDOW])
+# WINDOW: the folder may include GTK, GLib and WebKit; no other may.
+function(tallyvane_library name)
+  cmake_parse_arguments(arg "WINDOW" "FOLDER" "SOURCES;USES" ${ARGN})
+  set(folder ${PROJECT_SOURCE_DIR}/src/${arg_FOLDER})
+  list(TRANSFORM arg_SOURCES PREPEND ${folder}/)
+  add_library(${name} STATIC ${arg_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  tallyvane_listed(${arg_SOURCES})
+
+  file(GLOB checked CONFIGURE_DEPENDS ${folder}/*.h ${folder}/*.cpp)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include_checks)
+  set(stamp ${CMAKE_BINARY_DIR}/include_checks/${name}.checked)
+  string(REPLACE ";" "," uses "${arg_USES}")
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}/src -DFOLDER=${arg_FOLDER} "-DUSES=${uses}"
+            -DWINDOW=${arg_WINDOW} -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake
+    DEPENDS ${checked} ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake
+    COMMENT "Checking what src/${arg_FOLDER} includes"
+    VERBATIM)
+  add_custom_target(${name}_includes DEPENDS ${stamp})
+  add_dependencies(${name} ${name}_includes)
+endfunction()
+
+# Records source files as named by a list of the build.
+function(tallyvane_listed)
+  set_property(GLOBAL APPEND PROPERTY TALLYVANE_LISTED_SOURCES ${ARGN})
+endfunction()
+
+# Stops the configure step when a .cpp or .c file under src/ or tests/ is in no list. The window's
+# folders are left out when the shell is not built.
+function(tallyvane_check_every_source_listed)
+  file(GLOB_RECURSE present CONFIGURE_DEPENDS
+       ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.c
+       ${PROJECT_SOURCE_DIR}/tests/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.c)
+  if(NOT TALLYVANE_BUILD_SHELL)
+    list(FILTER present EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/(src|tests)/lib/shell/")
+  endif()
+  get_property(listed GLOBAL PROPERTY TALLYVANE_LISTED_SOURCES)
+  list(REMOVE_ITEM present ${listed})
+  if(present)
+    list(TRANSFORM present REPLACE "^${PROJECT_SOURCE_DIR}/" "")
+    list(JOIN present "\n  " shown)
+    message(FATAL_ERROR "These files are in no source list of the build:\n  ${shown}")
+  endif()
+endfunction()

@@ -1,0 +1,274 @@
+// Monthly invoice records: the synchronisation from the month's burn, numbering, status and
+// payment changes, the export count and the months that hold records.
+#include "retainer/billing/invoices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "retainer/billing/burn.h"
+#include "retainer/ledger/clients.h"
+#include "retainer/settings/config_defaults.h"
+#include "retainer/billing/month_days.h"
+#include "support/dates.h"
+#include "support/numbers.h"
+#include "support/text.h"
+
+namespace tv {
+namespace {
+
+// Answered by the settings change of a synchronisation that handed out no number, so that the
+// settings file is left as it is. Never shown: the synchronisation goes on past it.
+
+// Where the export count stops.
+constexpr std::uint32_t kCounterCeiling = std::numeric_limits<std::uint32_t>::max();
+
+double above_zero_or_zero(double v) { return v > 0.0 ? v : 0.0; }
+
+// The amount as the documents show it: two decimals of the exact value, half to even.
+double round_to_cents(double v) { return parse_decimal(format_fixed(v, 2)).value_or(v); }
+
+// Paid means the payment covers the amount due as the invoice shows it, so that paying the
+// amount on the invoice settles it even when the due amount carries fractions of a cent.
+bool is_paid(double amount_paid, double amount_due) {
+  const double due = round_to_cents(amount_due);
+  return due > 0.0 && round_to_cents(amount_paid) >= due;
+}
+
+bool matches(const InvoiceRecord& r, std::string_view client_id, std::string_view month) {
+  return r.clientId == client_id && r.month == month;
+}
+
+InvoiceRecord* find_record(DataStore& store, std::string_view client_id, std::string_view month) {
+  auto& list = store.data.invoices;
+  auto it = std::find_if(list.begin(), list.end(), [&](const InvoiceRecord& r) { return matches(r, client_id, month); });
+  return it == list.end() ? nullptr : &*it;
+}
+
+const Client* find_client(const DataStore& store, std::string_view id) {
+  const auto& list = store.data.clients;
+  auto it = std::find_if(list.begin(), list.end(), [&](const Client& c) { return c.id == id; });
+  return it == list.end() ? nullptr : &*it;
+}
+
+// What one client is billed for the month.
+struct Billing {
+  const BurnSummary* summary;
+  double used = 0.0;
+  double rate = 0.0;
+  std::string model;
+  double fee = 0.0;
+  double included = 0.0;
+  double overage = 0.0;
+  double amount_due = 0.0;
+
+  bool nothing_to_bill() const { return used <= kZeroEpsilon && fee <= kZeroEpsilon && amount_due <= kZeroEpsilon; }
+  // Every number the record would store: one that is not finite would make the data file
+  // unreadable.
+  bool finite() const {
+    return std::isfinite(used) && std::isfinite(included) && std::isfinite(overage) && std::isfinite(amount_due);
+  }
+};
+
+Billing bill(const DataStore& store, const BurnSummary& summary, double tax_rate) {
+  Billing b{&summary};
+  if (const Client* client = find_client(store, summary.clientId)) {
+    b.rate = client->hourlyRate;
+    b.model = normalize_billing_model(client->billingModel);
+    b.fee = above_zero_or_zero(client->retainerFee);
+  } else {
+    b.model = normalize_billing_model("");
+  }
+  b.used = summary.usedHours;
+  b.included = summary.includedHours;
+  b.overage = above_zero_or_zero(b.used - b.included);
+
+  const double rate = above_zero_or_zero(b.rate);
+  double amount = 0.0;
+  if (b.model == kBillingRetainerPlusOverage) {
+    amount = b.fee + rate * b.overage;
+  } else if (b.model == kBillingRetainerFlat) {
+    amount = b.fee;
+  } else {
+    amount = rate * above_zero_or_zero(b.used);
+  }
+  const double tax = std::isnan(tax_rate) ? 0.0 : std::clamp(tax_rate, 0.0, 100.0);
+  b.amount_due = (tax * amount) / 100.0 + amount;
+  return b;
+}
+
+void apply_amounts(InvoiceRecord& r, const Billing& b) {
+  r.usedHours = b.used;
+  r.hourlyRate = b.rate;
+  r.billingModel = b.model;
+  r.retainerFee = b.fee;
+  r.includedHours = b.included;
+  r.overageHours = b.overage;
+  r.amountDue = b.amount_due;
+}
+
+// Applies one client's billing to the month's records; answers whether a number was handed out.
+Result<bool> sync_client(DataStore& store, const Billing& b, const std::string& month_key, const std::string& now,
+                         Config& settings, InvoiceNumbersInUse& in_use) {
+  const BurnSummary& s = *b.summary;
+  auto& list = store.data.invoices;
+  if (b.nothing_to_bill()) {
+    // Only what nobody relies on goes: a locked record, or one with a payment, stays as it is.
+    std::erase_if(list, [&](const InvoiceRecord& r) {
+      return matches(r, s.clientId, month_key) && !r.locked && !(r.amountPaid > 0.0);
+    });
+    return false;
+  }
+  if (InvoiceRecord* r = find_record(store, s.clientId, month_key)) {
+    r->clientName = s.clientName;
+    if (r->locked) return false;
+    apply_amounts(*r, b);
+    r->status = is_paid(r->amountPaid, r->amountDue) ? kInvoicePaid : kInvoiceUnpaid;
+    r->updatedAt = now;
+    return false;
+  }
+  auto number = assign_invoice_number(settings, in_use);
+  if (!number) return number.take_error();
+  InvoiceRecord r;
+  r.clientId = s.clientId;
+  r.clientName = s.clientName;
+  r.month = month_key;
+  apply_amounts(r, b);
+  r.amountPaid = 0.0;
+  r.status = kInvoiceUnpaid;
+  r.locked = false;
+  r.updatedAt = now;
+  r.invoiceNumber = std::move(*number);
+  r.exportCount = 0;
+  in_use.add(r);
+  list.push_back(std::move(r));
+  return true;
+}
+
+}  // namespace
+
+Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::string_view reference,
+                                                         const Clock& clock) {
+  const auto month = month_bounds(reference);
+  if (!month) return fail(std::string(kInvalidReferenceDate));
+  const std::string month_key = format_date(month->first);
+  const std::string now = now_rfc3339(clock);
+  const std::vector<BurnSummary> summaries = burn_summaries(store, reference, clock);
+
+  // Records handed numbers that the settings file never counted would let the next call hand
+  // out the same numbers again, so a failed settings save puts the records back as they were.
+  const std::vector<InvoiceRecord> before = store.data.invoices;
+  Status settings_saved = update_settings(clock, [&](Config& settings) -> Result<SettingsWrite> {
+    std::vector<Billing> bills;
+    bills.reserve(summaries.size());
+    for (const BurnSummary& s : summaries) {
+      bills.push_back(bill(store, s, settings.tax_rate));
+      if (!bills.back().finite()) return fail(fmt::format(kInvoiceAmountOutOfRange, s.clientName));
+    }
+    // The records as the call found them: numbers of records it removes stay taken until it ends.
+    InvoiceNumbersInUse in_use(before);
+    bool numbered = false;
+    for (const Billing& b : bills) {
+      auto handed_out = sync_client(store, b, month_key, now, settings, in_use);
+      if (!handed_out) return handed_out.take_error();
+      numbered = *handed_out || numbered;
+    }
+    // Only a handed-out number changes the settings; otherwise their file stays as it is.
+    return numbered ? SettingsWrite::Save : SettingsWrite::Keep;
+  });
+  if (!settings_saved) {
+    store.data.invoices = before;
+    return settings_saved.take_error();
+  }
+
+  if (auto saved = store.save(); !saved) return saved.take_error();
+
+  std::vector<InvoiceRecord> records;
+  for (const InvoiceRecord& r : store.data.invoices) {
+    if (r.month == month_key) records.push_back(r);
+  }
+  return records;
+}
+
+Result<InvoiceRecord> reassign_invoice_number(DataStore& store, std::string_view client_id, std::string_view month,
+                                              const Clock& clock) {
+  const std::string now = now_rfc3339(clock);
+  const std::vector<InvoiceRecord> before = store.data.invoices;
+  bool renumbered = false;
+  Status settings_saved = update_settings(clock, [&](Config& settings) -> Status {
+    // A missing record, or no number left, fails before the settings are saved, so no number
+    // is used up.
+    InvoiceRecord* r = find_record(store, client_id, month);
+    if (!r) return fail(std::string(kInvoiceNotFound));
+    auto number = assign_invoice_number(settings, InvoiceNumbersInUse(store.data.invoices));
+    if (!number) return number.take_error();
+    r->invoiceNumber = std::move(*number);
+    r->updatedAt = now;
+    renumbered = true;
+    return {};
+  });
+  if (!settings_saved) {
+    // The settings file never counted the new number, so the record keeps its old one.
+    if (renumbered) store.data.invoices = before;
+    return settings_saved.take_error();
+  }
+  if (auto saved = store.save(); !saved) return saved.take_error();
+  return *find_record(store, client_id, month);
+}
+
+Result<InvoiceRecord> set_invoice_status(DataStore& store, std::string_view client_id, std::string_view month,
+                                         std::string status, std::optional<double> amount_paid,
+                                         std::optional<bool> locked, std::optional<std::string> sent_at,
+                                         const Clock& clock) {
+  InvoiceRecord* r = find_record(store, client_id, month);
+  if (!r) return fail(std::string(kInvoiceNotFound));
+  // An infinite payment would be kept in memory and stop every later save of the ledger.
+  if (amount_paid && *amount_paid > 0.0 && !std::isfinite(*amount_paid)) {
+    return fail(std::string(kAmountPaidNotFinite));
+  }
+  const std::string now = now_rfc3339(clock);
+  const bool paid = status == kInvoicePaid;
+  r->status = std::move(status);
+  if (locked) r->locked = *locked;
+  if (sent_at) {
+    if (is_blank(*sent_at)) {
+      r->sentAt.reset();
+    } else {
+      r->sentAt = std::move(*sent_at);
+    }
+  }
+  if (amount_paid) r->amountPaid = above_zero_or_zero(*amount_paid);
+  if (paid) {
+    r->paidAt = now;
+  } else {
+    r->paidAt.reset();
+  }
+  r->updatedAt = now;
+  const InvoiceRecord changed = *r;
+  if (auto saved = store.save(); !saved) return saved.take_error();
+  return changed;
+}
+
+Status mark_invoice_exported(DataStore& store, std::string_view client_id, std::string_view month,
+                             const Clock& clock) {
+  InvoiceRecord* r = find_record(store, client_id, month);
+  if (!r) return {};
+  if (r->exportCount != kCounterCeiling) ++r->exportCount;
+  const std::string now = now_rfc3339(clock);
+  r->lastExportedAt = now;
+  r->updatedAt = now;
+  return store.save();
+}
+
+std::vector<std::string> invoice_months(const DataStore& store) {
+  std::vector<std::string> months;
+  for (const InvoiceRecord& r : store.data.invoices) months.push_back(r.month);
+  std::sort(months.begin(), months.end());
+  months.erase(std::unique(months.begin(), months.end()), months.end());
+  return months;
+}
+
+}  // namespace tv

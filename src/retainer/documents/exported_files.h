@@ -1,0 +1,66 @@
+// The files the user takes away: the CSV of a month's work lines, the HTML and PDF invoices
+// (each counted on its invoice record), and opening such a file with the system. Every file is
+// written through a temporary file and a rename, so a failed export never leaves a partial file
+// under the final name.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "retainer/ledger/data_store.h"
+#include "support/clock.h"
+#include "support/result.h"
+
+namespace tv {
+
+inline constexpr std::string_view kInvalidReferenceDateText = "Invalid reference date";
+inline constexpr std::string_view kFileDoesNotExistText = "File does not exist: ";
+inline constexpr std::string_view kFailedToOpenFileText = "Failed to open file: ";
+// The file name, then the other invoice's number, client name and month ("February 2026").
+inline constexpr std::string_view kInvoiceFileOfAnotherText =
+    "{} is also the file name of invoice {} of {} for {}: give one of the two invoices a new number";
+inline constexpr std::string_view kNotAnExportedFileText =
+    "Only exported PDF, HTML, CSV and JSON files can be opened: ";
+
+// One CSV cell: quoted (inner quotes doubled) when it holds a comma, a quote, a line feed or a
+// carriage return; otherwise as it is.
+std::string csv_escape(std::string_view text);
+
+// The CSV text of the month holding `reference` ("%Y-%m-%d"): header, then one line per day
+// cell with hours above 0, sorted by date (stable). Nothing when the reference is no date.
+std::optional<std::string> period_csv_text(const StoreData& data, std::string_view reference);
+
+// Writes the month's CSV into the export folder (export_dir of the settings and `folder`) as
+// "tallyvane-<first>-<last>.csv" and answers its path.
+Result<std::string> export_period_csv(const DataStore& store, std::string_view reference,
+                                      const std::optional<std::string>& folder);
+
+// Renders the record's HTML invoice, writes it as "tallyvane-invoice-<stem>[-print].html",
+// counts the export on the record (mark_invoice_exported) and answers the path. A failed count after the write is
+// answered as an error; the file stays. When another record's invoice would be written under
+// the same file name, nothing is written and the text names that invoice.
+Result<std::string> export_invoice_html(DataStore& store, std::string_view client_id, std::string_view month,
+                                        const std::optional<std::string>& folder, bool auto_print,
+                                        const Clock& clock);
+
+// The same with the PDF invoice, "tallyvane-invoice-<stem>.pdf".
+Result<std::string> export_invoice_pdf(DataStore& store, std::string_view client_id, std::string_view month,
+                                       const std::optional<std::string>& folder, const Clock& clock);
+
+// Opens a file with the application the desktop associates with it. The window shell
+// implements it; the core never launches anything itself.
+class SystemOpener {
+ public:
+  virtual ~SystemOpener() = default;
+  // Opens the absolute path of an existing file; the error text of the desktop on failure.
+  virtual Status open(const std::string& absolute_path) = 0;
+};
+
+// Opens an exported file: fails with "File does not exist: <path>" when the path cannot be
+// examined, refuses anything but a regular file ending in .pdf, .html, .csv or .json (a page
+// must never make the program launch a script or a program), and answers the opener's
+// failure as "Failed to open file: <text>".
+Status open_path_with_system(SystemOpener& opener, std::string_view path);
+
+}  // namespace tv

@@ -1,0 +1,35 @@
+// The PDF invoice: the layout of the export view as pages of drawing operations, and the
+// document written from them with the embedded font and the logo.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "retainer/documents/invoice_export_view.h"
+#include "retainer/documents/pdf_drawing.h"
+#include "retainer/documents/pdf_writer.h"
+#include "support/result.h"
+
+namespace tv {
+
+// The PDF bytes. A font that does not load and a logo that cannot be read or decoded are left
+// out silently, as the layout allows; any other failure of the writer is an error text.
+Result<std::string> render_invoice_pdf(const InvoiceExportView& view);
+// The same with other font bytes in place of the built-in font (for damaged-font cases).
+Result<std::string> render_invoice_pdf(const InvoiceExportView& view, std::string_view font_bytes);
+
+// The pages of the invoice, given whether the embedded font is in the document and the pixel
+// size of the logo when one was added.
+PdfPages layout_invoice_pdf(const InvoiceExportView& view, bool added_font_in_use,
+                            std::optional<PdfImageSize> logo);
+
+// The rows of an hourly invoice with work lines: one per week start (by week_start_day),
+// trimmed project ("General" when blank) and trimmed notes, in the order first met.
+std::vector<PdfInvoiceRow> grouped_hourly_pdf_rows(const InvoiceExportView& view, bool added_font_in_use);
+
+// "3, 4, 5 Mar" within one month, "30 Jan, 2 Feb" across months, "" for none; sorted, once each.
+std::string compact_pdf_worked_dates(std::vector<Date> dates);
+
+}  // namespace tv

@@ -1,0 +1,40 @@
+// Texts as the PDF invoice writes them: made showable in the standard fonts, wrapped by
+// character count (no font metrics anywhere), HTML lines of the export view turned back into
+// plain lines, money texts by whether the embedded font is in use, and short dates.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "retainer/settings/config.h"
+#include "support/dates.h"
+
+namespace tv {
+
+// CR and LF become spaces; ASCII stays (controls included); Latin letters with marks lose
+// them ("Straße" -> "Strasse", "Łódź" -> "Lodz"), £ ¥ € become GBP JPY EUR, typographic dashes
+// and quotes become plain ones, a no-break space a space; every other character is "?". The
+// result is ASCII, and applying it twice changes nothing more.
+std::string pdf_safe_text(std::string_view text);
+
+// pdf_safe_text, split at runs of white space and filled greedily: a line may be exactly
+// `width` long, a longer word stands alone unbroken, words are joined by one space.
+std::vector<std::string> wrap_pdf_text(std::string_view text, std::size_t width);
+
+// The plain lines of an html_multiline text: "<br />" and "<br>" become line breaks, the four
+// entities are undone ("&amp;" last), each line made safe and blank ones dropped (kept lines
+// are not trimmed).
+std::vector<std::string> html_to_plain_lines(std::string_view text);
+
+// format_invoice_money when the embedded font is in use or the symbol is all ASCII; otherwise
+// the currency code in place of the symbol: "EUR 1,234.50".
+std::string format_invoice_money_pdf(const Config& config, double amount, bool added_font_in_use);
+
+// "5 May", "30 Jan".
+std::string pdf_short_date(Date date);
+
+// The English three-letter month abbreviation of a date ("Mar").
+std::string_view pdf_month_abbreviation(Date date);
+
+}  // namespace tv

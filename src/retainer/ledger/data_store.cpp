@@ -1,0 +1,101 @@
+// Loading and saving the data file. An existing file that does not load is never replaced by
+// the empty ledger: the first save renames it aside, or, when it is no file that can be renamed,
+// saving is refused for the whole run.
+#include "retainer/ledger/data_store.h"
+
+#include <fmt/format.h>
+
+#include "support/dates.h"
+#include "support/files.h"
+#include "support/folders.h"
+
+namespace tv {
+namespace {
+
+constexpr std::string_view kSetAsideAtFirstSave =
+    "The data file {} could not be read ({}). It is kept as it is; the first save sets it aside as {}. "
+    "Tallyvane starts with an empty ledger.";
+constexpr std::string_view kNotSetAside =
+    "The data file {} could not be read ({}) and cannot be set aside. Tallyvane will not save over it: "
+    "move or repair it, then start Tallyvane again.";
+// Follows save_target's text ("<path> is a link to <target>, which does not exist").
+constexpr std::string_view kLinkToNothing =
+    "The data file {}. Tallyvane starts with an empty ledger and will not save until the link leads to its file: "
+    "connect the drive or mend the link, then start Tallyvane again.";
+constexpr std::string_view kNoDataFolder =
+    "The data folder {} cannot be created ({}). Tallyvane cannot save the ledger until it can be: "
+    "move what is in its way, then start Tallyvane again.";
+constexpr std::string_view kCannotCreateFolder = "Cannot create the data folder {}: {}";
+constexpr std::string_view kCannotSetAside = "Cannot set aside the unreadable data file {}: {}";
+constexpr std::string_view kCannotWriteLinkTarget = "Cannot save the data file {} to {}, where its link leads: {}";
+
+}  // namespace
+
+std::string data_folder() {
+  const auto base = local_data_folder();
+  return base ? join_path(*base, kDataFolderName) : std::string(".");
+}
+
+DataStore DataStore::load(const Clock& clock) {
+  const std::string folder = data_folder();
+  auto made = create_folders(folder);
+  DataStore store = load_file(join_path(folder, kDataFileName), clock);
+  // A file or a dead end in the folder's place fails every save; the user learns why at once.
+  if (!made && !store.load_problem) store.load_problem = fmt::format(kNoDataFolder, folder, made.error());
+  return store;
+}
+
+DataStore DataStore::load_file(std::string path, const Clock& clock) {
+  DataStore store;
+  store.path = std::move(path);
+  auto target = save_target(store.path);
+  if (!target) {
+    store.save_blocked = fmt::format(kLinkToNothing, target.error());
+    store.load_problem = store.save_blocked;
+    return store;
+  }
+  if (!path_exists(*target)) return store;
+
+  auto text = read_text_file(*target, kMaxDataFileBytes);
+  Result<StoreData> parsed = text ? parse_data_file(*text) : Result<StoreData>(text.take_error());
+  if (parsed) {
+    store.data = std::move(*parsed);
+    return store;
+  }
+
+  if (is_regular_file(*target)) {
+    const TimePoint now = clock.now();
+    store.unreadable_since = now;
+    store.load_problem = fmt::format(kSetAsideAtFirstSave, store.path, parsed.error(),
+                                     *target + ".unreadable-" + format_timestamp_compact(now));
+  } else {
+    store.save_blocked = fmt::format(kNotSetAside, store.path, parsed.error());
+    store.load_problem = store.save_blocked;
+  }
+  return store;
+}
+
+Status DataStore::save() {
+  if (save_blocked) return fail(*save_blocked);
+  if (const std::string folder = parent_path(path); !folder.empty()) {
+    if (auto st = create_folders(folder); !st) return fail(fmt::format(kCannotCreateFolder, folder, st.error()));
+  }
+  auto target = save_target(path);
+  if (!target) return target.take_error();
+  if (unreadable_since) {
+    // Only now, when the ledger is about to take its place: a run that saves nothing leaves
+    // the file exactly where the user put it.
+    if (path_exists(*target)) {
+      auto aside = set_aside_unreadable(*target, *unreadable_since);
+      if (!aside) return fail(fmt::format(kCannotSetAside, *target, aside.error()));
+    }
+    unreadable_since.reset();
+  }
+  auto written = write_data_file(*target, data);
+  if (!written && *target != path) return fail(fmt::format(kCannotWriteLinkTarget, path, *target, written.error()));
+  return written;
+}
+
+std::vector<Client> DataStore::clients() const { return data.clients; }
+
+}  // namespace tv

@@ -1,0 +1,243 @@
+// The JSON form of the data file's content, and the check that keeps it readable.
+#include "retainer/ledger/store_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <future>
+#include <iterator>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "support/files.h"
+#include "support/parts_in_order.h"
+
+namespace tv {
+namespace {
+
+constexpr std::string_view kNotFinite = "Cannot write the ledger: {} is not a finite number";
+
+using Weeks = std::map<std::string, WeekRows>;
+
+// The weeks and the invoice records are most of a long ledger's text. They are made in
+// stretches by a few threads at once while this one puts the finished stretches in, in order,
+// so that a save of ten years costs a part of what one thread takes; the text still goes out
+// piece by piece, and a small ledger is written as before, on this thread alone.
+constexpr std::size_t kPerStretch = 256;  // about 100 KB of rows, or of invoice records
+
+std::size_t helper_threads() {
+  static const std::size_t helpers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4) - 1;
+  return helpers;
+}
+
+// The elements of a container that `w` has just opened, `per_stretch` of them to a stretch.
+template <class It, class WriteOne>
+void write_in_stretches(json::Writer& w, It begin, It end, std::size_t per_stretch, const WriteOne& write_one) {
+  std::vector<It> starts;
+  for (It it = begin; it != end;) {
+    starts.push_back(it);
+    std::advance(it, std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(per_stretch), std::distance(it, end)));
+  }
+  starts.push_back(end);
+  const json::Writer first = w.part_inside(false);
+  const json::Writer next = w.part_inside(true);
+  const auto make = [&](std::size_t i) {
+    json::Writer part = i == 0 ? first : next;
+    for (It it = starts[i]; it != starts[i + 1]; ++it) write_one(part, *it);
+    return part.take();
+  };
+  make_parts_in_order(starts.size() - 1, make, [&](std::string part) { w.splice(part); }, helper_threads(),
+                      2 * (helper_threads() + 1));
+}
+
+void write_weeks(json::Writer& w, const StoreData& in) {
+  // A stretch of weeks holds about as many rows as kPerStretch.
+  std::size_t rows = 0;
+  for (const auto& [key, week] : in.weeks) rows += week.size();
+  if (rows <= kPerStretch) return json::write_json(w, in.weeks);
+  const std::size_t per_stretch = std::max<std::size_t>(1, kPerStretch * in.weeks.size() / rows);
+  w.begin_object();
+  write_in_stretches(w, in.weeks.begin(), in.weeks.end(), per_stretch, [](json::Writer& part, const auto& week) {
+    part.key(week.first);
+    json::write_json(part, week.second);
+  });
+  w.end_object();
+}
+
+void write_invoices(json::Writer& w, const StoreData& in) {
+  if (in.invoices.size() <= kPerStretch) return json::write_json(w, in.invoices);
+  w.begin_array();
+  write_in_stretches(w, in.invoices.begin(), in.invoices.end(), kPerStretch,
+                     [](json::Writer& part, const InvoiceRecord& record) { write_json(part, record); });
+  w.end_array();
+}
+
+const json::Fields<StoreData>& store_fields() {
+  static const json::Fields<StoreData> fields = {
+      {"clients", &StoreData::clients},
+      {"weeks", [](json::Source& src, StoreData& out) { return json::read_json(src, out.weeks); }, write_weeks},
+      {"invoices", [](json::Source& src, StoreData& out) { return json::read_json(src, out.invoices); },
+       write_invoices},
+  };
+  return fields;
+}
+
+// Reading: the weeks and the invoice records of a long ledger are read in stretches on a few
+// threads at once. A file laid out as the program writes it is cut by its layout alone, any
+// other after a check of its syntax; every byte is then read by the plain reading rules, and
+// any fault reads the whole text again in the plain way, so that a file that does not load
+// fails exactly as it always has.
+constexpr std::size_t kMinBytesPerStretch = 256 * 1024;
+
+template <class Container>
+using StretchRead = std::future<Result<Container>>;
+
+Result<json::RawValue> take_raw(json::Source& src, std::size_t cuts) {
+  if (auto raw = src.take_raw_by_layout(cuts)) return raw;
+  return src.skip_raw();
+}
+
+// Cuts the container at its commas into about `count` stretches and starts reading each as a
+// container of its own: the first on this thread when it is asked for (`first_here`), the
+// others on threads of their own. The stretches are read where they stand in `raw`'s text,
+// which outlives them.
+template <class Container>
+std::vector<StretchRead<Container>> start_reading(const json::RawValue& raw, std::size_t count, bool first_here) {
+  std::vector<StretchRead<Container>> stretches;
+  const char open = raw.text.front();
+  const char close = raw.text.back();
+  std::size_t begin = 1;  // after the opening bracket
+  auto comma = raw.commas.begin();
+  for (std::size_t k = 1; begin < raw.text.size(); ++k) {
+    std::size_t end = raw.text.size() - 1;  // the closing bracket
+    if (k < count) {
+      comma = std::lower_bound(comma, raw.commas.end(), raw.text.size() * k / count);
+      if (comma != raw.commas.end()) end = *comma++;
+    }
+    // With the comma or bracket on either side, read as the container's own brackets.
+    const std::string_view stretch = raw.text.substr(begin - 1, end - begin + 2);
+    const auto policy = first_here && k == 1 ? std::launch::deferred : std::launch::async | std::launch::deferred;
+    stretches.push_back(std::async(policy, [stretch, open, close]() -> Result<Container> {
+      auto src = json::stretch_source(stretch, open, close);
+      Container part;
+      if (auto st = json::read_json(*src, part); !st) return st.take_error();
+      if (auto st = json::finish_text(*src); !st) return st.take_error();
+      return part;
+    }));
+    begin = end + 1;
+  }
+  return stretches;
+}
+
+// The field reader of a container read in stretches: small ones are read in place.
+template <class Container>
+std::function<Status(json::Source&, StoreData&)> stretch_reader(Container StoreData::*member,
+                                                                 std::vector<StretchRead<Container>>& stretches,
+                                                                 std::size_t count, bool first_here) {
+  return [member, &stretches, count, first_here](json::Source& src, StoreData& out) -> Status {
+    auto raw = take_raw(src, count);
+    if (!raw) return raw.take_error();
+    if (count >= 2 && raw->text.size() >= 2 * kMinBytesPerStretch) {
+      stretches = start_reading<Container>(*raw, count, first_here);
+      return {};
+    }
+    auto here = json::text_source(raw->text);
+    if (auto st = json::read_json(*here, out.*member); !st) return st;
+    return json::finish_text(*here);
+  };
+}
+
+// The stretches' containers one after the other, in place of what `into` held.
+template <class Container, class Join>
+bool join_stretches(std::vector<StretchRead<Container>>& stretches, Container& into, const Join& join) {
+  if (stretches.empty()) return true;
+  into.clear();
+  for (StretchRead<Container>& stretch : stretches) {
+    Result<Container> part = stretch.get();
+    if (!part) return false;
+    join(into, *part);
+  }
+  return true;
+}
+
+std::optional<StoreData> read_in_stretches(std::string_view text) {
+  std::vector<StretchRead<Weeks>> weeks;
+  std::vector<StretchRead<std::vector<InvoiceRecord>>> invoices;
+  // This thread reads the first stretch of the weeks once the rest of the file is read.
+  const json::Fields<StoreData> fields = {
+      {"clients", &StoreData::clients},
+      {"weeks", stretch_reader(&StoreData::weeks, weeks, helper_threads() + 1, true), {}},
+      {"invoices", stretch_reader(&StoreData::invoices, invoices, helper_threads(), false), {}},
+  };
+  StoreData data;
+  auto src = json::text_source(text);
+  if (!src->has_raw_text()) return std::nullopt;
+  Status read = json::read_record(*src, data, "StoreData", fields);
+  if (read) read = json::finish_text(*src);
+  if (!read) return std::nullopt;
+  // A week key given twice keeps its later value, as when the weeks are read in one go.
+  const bool joined =
+      join_stretches(weeks, data.weeks,
+                     [](Weeks& into, Weeks& part) {
+                       for (auto& [key, rows] : part) into.insert_or_assign(into.end(), key, std::move(rows));
+                     }) &&
+      join_stretches(invoices, data.invoices, [](std::vector<InvoiceRecord>& into, std::vector<InvoiceRecord>& part) {
+        into.insert(into.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+      });
+  if (!joined) return std::nullopt;
+  return data;
+}
+
+}  // namespace
+
+Result<StoreData> parse_data_file(std::string_view text) {
+  if (auto data = read_in_stretches(text)) return std::move(*data);
+  return json::parse_text<StoreData>(text);
+}
+
+Status read_json(json::Source& src, StoreData& out) {
+  return json::read_record(src, out, "StoreData", store_fields());
+}
+
+void write_json(json::Writer& w, const StoreData& in) { json::write_record(w, in, store_fields()); }
+
+std::optional<std::string> find_non_finite(const StoreData& data) {
+  for (const Client& c : data.clients) {
+    const std::pair<const char*, double> numbers[] = {
+        {"hourlyRate", c.hourlyRate},       {"retainerFee", c.retainerFee},
+        {"retainerHours", c.retainerHours}, {"rolloverHours", c.rolloverHours},
+        {"warningPercent", c.warningPercent},
+    };
+    for (const auto& [key, v] : numbers) {
+      if (!std::isfinite(v)) return "client " + c.id + " " + key;
+    }
+  }
+  for (const InvoiceRecord& r : data.invoices) {
+    const std::pair<const char*, double> numbers[] = {
+        {"usedHours", r.usedHours},         {"hourlyRate", r.hourlyRate},     {"retainerFee", r.retainerFee},
+        {"includedHours", r.includedHours}, {"overageHours", r.overageHours}, {"amountDue", r.amountDue},
+        {"amountPaid", r.amountPaid},
+    };
+    for (const auto& [key, v] : numbers) {
+      if (!std::isfinite(v)) return "invoice " + r.clientId + " " + r.month + " " + key;
+    }
+  }
+  return std::nullopt;
+}
+
+Result<std::string> data_file_text(const StoreData& data) {
+  if (auto bad = find_non_finite(data)) return fail(fmt::format(kNotFinite, *bad));
+  return json::to_pretty(data);
+}
+
+Status write_data_file(const std::string& path, const StoreData& data) {
+  // Checked before the first byte is written, so a refused store never touches the file.
+  if (auto bad = find_non_finite(data)) return fail(fmt::format(kNotFinite, *bad));
+  // The text goes to the file as it is made: a ledger of many years is never held twice in
+  // memory, and no save asks the system for pages the size of the whole file.
+  return write_file_atomic_streamed(path, [&](const ByteSink& sink) { return json::write_pretty(data, sink); });
+}
+
+}  // namespace tv

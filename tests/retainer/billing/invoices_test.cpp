@@ -1,0 +1,587 @@
+// Monthly invoice records: amounts per billing model with tax, which records go and stay,
+// numbering and its settings, refresh rules, status changes, failures and rollbacks.
+#include "retainer/billing/invoices.h"
+
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "test_support/billing_test_support.h"
+#include "retainer/ledger/clients.h"
+#include "retainer/settings/config.h"
+#include "support/dates.h"
+#include "support/numbers.h"
+
+#include <fmt/format.h>
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using billing_testing::client;
+using billing_testing::record;
+
+constexpr const char* kNow = "2026-03-05T10:00:00+00:00";
+constexpr const char* kFeb = "2026-02-01";
+
+class InvoicesTest : public billing_testing::BillingTest {
+ protected:
+  void settings(double tax, std::uint32_t next, const std::string& prefix = "INV") {
+    write_settings(fmt::format(R"({{"tax_rate": {}, "invoice_number_prefix": "{}", "next_invoice_number": {}}})",
+                               format_json_number(tax), prefix, next));
+  }
+  Result<std::vector<InvoiceRecord>> sync(const std::string& reference = "2026-02-15") {
+    return sync_monthly_invoices(store_, reference, clock_);
+  }
+  const InvoiceRecord* stored(const std::string& id, const std::string& month = kFeb) const {
+    for (const auto& r : store_.data.invoices) {
+      if (r.clientId == id && r.month == month) return &r;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(InvoicesTest, AmountsPerBillingModelWithTax) {
+  struct Case {
+    const char* name;
+    const char* model;
+    double fee, rate, included;
+    const char* used;
+    double tax;
+    double want_due, want_overage, want_fee;
+  };
+  const Case cases[] = {
+      {"retainer plus overage", "retainerPlusOverage", 2000, 150, 10, "12", 8, 2484, 2, 2000},
+      {"hourly", "hourly", 0, 120, 0, "7.5", 0, 900, 7.5, 0},
+      {"flat whatever the hours", "retainerFlat", 1500, 150, 10, "40", 20, 1800, 30, 1500},
+      {"older spelling of the model", "retainer_flat", 1500, 150, 10, "1", 0, 1500, 0, 1500},
+      {"hourly with a stored fee keeps a record", "hourly", 500, 0, 0, "", 0, 0, 0, 500},
+      {"negative rate bills no overage", "retainerPlusOverage", 100, -10, 0, "5", 0, 100, 5, 100},
+      {"negative hours bill no overage", "retainerPlusOverage", 100, 10, 0, "-3", 0, 100, 0, 100},
+      {"negative fee counts as none", "retainerPlusOverage", -50, 10, 0, "2", 0, 20, 2, 0},
+      {"tax above 100 counts as 100", "retainerFlat", 1000, 0, 0, "", 150, 2000, 0, 1000},
+      {"tax below 0 counts as none", "retainerFlat", 1000, 0, 0, "", -5, 1000, 0, 1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store_.data = {};
+    store_.data.clients = {client("c1", "Acme", c.model, c.rate, c.fee, c.included)};
+    add_hours("2026-02-02", "c1", {c.used});
+    settings(c.tax, 1);
+    auto got = sync();
+    ASSERT_TRUE(got.ok()) << got.error();
+    ASSERT_EQ(got->size(), 1u);
+    const InvoiceRecord& r = (*got)[0];
+    EXPECT_EQ(r.amountDue, c.want_due);
+    EXPECT_EQ(r.overageHours, c.want_overage);
+    EXPECT_EQ(r.retainerFee, c.want_fee);
+    EXPECT_EQ(r.hourlyRate, c.rate);
+    EXPECT_EQ(r.billingModel, normalize_billing_model(c.model));
+    EXPECT_EQ(r.includedHours, c.included);
+    EXPECT_EQ(r, *stored("c1"));
+  }
+}
+
+TEST_F(InvoicesTest, NewRecordTakesEveryFieldOfTheCreation) {
+  store_.data.clients = {client("c1", "Acme", "retainerPlusOverage", 150, 2000, 10)};
+  add_hours("2026-02-02", "c1", {"12"});
+  settings(8, 7);
+  auto got = sync();
+  ASSERT_TRUE(got.ok()) << got.error();
+  InvoiceRecord want;
+  want.clientId = "c1";
+  want.clientName = "Acme";
+  want.month = kFeb;
+  want.usedHours = 12;
+  want.hourlyRate = 150;
+  want.billingModel = "retainerPlusOverage";
+  want.retainerFee = 2000;
+  want.includedHours = 10;
+  want.overageHours = 2;
+  want.amountDue = 2484;
+  want.status = "unpaid";
+  want.updatedAt = kNow;
+  want.invoiceNumber = "INV-007";
+  ASSERT_EQ(got->size(), 1u);
+  EXPECT_EQ((*got)[0], want);
+  // Saved as well as answered.
+  EXPECT_EQ(DataStore::load(clock_).data.invoices, std::vector<InvoiceRecord>{want});
+}
+
+TEST_F(InvoicesTest, NothingToBillRemovesOnlyWhatNobodyReliesOn) {
+  struct Case {
+    const char* id;
+    bool locked;
+    double paid;
+    const char* status;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"unlocked-unpaid", false, 0, "unpaid", false},
+      {"paid-status-without-payment", false, 0, "paid", false},
+      {"locked", true, 0, "unpaid", true},
+      {"unlocked-with-payment", false, 10, "unpaid", true},
+      {"locked-with-payment", true, 10, "paid", true},
+  };
+  settings(0, 50);
+  std::vector<InvoiceRecord> kept;
+  for (const auto& c : cases) {
+    // Hourly, no hours, no fee: nothing to bill.
+    store_.data.clients.push_back(client(c.id, "Now named", "hourly", 100, 0, 0));
+    InvoiceRecord r = record(c.id, kFeb, std::string("N-") + c.id);
+    r.locked = c.locked;
+    r.amountPaid = c.paid;
+    r.status = c.status;
+    r.sentAt = "2026-02-20";
+    // A record of another month of the same client is never touched.
+    InvoiceRecord other = record(c.id, "2026-01-01", "J");
+    store_.data.invoices.push_back(r);
+    store_.data.invoices.push_back(other);
+    if (c.kept) kept.push_back(r);
+    kept.push_back(other);
+  }
+  const std::string settings_before = settings_bytes();
+  auto got = sync();
+  ASSERT_TRUE(got.ok()) << got.error();
+  // Kept records stay exactly as they were, name included, in their order.
+  EXPECT_EQ(store_.data.invoices, kept);
+  EXPECT_EQ(DataStore::load(clock_).data.invoices, kept);
+  EXPECT_EQ(got->size(), 3u);
+  EXPECT_EQ(settings_bytes(), settings_before);
+}
+
+TEST_F(InvoicesTest, NumbersInClientOrderAndSettingsSavedOnce) {
+  store_.data.clients = {client("b", "Beta", "retainerFlat", 0, 100, 0), client("a", "Acme", "retainerFlat", 0, 200, 0)};
+  settings(0, 41);
+  auto got = sync();
+  ASSERT_TRUE(got.ok()) << got.error();
+  ASSERT_EQ(got->size(), 2u);
+  EXPECT_EQ((*got)[0].invoiceNumber, "INV-041");
+  EXPECT_EQ((*got)[0].clientId, "b");
+  EXPECT_EQ((*got)[1].invoiceNumber, "INV-042");
+  EXPECT_EQ(Config::load().next_invoice_number, 43u);
+
+  // A call that creates nothing leaves the settings file alone but rewrites the data file.
+  const std::string settings_before = settings_bytes();
+  fs::remove(data_file());
+  clock_.set(billing_testing::at(2026, 3, 6, 8h + 1ms));
+  got = sync();
+  ASSERT_TRUE(got.ok()) << got.error();
+  EXPECT_EQ(settings_bytes(), settings_before);
+  EXPECT_TRUE(fs::exists(data_file()));
+  EXPECT_EQ((*got)[0].invoiceNumber, "INV-041");
+  EXPECT_EQ((*got)[0].updatedAt, "2026-03-06T08:00:00.001+00:00");
+}
+
+TEST_F(InvoicesTest, ASyncThatHandsOutNoNumberNeverWritesTheSettings) {
+  // Settings laid out by hand: any save would rewrite them in the program's own layout.
+  write_settings(R"({"tax_rate":10,"next_invoice_number":5})");
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 200, 0)};
+  store_.data.invoices = {record("a", kFeb, "INV-001")};
+  auto got = sync();
+  ASSERT_TRUE(got.ok()) << got.error();
+  EXPECT_EQ(settings_bytes(), R"({"tax_rate":10,"next_invoice_number":5})");
+  EXPECT_EQ((*got)[0].amountDue, 220);
+  EXPECT_EQ((*got)[0].invoiceNumber, "INV-001");
+}
+
+TEST(InvoiceNumbers, FromTheCounterAndPrefix) {
+  struct Case {
+    const char* prefix;
+    std::uint32_t next;
+    const char* want;
+    std::uint32_t want_next;
+  };
+  const Case cases[] = {
+      {"INV", 7, "INV-007", 8},
+      {"INV", 1234, "INV-1234", 1235},
+      {"INV", 0, "INV-001", 2},
+      {"INV", 4294967295u, "INV-4294967295", 4294967295u},
+      {" Acme 2026 ", 12, "Acme2026-012", 13},
+      {"", 3, "INV-003", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.want);
+    Config settings;
+    settings.invoice_number_prefix = c.prefix;
+    settings.next_invoice_number = c.next;
+    EXPECT_EQ(assign_invoice_number(settings), c.want);
+    EXPECT_EQ(settings.next_invoice_number, c.want_next);
+  }
+}
+
+TEST_F(InvoicesTest, TheLastNumberIsHandedOutOnce) {
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 200, 0)};
+  settings(0, 4294967295u);
+  auto got = sync();
+  ASSERT_TRUE(got.ok()) << got.error();
+  EXPECT_EQ((*got)[0].invoiceNumber, "INV-4294967295");
+  EXPECT_EQ(Config::load().next_invoice_number, 4294967295u);
+
+  // No number is left for a second client: refused, and nothing changes.
+  store_.data.clients.push_back(client("b", "Beta", "retainerFlat", 0, 1, 0));
+  const auto before = store_.data;
+  const std::string settings_before = settings_bytes();
+  const std::string data_before = data_bytes();
+  got = sync();
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error(), "Invoice number INV-4294967295 is already used by Acme for February 2026");
+  EXPECT_EQ(store_.data, before);
+  EXPECT_EQ(settings_bytes(), settings_before);
+  EXPECT_EQ(data_bytes(), data_before);
+}
+
+TEST_F(InvoicesTest, NumberingGoesOnPastTheNumbersInUse) {
+  // Settings that started again (a first start, or defaults after an unreadable file) over a
+  // ledger that holds numbers: none of them, nor one of the same file name, is handed out again.
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0), client("b", "Beta", "retainerFlat", 0, 100, 0)};
+  InvoiceRecord held_by_gone = record("gone", "2025-12-01", "INV-003");
+  held_by_gone.clientName = "Gone Ltd";
+  store_.data.invoices = {record("a", "2026-01-01", "INV-001"), record("b", "2026-01-01", "INV-002"), held_by_gone,
+                          record("a", "2025-11-01", " inv 004 "), record("b", "2025-11-01", "INV-006")};
+  settings(0, 1);
+  auto got = sync();
+  ASSERT_TRUE(got.ok()) << got.error();
+  ASSERT_EQ(got->size(), 2u);
+  EXPECT_EQ((*got)[0].invoiceNumber, "INV-005");
+  EXPECT_EQ((*got)[1].invoiceNumber, "INV-007");
+  EXPECT_EQ(Config::load().next_invoice_number, 8u);
+  EXPECT_EQ(DataStore::load(clock_).data.invoices, store_.data.invoices);
+
+  // Under another prefix the numbers in use are other ones.
+  store_.data.clients.push_back(client("c", "Cyan", "retainerFlat", 0, 100, 0));
+  settings(0, 1, "ACME");
+  got = sync();
+  ASSERT_TRUE(got.ok()) << got.error();
+  EXPECT_EQ(got->at(2).invoiceNumber, "ACME-001");
+  EXPECT_EQ(Config::load().next_invoice_number, 2u);
+}
+
+TEST_F(InvoicesTest, LockedRecordOnlyTakesTheNewName) {
+  store_.data.clients = {client("a", "Acme Renamed", "retainerFlat", 0, 900, 0)};
+  InvoiceRecord locked = record("a", kFeb, "INV-010");
+  locked.locked = true;
+  store_.data.invoices = {locked};
+  settings(0, 20);
+  auto got = sync();
+  ASSERT_TRUE(got.ok()) << got.error();
+  InvoiceRecord want = locked;
+  want.clientName = "Acme Renamed";
+  EXPECT_EQ(store_.data.invoices, std::vector<InvoiceRecord>{want});
+}
+
+TEST_F(InvoicesTest, RefreshDecidesPaidAtCents) {
+  struct Case {
+    const char* name;
+    double fee, tax, paid;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"payment above the new amount", 480, 0, 500, "paid"},
+      {"payment below the new amount", 520, 0, 500, "unpaid"},
+      {"payment equal", 500, 0, 500, "paid"},
+      // 1234.56 with 7.5 % is 1327.152, shown as 1,327.15: paying that settles it.
+      {"payment of the amount shown", 1234.56, 7.5, 1327.15, "paid"},
+      {"a cent short", 1234.56, 7.5, 1327.14, "unpaid"},
+      {"nothing due is never paid", 0.001, 0, 0, "unpaid"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store_.data = {};
+    store_.data.clients = {client("a", "Acme", "retainerFlat", 0, c.fee, 0)};
+    InvoiceRecord r = record("a", kFeb, "INV-003");
+    r.amountPaid = c.paid;
+    r.status = "paid";
+    r.paidAt = "2026-02-27T12:00:00+00:00";
+    r.sentAt = "2026-02-20";
+    r.exportCount = 2;
+    store_.data.invoices = {r};
+    settings(c.tax, 9);
+    auto got = sync();
+    ASSERT_TRUE(got.ok()) << got.error();
+    const InvoiceRecord& now = store_.data.invoices.at(0);
+    EXPECT_EQ(now.status, c.want);
+    EXPECT_EQ(now.updatedAt, kNow);
+    EXPECT_EQ(now.amountDue, c.fee * c.tax / 100 + c.fee);
+    // What the refresh never touches.
+    EXPECT_EQ(now.paidAt, r.paidAt);
+    EXPECT_EQ(now.sentAt, r.sentAt);
+    EXPECT_EQ(now.amountPaid, r.amountPaid);
+    EXPECT_EQ(now.invoiceNumber, r.invoiceNumber);
+    EXPECT_EQ(now.exportCount, r.exportCount);
+  }
+}
+
+TEST_F(InvoicesTest, AnswersEveryRecordOfTheMonthInStoreOrder) {
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0),
+                         client("off", "Asleep", "retainerFlat", 0, 100, 0, /*active=*/false)};
+  const InvoiceRecord gone = record("deleted", kFeb, "INV-001");
+  const InvoiceRecord asleep = record("off", kFeb, "INV-002");
+  const InvoiceRecord march = record("a", "2026-03-01", "INV-003");
+  store_.data.invoices = {gone, march, asleep};
+  settings(0, 4);
+  auto got = sync();
+  ASSERT_TRUE(got.ok()) << got.error();
+  ASSERT_EQ(got->size(), 3u);
+  EXPECT_EQ((*got)[0], gone);
+  EXPECT_EQ((*got)[1], asleep);
+  EXPECT_EQ((*got)[2].clientId, "a");
+  EXPECT_EQ((*got)[2].invoiceNumber, "INV-004");
+}
+
+TEST_F(InvoicesTest, InvalidReferenceDateTouchesNothing) {
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0)};
+  settings(0, 4);
+  const std::string settings_before = settings_bytes();
+  for (const char* reference : {"2026-02-30", "2026-13-01", "", "February"}) {
+    SCOPED_TRACE(reference);
+    auto got = sync(reference);
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error(), "Invalid reference date");
+    EXPECT_FALSE(fs::exists(data_file()));
+    EXPECT_TRUE(store_.data.invoices.empty());
+    EXPECT_EQ(settings_bytes(), settings_before);
+  }
+}
+
+TEST_F(InvoicesTest, AmountsOutOfRangeAreRefusedAndChangeNothing) {
+  struct Case {
+    const char* name;
+    double rate;
+    std::array<std::string, 7> days;
+  };
+  const Case cases[] = {
+      {"hours that add up past the largest number", 1, {"1e308", "1e308"}},
+      {"rate times hours past the largest number", 1e308, {"10"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store_.data = {};
+    store_.data.clients = {client("a", "Acme", "hourly", 1, 0, 0), client("b", "Big Spender", "hourly", c.rate, 0, 0)};
+    add_hours("2026-02-02", "a", {"2"});
+    add_hours("2026-02-02", "b", c.days);
+    store_.data.invoices = {record("b", kFeb, "INV-001")};
+    const auto before = store_.data;
+    settings(0, 8);
+    const std::string settings_before = settings_bytes();
+    auto got = sync();
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error(), "Invoice amount for Big Spender is out of range");
+    EXPECT_EQ(store_.data, before);
+    EXPECT_EQ(settings_bytes(), settings_before);
+    EXPECT_FALSE(fs::exists(data_file()));
+  }
+}
+
+TEST_F(InvoicesTest, FailedSettingsSaveHandsOutNoNumberTwice) {
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0), client("gone", "Gone", "hourly", 1, 0, 0)};
+  store_.data.invoices = {record("gone", kFeb, "INV-040")};  // would be removed
+  settings(0, 41);
+  const auto before = store_.data;
+  break_settings_save();
+  auto got = sync();
+  ASSERT_FALSE(got.ok());
+  EXPECT_NE(got.error().find("(os error "), std::string::npos) << got.error();
+  EXPECT_EQ(store_.data, before);
+  EXPECT_FALSE(fs::exists(data_file()));
+
+  // Any later save of the ledger must not carry a number the settings never counted.
+  mend_settings_save();
+  store_.data.clients.push_back(client("b", "Beta", "retainerFlat", 0, 100, 0));
+  got = sync();
+  ASSERT_TRUE(got.ok()) << got.error();
+  ASSERT_EQ(got->size(), 2u);
+  EXPECT_EQ((*got)[0].invoiceNumber, "INV-041");
+  EXPECT_EQ((*got)[1].invoiceNumber, "INV-042");
+  EXPECT_EQ(Config::load().next_invoice_number, 43u);
+}
+
+TEST_F(InvoicesTest, FailedStoreSaveAfterTheSettingsKeepsTheRecords) {
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0)};
+  settings(0, 41);
+  break_data_save();
+  auto got = sync();
+  ASSERT_FALSE(got.ok());
+  // The settings counted the number, so the record stays for the next save.
+  EXPECT_EQ(Config::load().next_invoice_number, 42u);
+  ASSERT_NE(stored("a"), nullptr);
+  EXPECT_EQ(stored("a")->invoiceNumber, "INV-041");
+}
+
+TEST_F(InvoicesTest, ReassignGivesANewNumberEvenWhenLocked) {
+  InvoiceRecord r = record("a", kFeb, "INV-003");
+  r.locked = true;
+  store_.data.invoices = {record("a", "2026-01-01", "INV-001"), r};
+  settings(0, 0);
+  auto got = reassign_invoice_number(store_, "a", kFeb, clock_);
+  ASSERT_TRUE(got.ok()) << got.error();
+  InvoiceRecord want = r;
+  want.invoiceNumber = "INV-002";  // INV-001 is January's
+  want.updatedAt = kNow;
+  EXPECT_EQ(*got, want);
+  EXPECT_EQ(DataStore::load(clock_).data.invoices.at(1), want);
+  EXPECT_EQ(Config::load().next_invoice_number, 3u);
+
+  // Its own old number is not handed out again either.
+  settings(0, 2);
+  got = reassign_invoice_number(store_, "a", kFeb, clock_);
+  ASSERT_TRUE(got.ok()) << got.error();
+  EXPECT_EQ(got->invoiceNumber, "INV-003");
+  EXPECT_EQ(Config::load().next_invoice_number, 4u);
+}
+
+TEST_F(InvoicesTest, ReassignIsRefusedANumberAnotherRecordHolds) {
+  struct Case {
+    const char* name;
+    const char* held;  // by Beta's January invoice
+  };
+  const Case cases[] = {
+      {"the same number", "INV-4294967295"},
+      {"a number of the same file name", "inv 4294967295"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InvoiceRecord other = record("b", "2026-01-01", c.held);
+    other.clientName = "Beta";
+    store_.data.invoices = {other, record("a", kFeb, "INV-003")};
+    // At the counter's last value there is no number to go on to.
+    settings(0, 4294967295u);
+    const auto before = store_.data;
+    const std::string settings_before = settings_bytes();
+    auto got = reassign_invoice_number(store_, "a", kFeb, clock_);
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error(), "Invoice number INV-4294967295 is already used by Beta for January 2026");
+    EXPECT_EQ(store_.data, before);
+    EXPECT_EQ(settings_bytes(), settings_before);
+    EXPECT_FALSE(fs::exists(data_file()));
+  }
+}
+
+TEST_F(InvoicesTest, ReassignFailuresLeaveNumberAndCounter) {
+  store_.data.invoices = {record("a", kFeb, "INV-003")};
+  settings(0, 12);
+  const std::string settings_before = settings_bytes();
+  const auto before = store_.data;
+
+  for (auto [id, month] : {std::pair{"a", "2026-03-01"}, std::pair{"A", kFeb}, std::pair{"b", kFeb}}) {
+    auto got = reassign_invoice_number(store_, id, month, clock_);
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error(), "Invoice not found");
+  }
+  EXPECT_EQ(settings_bytes(), settings_before);
+
+  break_settings_save();
+  auto got = reassign_invoice_number(store_, "a", kFeb, clock_);
+  ASSERT_FALSE(got.ok());
+  EXPECT_NE(got.error().find("(os error "), std::string::npos) << got.error();
+  EXPECT_EQ(store_.data, before);
+  EXPECT_FALSE(fs::exists(data_file()));
+}
+
+TEST_F(InvoicesTest, SetInvoiceStatus) {
+  struct Case {
+    const char* name;
+    std::string status;
+    std::optional<double> paid;
+    std::optional<bool> locked;
+    std::optional<std::string> sent;
+    // Wanted afterwards.
+    const char* want_status;
+    double want_paid;
+    bool want_locked;
+    std::optional<std::string> want_sent;
+    bool want_paid_at;
+  };
+  // The record before each call: paid 100, locked, sent 2026-02-20, paid at an older time.
+  const Case cases[] = {
+      {"paid stamps the time", "paid", 700, false, std::nullopt, "paid", 700, false, "2026-02-20", true},
+      {"another case of the word is stored and clears paidAt", "Paid", std::nullopt, std::nullopt, std::nullopt, "Paid",
+       100, true, "2026-02-20", false},
+      {"a negative payment becomes 0", "unpaid", -5, std::nullopt, std::nullopt, "unpaid", 0, true, "2026-02-20", false},
+      {"a payment that is no number becomes 0", "unpaid", std::numeric_limits<double>::quiet_NaN(), std::nullopt,
+       std::nullopt, "unpaid", 0, true, "2026-02-20", false},
+      {"a blank sent date clears it", "unpaid", std::nullopt, std::nullopt, " \t\u00A0", "unpaid", 100, true,
+       std::nullopt, false},
+      {"a sent date is stored untrimmed", " sent ", std::nullopt, true, " 2026-03-01 ", " sent ", 100, true,
+       " 2026-03-01 ", false},
+      {"nothing optional given keeps them", "unpaid", std::nullopt, std::nullopt, std::nullopt, "unpaid", 100, true,
+       "2026-02-20", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    InvoiceRecord r = record("a", kFeb, "INV-003");
+    r.amountPaid = 100;
+    r.locked = true;
+    r.sentAt = "2026-02-20";
+    r.paidAt = "2026-02-21T00:00:00+00:00";
+    store_.data.invoices = {record("a", "2026-01-01", "INV-001"), r};
+    auto got = set_invoice_status(store_, "a", kFeb, c.status, c.paid, c.locked, c.sent, clock_);
+    ASSERT_TRUE(got.ok()) << got.error();
+    EXPECT_EQ(got->status, c.want_status);
+    EXPECT_EQ(got->amountPaid, c.want_paid);
+    EXPECT_EQ(got->locked, c.want_locked);
+    EXPECT_EQ(got->sentAt, c.want_sent);
+    EXPECT_EQ(got->paidAt, c.want_paid_at ? std::optional<std::string>(kNow) : std::nullopt);
+    EXPECT_EQ(got->updatedAt, kNow);
+    EXPECT_EQ(got->amountDue, r.amountDue);  // never recomputed here
+    EXPECT_EQ(DataStore::load(clock_).data.invoices.at(1), *got);
+    EXPECT_EQ(store_.data.invoices.at(0), record("a", "2026-01-01", "INV-001"));
+  }
+}
+
+TEST_F(InvoicesTest, PaidAgainStampsANewTime) {
+  store_.data.invoices = {record("a", kFeb, "INV-003")};
+  ASSERT_TRUE(set_invoice_status(store_, "a", kFeb, "paid", std::nullopt, std::nullopt, std::nullopt, clock_).ok());
+  clock_.set(billing_testing::at(2026, 3, 7, 1h + 2us));
+  auto got = set_invoice_status(store_, "a", kFeb, "paid", std::nullopt, std::nullopt, std::nullopt, clock_);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(got->paidAt, "2026-03-07T01:00:00.000002+00:00");
+}
+
+TEST_F(InvoicesTest, SetInvoiceStatusRefusals) {
+  store_.data.invoices = {record("a", kFeb, "INV-003")};
+  const auto before = store_.data;
+  auto missing = set_invoice_status(store_, "a", "2026-02-02", "paid", 1.0, true, "x", clock_);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), "Invoice not found");
+  // Kept in memory, an infinite payment would stop every later save of the ledger.
+  auto infinite = set_invoice_status(store_, "a", kFeb, "paid", std::numeric_limits<double>::infinity(), true,
+                                     std::nullopt, clock_);
+  ASSERT_FALSE(infinite.ok());
+  EXPECT_EQ(infinite.error(), "amountPaid must be a finite number");
+  EXPECT_EQ(store_.data, before);
+  EXPECT_FALSE(fs::exists(data_file()));
+}
+
+TEST_F(InvoicesTest, MarkExported) {
+  InvoiceRecord full = record("a", kFeb, "INV-003");
+  full.exportCount = 4294967295u;
+  store_.data.invoices = {record("b", kFeb, "INV-004"), full};
+
+  ASSERT_TRUE(mark_invoice_exported(store_, "nobody", kFeb, clock_).ok());
+  EXPECT_FALSE(fs::exists(data_file()));
+
+  ASSERT_TRUE(mark_invoice_exported(store_, "b", kFeb, clock_).ok());
+  ASSERT_TRUE(mark_invoice_exported(store_, "a", kFeb, clock_).ok());
+  const auto saved = DataStore::load(clock_).data.invoices;
+  EXPECT_EQ(saved.at(0).exportCount, 1u);
+  EXPECT_EQ(saved.at(1).exportCount, 4294967295u);
+  for (const auto& r : saved) {
+    EXPECT_EQ(r.lastExportedAt, kNow);
+    EXPECT_EQ(r.updatedAt, kNow);
+  }
+}
+
+TEST(InvoiceMonths, DistinctInByteOrder) {
+  DataStore store;
+  EXPECT_TRUE(invoice_months(store).empty());
+  for (const char* m : {"2026-03-01", "2026-01-01", "2026-03-01", "2025-12-01", "\xC3\xA9t\xC3\xA9"}) {
+    store.data.invoices.push_back(record("a", m, ""));
+  }
+  EXPECT_EQ(invoice_months(store),
+            (std::vector<std::string>{"2025-12-01", "2026-01-01", "2026-03-01", "\xC3\xA9t\xC3\xA9"}));
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,367 @@
+// Checking a logo and preparing the icon and the invoice logo, on images made in the test.
+#include "retainer/branding/branding.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "test_support/image_fixtures.h"
+#include "test_support/sparse_file.h"
+#include "support/files.h"
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using namespace tv::testing;
+
+constexpr Rgba kRed{200, 30, 40, 255};
+
+class BrandingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    start_image_codec();
+    root_ = fs::temp_directory_path() /
+            ("tv-branding-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "in");
+    fs::create_directories(root_ / "data");
+    ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string input(const std::string& name, const std::string& bytes) {
+    const std::string path = (root_ / "in" / name).string();
+    write_bytes(path, bytes);
+    return path;
+  }
+  fs::path branding() const { return root_ / "data" / "tallyvane" / "branding"; }
+  std::string icon() const { return read_bytes((branding() / "consultant-icon.png").string()); }
+  std::string logo() const { return read_bytes((branding() / "consultant-invoice-logo.png").string()); }
+
+  fs::path root_;
+};
+
+TEST_F(BrandingTest, ChecksEachFormatByItsExtension) {
+  const std::string square_png = solid_image(1024, 1024, kRed);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::uint32_t width, height;
+    const char* format;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"logo.png", square_png, 1024, 1024, "Png", {}},
+      {"LOGO.PNG", square_png, 1024, 1024, "Png", {}},
+      {"logo.apng", square_png, 1024, 1024, "Png", {}},
+      {"wide.jpg", solid_image(2048, 1024, kRed, {.coder = "JPEG"}), 2048, 1024, "Jpeg",
+       {"Image is not square: 2048x1024. The app icon will be padded to a square."}},
+      {"logo.jfif", solid_image(1024, 1024, kRed, {.coder = "JPEG"}), 1024, 1024, "Jpeg", {}},
+      {"logo.gif", solid_image(1024, 1024, kRed, {.coder = "GIF"}), 1024, 1024, "Gif", {}},
+      {"logo.webp", solid_image(1100, 1024, kRed, {.coder = "WEBP"}), 1100, 1024, "WebP",
+       {"Image is not square: 1100x1024. The app icon will be padded to a square."}},
+      {"logo.bmp", solid_image(1200, 1200, kRed, {.coder = "BMP"}), 1200, 1200, "Bmp",
+       {"Format Bmp will be converted to PNG for the app icon and invoice logo."}},
+      {"tall.bmp", solid_image(1024, 1300, kRed, {.coder = "BMP"}), 1024, 1300, "Bmp",
+       {"Image is not square: 1024x1300. The app icon will be padded to a square.",
+        "Format Bmp will be converted to PNG for the app icon and invoice logo."}},
+      {"logo.ico", ico_of({{16, solid_image(16, 16, kRed)}, {1024, square_png}}), 1024, 1024, "Ico", {}},
+  };
+  for (const auto& c : cases) {
+    auto v = validate_branding_image(input(c.name, c.bytes));
+    ASSERT_TRUE(v.ok()) << c.name << ": " << v.error();
+    EXPECT_TRUE(v->ok) << c.name;
+    EXPECT_THAT(v->errors, IsEmpty()) << c.name;
+    EXPECT_EQ(v->warnings, c.warnings) << c.name;
+    EXPECT_EQ(v->width, c.width) << c.name;
+    EXPECT_EQ(v->height, c.height) << c.name;
+    EXPECT_EQ(v->format, c.format) << c.name;
+  }
+  // A check writes nothing, yet names where the images would go.
+  EXPECT_FALSE(fs::exists(branding()));
+}
+
+TEST_F(BrandingTest, TooSmallIsAResultWithTheErrorFirstAndNothingWritten) {
+  auto assets = validate_and_prepare_branding(input("small.png", solid_image(1023, 2000, kRed)), true);
+  ASSERT_TRUE(assets.ok()) << assets.error();
+  const BrandingValidation& v = assets->validation;
+  EXPECT_FALSE(v.ok);
+  EXPECT_THAT(v.errors, ElementsAre("Image is too small: 1023x2000; minimum is 1024x1024."));
+  EXPECT_THAT(v.warnings, ElementsAre("Image is not square: 1023x2000. The app icon will be padded to a square."));
+  EXPECT_EQ(assets->icon_path, (branding() / "consultant-icon.png").string());
+  EXPECT_EQ(assets->invoice_logo_path, (branding() / "consultant-invoice-logo.png").string());
+  EXPECT_FALSE(fs::exists(branding()));
+}
+
+TEST_F(BrandingTest, RefusesWhatCannotBeExamined) {
+  const std::string png = solid_image(1024, 1024, kRed);
+  fs::create_directories(root_ / "in" / "folder.png");
+  ASSERT_EQ(::mkfifo((root_ / "in" / "pipe.png").c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    const char* error;  // exact for the program's own texts, else a part of the codec's text
+    bool exact;
+  };
+  const Case cases[] = {
+      {(root_ / "in" / "missing.png").string(), "Selected logo file does not exist", true},
+      {"", "Selected logo file does not exist", true},
+      {(root_ / "in" / "folder.png").string(), "Selected logo path is not a file", true},
+      {(root_ / "in" / "pipe.png").string(), "Selected logo path is not a file", true},
+      {input("logo.tif", png), "The image format \"tif\" is not supported", true},
+      {input("logo", png), "The image format could not be determined: the file name has no extension", true},
+      // PNG data in a JPEG name is read as JPEG, and fails as JPEG.
+      {input("logo.jpg", png), "Not a JPEG file", false},
+      {input("logo.gif", png), "improper image header", false},
+      {input("empty.png", ""), "zero-length blob", false},
+      {input("cut.png", png.substr(0, 20)), "", false},
+      // The size guard, before anything is decoded: a small file whose header claims a huge image.
+      {input("huge.png", png_claiming(10000, 10001)),
+       "Image is too large: 10000x10001; maximum is 16384 pixels on a side and 100 megapixels.", true},
+  };
+  for (const auto& c : cases) {
+    for (bool prepare : {false, true}) {
+      auto assets = validate_and_prepare_branding(c.path, prepare);
+      ASSERT_FALSE(assets.ok()) << c.path;
+      if (c.exact) {
+        EXPECT_EQ(assets.error(), c.error) << c.path;
+      } else {
+        EXPECT_THAT(assets.error(), HasSubstr(c.error)) << c.path;
+        EXPECT_FALSE(assets.error().empty()) << c.path;
+      }
+    }
+  }
+  EXPECT_FALSE(fs::exists(branding()));
+}
+
+// Text that another coder would draw or run is only ever looked at by the coder of its name.
+TEST_F(BrandingTest, NeverDecodesAHostileFileWithAnotherCoder) {
+  const std::string marker = (root_ / "written-by-script.png").string();
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"vector.png", "<svg xmlns='http://www.w3.org/2000/svg' width='4096' height='4096'>"
+                     "<image href='file:///etc/passwd'/></svg>"},
+      {"drawing.png", "push graphic-context\nviewbox 0 0 4096 4096\nimage over 0,0 0,0 'TXT:/etc/passwd'\n"},
+      {"script.jpg", "<?xml version=\"1.0\"?><image><read filename=\"PNG:" + input("seed.png", solid_image(4, 4, kRed)) +
+                         "\"/><write filename=\"" + marker + "\"/></image>"},
+      {"text.gif", "1024x1024 text\n"},
+  };
+  for (const auto& c : cases) {
+    auto assets = validate_and_prepare_branding(input(c.name, c.bytes), true);
+    EXPECT_FALSE(assets.ok()) << c.name;
+  }
+  EXPECT_FALSE(fs::exists(marker));
+  EXPECT_FALSE(fs::exists(branding() / "consultant-icon.png"));
+}
+
+TEST_F(BrandingTest, AHugeFileIsRefusedWithItsSizeBeforeItIsRead) {
+  const fs::path path = root_ / "in" / "poster.png";
+  const std::uintmax_t size = testing::make_sparse_file(path);
+  ASSERT_NE(size, 0u) << "the file system makes no sparse file";
+  for (bool prepare : {false, true}) {
+    auto assets = validate_and_prepare_branding(path.string(), prepare);
+    ASSERT_FALSE(assets.ok());
+    EXPECT_EQ(assets.error(), path.string() + " is too large to read (" + size_text(size) + ", more than 256 MiB)");
+  }
+}
+
+TEST_F(BrandingTest, HugeClaimedSizesFailWithoutAllocating) {
+  for (auto [w, h] : {std::pair{1024u, 60000u}, {60000u, 1024u}, {16385u, 1024u}}) {
+    auto assets = validate_and_prepare_branding(input("claims.png", png_claiming(w, h)), true);
+    ASSERT_FALSE(assets.ok()) << w << "x" << h;
+    EXPECT_FALSE(assets.error().empty());
+  }
+  EXPECT_FALSE(fs::exists(branding() / "consultant-icon.png"));
+}
+
+TEST_F(BrandingTest, SquarePngGivesAnRgbaIconAndAnEnlargedLogo) {
+  auto assets = validate_and_prepare_branding(input("logo.png", solid_image(1024, 1024, kRed)), true);
+  ASSERT_TRUE(assets.ok()) << assets.error();
+  EXPECT_TRUE(assets->validation.ok);
+  EXPECT_THAT(assets->validation.warnings, IsEmpty());
+
+  const PngHeader icon_header = png_header(icon());
+  EXPECT_EQ(icon_header.width, 256u);
+  EXPECT_EQ(icon_header.height, 256u);
+  EXPECT_EQ(icon_header.bit_depth, 8);
+  EXPECT_EQ(icon_header.colour_type, 6);
+  const Pixels icon_pixels = png_pixels(icon());
+  for (auto [x, y] : {std::pair{0u, 0u}, {128u, 128u}, {255u, 255u}}) {
+    const Rgba p = icon_pixels.at(x, y);
+    EXPECT_NEAR(p.r, kRed.r, 2);
+    EXPECT_NEAR(p.g, kRed.g, 2);
+    EXPECT_NEAR(p.b, kRed.b, 2);
+    EXPECT_EQ(p.a, 255);
+  }
+
+  const PngHeader logo_header = png_header(logo());
+  EXPECT_EQ(logo_header.width, 1600u);
+  EXPECT_EQ(logo_header.height, 1600u);
+  // No temporary file is left beside the two images.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(branding())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_THAT(names, ElementsAre("consultant-icon.png", "consultant-invoice-logo.png"));
+}
+
+// A wide logo sits in the middle half of the icon's height with transparent bands above and
+// below; a tall one likewise between bands left and right. The Lanczos kernel reaches about
+// three pixels past an edge, so rows near it are not checked.
+TEST_F(BrandingTest, NonSquareLogosArePaddedToTheMiddleOfTheIcon) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::uint32_t logo_w, logo_h;
+    bool wide;
+    std::uint32_t band_begin, band_end;  // the image's rows (or columns) in the icon
+  };
+  const Case cases[] = {
+      {"wide.jpg", solid_image(2048, 1024, kRed, {.coder = "JPEG"}), 1600, 800, true, 64, 192},
+      {"tall.png", solid_image(1024, 2048, kRed), 800, 1600, false, 64, 192},
+      // Above the canvas bound the logo is scaled down before padding; the layout is the same.
+      {"very-tall.png", solid_image(1024, 8192, kRed), 200, 1600, false, 112, 144},
+  };
+  for (const auto& c : cases) {
+    auto assets = validate_and_prepare_branding(input(c.name, c.bytes), true);
+    ASSERT_TRUE(assets.ok()) << c.name << ": " << assets.error();
+    const Pixels p = png_pixels(icon());
+    ASSERT_EQ(p.width, 256u);
+    ASSERT_EQ(p.height, 256u);
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      const std::uint32_t across = 128;
+      const Rgba px = c.wide ? p.at(across, i) : p.at(i, across);
+      if (i + 4 < c.band_begin || i >= c.band_end + 4) {
+        EXPECT_EQ(px.a, 0) << c.name << " at " << i;
+      } else if (i >= c.band_begin + 4 && i + 4 < c.band_end) {
+        EXPECT_EQ(px.a, 255) << c.name << " at " << i;
+        EXPECT_NEAR(px.r, kRed.r, 3) << c.name << " at " << i;
+      }
+    }
+    const PngHeader logo_header = png_header(logo());
+    EXPECT_EQ(logo_header.width, c.logo_w) << c.name;
+    EXPECT_EQ(logo_header.height, c.logo_h) << c.name;
+  }
+}
+
+TEST_F(BrandingTest, InvoiceLogoKeepsTheDecodedColourType) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int colour_type;
+    int bit_depth;
+  };
+  const Rgba half{90, 120, 150, 128};
+  const Case cases[] = {
+      {"rgba.png", solid_image(1024, 1024, half), 6, 8},
+      {"rgb.png", solid_image(1024, 1024, kRed, {.png_colour_type = "2"}), 2, 8},
+      {"grey.png", solid_image(1024, 1024, {90, 90, 90, 255}, {.png_colour_type = "0"}), 0, 8},
+      {"grey-alpha.png", solid_image(1024, 1024, {90, 90, 90, 128}, {.png_colour_type = "4"}), 4, 8},
+      {"rgba16.png", solid_image(1024, 1024, half, {.png_colour_type = "6", .png_bit_depth = "16"}), 6, 16},
+      {"rgb.jpg", solid_image(1024, 1024, kRed, {.coder = "JPEG"}), 2, 8},
+      {"grey.jpg", solid_image(1024, 1024, {90, 90, 90, 255}, {.coder = "JPEG", .grey = true}), 0, 8},
+      {"rgb.bmp", solid_image(1024, 1024, kRed, {.coder = "BMP", .opaque = true}), 2, 8},
+  };
+  for (const auto& c : cases) {
+    auto assets = validate_and_prepare_branding(input(c.name, c.bytes), true);
+    ASSERT_TRUE(assets.ok()) << c.name << ": " << assets.error();
+    const PngHeader logo_header = png_header(logo());
+    EXPECT_EQ(logo_header.colour_type, c.colour_type) << c.name;
+    EXPECT_EQ(logo_header.bit_depth, c.bit_depth) << c.name;
+    // The icon is 8-bit RGBA whatever the logo was.
+    const PngHeader icon_header = png_header(icon());
+    EXPECT_EQ(icon_header.colour_type, 6) << c.name;
+    EXPECT_EQ(icon_header.bit_depth, 8) << c.name;
+  }
+}
+
+TEST(InvoiceLogoSize, FitsTheBoundKeepingTheAspect) {
+  struct Case {
+    ImageSize image, want;
+  };
+  const Case cases[] = {
+      {{1024, 1024}, {1600, 1600}},
+      {{2048, 1024}, {1600, 800}},
+      {{1024, 2048}, {800, 1600}},
+      {{3000, 1025}, {1600, 547}},  // 546.67 rounds up
+      {{16384, 1024}, {1600, 100}},
+      {{16384, 1}, {1600, 1}},  // at least one pixel
+      {{1600, 1600}, {1600, 1600}},
+  };
+  for (const auto& c : cases) {
+    const ImageSize got = invoice_logo_size(c.image);
+    EXPECT_EQ(got.width, c.want.width) << c.image.width << "x" << c.image.height;
+    EXPECT_EQ(got.height, c.want.height) << c.image.width << "x" << c.image.height;
+  }
+}
+
+TEST_F(BrandingTest, DamagedDataFailsAtDecodingAndWritesNothing) {
+  const std::string jpeg = solid_image(1024, 1024, kRed, {.coder = "JPEG"});
+  const std::string png = solid_image(1024, 1024, kRed);
+  for (const auto& [name, bytes] : {std::pair{"cut.jpg", jpeg.substr(0, jpeg.size() / 3)},
+                                    std::pair{"cut.png", png.substr(0, png.size() / 2)}}) {
+    const std::string path = input(name, bytes);
+    // The header is whole, so the check passes ...
+    auto check = validate_branding_image(path);
+    ASSERT_TRUE(check.ok()) << name << ": " << check.error();
+    EXPECT_TRUE(check->ok);
+    // ... and preparing it fails with the codec's text.
+    auto prepared = validate_and_prepare_branding(path, true);
+    ASSERT_FALSE(prepared.ok()) << name;
+    EXPECT_FALSE(prepared.error().empty()) << name;
+    EXPECT_FALSE(fs::exists(branding() / "consultant-icon.png")) << name;
+  }
+}
+
+// When the second image cannot be written the earlier pair stays as it was: never a new icon
+// beside an old invoice logo.
+TEST_F(BrandingTest, AFailedWriteKeepsTheEarlierPair) {
+  fs::create_directories(branding());
+  write_bytes((branding() / "consultant-icon.png").string(), "old icon");
+  write_bytes((branding() / "consultant-invoice-logo.png").string(), "old logo");
+  // A folder where the logo's temporary file must go makes its write fail.
+  fs::create_directories(branding() / "consultant-invoice-logo.png.new");
+  write_bytes((branding() / "consultant-invoice-logo.png.new" / "keep").string(), "x");
+
+  auto assets = validate_and_prepare_branding(input("logo.png", solid_image(1024, 1024, kRed)), true);
+  ASSERT_FALSE(assets.ok());
+  EXPECT_THAT(assets.error(), HasSubstr("os error"));
+  EXPECT_EQ(icon(), "old icon");
+  EXPECT_EQ(logo(), "old logo");
+  EXPECT_FALSE(fs::exists(branding() / "consultant-icon.png.new"));
+}
+
+TEST_F(BrandingTest, AFolderThatCannotBeMadeGivesTheSystemText) {
+  write_bytes((root_ / "data" / "tallyvane").string(), "a file where the folder should be");
+  auto assets = validate_and_prepare_branding(input("logo.png", solid_image(1024, 1024, kRed)), true);
+  ASSERT_FALSE(assets.ok());
+  EXPECT_THAT(assets.error(), HasSubstr("os error"));
+}
+
+TEST_F(BrandingTest, ValidationIsOneCompactObjectInFieldOrder) {
+  const std::string folder = (root_ / "data\xff").string();
+  fs::create_directories(folder);
+  ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+  auto v = validate_branding_image(input("logo.bmp", solid_image(1200, 1024, kRed, {.coder = "BMP"})));
+  ASSERT_TRUE(v.ok()) << v.error();
+  const std::string shown = (root_ / "data").string() + "\xef\xbf\xbd/tallyvane/branding/";
+  EXPECT_EQ(json::to_compact(*v),
+            "{\"ok\":true,\"errors\":[],\"warnings\":[\"Image is not square: 1200x1024. The app icon will be "
+            "padded to a square.\",\"Format Bmp will be converted to PNG for the app icon and invoice logo.\"],"
+            "\"width\":1200,\"height\":1024,\"format\":\"Bmp\",\"iconPath\":\"" +
+                shown + "consultant-icon.png\",\"invoiceLogoPath\":\"" + shown + "consultant-invoice-logo.png\"}");
+}
+
+}  // namespace
+}  // namespace tv

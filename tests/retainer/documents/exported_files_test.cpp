@@ -1,0 +1,346 @@
+// The exported files: the CSV of a month (golden), its quoting, the invoice files with their
+// names and export counting, failures on the way, and opening a file through a fake opener.
+#include "retainer/documents/exported_files.h"
+
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "test_support/document_test_support.h"
+
+namespace tv {
+namespace {
+
+using namespace documents_testing;
+
+RowData row(std::string id, std::string name, std::string project, std::string notes, std::array<std::string, 7> days) {
+  RowData r;
+  r.clientId = std::move(id);
+  r.clientName = std::move(name);
+  r.project = std::move(project);
+  r.notes = std::move(notes);
+  r.days = std::move(days);
+  return r;
+}
+
+// Runs `body` in a child process and answers what it answered. The super-user writes into
+// read-only folders, so under root the child first becomes "nobody", let through `through` and
+// given `own` to write into.
+std::string answer_as_user(const fs::path& through, const fs::path& own, const std::function<std::string()>& body) {
+  constexpr uid_t kNobody = 65534;
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid < 0) return "no child process";
+  if (pid == 0) {
+    ::close(fds[0]);
+    const bool as_root = ::geteuid() == 0;
+    const bool dropped = !as_root || (::chmod(through.c_str(), 0711) == 0 && ::chown(own.c_str(), kNobody, kNobody) == 0 &&
+                                      ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
+    const std::string answer = dropped ? body() : "cannot run as nobody";
+    for (std::size_t done = 0; done < answer.size();) {
+      const ssize_t n = ::write(fds[1], answer.data() + done, answer.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+    if (n > 0) answer.append(buffer, static_cast<std::size_t>(n));
+    else if (errno != EINTR) break;
+  }
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return answer;
+}
+
+// A store in a private data folder, the user folders redirected, the clock pinned.
+class ExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "LC_MONETARY", "LC_ALL", "LANG"}) {
+      const char* v = std::getenv(name);
+      saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    }
+    ::setenv("HOME", (dir_ / "home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+    for (const char* name : {"LC_MONETARY", "LC_ALL", "LANG"}) ::unsetenv(name);
+    fs::create_directories(dir_ / "store");
+    store_ = DataStore::load_file((dir_ / "store" / "tallyvane_data.json").string(), clock_);
+    Client acme;
+    acme.id = "c1";
+    acme.name = "Acme Corp.";
+    acme.hourlyRate = 120;
+    acme.active = true;
+    Client idle = acme;
+    idle.id = "c2";
+    idle.name = "Idle Ltd";
+    idle.hourlyRate = 80;
+    idle.active = false;
+    store_.data.clients = {acme, idle};
+    InvoiceRecord r;
+    r.clientId = "c1";
+    r.clientName = "Acme Corp.";
+    r.month = "2026-02-01";
+    r.billingModel = "hourly";
+    r.usedHours = 1.5;
+    r.hourlyRate = 120;
+    r.invoiceNumber = "INV-001";
+    store_.data.invoices = {r};
+    store_.data.weeks["2026-01-26"] = {row("c1", "Acme", "Website", "", {"9", "", "", "", "", "", "2"})};
+    store_.data.weeks["2026-02-02"] = {
+        row("c1", "Acme", "Website", "", {"", "1h 30m", "", "", "", "", ""}),
+        row("c1", "Acme (old name)", "Site, main", "Call, then email", {"", "", "0.25", "", "", "", ""}),
+        row("c2", "Idle Ltd", "Audit", "say \"hi\"", {"", "2", "", "", "", "", ""}),
+        row("gone", "Ghost", "X", "line\nbreak", {"", "", "", "1", "", "", ""}),
+        row("c1", "Acme", "Website", "lone\rreturn", {"", "", "", "", "0", "-1", "abc"}),
+        row("c1", "Acme", "Website", "tab\there", {"", "", "", "", "", "", "3"}),
+    };
+    ASSERT_TRUE(store_.save().ok());
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value) ::setenv(name.c_str(), value->c_str(), 1); else ::unsetenv(name.c_str());
+    }
+  }
+
+  std::optional<std::string> out() const { return (dir_ / "out").string(); }
+
+  TempFolder dir_;
+  FixedClock clock_{std::chrono::sys_days{std::chrono::year{2026} / 2 / 20} + std::chrono::hours{9}};
+  DataStore store_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(CsvEscape, QuotesOnlyWhatSplitsACell) {
+  struct Case {
+    const char* text;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"plain text", "plain text"},
+      {"Call, then email", "\"Call, then email\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"a\nb", "\"a\nb\""},
+      {"a\rb", "\"a\rb\""},  // a lone CR splits rows in most readers
+      {"a\tb", "a\tb"},
+      {" =1+1 ", " =1+1 "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(csv_escape(c.text), c.want) << c.text;
+}
+
+TEST_F(ExportTest, PeriodCsvGoldenAndName) {
+  auto path = export_period_csv(store_, "2026-02-17", out());
+  ASSERT_TRUE(path.ok()) << path.error();
+  EXPECT_EQ(*path, (dir_ / "out" / "tallyvane-2026-02-01-2026-02-28.csv").string());
+  const std::string csv = file_bytes(*path);
+  expect_golden("period-2026-02.csv", csv);
+  EXPECT_NE(csv.find("\n2026-02-03,Acme,Website,,1.50,120.00,180.00\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(*path + ".tmp"));
+
+  auto empty = export_period_csv(store_, "2026-04-01", out());
+  ASSERT_TRUE(empty.ok());
+  EXPECT_EQ(file_bytes(*empty), "Date,Client,Project,Notes,Hours,Hourly Rate,Amount\n");
+  for (const char* bad : {"2026-02-30", "", "Feb 2026"}) {
+    auto failed = export_period_csv(store_, bad, (dir_ / "never").string());
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error(), "Invalid reference date");
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "never"));  // an invalid date creates no folder
+}
+
+TEST_F(ExportTest, InvoiceFilesAreCountedOnTheRecord) {
+  auto html = export_invoice_html(store_, "c1", "2026-02-01", out(), false, clock_);
+  ASSERT_TRUE(html.ok()) << html.error();
+  EXPECT_EQ(*html, (dir_ / "out" / "tallyvane-invoice-inv-001.html").string());
+  auto print = export_invoice_html(store_, "c1", "2026-02-01", out(), true, clock_);
+  ASSERT_TRUE(print.ok());
+  EXPECT_EQ(*print, (dir_ / "out" / "tallyvane-invoice-inv-001-print.html").string());
+  EXPECT_NE(file_bytes(*print).find("window.print()"), std::string::npos);
+  auto pdf = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
+  ASSERT_TRUE(pdf.ok()) << pdf.error();
+  EXPECT_EQ(*pdf, (dir_ / "out" / "tallyvane-invoice-inv-001.pdf").string());
+  EXPECT_EQ(file_bytes(*pdf).substr(0, 5), "%PDF-");
+
+  const InvoiceRecord& r = store_.data.invoices[0];
+  EXPECT_EQ(r.exportCount, 3u);
+  EXPECT_EQ(r.lastExportedAt, "2026-02-20T09:00:00+00:00");
+  EXPECT_EQ(r.updatedAt, "2026-02-20T09:00:00+00:00");
+  // Saved, not only changed in memory.
+  const DataStore reloaded = DataStore::load_file(store_.path, clock_);
+  EXPECT_EQ(reloaded.data.invoices[0].exportCount, 3u);
+}
+
+TEST_F(ExportTest, InvoiceNamesFromNumberOrFallbackStem) {
+  struct Case {
+    const char* number;
+    const char* client_name;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"INV/2026/7", "Acme Corp.", "tallyvane-invoice-inv-2026-7.pdf"},
+      {"Nº5", "Acme Corp.", "tallyvane-invoice-n-5.pdf"},
+      {"  ", "Acme Corp.", "tallyvane-invoice-202602-acme-corp.pdf"},
+      {"", "!!!", "tallyvane-invoice-202602.pdf"},
+      {"###", "Acme Corp.", "tallyvane-invoice-.pdf"},
+  };
+  for (const Case& c : cases) {
+    store_.data.invoices[0].invoiceNumber = c.number;
+    store_.data.clients[0].name = c.client_name;
+    auto path = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
+    ASSERT_TRUE(path.ok()) << path.error();
+    EXPECT_EQ(fs::path(*path).filename().string(), c.want);
+  }
+}
+
+TEST_F(ExportTest, AnotherInvoicesFileIsNeverReplaced) {
+  struct Case {
+    const char* name;
+    const char* number;        // of the invoice exported, Acme's of February
+    const char* other_number;  // of Idle's invoice of January
+    const char* want_error;    // nullptr: exported
+  };
+  const Case cases[] = {
+      {"the same number", "INV-001", "INV-001",
+       "tallyvane-invoice-inv-001.pdf is also the file name of invoice INV-001 of Idle Ltd for January 2026: give one "
+       "of the two invoices a new number"},
+      {"a number of the same file name", "INV-001", " inv 001",
+       "tallyvane-invoice-inv-001.pdf is also the file name of invoice inv 001 of Idle Ltd for January 2026: give one "
+       "of the two invoices a new number"},
+      {"a number that is the name of an invoice without one", "202601-idle-ltd", "",
+       "tallyvane-invoice-202601-idle-ltd.pdf is also the file name of invoice 202601-idle-ltd of Idle Ltd for January "
+       "2026: give one of the two invoices a new number"},
+      {"numbers of other names", "INV-001", "INV-0010", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / "out");
+    InvoiceRecord other = store_.data.invoices.at(0);
+    other.clientId = "c2";
+    other.clientName = "Idle Ltd";
+    other.month = "2026-01-01";
+    other.invoiceNumber = c.other_number;
+    store_.data.invoices = {other, store_.data.invoices.back()};
+    store_.data.invoices[1].invoiceNumber = c.number;
+    store_.data.invoices[1].exportCount = 0;
+    ASSERT_TRUE(store_.save().ok());
+    const std::string data_before = file_bytes(store_.path);
+
+    auto pdf = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
+    auto html = export_invoice_html(store_, "c1", "2026-02-01", out(), true, clock_);
+    if (!c.want_error) {
+      ASSERT_TRUE(pdf.ok()) << pdf.error();
+      ASSERT_TRUE(html.ok()) << html.error();
+      continue;
+    }
+    ASSERT_FALSE(pdf.ok());
+    EXPECT_EQ(pdf.error(), c.want_error);
+    ASSERT_FALSE(html.ok());
+    EXPECT_NE(html.error().find("-print.html is also the file name of invoice "), std::string::npos) << html.error();
+    // Nothing written: no file, no folder, no count.
+    EXPECT_FALSE(fs::exists(dir_ / "out"));
+    EXPECT_EQ(store_.data.invoices[1].exportCount, 0u);
+    EXPECT_EQ(file_bytes(store_.path), data_before);
+  }
+
+  // A deleted client's numbered invoice keeps its file name: its file may be there.
+  store_.data.invoices[0].clientId = "deleted";
+  store_.data.invoices[0].invoiceNumber = "INV-001";
+  store_.data.invoices[1].invoiceNumber = "INV-001";
+  EXPECT_FALSE(export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_).ok());
+}
+
+TEST_F(ExportTest, FailuresOnTheWay) {
+  EXPECT_EQ(export_invoice_pdf(store_, "c9", "2026-02-01", out(), clock_).error(), "Invoice not found");
+  put_file(dir_ / "file", "x");
+  auto blocked = export_invoice_html(store_, "c1", "2026-02-01", (dir_ / "file").string(), false, clock_);
+  ASSERT_FALSE(blocked.ok());
+  EXPECT_EQ(blocked.error().rfind("Cannot create export folder", 0), 0u) << blocked.error();
+  EXPECT_EQ(store_.data.invoices[0].exportCount, 0u);
+
+  // The file is written, then the count cannot be saved: the error is answered, the file stays.
+  ::chmod((dir_ / "store").c_str(), 0555);
+  fs::create_directories(dir_ / "out");
+  const std::string unsaved = answer_as_user(dir_.path(), dir_ / "out", [&]() -> std::string {
+    auto exported = export_invoice_html(store_, "c1", "2026-02-01", out(), false, clock_);
+    return exported ? "exported to " + *exported : exported.error();
+  });
+  ::chmod((dir_ / "store").c_str(), 0755);
+  EXPECT_NE(unsaved.find("Permission denied"), std::string::npos) << unsaved;
+  EXPECT_TRUE(fs::exists(dir_ / "out" / "tallyvane-invoice-inv-001.html"));
+}
+
+TEST_F(ExportTest, FailedCountSaveKeepsTheWrittenFile) {
+  // A save that must fail whoever runs the test: the data file's path is a folder.
+  fs::create_directories(dir_ / "blocked" / "tallyvane_data.json" / "inside");
+  store_.path = (dir_ / "blocked" / "tallyvane_data.json").string();
+  auto path = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
+  ASSERT_FALSE(path.ok());
+  EXPECT_TRUE(fs::exists(dir_ / "out" / "tallyvane-invoice-inv-001.pdf"));
+  EXPECT_EQ(store_.data.invoices[0].exportCount, 1u);  // counted in memory, saved with the next save
+}
+
+class FakeOpener : public SystemOpener {
+ public:
+  Status open(const std::string& path) override {
+    opened.push_back(path);
+    if (failure) return fail(*failure);
+    return {};
+  }
+  std::vector<std::string> opened;
+  std::optional<std::string> failure;
+};
+
+TEST(OpenPathWithSystem, OpensOnlyExportedFiles) {
+  TempFolder dir;
+  for (const char* name : {"a.pdf", "b.HTML", "c.csv", "d.json", "run.sh", "app.desktop", "noext"}) put_file(dir / name, "x");
+  fs::create_directories(dir / "folder.pdf");
+  struct Case {
+    std::string path;
+    std::string want_error;  // empty: opened
+  };
+  const Case cases[] = {
+      {(dir / "a.pdf").string(), ""},
+      {(dir / "b.HTML").string(), ""},
+      {(dir / "c.csv").string(), ""},
+      {(dir / "d.json").string(), ""},
+      {(dir / "missing.pdf").string(), "File does not exist: " + (dir / "missing.pdf").string()},
+      {"", "File does not exist: "},
+      {(dir / "run.sh").string(), std::string(kNotAnExportedFileText) + (dir / "run.sh").string()},
+      {(dir / "app.desktop").string(), std::string(kNotAnExportedFileText) + (dir / "app.desktop").string()},
+      {(dir / "noext").string(), std::string(kNotAnExportedFileText) + (dir / "noext").string()},
+      {(dir / "folder.pdf").string(), std::string(kNotAnExportedFileText) + (dir / "folder.pdf").string()},
+  };
+  for (const Case& c : cases) {
+    FakeOpener opener;
+    const Status s = open_path_with_system(opener, c.path);
+    if (c.want_error.empty()) {
+      ASSERT_TRUE(s.ok()) << c.path << ": " << s.error();
+      EXPECT_EQ(opener.opened, std::vector<std::string>{c.path});
+    } else {
+      ASSERT_FALSE(s.ok()) << c.path;
+      EXPECT_EQ(s.error(), c.want_error);
+      EXPECT_TRUE(opener.opened.empty()) << c.path;
+    }
+  }
+  FakeOpener failing;
+  failing.failure = "no application for this file";
+  const Status s = open_path_with_system(failing, (dir / "a.pdf").string());
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.error(), "Failed to open file: no application for this file");
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,387 @@
+// The PDF invoice: positions and page breaks checked on the drawing operations, the grouping
+// of hourly rows, and the written file checked with poppler-utils.
+#include "retainer/documents/pdf_invoice.h"
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "test_support/document_test_support.h"
+#include "retainer/documents/embedded_font.h"
+
+namespace tv {
+namespace {
+
+using namespace documents_testing;
+
+InvoiceExportView base_view() {
+  InvoiceExportView v;
+  v.config.currency_symbol = "€";
+  v.config.currency_code = "EUR";
+  v.config.week_start_day = 1;
+  v.invoice.hourlyRate = 100;
+  v.invoice.usedHours = 12.5;
+  v.month_label = "March 2025";
+  v.invoice_number = "INV-007";
+  v.billing_model = "hourly";
+  v.terms = "Due on receipt";
+  v.sender_name = "Sam Smith";
+  v.recipient_name = "O'Brien Ltd";
+  v.subtotal = 1250;
+  v.total = 1250;
+  v.balance_due = 1250;
+  return v;
+}
+
+std::vector<PdfTextOp> texts(const PdfPage& page) {
+  std::vector<PdfTextOp> out;
+  for (const PdfOp& op : page.ops) {
+    if (const auto* t = std::get_if<PdfTextOp>(&op)) out.push_back(*t);
+  }
+  return out;
+}
+
+std::vector<float> rules(const PdfPage& page) {
+  std::vector<float> out;
+  for (const PdfOp& op : page.ops) {
+    if (const auto* l = std::get_if<PdfLineOp>(&op)) out.push_back(l->y1);
+  }
+  return out;
+}
+
+// The y of the first text on the page that starts with `prefix`, or -1.
+float y_of(const PdfPage& page, std::string_view prefix) {
+  for (const PdfTextOp& t : texts(page)) {
+    if (t.text.rfind(prefix, 0) == 0) return t.y;
+  }
+  return -1.0f;
+}
+
+TEST(PdfInvoiceLayout, HeadingPositions) {
+  InvoiceExportView v = base_view();
+  PdfPages pages = layout_invoice_pdf(v, true, std::nullopt);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(y_of(pages[0], "Invoice #INV-007"), 266.0f);
+  EXPECT_EQ(y_of(pages[0], "Month: March 2025"), 260.0f);
+  EXPECT_EQ(y_of(pages[0], "Prepared for"), 261.0f);
+  EXPECT_EQ(y_of(pages[0], "O'Brien Ltd"), 256.0f);
+  EXPECT_EQ(rules(pages[0]).at(0), 236.0f);
+
+  pages = layout_invoice_pdf(v, true, PdfImageSize{1600, 800});
+  const auto* image = std::get_if<PdfImageOp>(&pages[0].ops.at(0));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->x, 16.0f);
+  EXPECT_EQ(image->y, 258.0f);
+  EXPECT_NEAR(image->width_mm(), 44.0f, 1e-4);
+  EXPECT_NEAR(image->height_mm(), 22.0f, 1e-4);
+  EXPECT_EQ(y_of(pages[0], "Invoice"), 244.0f);
+  EXPECT_EQ(y_of(pages[0], "Invoice #"), 234.0f);
+  EXPECT_EQ(y_of(pages[0], "Month:"), 228.0f);
+
+  struct Size {
+    unsigned w, h;
+    float want_w, want_h;
+  };
+  for (const Size s : {Size{1600, 1600, 22.0f, 22.0f}, Size{100, 50, 8.4667f, 4.2333f}}) {
+    const PdfPages logo_pages = layout_invoice_pdf(v, true, PdfImageSize{s.w, s.h});
+    const auto* img = std::get_if<PdfImageOp>(&logo_pages[0].ops.at(0));
+    ASSERT_NE(img, nullptr);
+    EXPECT_NEAR(img->width_mm(), s.want_w, 1e-3);
+    EXPECT_NEAR(img->height_mm(), s.want_h, 1e-3);
+  }
+
+  v.sender_address_html = "1 Road<br />Kiel";
+  v.recipient_address_html = "Main St 1<br />Springfield";
+  v.invoice_to = "ap@acme.test";
+  v.purchase_order = "PO-7";
+  pages = layout_invoice_pdf(v, true, std::nullopt);
+  const PdfPage& p = pages[0];
+  EXPECT_EQ(y_of(p, "1 Road"), 269.0f);
+  EXPECT_EQ(y_of(p, "Kiel"), 264.0f);
+  EXPECT_EQ(y_of(p, "Prepared for"), 251.0f);
+  EXPECT_EQ(y_of(p, "O'Brien Ltd"), 246.0f);
+  EXPECT_EQ(y_of(p, "Main St 1"), 241.0f);
+  EXPECT_EQ(y_of(p, "Springfield"), 236.0f);
+  EXPECT_EQ(y_of(p, "ap@acme.test"), 231.0f);
+  EXPECT_EQ(y_of(p, "PO / reference: PO-7"), 226.0f);
+  EXPECT_EQ(rules(p).at(0), 211.0f);
+  EXPECT_EQ(y_of(p, "Description"), 202.0f);
+  EXPECT_EQ(rules(p).at(1), 199.5f);
+  EXPECT_EQ(y_of(p, "Consulting services for March 2025"), 195.0f);
+}
+
+TEST(PdfInvoiceLayout, RowsByModel) {
+  struct Case {
+    const char* model;
+    double overage;
+    bool lines;
+    std::vector<std::string> descriptions;
+    std::string hours;
+  };
+  const Case cases[] = {
+      {"retainerFlat", 4, false, {"Monthly retainer fee for March 2025"}, "20.00"},
+      {"retainerPlusOverage", 0, false, {"Monthly retainer fee for March 2025"}, "20.00"},
+      {"retainerPlusOverage", 2.5, false, {"Monthly retainer fee for March 2025", "Overage hours"}, "20.00"},
+      {"hourly", 0, false, {"Consulting services for March 2025"}, "12.5"},
+      {"hourly", 0, true, {"Week of 3 Mar - Website"}, "3.50"},
+  };
+  for (const Case& c : cases) {
+    InvoiceExportView v = base_view();
+    v.billing_model = c.model;
+    v.invoice.overageHours = c.overage;
+    v.invoice.includedHours = 20;
+    if (c.lines) v.work_lines = {{"Website", "", 1.5, make_date(2025, 3, 5)}, {"Website", "", 2, make_date(2025, 3, 6)}};
+    const PdfPages pages = layout_invoice_pdf(v, false, std::nullopt);
+    std::vector<std::string> got;
+    for (const PdfTextOp& t : texts(pages[0])) {
+      if (t.font == PdfFont::HelveticaBold && t.size == 8.5f) got.push_back(t.text);
+    }
+    EXPECT_EQ(got, c.descriptions) << c.model;
+    const float first_row = y_of(pages[0], c.descriptions[0]);
+    bool found = false;
+    for (const PdfTextOp& t : texts(pages[0])) found |= t.x == 116.0f && t.y == first_row && t.text == c.hours;
+    EXPECT_TRUE(found) << c.model;
+  }
+}
+
+TEST(PdfInvoiceLayout, GroupedHourlyRows) {
+  struct Case {
+    std::vector<InvoiceWorkLine> lines;
+    unsigned week_start_day;
+    std::vector<std::pair<std::string, std::string>> want;  // description, detail
+  };
+  const InvoiceWorkLine wed{"Website", "", 1, make_date(2025, 3, 5)};
+  const InvoiceWorkLine thu{"Website", "", 2, make_date(2025, 3, 6)};
+  const Case cases[] = {
+      {{wed, thu}, 1, {{"Week of 3 Mar - Website", "Worked dates: 5, 6 Mar"}}},
+      {{wed, thu}, 0, {{"Week of 2 Mar - Website", "Worked dates: 5, 6 Mar"}}},
+      {{{"Website", "", 1, make_date(2025, 3, 1)}}, 1, {{"Week of 24 Feb - Website", "Worked dates: 1 Mar"}}},
+      {{{"  ", "", 1, make_date(2025, 3, 5)}}, 1, {{"Week of 3 Mar - General", "Worked dates: 5 Mar"}}},
+      {{{"Website", " Design ", 1, make_date(2025, 3, 5)}, wed},
+       1,
+       {{"Week of 3 Mar - Website", "Worked dates: 5 Mar - Design"}, {"Week of 3 Mar - Website", "Worked dates: 5 Mar"}}},
+      {{wed, wed}, 1, {{"Week of 3 Mar - Website", "Worked dates: 5 Mar"}}},
+      {{{"Website", "", 1, make_date(2025, 3, 8)}}, 9, {{"Week of 8 Mar - Website", "Worked dates: 8 Mar"}}},
+  };
+  for (const Case& c : cases) {
+    InvoiceExportView v = base_view();
+    v.config.week_start_day = static_cast<std::uint8_t>(c.week_start_day);
+    v.work_lines = c.lines;
+    const auto rows = grouped_hourly_pdf_rows(v, true);
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const auto& r : rows) got.emplace_back(r.description, r.detail);
+    EXPECT_EQ(got, c.want) << c.week_start_day;
+  }
+  InvoiceExportView v = base_view();
+  v.work_lines = {wed, wed};
+  const auto rows = grouped_hourly_pdf_rows(v, true);
+  EXPECT_EQ(rows[0].hours, "2.00");
+  EXPECT_EQ(rows[0].rate, "€100.00");
+  EXPECT_EQ(rows[0].amount, "€200.00");
+  EXPECT_EQ(compact_pdf_worked_dates({make_date(2025, 2, 2), make_date(2025, 1, 30)}), "30 Jan, 2 Feb");
+  EXPECT_EQ(compact_pdf_worked_dates({}), "");
+}
+
+// Hourly rows of one line each (h = 16 with their detail), so the page fills in known steps.
+InvoiceExportView with_rows(std::size_t count) {
+  InvoiceExportView v = base_view();
+  for (std::size_t i = 0; i < count; ++i) {
+    v.work_lines.push_back({"P" + std::to_string(i), "", 1, add_days(make_date(2025, 3, 3), static_cast<long long>(7 * (i % 4)))});
+  }
+  return v;
+}
+
+TEST(PdfInvoiceLayout, RowsBreakToANewPageUnderRepeatedLabels) {
+  // The first row's top is 220 (no optional texts); a row of height 16 moves the next top
+  // down by 16. The eleventh row's top is 60 (60 - 16 = 44 stays), the twelfth's would be 44
+  // (44 - 16 = 28 is below 34): it opens a page.
+  PdfPages pages = layout_invoice_pdf(with_rows(11), false, std::nullopt);
+  EXPECT_EQ(y_of(pages[0], "Week of"), 220.0f);
+  EXPECT_EQ(y_of(pages[0], "Week of 17 Mar - P10"), 60.0f);
+  pages = layout_invoice_pdf(with_rows(12), false, std::nullopt);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(y_of(pages[1], "Description"), 276.0f);
+  EXPECT_EQ(rules(pages[1]).at(0), 273.5f);
+  EXPECT_EQ(y_of(pages[1], "Week of 24 Mar - P11"), 269.0f);
+  EXPECT_EQ(y_of(pages[1], "Subtotal"), 269.0f - 16.0f - 3.0f);
+}
+
+TEST(PdfInvoiceLayout, TotalsMoveWholeAndInstructionsContinue) {
+  // After n rows the next top is 220 - 16n. Untaxed the totals need 58: at 92 (8 rows)
+  // 92 - 58 = 34 stays, at 76 they move. Taxed they need 65: 108 stays, 92 moves.
+  struct Case {
+    std::size_t rows;
+    bool taxed;
+    std::size_t pages;
+    float subtotal_y;
+  };
+  const Case cases[] = {
+      {8, false, 1, 89.0f}, {9, false, 2, 273.0f}, {7, true, 1, 105.0f}, {8, true, 2, 273.0f},
+  };
+  for (const Case& c : cases) {
+    InvoiceExportView v = with_rows(c.rows);
+    if (c.taxed) v.tax_amount = 1;
+    const PdfPages pages = layout_invoice_pdf(v, false, std::nullopt);
+    ASSERT_EQ(pages.size(), c.pages) << c.rows << " " << c.taxed;
+    EXPECT_EQ(y_of(pages.back(), "Subtotal"), c.subtotal_y) << c.rows << " " << c.taxed;
+    if (c.pages == 2) {
+      EXPECT_EQ(y_of(pages[0], "Subtotal"), -1.0f);
+      EXPECT_EQ(y_of(pages[1], "Description"), -1.0f);  // no labels over the totals
+    }
+  }
+  InvoiceExportView v = with_rows(1);
+  v.tax_amount = 1;
+  v.config.tax_rate = 8.5;
+  v.config.tax_label = "  ";
+  PdfPages pages = layout_invoice_pdf(v, false, std::nullopt);
+  EXPECT_EQ(y_of(pages[0], "Tax (8.50%)"), y_of(pages[0], "Subtotal") - 7.0f);
+  EXPECT_EQ(y_of(pages[0], "Total"), y_of(pages[0], "Subtotal") - 14.0f);
+
+  std::string long_text;
+  for (int i = 0; i < 80; ++i) long_text += "Instruction line " + std::to_string(i) + "<br />";
+  v = base_view();
+  v.payment_instructions_html = long_text;
+  pages = layout_invoice_pdf(v, false, std::nullopt);
+  ASSERT_EQ(pages.size(), 3u);
+  int headings = 0;
+  for (const PdfPage& p : pages) headings += y_of(p, "Payment instructions") >= 0 ? 1 : 0;
+  EXPECT_EQ(headings, 1);
+  EXPECT_EQ(y_of(pages[2], "Instruction line"), 276.0f);
+
+  v.payment_instructions_html = "<br /><br />";
+  pages = layout_invoice_pdf(v, false, std::nullopt);
+  const auto t = texts(pages.back());
+  EXPECT_EQ(t.back().text, "Payment instructions");
+}
+
+TEST(PdfInvoiceLayout, MoneyTextsFollowTheFont) {
+  InvoiceExportView v = base_view();
+  v.billing_model = "retainerFlat";
+  for (bool font : {true, false}) {
+    const PdfPages pages = layout_invoice_pdf(v, font, std::nullopt);
+    bool flat = false, total = false;
+    for (const PdfTextOp& t : texts(pages[0])) {
+      if (t.text == "Flat") flat = t.font == (font ? PdfFont::Added : PdfFont::Helvetica);
+      if (t.x == 170.0f && t.y == y_of(pages[0], "Total")) total = t.text == (font ? "€1,250.00" : "EUR 1,250.00");
+    }
+    EXPECT_TRUE(flat) << font;
+    EXPECT_TRUE(total) << font;
+  }
+}
+
+TEST(PdfInvoice, WrittenFileEndToEnd) {
+  TempFolder dir;
+  put_file(dir / "logo.png", make_png(120, 60, true));
+  InvoiceExportView v = base_view();
+  v.config.consultant_invoice_logo_path = (dir / "logo.png").string();
+  v.config.currency_symbol = "₹";
+  v.work_lines = {{"Website", "", 12.345, make_date(2025, 3, 5)}};
+  v.invoice.hourlyRate = 100;
+  v.subtotal = 1234.5;
+  v.total = 1234.5;
+  v.balance_due = 1234.5;
+  auto pdf = render_invoice_pdf(v);
+  ASSERT_TRUE(pdf.ok()) << pdf.error();
+  put_file(dir / "i.pdf", *pdf);
+  const std::string path = (dir / "i.pdf").string();
+  const ToolRun info = run_tool({"pdfinfo", path});
+  EXPECT_NE(info.out.find("Title:           Invoice INV-007"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Pages:           1"), std::string::npos);
+  const ToolRun text = run_tool({"pdftotext", "-layout", path, "-"});
+  for (const char* want : {"Invoice #INV-007", "O'Brien Ltd", "Balance due", "₹1,234.50", "Week of 3 Mar - Website",
+                           "12.35"}) {
+    EXPECT_NE(text.out.find(want), std::string::npos) << want << "\n" << text.out;
+  }
+  const ToolRun images = run_tool({"pdfimages", "-list", path});
+  EXPECT_NE(images.out.find(" smask "), std::string::npos) << images.out;
+  EXPECT_EQ(run_tool({"pdftoppm", "-r", "30", "-png", path, (dir / "page").string()}).exit_code, 0);
+
+  // Damaged font bytes: Helvetica with the currency code, no DejaVu in the file.
+  v.config.currency_symbol = "€";
+  auto plain = render_invoice_pdf(v, "not a font");
+  ASSERT_TRUE(plain.ok()) << plain.error();
+  put_file(dir / "plain.pdf", *plain);
+  EXPECT_EQ(run_tool({"pdffonts", (dir / "plain.pdf").string()}).out.find("DejaVu"), std::string::npos);
+  EXPECT_NE(run_tool({"pdftotext", (dir / "plain.pdf").string(), "-"}).out.find("EUR 1,234.50"), std::string::npos);
+
+  // A logo path that names a folder or nothing: no logo, no failure.
+  for (const std::string& logo : {dir.path().string(), (dir / "missing.png").string()}) {
+    v.config.consultant_invoice_logo_path = logo;
+    auto no_logo = render_invoice_pdf(v);
+    ASSERT_TRUE(no_logo.ok()) << logo;
+    put_file(dir / "n.pdf", *no_logo);
+    EXPECT_EQ(run_tool({"pdfimages", "-list", (dir / "n.pdf").string()}).out.find(" image "), std::string::npos);
+  }
+}
+
+// Later exports of a run are drawn on documents prepared by earlier ones. Each must come out
+// exactly as from a document made for it alone (font bytes at another address take no
+// prepared document): no page, logo, title or glyph of an earlier invoice may stay behind.
+TEST(PdfInvoice, LaterExportsWriteWhatAFreshDocumentWrites) {
+  TempFolder dir;
+  put_file(dir / "logo.png", make_png(120, 60, true));
+  struct Case {
+    std::string number;
+    std::string symbol;
+    std::string logo;
+    std::size_t lines;
+  };
+  const Case cases[] = {
+      {"INV-1", "€", "", 60},
+      {"INV-2", "₹", (dir / "logo.png").string(), 3},
+      {"INV-3", "zł", "", 0},
+      {"INV-4", "$", "", 12},
+  };
+  const std::string fresh_font(dejavu_sans_font_bytes());
+  std::vector<InvoiceExportView> views;
+  std::vector<std::string> fresh;
+  for (const Case& c : cases) {
+    InvoiceExportView v = base_view();
+    v.invoice_number = c.number;
+    v.config.currency_symbol = c.symbol;
+    v.config.consultant_invoice_logo_path = c.logo;
+    for (std::size_t i = 0; i < c.lines; ++i) {
+      v.work_lines.push_back({"Project " + std::to_string(i % 4), "", 1.25 + static_cast<double>(i),
+                              add_days(make_date(2025, 3, 1), static_cast<long long>(i % 31))});
+    }
+    auto pdf = render_invoice_pdf(v, fresh_font);
+    ASSERT_TRUE(pdf.ok()) << pdf.error();
+    views.push_back(v);
+    fresh.push_back(*pdf);
+  }
+  ASSERT_NE(fresh[0], fresh[1]);
+  for (std::size_t i : {0, 1, 0, 2, 3, 1, 1, 3, 0}) {
+    auto pdf = render_invoice_pdf(views[i]);
+    ASSERT_TRUE(pdf.ok()) << pdf.error();
+    EXPECT_EQ(*pdf, fresh[i]) << cases[i].number;
+  }
+
+  // Exports on several threads at once, as the worker threads may run them.
+  std::vector<std::thread> threads;
+  std::atomic<int> mismatches{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int k = 0; k < 6; ++k) {
+        const std::size_t i = static_cast<std::size_t>(t + k) % views.size();
+        auto pdf = render_invoice_pdf(views[i]);
+        if (!pdf.ok() || *pdf != fresh[i]) ++mismatches;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(mismatches.load(), 0);
+
+  // A reader finds the text and the font of a document drawn on a prepared one.
+  auto reused = render_invoice_pdf(views[0]);
+  ASSERT_TRUE(reused.ok()) << reused.error();
+  put_file(dir / "reused.pdf", *reused);
+  const ToolRun text = run_tool({"pdftotext", "-layout", (dir / "reused.pdf").string(), "-"});
+  EXPECT_NE(text.out.find("Invoice #INV-1"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("€100.00"), std::string::npos) << text.out;
+  const ToolRun fonts = run_tool({"pdffonts", (dir / "reused.pdf").string()});
+  EXPECT_NE(fonts.out.find("CID TrueType      Identity-H       yes yes yes"), std::string::npos) << fonts.out;
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,210 @@
+// Backups: the name from the clock, the data file's bytes in the export folder, and restores
+// that replace the whole store only from a file that reads completely.
+#include "retainer/ledger/backups.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "test_support/ledger_test_support.h"
+#include "retainer/settings/config.h"
+#include "retainer/ledger/data_store.h"
+#include "test_support/sparse_file.h"
+#include "support/files.h"
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+namespace lt = ledger_testing;
+using namespace std::chrono_literals;
+
+// 2025-03-01 09:30:05 UTC.
+const TimePoint kNow = std::chrono::sys_days(std::chrono::year{2025} / 3 / 1) + 9h + 30min + 5s;
+
+// A store in a private data folder, with settings in a private configuration folder whose
+// export folder is `exports()`.
+class BackupsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto st = update_settings(clock_, [&](Config& c) -> Status {
+      c.export_folder = exports().string();
+      c.next_invoice_number = 42;
+      return {};
+    });
+    ASSERT_TRUE(st.ok()) << st.error();
+    settings_file_ = fs::path(*config_dir()) / kSettingsFileName;
+    ASSERT_TRUE(fs::exists(settings_file_));
+    store_ = DataStore::load(clock_);
+  }
+  fs::path exports() const { return temp_.path() / "exports"; }
+  fs::path backup_name() const { return "tallyvane-backup-20250301-093005.json"; }
+  StoreData sample() const {
+    auto data = json::parse_text<StoreData>(lt::golden("small-store.json"));
+    EXPECT_TRUE(data.ok());
+    return *data;
+  }
+
+  lt::TempFolder temp_;
+  lt::ScopedEnv config_{"XDG_CONFIG_HOME", (temp_.path() / "config").string()};
+  lt::ScopedEnv home_env_{"HOME", (temp_.path() / "home").string()};
+  lt::DataHome home_;
+  FixedClock clock_{kNow};
+  fs::path settings_file_;
+  DataStore store_;
+};
+
+TEST_F(BackupsTest, ExportWritesTheDataFileBytesUnderTheClocksName) {
+  store_.data = sample();
+  auto path = store_.export_data_backup(std::nullopt, clock_);
+  ASSERT_TRUE(path.ok()) << path.error();
+  EXPECT_EQ(fs::path(*path), exports() / backup_name());
+  EXPECT_EQ(lt::read_bytes(*path), lt::golden("small-store.json"));
+  EXPECT_FALSE(fs::exists(home_.data_file())) << "an export does not save the store";
+  EXPECT_EQ(std::distance(fs::directory_iterator(exports()), fs::directory_iterator()), 1);
+
+  // A second backup in the same second replaces the first.
+  store_.data = StoreData{};
+  auto again = store_.export_data_backup(std::nullopt, clock_);
+  ASSERT_TRUE(again.ok()) << again.error();
+  EXPECT_EQ(*again, *path);
+  EXPECT_EQ(lt::read_bytes(*again), lt::golden("empty-store.json"));
+}
+
+TEST_F(BackupsTest, ExportFolderOverrideAndItsFailure) {
+  const fs::path other = temp_.path() / "other" / "nested";
+  auto overridden = store_.export_data_backup("  " + other.string() + "\n", clock_);
+  ASSERT_TRUE(overridden.ok()) << overridden.error();
+  EXPECT_EQ(fs::path(*overridden), other / backup_name());
+
+  auto blank = store_.export_data_backup(" ", clock_);
+  ASSERT_TRUE(blank.ok()) << blank.error();
+  EXPECT_EQ(fs::path(*blank), exports() / backup_name());
+
+  const fs::path file = temp_.path() / "a-file";
+  lt::write_bytes(file, "x");
+  auto failed = store_.export_data_backup(file.string(), clock_);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().rfind("Cannot create export folder " + file.string() + ": ", 0), 0u) << failed.error();
+}
+
+TEST_F(BackupsTest, RestoreRoundTripReplacesTheWholeStore) {
+  store_.data = sample();
+  auto path = store_.export_data_backup(std::nullopt, clock_);
+  ASSERT_TRUE(path.ok()) << path.error();
+  const std::string settings_before = lt::read_bytes(settings_file_);
+
+  store_.data = StoreData{};
+  store_.data.clients.push_back(Client{.id = "other"});
+  ASSERT_TRUE(store_.restore_data_backup(" \t" + *path + "\n").ok());
+  EXPECT_EQ(store_.data, sample());
+  EXPECT_EQ(lt::read_bytes(home_.data_file()), lt::golden("small-store.json"));
+  EXPECT_EQ(lt::read_bytes(settings_file_), settings_before);
+  EXPECT_EQ(Config::load().next_invoice_number, 42u);
+}
+
+TEST_F(BackupsTest, AnyDataFileRestores) {
+  store_.data = sample();
+  ASSERT_TRUE(store_.save().ok());
+  const fs::path copy = temp_.path() / "copy.txt";
+  fs::copy_file(home_.data_file(), copy);
+  store_.data = StoreData{};
+  ASSERT_TRUE(store_.restore_data_backup(home_.data_file().string()).ok());
+  EXPECT_EQ(store_.data, sample());
+  store_.data = StoreData{};
+  ASSERT_TRUE(store_.restore_data_backup(copy.string()).ok());
+  EXPECT_EQ(store_.data, sample());
+
+  const fs::path empty = temp_.path() / "empty.json";
+  lt::write_bytes(empty, R"({"settings":{"next_invoice_number":7}})");
+  ASSERT_TRUE(store_.restore_data_backup(empty.string()).ok());
+  EXPECT_EQ(store_.data, StoreData{});
+  EXPECT_EQ(lt::read_bytes(home_.data_file()), lt::golden("empty-store.json"));
+}
+
+// A backup written while the week began on Monday, restored while it begins on Sunday: its
+// Monday weeks move cell by cell, the week already on a Sunday stays and receives them, a
+// week that names no date stays, and nothing of an hour is lost.
+TEST_F(BackupsTest, RestoreMovesWeeksToTheConfiguredFirstDay) {
+  ASSERT_TRUE(update_settings(clock_, [](Config& c) -> Status {
+                c.week_start_day = 0;
+                return {};
+              }).ok());
+  const fs::path backup = temp_.path() / "monday-backup.json";
+  lt::write_bytes(backup, R"({"weeks": {
+    "2024-03-04": [],
+    "2024-03-11": [
+      {"clientId": "c1", "clientName": "Acme", "project": "Dev", "notes": "", "days": ["2", "", "", "", "", "", "1h"]},
+      {"clientId": "c2", "clientName": "Beta", "project": "Ops", "notes": "", "days": ["", "", "", "", "", "", ""]}
+    ],
+    "2024-03-17": [
+      {"clientId": "c1", "clientName": "Acme", "project": "Dev", "notes": "", "days": ["30m", " ", "", "", "", "", ""]}
+    ],
+    "someday": [
+      {"clientId": "c1", "clientName": "Acme", "project": "Dev", "notes": "", "days": ["3", "", "", "", "", "", ""]}
+    ]
+  }})");
+  ASSERT_TRUE(store_.restore_data_backup(backup.string()).ok());
+
+  const auto acme = [](std::array<std::string, 7> days) { return RowData{"c1", "Acme", "Dev", "", std::move(days)}; };
+  const std::map<std::string, WeekRows> want = {
+      {"2024-03-10", {acme({"", "2", "", "", "", "", ""}), RowData{"c2", "Beta", "Ops", "", {}}}},
+      {"2024-03-17", {acme({"1h 30m", " ", "", "", "", "", ""})}},
+      {"someday", {acme({"3", "", "", "", "", "", ""})}},
+  };
+  EXPECT_EQ(store_.data.weeks, want);
+  EXPECT_EQ(DataStore::load(clock_).data.weeks, want) << "moved in the same save";
+}
+
+TEST_F(BackupsTest, FailedRestoreChangesNothing) {
+  store_.data = sample();
+  ASSERT_TRUE(store_.save().ok());
+  const std::string before = lt::read_bytes(home_.data_file());
+
+  const fs::path folder = temp_.path() / "a-folder";
+  fs::create_directories(folder);
+  const fs::path not_utf8 = temp_.path() / "latin1.json";
+  lt::write_bytes(not_utf8, "{\"clients\":[{\"name\":\"M\xFCller\"}]}");
+  const fs::path duplicate = temp_.path() / "duplicate.json";
+  lt::write_bytes(duplicate, R"({"clients":[],"clients":[]})");
+  const fs::path other_shape = temp_.path() / "other.json";
+  lt::write_bytes(other_shape, R"(["not", "a", "ledger"])");
+  const fs::path missing = temp_.path() / "missing.json";
+  const fs::path huge = temp_.path() / "huge.json";
+  const std::uintmax_t huge_size = tv::testing::make_sparse_file(huge);
+  ASSERT_NE(huge_size, 0u);
+
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "Choose a backup file to restore"},
+      {" \n\t\u3000", "Choose a backup file to restore"},
+      {" " + missing.string(), "Cannot read backup " + missing.string() + ": No such file or directory (os error 2)"},
+      {folder.string(), "Cannot read backup " + folder.string() + ": "},
+      {not_utf8.string(), "Cannot read backup " + not_utf8.string() + ": "},
+      {huge.string(), "Cannot read backup " + huge.string() + ": " + huge.string() + " is too large to read (" +
+                          size_text(huge_size) + ", more than 256 MiB)"},
+      {duplicate.string(), "Backup is not a valid Tallyvane data file: duplicate field `clients` at line 1 column "},
+      {other_shape.string(), "Backup is not a valid Tallyvane data file: invalid type: string \"not\", expected "},
+  };
+  for (const auto& [path, message] : cases) {
+    SCOPED_TRACE(path);
+    auto failed = store_.restore_data_backup(path);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().substr(0, message.size()), message) << failed.error();
+    EXPECT_EQ(store_.data, sample());
+    EXPECT_EQ(lt::read_bytes(home_.data_file()), before);
+  }
+}
+
+TEST_F(BackupsTest, RestoreWhoseSaveFailsKeepsTheBackupInMemory) {
+  const fs::path backup = temp_.path() / "backup.json";
+  lt::write_bytes(backup, lt::golden("small-store.json"));
+  fs::create_directories(home_.tmp_file());
+  auto failed = store_.restore_data_backup(backup.string());
+  ASSERT_FALSE(failed.ok());
+  EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
+  EXPECT_EQ(store_.data, sample());
+  EXPECT_FALSE(fs::exists(home_.data_file()));
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,263 @@
+// Loading and saving the data file: where it lives, the exact bytes, failed saves, and data
+// files that do not load, whose bytes must outlive the empty ledger that replaces them.
+#include "retainer/ledger/data_store.h"
+
+#include <filesystem>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "test_support/ledger_test_support.h"
+#include "test_support/sparse_file.h"
+#include "support/files.h"
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::sys_days;
+using namespace std::chrono_literals;
+
+// 2024-03-11 10:15:00 UTC.
+const TimePoint kNow = sys_days(std::chrono::year{2024} / 3 / 11) + 10h + 15min;
+
+std::vector<fs::path> aside_copies(const fs::path& folder) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with("tallyvane_data.json.unreadable-")) found.push_back(entry.path());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+TEST(DataStoreFile, DataFolderFollowsTheLocalDataFolder) {
+  ledger_testing::TempFolder temp;
+  {
+    ledger_testing::ScopedEnv data("XDG_DATA_HOME", temp.path().string());
+    EXPECT_EQ(data_folder(), (temp.path() / "tallyvane").string());
+  }
+  ledger_testing::ScopedEnv data("XDG_DATA_HOME", std::nullopt);
+  ledger_testing::ScopedEnv home("HOME", std::nullopt);
+  EXPECT_EQ(data_folder(), ".");
+}
+
+TEST(DataStoreFile, MissingFileGivesTheEmptyStoreAndWritesNothing) {
+  ledger_testing::DataHome home;
+  FixedClock clock(kNow);
+  DataStore store = DataStore::load(clock);
+  EXPECT_EQ(store.path, home.data_file().string());
+  EXPECT_EQ(store.data, StoreData{});
+  EXPECT_FALSE(store.load_problem);
+  EXPECT_TRUE(fs::is_directory(home.folder()));
+  EXPECT_FALSE(fs::exists(home.data_file()));
+}
+
+TEST(DataStoreFile, SaveWritesTheExactBytesAndLeavesNoTemporaryFile) {
+  ledger_testing::DataHome home;
+  FixedClock clock(kNow);
+  DataStore store = DataStore::load(clock);
+  ASSERT_TRUE(store.save().ok());
+  EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), ledger_testing::golden("empty-store.json"));
+  EXPECT_FALSE(fs::exists(home.tmp_file()));
+
+  auto small = json::parse_text<StoreData>(ledger_testing::golden("small-store.json"));
+  ASSERT_TRUE(small.ok()) << small.error();
+  store.data = *small;
+  fs::remove_all(home.folder());  // a save recreates a folder removed meanwhile
+  ASSERT_TRUE(store.save().ok());
+  EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), ledger_testing::golden("small-store.json"));
+  EXPECT_FALSE(fs::exists(home.tmp_file()));
+  EXPECT_EQ(DataStore::load(clock).data, *small);
+}
+
+TEST(DataStoreFile, UnknownTopLevelKeyLoadsAndIsGoneAfterTheNextSave) {
+  ledger_testing::DataHome home;
+  fs::create_directories(home.folder());
+  ledger_testing::write_bytes(home.data_file(), R"({"clients":[{"id":"c1"}],"theme":{"dark":true}})");
+  FixedClock clock(kNow);
+  DataStore store = DataStore::load(clock);
+  EXPECT_FALSE(store.load_problem);
+  ASSERT_EQ(store.clients().size(), 1u);
+  ASSERT_TRUE(store.save().ok());
+  EXPECT_EQ(ledger_testing::read_bytes(home.data_file()).find("theme"), std::string::npos);
+  EXPECT_TRUE(aside_copies(home.folder()).empty());
+}
+
+TEST(DataStoreFile, FailedSaveKeepsTheOldFileAndTheChangeInMemory) {
+  ledger_testing::DataHome home;
+  FixedClock clock(kNow);
+  DataStore store = DataStore::load(clock);
+  ASSERT_TRUE(store.save().ok());
+  const std::string before = ledger_testing::read_bytes(home.data_file());
+
+  // A folder where the temporary file goes makes the write fail, even for root.
+  fs::create_directories(home.tmp_file());
+  store.data.clients.push_back(Client{.id = "c1", .name = "Acme"});
+  auto failed = store.save();
+  ASSERT_FALSE(failed.ok());
+  EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
+  EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), before);
+
+  fs::remove(home.tmp_file());
+  store.data.clients.push_back(Client{.id = "c2", .name = "Beta"});
+  ASSERT_TRUE(store.save().ok());
+  const DataStore reloaded = DataStore::load(clock);
+  ASSERT_EQ(reloaded.clients().size(), 2u);
+  EXPECT_EQ(reloaded.clients()[0].name, "Acme");
+}
+
+TEST(DataStoreFile, NumberThatIsNotFiniteIsNeverWritten) {
+  ledger_testing::DataHome home;
+  FixedClock clock(kNow);
+  DataStore store = DataStore::load(clock);
+  ASSERT_TRUE(store.save().ok());
+  store.data.invoices.push_back(InvoiceRecord{.clientId = "c1", .month = "2024-03-01"});
+  store.data.invoices[0].amountDue = std::numeric_limits<double>::infinity();
+  auto failed = store.save();
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), "Cannot write the ledger: invoice c1 2024-03-01 amountDue is not a finite number");
+  EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), ledger_testing::golden("empty-store.json"));
+}
+
+TEST(DataStoreFile, UnusableFileIsSetAsideOnceByTheFirstSave) {
+  const std::string deep = R"({"x":)" + std::string(100000, '[');
+  const std::string contents[] = {
+      R"({"clients":[],"clients":[]})", "\xEF\xBB\xBF{}", "{} x", deep, "{\"clients\":[{\"name\":\"\xC3\x28\"}]}",
+      R"({"clients":[{"hourlyRate":1e400}]})",
+  };
+  for (const std::string& bytes : contents) {
+    SCOPED_TRACE(bytes.substr(0, 40));
+    ledger_testing::DataHome home;
+    fs::create_directories(home.folder());
+    ledger_testing::write_bytes(home.data_file(), bytes);
+    FixedClock clock(kNow);
+
+    DataStore store = DataStore::load(clock);
+    EXPECT_EQ(store.data, StoreData{});
+    ASSERT_TRUE(store.load_problem);
+    EXPECT_NE(store.load_problem->find("tallyvane_data.json.unreadable-20240311-101500"), std::string::npos)
+        << *store.load_problem;
+
+    // Launches that save nothing (a second launch hands over to the running window) leave the
+    // file exactly where it is, with no copy beside it.
+    clock.set(kNow + 1h);
+    DataStore again = DataStore::load(clock);
+    ASSERT_TRUE(again.load_problem);
+    EXPECT_TRUE(aside_copies(home.folder()).empty());
+    EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), bytes);
+
+    store.data.clients.push_back(Client{.id = "c1"});
+    ASSERT_TRUE(store.save().ok());
+    ASSERT_TRUE(store.save().ok());
+    const auto copies = aside_copies(home.folder());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].filename(), "tallyvane_data.json.unreadable-20240311-101500");
+    EXPECT_EQ(ledger_testing::read_bytes(copies[0]), bytes);
+    EXPECT_EQ(DataStore::load(clock).clients().size(), 1u);
+  }
+}
+
+TEST(DataStoreFile, AHugeFileIsRefusedWithItsSizeAndSetAsideWithoutACopy) {
+  ledger_testing::DataHome home;
+  fs::create_directories(home.folder());
+  const std::uintmax_t size = testing::make_sparse_file(home.data_file());
+  ASSERT_NE(size, 0u) << "the file system makes no sparse file";
+  FixedClock clock(kNow);
+  DataStore store = DataStore::load(clock);
+  ASSERT_TRUE(store.load_problem);
+  EXPECT_NE(store.load_problem->find(home.data_file().string() + " is too large to read (" + size_text(size) +
+                                     ", more than 256 MiB)"),
+            std::string::npos)
+      << *store.load_problem;
+  EXPECT_EQ(store.load_problem->find("std::"), std::string::npos) << *store.load_problem;
+  ASSERT_TRUE(store.save().ok());
+  const auto copies = aside_copies(home.folder());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(fs::file_size(copies[0]), size);
+  EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), ledger_testing::golden("empty-store.json"));
+}
+
+TEST(DataStoreFile, ALinkedDataFileIsSavedThroughTheLink) {
+  ledger_testing::DataHome home;
+  ledger_testing::TempFolder synced;
+  fs::create_directories(home.folder());
+  const fs::path target = synced.path() / "ledger.json";
+  ledger_testing::write_bytes(target, ledger_testing::golden("empty-store.json"));
+  fs::create_symlink(target, home.data_file());
+  FixedClock clock(kNow);
+  DataStore store = DataStore::load(clock);
+  EXPECT_FALSE(store.load_problem);
+  store.data.clients.push_back(Client{.id = "c1", .name = "Acme"});
+  ASSERT_TRUE(store.save().ok());
+  EXPECT_TRUE(fs::is_symlink(home.data_file()));
+  EXPECT_EQ(fs::read_symlink(home.data_file()), target);
+  EXPECT_EQ(DataStore::load(clock).clients().size(), 1u);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(home.tmp_file())));
+  EXPECT_FALSE(fs::exists(synced.path() / "ledger.json.tmp"));
+
+  // An unreadable file behind the link is set aside beside itself; the link stays.
+  ledger_testing::write_bytes(target, "{broken");
+  DataStore broken = DataStore::load(clock);
+  ASSERT_TRUE(broken.load_problem);
+  ASSERT_TRUE(broken.save().ok());
+  EXPECT_TRUE(fs::is_symlink(home.data_file()));
+  EXPECT_EQ(ledger_testing::read_bytes(synced.path() / "ledger.json.unreadable-20240311-101500"), "{broken");
+  EXPECT_EQ(ledger_testing::read_bytes(target), ledger_testing::golden("empty-store.json"));
+}
+
+TEST(DataStoreFile, ALinkToNothingIsNamedAndNeverReplaced) {
+  ledger_testing::DataHome home;
+  ledger_testing::TempFolder drive;
+  fs::create_directories(home.folder());
+  const fs::path target = drive.path() / "unmounted" / "ledger.json";
+  fs::create_symlink(target, home.data_file());
+  FixedClock clock(kNow);
+  DataStore store = DataStore::load(clock);
+  EXPECT_EQ(store.data, StoreData{});
+  ASSERT_TRUE(store.load_problem);
+  EXPECT_NE(store.load_problem->find(target.string()), std::string::npos) << *store.load_problem;
+
+  // Not even once the target's folder is back: the ledger in memory is not the one it holds.
+  fs::create_directories(target.parent_path());
+  store.data.clients.push_back(Client{.id = "c1"});
+  auto failed = store.save();
+  ASSERT_FALSE(failed.ok());
+  EXPECT_NE(failed.error().find(target.string()), std::string::npos) << failed.error();
+  EXPECT_TRUE(fs::is_symlink(home.data_file()));
+  EXPECT_EQ(fs::read_symlink(home.data_file()), target);
+  EXPECT_FALSE(fs::exists(target));
+}
+
+TEST(DataStoreFile, AFileInTheDataFolderPlaceIsNamedAtLoadAndInEverySave) {
+  ledger_testing::DataHome home;
+  fs::create_directories(home.share());
+  ledger_testing::write_bytes(home.folder(), "not a folder");
+  FixedClock clock(kNow);
+  DataStore store = DataStore::load(clock);
+  ASSERT_TRUE(store.load_problem);
+  EXPECT_NE(store.load_problem->find(home.folder().string()), std::string::npos) << *store.load_problem;
+  auto failed = store.save();
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), "Cannot create the data folder " + home.folder().string() + ": File exists (os error 17)");
+  EXPECT_EQ(ledger_testing::read_bytes(home.folder()), "not a folder");
+}
+
+TEST(DataStoreFile, UnusableEntryThatCannotBeCopiedBlocksEverySave) {
+  ledger_testing::DataHome home;
+  fs::create_directories(home.data_file() / "inside");
+  FixedClock clock(kNow);
+  DataStore store = DataStore::load(clock);
+  EXPECT_EQ(store.data, StoreData{});
+  ASSERT_TRUE(store.load_problem);
+  ASSERT_TRUE(store.save_blocked);
+
+  store.data.clients.push_back(Client{.id = "c1"});
+  auto failed = store.save();
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), *store.save_blocked);
+  EXPECT_NE(failed.error().find("will not save over it"), std::string::npos) << failed.error();
+  EXPECT_TRUE(fs::is_directory(home.data_file() / "inside"));
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,45 @@
+// Hours texts: the forms the grid types (a table the page's tests share) and texts from
+// elsewhere that only the core reads.
+#include "retainer/ledger/hours.h"
+
+#include <clocale>
+#include <cmath>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "test_support/ledger_test_support.h"
+
+namespace tv {
+namespace {
+
+nlohmann::json hours_cases(const char* file) {
+  const std::string text = ledger_testing::read_bytes(std::filesystem::path(TALLYVANE_TEST_DATA) / "fixtures" / file);
+  return nlohmann::json::parse(text).at("cases");
+}
+
+void expect_every_case() {
+  nlohmann::json cases = hours_cases("hours-cases.json");
+  for (const auto& c : hours_cases("hours-core-cases.json")) cases.push_back(c);
+  ASSERT_FALSE(cases.empty());
+  for (const auto& c : cases) {
+    const std::string text = c.at("text").get<std::string>();
+    const double want = c.at("hours").get<double>();
+    const double got = parse_hours(text);
+    EXPECT_TRUE(std::isfinite(got)) << '"' << text << '"';
+    EXPECT_DOUBLE_EQ(got, want) << '"' << text << '"';
+  }
+}
+
+TEST(HoursText, ReadsEveryCaseOfBothTables) { expect_every_case(); }
+
+// GTK puts the process under the user's locale; a decimal comma there must change nothing.
+TEST(HoursText, IgnoresTheProcessLocale) {
+  const std::string old = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  expect_every_case();
+  std::setlocale(LC_ALL, old.c_str());
+}
+
+}  // namespace
+}  // namespace tv

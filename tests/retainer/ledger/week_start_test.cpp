@@ -1,0 +1,169 @@
+// The week-start migration: where cells land, how rows join and cells merge, and that no
+// recorded hours are lost.
+#include "retainer/ledger/week_start.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "test_support/ledger_test_support.h"
+#include "retainer/ledger/data_store.h"
+#include "retainer/ledger/hours.h"
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const TimePoint kNow = std::chrono::sys_days(std::chrono::year{2024} / 3 / 11) + 9h;
+constexpr std::uint8_t kSunday = 0, kMonday = 1, kSaturday = 6;
+
+RowData row(std::string id, std::string name, std::string project = "", std::string notes = "",
+            std::array<std::string, 7> days = {}) {
+  return RowData{std::move(id), std::move(name), std::move(project), std::move(notes), std::move(days)};
+}
+
+using Weeks = std::map<std::string, WeekRows>;
+
+class WeekStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override { store_ = DataStore::load(clock_); }
+  Weeks migrate(Weeks weeks, std::uint8_t first_day) {
+    store_.data.weeks = std::move(weeks);
+    auto st = store_.migrate_week_start(first_day);
+    EXPECT_TRUE(st.ok()) << st.error();
+    EXPECT_EQ(DataStore::load(clock_).data.weeks, store_.data.weeks);
+    return store_.data.weeks;
+  }
+
+  ledger_testing::DataHome home_;
+  FixedClock clock_{kNow};
+  DataStore store_;
+};
+
+TEST(MergedText, WritesTheSumAsHoursAndMinutes) {
+  const std::pair<std::vector<const char*>, const char*> cases[] = {
+      {{"1h", "30m"}, "1h 30m"},
+      {{"2", "1"}, "3h"},
+      {{"0.25", "0.25"}, "30m"},
+      {{"1h 30m", "45m"}, "2h 15m"},
+      {{"0.004", "0.004"}, "0m"},
+      {{"1", "-1"}, ""},
+      {{"abc", "xyz"}, ""},
+      {{"-3", "1"}, ""},
+      {{"0.0125", "0"}, "1m"},  // 0.75 minutes round up
+      {{"100", "0.5"}, "100h 30m"},
+  };
+  for (const auto& [cells, want] : cases) {
+    EXPECT_EQ(merged_text(parse_hours(cells[0]) + parse_hours(cells[1])), want) << cells[0] << " + " << cells[1];
+  }
+}
+
+TEST(MergedText, HugeTotalsStayAFiniteCount) {
+  for (double total : {1e308 + 1e308, 1e300, 1.6e17}) {
+    const std::string text = merged_text(total);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(text, "153722867280912930h 7m");
+    EXPECT_GT(parse_hours(text), 0.0);
+  }
+}
+
+TEST(WeekStartOf, CountsFromTheFirstDay) {
+  const Date monday = std::chrono::sys_days(std::chrono::year{2024} / 3 / 11);
+  EXPECT_EQ(week_start_of(monday, kMonday), monday);
+  EXPECT_EQ(week_start_of(monday, kSunday), monday - std::chrono::days{1});
+  EXPECT_EQ(week_start_of(monday, kSaturday), monday - std::chrono::days{2});
+  EXPECT_EQ(week_start_of(monday, 2), monday - std::chrono::days{6});
+}
+
+TEST_F(WeekStartTest, MondayToSundayAndBack) {
+  const Weeks monday_weeks = {{"2024-03-11", {row("c1", "Acme", "Site", "n", {"2", "", "", "", "", "", "1"})}}};
+  const Weeks sunday_weeks = migrate(monday_weeks, kSunday);
+  EXPECT_EQ(sunday_weeks, (Weeks{
+                              {"2024-03-10", {row("c1", "Acme", "Site", "n", {"", "2", "", "", "", "", ""})}},
+                              {"2024-03-17", {row("c1", "Acme", "Site", "n", {"1", "", "", "", "", "", ""})}},
+                          }));
+  EXPECT_EQ(migrate(sunday_weeks, kMonday), monday_weeks);
+}
+
+TEST_F(WeekStartTest, SundayToSaturdayMovesEveryCellOneDayOn) {
+  const Weeks sunday_weeks = {{"2024-03-10", {row("c1", "A", "", "", {"a", "b", "c", "d", "e", "f", "g"})}}};
+  EXPECT_EQ(migrate(sunday_weeks, kSaturday), (Weeks{
+                                                  {"2024-03-09", {row("c1", "A", "", "", {"", "a", "b", "c", "d", "e", "f"})}},
+                                                  {"2024-03-16", {row("c1", "A", "", "", {"g", "", "", "", "", "", ""})}},
+                                              }));
+  EXPECT_EQ(migrate(sunday_weeks, 9), migrate(sunday_weeks, kSaturday));
+}
+
+TEST_F(WeekStartTest, RowsJoinByClientProjectAndNotes) {
+  const Weeks weeks = {
+      {"2024-03-11",
+       {
+           row("c1", "Acme", "Site", "", {"1h", " 2h ", "", "", "", "", ""}),
+           row("c1", "Acme", "Site", "", {"30m", "", "", "", "", "", ""}),
+           row("c1", "Acme", "Site", "other note", {"1", "", "", "", "", "", ""}),
+           row("c1", "Acme", "A:B", "", {"1", "", "", "", "", "", ""}),
+           row("c1", "Acme", "A", "B:", {"2", "", "", "", "", "", ""}),
+       }},
+  };
+  EXPECT_EQ(migrate(weeks, kMonday), (Weeks{{"2024-03-11",
+                                             {
+                                                 row("c1", "Acme", "Site", "", {"1h 30m", "2h", "", "", "", "", ""}),
+                                                 row("c1", "Acme", "Site", "other note", {"1", "", "", "", "", "", ""}),
+                                                 row("c1", "Acme", "A:B", "", {"1", "", "", "", "", "", ""}),
+                                                 row("c1", "Acme", "A", "B:", {"2", "", "", "", "", "", ""}),
+                                             }}}));
+}
+
+TEST_F(WeekStartTest, CellsMeetingInOnePlaceMergeOneAfterAnother) {
+  // Three weeks whose cells all fall on Sunday 2024-03-17 when weeks start on Sunday.
+  const Weeks weeks = {
+      {"2024-03-11", {row("c1", "A", "", "", {"", "", "", "", "", "", "1"})}},
+      {"2024-03-12", {row("c1", "A", "", "", {"", "", "", "", "", "-1", ""})}},
+      {"2024-03-13", {row("c1", "A", "", "", {"", "", "", "", "2", "", ""})}},
+  };
+  EXPECT_EQ(migrate(weeks, kSunday), (Weeks{{"2024-03-17", {row("c1", "A", "", "", {"2", "", "", "", "", "", ""})}}}));
+}
+
+TEST_F(WeekStartTest, EmptyRowsEmptyWeeksAndKeysThatAreNoDates) {
+  const Weeks weeks = {
+      {"2024-03-11", {row("c1", "Acme", "", "", {" ", "\t", "", "", "", "", ""})}},
+      {"2024-03-18", {}},
+      {"foo", {row("c2", "Beta", "", "", {" 3 ", "", "", "", "", "", ""})}},
+      {"bar", {}},
+  };
+  EXPECT_EQ(migrate(weeks, kSunday), (Weeks{
+                                         {"2024-03-10", {row("c1", "Acme")}},
+                                         {"foo", {row("c2", "Beta", "", "", {" 3 ", "", "", "", "", "", ""})}},
+                                     }));
+}
+
+TEST_F(WeekStartTest, WeeksAtTheEdgeOfTheCalendarStayAsTheyAre) {
+  const Weeks weeks = {
+      {"0000-01-01", {row("c1", "A", "", "", {"1", "", "", "", "", "", ""})}},
+      {"9999-12-31", {row("c1", "A", "", "", {"", "2", "", "", "", "", ""})}},
+  };
+  EXPECT_EQ(migrate(weeks, kMonday), weeks);
+}
+
+TEST_F(WeekStartTest, MigratingTwiceToTheSameDayChangesNothingTheSecondTime) {
+  const Weeks weeks = {
+      {"2024-03-04", {row("c1", "A", "P", "", {"1", "", "", "", "", "", "2h"}), row("c2", "B")}},
+      {"2024-03-11", {row("c1", "A", "P", "", {"30m", " 1 ", "", "", "", "", ""}), row("c1", "A", "P")}},
+  };
+  const Weeks once = migrate(weeks, kSunday);
+  EXPECT_EQ(migrate(once, kSunday), once);
+}
+
+TEST_F(WeekStartTest, FailedSaveReturnsTheOsTextWithTheWeeksMoved) {
+  fs::create_directories(home_.tmp_file());
+  store_.data.weeks = {{"2024-03-11", {row("c1", "A", "", "", {"2", "", "", "", "", "", ""})}}};
+  auto failed = store_.migrate_week_start(kSunday);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
+  EXPECT_EQ(store_.data.weeks, (Weeks{{"2024-03-10", {row("c1", "A", "", "", {"", "2", "", "", "", "", ""})}}}));
+}
+
+}  // namespace
+}  // namespace tv
