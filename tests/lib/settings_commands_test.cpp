@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <Magick++.h>
-
 #include "command_fixture.h"
 #include "retainer/settings/config_defaults.h"
+#include "test_support/image_fixtures.h"
 
 namespace tv {
 namespace {
@@ -16,13 +15,10 @@ using nlohmann::ordered_json;
 using testing::read_whole;
 using testing::write_whole;
 
-// A PNG of one colour, made here so no binary sits in the tree.
-void write_png(const fs::path& path, std::size_t width, std::size_t height) {
-  Magick::Image image(Magick::Geometry(width, height), Magick::Color("steelblue"));
-  image.magick("PNG");
-  Magick::Blob blob;
-  image.write(&blob);
-  write_whole(path, std::string(static_cast<const char*>(blob.data()), blob.length()));
+// A steel-blue PNG, made from pixels: the colour-name coder is among those the codec
+// unregisters once the process has decoded a logo.
+void write_png(const fs::path& path, std::uint32_t width, std::uint32_t height) {
+  write_whole(path, testing::solid_image(width, height, {70, 130, 180, 255}));
 }
 
 class SettingsCommands : public testing::CommandTest {
