@@ -1,8 +1,8 @@
-# How the program's libraries, programs and tests are declared.
+# How the program's libraries are declared, and the check that every source file is built.
 #
 # Every library is one folder of src/ whose sources are listed by name, and says which folders it
-# may use. Building it checks that no file of the folder includes a header from any other folder
-# (cmake/check_includes.cmake), so the dependencies point one way; linking names the same
+# may use. Building it checks that no file of the folder includes a header from a folder outside
+# those (cmake/check_includes.cmake), so the dependencies point one way; linking names the same
 # libraries. A .cpp file under src/ or tests/ that no list names stops the configure step, so a
 # misnamed or nested file cannot drop out of the build unseen.
 

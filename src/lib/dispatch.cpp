@@ -1,4 +1,5 @@
-// Name matching and the command index, in registration order.
+// The command table (each command's handler, where it runs and whether it takes a turn at the
+// store) and the dispatch of a message by its name.
 #include "lib/dispatch.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// Written by hand: none of the program's libraries outside the window shell offers Base64, and
-// the encoder is a few lines.
+// The Base64 encoder. Written by hand: none of the program's libraries outside the window shell
+// offers Base64, and the encoder is a few lines.
 #include "support/base64.h"
 
 namespace tv {

@@ -1,5 +1,5 @@
-// Walking UTF-8 text one Unicode scalar value at a time, for the document rules that replace
-// or keep each character on its own (file-name stems, the PDF's safe text).
+// Walking UTF-8 text one Unicode scalar value at a time, for the rules that replace or keep each
+// character on its own (the export files' name stems, the PDF's safe text).
 #pragma once
 
 #include <algorithm>

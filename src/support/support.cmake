@@ -1,5 +1,6 @@
-# JSON records, text, numbers, dates, files and the user's folders: the base every other
-# library stands on.
+# JSON records, text, numbers, dates, files, the user's folders and the export folder, Base64
+# and the in-order assembly of a text made on several threads: the base every other library
+# stands on. Uses no other folder.
 tallyvane_library(tallyvane_support FOLDER support SOURCES
   base64.cpp
   dates.cpp
