@@ -6,7 +6,7 @@
 #include <string>
 
 #include "lib/shell/gobject_ptr.h"
-#include "lib/shell/main_window_spec.h"
+#include "lib/shell/main_window_options.h"
 #include "lib/navigation_policy.h"
 #include "lib/shell/page_assets.h"
 #include "lib/shell/uri_schemes.h"

@@ -7,7 +7,7 @@
 
 namespace tv {
 
-struct MainWindowSpec {
+struct MainWindowOptions {
   std::string_view label = "main";
   std::string_view title = "Tallyvane";
   // The page's entry document on the page's own origin.
@@ -18,6 +18,6 @@ struct MainWindowSpec {
   int min_height = 480;
 };
 
-inline constexpr MainWindowSpec kMainWindow{};
+inline constexpr MainWindowOptions kMainWindow{};
 
 }  // namespace tv
