@@ -1,12 +1,14 @@
 # The retainer core, one library per subsystem. Each uses only the ones above it:
 # settings -> ledger -> billing -> documents, and documents the branding.
 
-# The settings file: reading, normalising, saving, the defaults and the older file's import.
+# The settings: their schema, the settings file's reading, normalising and saving, the defaults,
+# the page's view and the older file's import.
 tallyvane_library(tallyvane_settings FOLDER retainer/settings USES support SOURCES
   config.cpp
   config_defaults.cpp
   config_legacy.cpp
-  config_public.cpp)
+  config_public.cpp
+  settings_schema.cpp)
 target_link_libraries(tallyvane_settings PUBLIC tallyvane_support)
 target_compile_definitions(tallyvane_settings PRIVATE TALLYVANE_UPDATE_SOURCE_URL="${TALLYVANE_UPDATE_URL}")
 

@@ -183,6 +183,8 @@ TEST_F(SettingsCommands, SaveConfigClampsAndDefaults) {
       {"currencySymbol", "US$$$", "currency_symbol", "US$$"},
       {"currencySymbol", "€€€€€", "currency_symbol", "€€€€"},
       {"currencySymbol", "   ", "currency_symbol", "$"},  // the locale's, whatever the code
+      {"currencySymbol", "ab  cd", "currency_symbol", "ab"},  // cut, then trimmed by the save
+      {"currencyCode", "  ", "currency_code", "USD"},        // the locale's, not the sent symbol's
       {"invoiceTerms", "   ", "invoice_terms", "Due on receipt"},
       {"taxLabel", "", "tax_label", "Tax"},
       {"dateFormat", "ISO", "date_format", "local"},

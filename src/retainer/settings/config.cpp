@@ -1,5 +1,6 @@
-// The settings file: its JSON form, the load chain (settings file, older file, defaults), the
-// atomic save that never destroys settings it could not read, and the settings lock.
+// The settings file: its JSON form (the schema's file keys), the load chain (settings file,
+// older file, defaults), the atomic save that never destroys settings it could not read, and
+// the settings lock.
 #include "retainer/settings/config.h"
 
 #include <mutex>
@@ -8,6 +9,7 @@
 
 #include "retainer/settings/config_defaults.h"
 #include "retainer/settings/config_legacy.h"
+#include "retainer/settings/settings_schema.h"
 #include "support/dates.h"
 #include "support/files.h"
 #include "support/folders.h"
@@ -31,35 +33,16 @@ constexpr std::string_view kLinkToNothingMessage =
 constexpr std::string_view kChangedWhileLoadingMessage =
     "The settings file could not be read a moment ago and now can; nothing was saved, try again";
 
+// The settings file's fields, in the schema's order.
 const json::Fields<Config>& config_fields() {
-  static const json::Fields<Config> fields{
-      {"check_updates", &Config::check_updates},
-      {"consultant_name", &Config::consultant_name},
-      {"consultant_logo_path", &Config::consultant_logo_path},
-      {"consultant_logo_icon_path", &Config::consultant_logo_icon_path},
-      {"consultant_invoice_logo_path", &Config::consultant_invoice_logo_path},
-      {"export_folder", &Config::export_folder},
-      {"update_source_url", &Config::update_source_url},
-      {"date_format", &Config::date_format},
-      {"week_start_day", &Config::week_start_day},
-      {"currency_code", &Config::currency_code},
-      {"currency_symbol", &Config::currency_symbol},
-      {"consultant_address", &Config::consultant_address},
-      {"invoice_terms", &Config::invoice_terms},
-      {"tax_label", &Config::tax_label},
-      {"tax_rate", &Config::tax_rate},
-      {"payment_instructions", &Config::payment_instructions},
-      {"invoice_number_prefix", &Config::invoice_number_prefix},
-      {"next_invoice_number", &Config::next_invoice_number},
-      {"compact_view", &Config::compact_view},
-      {"notes_wrap", &Config::notes_wrap},
-      {"burn_compact", &Config::burn_compact},
-      {"client_tabs", &Config::client_tabs},
-      {"active_client_id", &Config::active_client_id},
-      {"auto_save", &Config::auto_save},
-      {"onboarding_completed", &Config::onboarding_completed},
-      {"crash_reporting_enabled", &Config::crash_reporting_enabled},
-  };
+  static const json::Fields<Config> fields = [] {
+    json::Fields<Config> table;
+    table.reserve(kSettings.size());
+    for (const Setting& setting : kSettings) {
+      std::visit([&](auto member) { table.emplace_back(setting.file_key, member); }, setting.member);
+    }
+    return table;
+  }();
   return fields;
 }
 

@@ -15,7 +15,8 @@ inline constexpr std::string_view kDefaultInvoicePrefix = "INV";
 
 Config default_config();
 // Every rule applied in a fixed order: the currency code is decided from the stored symbol
-// before the symbol is cut to four characters.
+// before the symbol is cut to four characters. The one place the rules run: the load, every
+// save, the page's view and the settings form all bring a record into form through it.
 Config normalize_config(Config config);
 
 // The currency of the region named by LC_MONETARY, LC_ALL or LANG (read at every call);

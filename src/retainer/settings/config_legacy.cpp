@@ -1,14 +1,19 @@
-// Reader of the older key=value settings file and of its value forms.
+// Reader of the older key=value settings file: its keys are the schema's file keys, each read by
+// the older forms of its kind, but for the few settings the older file wrote its own way.
 #include "retainer/settings/config_legacy.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <functional>
 #include <limits>
 #include <locale.h>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "retainer/settings/config_defaults.h"
+#include "retainer/settings/settings_schema.h"
 #include "support/text.h"
 
 namespace tv {
@@ -69,59 +74,47 @@ std::string with_line_breaks(std::string_view text) {
 
 using Apply = void (*)(Config&, std::string_view);
 
-struct LegacyKey {
+struct LegacyForm {
   std::string_view key;
   Apply apply;
 };
 
-#define TV_TRIMMED(field) [](Config& c, std::string_view v) { c.field = trim(v); }
-#define TV_MULTILINE(field) [](Config& c, std::string_view v) { c.field = with_line_breaks(trim(v)); }
-#define TV_BOOL(field) [](Config& c, std::string_view v) { c.field = parse_bool(v); }
-
-const LegacyKey kLegacyKeys[] = {
-    {"tax_rate",
-     [](Config& c, std::string_view v) { c.tax_rate = normalize_tax_rate(parse_legacy_decimal(trim(v)).value_or(0.0)); }},
-    {"week_start_day",
-     [](Config& c, std::string_view v) {
-       const auto day = parse_legacy_unsigned(trim(v), std::numeric_limits<std::uint8_t>::max());
-       c.week_start_day = normalize_week_start_day(static_cast<std::uint8_t>(day.value_or(1)));
-     }},
-    {"next_invoice_number",
-     [](Config& c, std::string_view v) {
-       const auto number = parse_legacy_unsigned(trim(v), std::numeric_limits<std::uint32_t>::max());
-       c.next_invoice_number = normalize_next_invoice_number(static_cast<std::uint32_t>(number.value_or(1)));
-     }},
-    {"date_format", [](Config& c, std::string_view v) { c.date_format = normalize_date_format(v); }},
+// Where the older file reads a value otherwise than its kind says (see read_by_kind).
+const LegacyForm kLegacyForms[] = {
+    // Texts that kept their line breaks as "\n".
+    {"invoice_terms", [](Config& c, std::string_view v) { c.invoice_terms = with_line_breaks(trim(v)); }},
+    {"consultant_address", [](Config& c, std::string_view v) { c.consultant_address = with_line_breaks(trim(v)); }},
+    {"payment_instructions",
+     [](Config& c, std::string_view v) { c.payment_instructions = with_line_breaks(trim(v)); }},
+    // A blank code here means the locale's currency, where normalize_config would read a blank
+    // code from the symbol; and the symbol is cut as it is read, so the load's pass is its second.
     {"currency_code", [](Config& c, std::string_view v) { c.currency_code = normalize_currency_code(v); }},
     {"currency_symbol", [](Config& c, std::string_view v) { c.currency_symbol = normalize_currency_symbol(v); }},
-    {"invoice_number_prefix",
-     [](Config& c, std::string_view v) { c.invoice_number_prefix = normalize_invoice_number_prefix(v); }},
-    {"invoice_terms", TV_MULTILINE(invoice_terms)},
-    {"consultant_address", TV_MULTILINE(consultant_address)},
-    {"payment_instructions", TV_MULTILINE(payment_instructions)},
-    {"tax_label", TV_TRIMMED(tax_label)},
-    {"consultant_name", TV_TRIMMED(consultant_name)},
-    {"export_folder", TV_TRIMMED(export_folder)},
-    {"update_source_url", TV_TRIMMED(update_source_url)},
-    {"active_client_id", TV_TRIMMED(active_client_id)},
-    {"consultant_logo_path", TV_TRIMMED(consultant_logo_path)},
     // The name older versions used for the chosen logo.
-    {"consultant_logo_source_path", TV_TRIMMED(consultant_logo_path)},
-    {"consultant_logo_icon_path", TV_TRIMMED(consultant_logo_icon_path)},
-    {"consultant_invoice_logo_path", TV_TRIMMED(consultant_invoice_logo_path)},
-    {"check_updates", TV_BOOL(check_updates)},
-    {"compact_view", TV_BOOL(compact_view)},
-    {"notes_wrap", TV_BOOL(notes_wrap)},
-    {"burn_compact", TV_BOOL(burn_compact)},
-    {"client_tabs", TV_BOOL(client_tabs)},
-    {"auto_save", TV_BOOL(auto_save)},
-    {"onboarding_completed", TV_BOOL(onboarding_completed)},
-    {"crash_reporting_enabled", TV_BOOL(crash_reporting_enabled)},
+    {"consultant_logo_source_path", [](Config& c, std::string_view v) { c.consultant_logo_path = trim(v); }},
 };
 
-#undef TV_TRIMMED
-#undef TV_MULTILINE
-#undef TV_BOOL
+// A setting's value by the older file's forms of its kind: texts trimmed, the yes words of
+// parse_bool, and numbers that do not read (or are out of range) giving the first-start value.
+// The load's normalize_config brings each into canonical form.
+void read_by_kind(const Setting& setting, std::string_view value, const Config& first_start, Config& config) {
+  const std::string text = trim(value);
+  std::visit(
+      [&](auto member) {
+        using M = std::remove_reference_t<decltype(config.*member)>;
+        if constexpr (std::is_same_v<M, std::string>) {
+          config.*member = text;
+        } else if constexpr (std::is_same_v<M, bool>) {
+          config.*member = parse_bool(text);
+        } else if constexpr (std::is_same_v<M, double>) {
+          config.*member = parse_legacy_decimal(text).value_or(first_start.*member);
+        } else {
+          const auto number = parse_legacy_unsigned(text, std::numeric_limits<M>::max());
+          config.*member = number ? static_cast<M>(*number) : first_start.*member;
+        }
+      },
+      setting.member);
+}
 
 }  // namespace
 
@@ -159,6 +152,7 @@ std::optional<double> parse_legacy_decimal(std::string_view text) {
 }
 
 void apply_legacy_settings(std::string_view text, Config& config) {
+  const Config first_start = default_config();
   while (!text.empty()) {
     const auto end = text.find('\n');
     std::string_view raw = text.substr(0, end);
@@ -171,12 +165,15 @@ void apply_legacy_settings(std::string_view text, Config& config) {
     if (eq == std::string::npos) continue;
     const std::string key = trim(std::string_view(line).substr(0, eq));
     const std::string_view value = std::string_view(line).substr(eq + 1);
-    for (const auto& entry : kLegacyKeys) {
-      if (entry.key == key) {
-        entry.apply(config, value);
-        break;
-      }
+    const auto form = std::find_if(std::begin(kLegacyForms), std::end(kLegacyForms),
+                                   [&](const LegacyForm& f) { return f.key == key; });
+    if (form != std::end(kLegacyForms)) {
+      form->apply(config, value);
+      continue;
     }
+    const auto setting =
+        std::find_if(kSettings.begin(), kSettings.end(), [&](const Setting& s) { return s.file_key == key; });
+    if (setting != kSettings.end()) read_by_kind(*setting, value, first_start, config);
   }
 }
 

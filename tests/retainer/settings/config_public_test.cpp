@@ -19,6 +19,18 @@ using testing::write_bytes;
 
 class ConfigPublicTest : public testing::SettingsTest {
  protected:
+  // What save_ui_prefs sends: the six display preferences in the order the page sends them.
+  static Config prefs(bool compact, bool wrap, bool burn_compact, bool tabs, std::string client_id, bool auto_save) {
+    Config sent;
+    sent.compact_view = compact;
+    sent.notes_wrap = wrap;
+    sent.burn_compact = burn_compact;
+    sent.client_tabs = tabs;
+    sent.active_client_id = std::move(client_id);
+    sent.auto_save = auto_save;
+    return sent;
+  }
+
   FixedClock clock_{std::chrono::sys_days{std::chrono::year{2026} / 3 / 15}};
 };
 
@@ -48,34 +60,41 @@ TEST_F(ConfigPublicTest, SymbolCutWithTrailingSpaceIsSentWithoutIt) {
 
 TEST_F(ConfigPublicTest, SavingPreferencesKeepsEverythingElse) {
   struct Case {
-    UiPrefs prefs;
+    Config sent;
     std::string want_client_id;
   };
   const Case cases[] = {
-      {{true, false, true, false, "  abc  ", false}, "abc"},
-      {{false, true, false, true, "   ", true}, ""},
-      {{true, true, true, true, "", true}, ""},
-      {{false, false, false, false, "\u00A0c 1\u3000", false}, "c 1"},
+      {prefs(true, false, true, false, "  abc  ", false), "abc"},
+      {prefs(false, true, false, true, "   ", true), ""},
+      {prefs(true, true, true, true, "", true), ""},
+      {prefs(false, false, false, false, "\u00A0c 1\u3000", false), "c 1"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.prefs.active_client_id);
+    SCOPED_TRACE(c.sent.active_client_id);
     write_bytes(settings_file(), golden("saved_settings.json"));
     Config want = Config::load();
-    want.compact_view = c.prefs.compact_view;
-    want.notes_wrap = c.prefs.notes_wrap;
-    want.burn_compact = c.prefs.burn_compact;
-    want.client_tabs = c.prefs.client_tabs;
+    want.compact_view = c.sent.compact_view;
+    want.notes_wrap = c.sent.notes_wrap;
+    want.burn_compact = c.sent.burn_compact;
+    want.client_tabs = c.sent.client_tabs;
     want.active_client_id = c.want_client_id;
-    want.auto_save = c.prefs.auto_save;
-    ASSERT_TRUE(save_ui_prefs(c.prefs, clock_).ok());
+    want.auto_save = c.sent.auto_save;
+    ASSERT_TRUE(save_ui_prefs(c.sent, clock_).ok());
     EXPECT_EQ(Config::load(), want);
   }
+  // Only the preferences are taken from what was sent.
+  Config sent = prefs(true, true, true, true, "c2", true);
+  sent.consultant_name = "Not sent";
+  sent.onboarding_completed = true;
+  ASSERT_TRUE(save_ui_prefs(sent, clock_).ok());
+  EXPECT_EQ(Config::load().consultant_name, "Ann \"Northwind\" M\u00FCller");
+  EXPECT_FALSE(Config::load().onboarding_completed);
 }
 
 TEST_F(ConfigPublicTest, PreferencesOverAnUnusableFileKeepItsBytes) {
   const std::string broken = "{\"next_invoice_number\": 412,,}";
   write_bytes(settings_file(), broken);
-  ASSERT_TRUE(save_ui_prefs({true, false, false, false, "c1", true}, clock_).ok());
+  ASSERT_TRUE(save_ui_prefs(prefs(true, false, false, false, "c1", true), clock_).ok());
   ASSERT_EQ(other_files().size(), 1u);
   EXPECT_EQ(read_bytes(settings_dir() / other_files()[0]), broken);
   EXPECT_EQ(Config::load().active_client_id, "c1");
@@ -97,8 +116,8 @@ TEST_F(ConfigPublicTest, FailedSaveIsAnsweredAndChangesNothing) {
   write_bytes(settings_file(), previous);
   write_bytes(settings_dir() / "tallyvane_config.json.tmp" / "blocker", "");
   const Status onboarding = set_onboarding_completed(clock_);
-  const Status prefs = save_ui_prefs({true, true, true, true, "x", true}, clock_);
-  for (const Status* st : {&onboarding, &prefs}) {
+  const Status preferences = save_ui_prefs(prefs(true, true, true, true, "x", true), clock_);
+  for (const Status* st : {&onboarding, &preferences}) {
     ASSERT_FALSE(st->ok());
     EXPECT_NE(st->error().find("(os error "), std::string::npos) << st->error();
   }
