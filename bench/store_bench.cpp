@@ -10,6 +10,7 @@
 
 #include "ledger_fixture.h"
 #include "retainer/ledger/data_store.h"
+#include "retainer/ledger/weeks.h"
 #include "support/files.h"
 
 namespace {
@@ -99,19 +100,19 @@ BENCHMARK(BM_WriteBytesSafely)->ArgName("folder_synced")->Arg(0)->Arg(1)->Unit(b
 void BM_GetWeekRows(benchmark::State& state) {
   const tv::DataStore store = store_at("weeks.json");
   const std::string week = busy_week();
-  if (store.get_week(week).empty()) return state.SkipWithError("the week has no rows");
-  for (auto _ : state) benchmark::DoNotOptimize(store.get_week(week));
+  if (get_week(store, week).empty()) return state.SkipWithError("the week has no rows");
+  for (auto _ : state) benchmark::DoNotOptimize(get_week(store, week));
 }
 BENCHMARK(BM_GetWeekRows)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveWeekRows(benchmark::State& state) {
   tv::DataStore store = store_at("weeks.json");
   const std::string week = busy_week();
-  tv::WeekRows rows = store.get_week(week);
+  tv::WeekRows rows = get_week(store, week);
   if (rows.empty()) return state.SkipWithError("the week has no rows");
   for (auto _ : state) {
     rows.front().days[2] = rows.front().days[2] == "2h" ? "1h 30m" : "2h";
-    if (!store.set_week(week, rows)) return state.SkipWithError("save failed");
+    if (!set_week(store, week, rows)) return state.SkipWithError("save failed");
   }
 }
 BENCHMARK(BM_SaveWeekRows)->Unit(benchmark::kMillisecond)->UseRealTime();

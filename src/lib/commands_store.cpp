@@ -7,11 +7,13 @@
 #include "lib/command_args.h"
 #include "lib/command_result.h"
 #include "lib/commands.h"
-#include "retainer/ledger/client.h"
 #include "retainer/billing/burn.h"
-#include "retainer/ledger/data_store.h"
-#include "retainer/documents/exported_files.h"
 #include "retainer/billing/invoices.h"
+#include "retainer/documents/exported_files.h"
+#include "retainer/ledger/backups.h"
+#include "retainer/ledger/clients.h"
+#include "retainer/ledger/data_store.h"
+#include "retainer/ledger/weeks.h"
 
 namespace tv {
 
@@ -47,14 +49,14 @@ Result<std::string> remembered(CommandContext& context, Result<std::string> path
 
 void command_get_clients(CommandContext& context, const CommandMessage& message) {
   run_on_store(context, message,
-               [](DataStore& store) { return Result<std::vector<Client>>(store.clients()); });
+               [](DataStore& store) { return Result<std::vector<Client>>(get_clients(store)); });
 }
 
 void command_save_client(CommandContext& context, const CommandMessage& message) {
   auto client = CommandArgs(message).required<Client>("client");
   if (!client) return message.responder.reject(client.error());
   run_on_store(context, message, [&context, client = std::move(*client)](DataStore& store) mutable {
-    return store.save_client(std::move(client), context.clock);
+    return save_client(store, std::move(client), context.clock);
   });
 }
 
@@ -62,14 +64,14 @@ void command_delete_client(CommandContext& context, const CommandMessage& messag
   auto id = CommandArgs(message).required<std::string>("clientId");
   if (!id) return message.responder.reject(id.error());
   run_on_store(context, message,
-               [id = std::move(*id)](DataStore& store) { return store.delete_client(id); });
+               [id = std::move(*id)](DataStore& store) { return delete_client(store, id); });
 }
 
 void command_get_week_rows(CommandContext& context, const CommandMessage& message) {
   auto week = CommandArgs(message).required<std::string>("weekStart");
   if (!week) return message.responder.reject(week.error());
   run_on_store(context, message,
-               [week = std::move(*week)](DataStore& store) { return Result<WeekRows>(store.get_week(week)); });
+               [week = std::move(*week)](DataStore& store) { return Result<WeekRows>(get_week(store, week)); });
 }
 
 void command_save_week_rows(CommandContext& context, const CommandMessage& message) {
@@ -79,7 +81,7 @@ void command_save_week_rows(CommandContext& context, const CommandMessage& messa
   auto rows = args.required<WeekRows>("rows");
   if (!rows) return message.responder.reject(rows.error());
   run_on_store(context, message, [week = std::move(*week), rows = std::move(*rows)](DataStore& store) {
-    return store.set_week(week, rows);
+    return set_week(store, week, rows);
   });
 }
 
@@ -87,7 +89,7 @@ void command_copy_last_week(CommandContext& context, const CommandMessage& messa
   auto week = CommandArgs(message).required<std::string>("weekStart");
   if (!week) return message.responder.reject(week.error());
   run_on_store(context, message,
-               [week = std::move(*week)](DataStore& store) { return store.copy_last_week(week); });
+               [week = std::move(*week)](DataStore& store) { return copy_last_week(store, week); });
 }
 
 void command_get_burn_summaries(CommandContext& context, const CommandMessage& message) {
@@ -194,7 +196,7 @@ void command_export_data_backup(CommandContext& context, const CommandMessage& m
   auto folder = CommandArgs(message).optional<std::string>("exportFolder");
   if (!folder) return message.responder.reject(folder.error());
   run_on_store(context, message, [&context, folder = std::move(*folder)](DataStore& store) {
-    return remembered(context, store.export_data_backup(folder, context.clock));
+    return remembered(context, export_data_backup(store, folder, context.clock));
   });
 }
 
@@ -202,7 +204,7 @@ void command_restore_data_backup(CommandContext& context, const CommandMessage& 
   auto path = CommandArgs(message).required<std::string>("backupPath");
   if (!path) return message.responder.reject(path.error());
   run_on_store(context, message,
-               [path = std::move(*path)](DataStore& store) { return store.restore_data_backup(path); });
+               [path = std::move(*path)](DataStore& store) { return restore_data_backup(store, path); });
 }
 
 }  // namespace tv

@@ -96,6 +96,4 @@ Status DataStore::save() {
   return written;
 }
 
-std::vector<Client> DataStore::clients() const { return data.clients; }
-
 }  // namespace tv

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support/ledger_test_support.h"
+#include "retainer/ledger/clients.h"
 #include "test_support/sparse_file.h"
 #include "support/files.h"
 
@@ -77,7 +78,7 @@ TEST(DataStoreFile, UnknownTopLevelKeyLoadsAndIsGoneAfterTheNextSave) {
   FixedClock clock(kNow);
   DataStore store = DataStore::load(clock);
   EXPECT_FALSE(store.load_problem);
-  ASSERT_EQ(store.clients().size(), 1u);
+  ASSERT_EQ(get_clients(store).size(), 1u);
   ASSERT_TRUE(store.save().ok());
   EXPECT_EQ(ledger_testing::read_bytes(home.data_file()).find("theme"), std::string::npos);
   EXPECT_TRUE(aside_copies(home.folder()).empty());
@@ -102,8 +103,8 @@ TEST(DataStoreFile, FailedSaveKeepsTheOldFileAndTheChangeInMemory) {
   store.data.clients.push_back(Client{.id = "c2", .name = "Beta"});
   ASSERT_TRUE(store.save().ok());
   const DataStore reloaded = DataStore::load(clock);
-  ASSERT_EQ(reloaded.clients().size(), 2u);
-  EXPECT_EQ(reloaded.clients()[0].name, "Acme");
+  ASSERT_EQ(get_clients(reloaded).size(), 2u);
+  EXPECT_EQ(get_clients(reloaded)[0].name, "Acme");
 }
 
 TEST(DataStoreFile, NumberThatIsNotFiniteIsNeverWritten) {
@@ -153,7 +154,7 @@ TEST(DataStoreFile, UnusableFileIsSetAsideOnceByTheFirstSave) {
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].filename(), "tallyvane_data.json.unreadable-20240311-101500");
     EXPECT_EQ(ledger_testing::read_bytes(copies[0]), bytes);
-    EXPECT_EQ(DataStore::load(clock).clients().size(), 1u);
+    EXPECT_EQ(get_clients(DataStore::load(clock)).size(), 1u);
   }
 }
 
@@ -191,7 +192,7 @@ TEST(DataStoreFile, ALinkedDataFileIsSavedThroughTheLink) {
   ASSERT_TRUE(store.save().ok());
   EXPECT_TRUE(fs::is_symlink(home.data_file()));
   EXPECT_EQ(fs::read_symlink(home.data_file()), target);
-  EXPECT_EQ(DataStore::load(clock).clients().size(), 1u);
+  EXPECT_EQ(get_clients(DataStore::load(clock)).size(), 1u);
   EXPECT_FALSE(fs::exists(fs::symlink_status(home.tmp_file())));
   EXPECT_FALSE(fs::exists(synced.path() / "ledger.json.tmp"));
 
