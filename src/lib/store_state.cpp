@@ -1,4 +1,4 @@
-// The store's turns: operations queued in turn order, whatever order they arrive in.
+// The turns at the ledger: operations queued in turn order, whatever order they arrive in.
 #include "lib/store_state.h"
 
 #include <cassert>

@@ -1,4 +1,4 @@
-// StoreState: the one DataStore of the process behind its lock. The lock is a serial queue:
+// StoreState: the command side's one DataStore, behind its lock. The lock is a serial queue:
 // operations run one at a time, in the order their commands took their turns, and a waiting
 // command occupies no thread.
 #pragma once
