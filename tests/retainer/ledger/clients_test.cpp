@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support/ledger_test_support.h"
-#include "retainer/ledger/data_store.h"
+#include "retainer/ledger/ledger.h"
 
 namespace tv {
 namespace {
@@ -37,14 +37,14 @@ TEST(BillingModel, NormalisesToTheThreeModels) {
 class ClientsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    store_ = DataStore::load(clock_);
+    store_ = Ledger::load(clock_);
     ASSERT_TRUE(store_.save().ok());
   }
   std::string file_bytes() const { return ledger_testing::read_bytes(home_.data_file()); }
 
   ledger_testing::DataHome home_;
   FixedClock clock_{kNow};
-  DataStore store_;
+  Ledger store_;
 };
 
 Client hourly(std::string id, std::string name) {
@@ -218,7 +218,7 @@ TEST_F(ClientsTest, BlankIdsGetNewIdsThatNeverReplaceAClient) {
   std::vector<std::string> names;
   for (const Client& c : get_clients(store_)) names.push_back(c.name);
   EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C", "D", "E", "F"}));
-  EXPECT_EQ(get_clients(DataStore::load(clock_)), get_clients(store_));
+  EXPECT_EQ(get_clients(Ledger::load(clock_)), get_clients(store_));
 }
 
 TEST_F(ClientsTest, IdsAreComparedByteForByte) {
@@ -243,7 +243,7 @@ TEST_F(ClientsTest, RepeatedIdFromElsewhereSaveReplacesTheFirstDeleteRemovesAll)
   ASSERT_TRUE(delete_client(store_, "c1").ok());
   ASSERT_EQ(get_clients(store_).size(), 1u);
   EXPECT_EQ(get_clients(store_)[0].id, "c2");
-  EXPECT_EQ(get_clients(DataStore::load(clock_)), get_clients(store_));
+  EXPECT_EQ(get_clients(Ledger::load(clock_)), get_clients(store_));
 }
 
 TEST_F(ClientsTest, FailedSaveReturnsTheOsTextAndKeepsTheClientInMemory) {
@@ -254,7 +254,7 @@ TEST_F(ClientsTest, FailedSaveReturnsTheOsTextAndKeepsTheClientInMemory) {
   ASSERT_EQ(get_clients(store_).size(), 1u);
   fs::remove(home_.tmp_file());
   ASSERT_TRUE(store_.save().ok());
-  EXPECT_EQ(get_clients(DataStore::load(clock_)).size(), 1u);
+  EXPECT_EQ(get_clients(Ledger::load(clock_)).size(), 1u);
 }
 
 RowData row(std::string id, std::string name, std::array<std::string, 7> days = {}) {
@@ -300,7 +300,7 @@ TEST_F(ClientsTest, DeleteRefusesWhileRowsNameTheClient) {
     if (c.error.empty()) {
       ASSERT_TRUE(result.ok()) << result.error();
       EXPECT_EQ(get_clients(store_).size(), 1u);
-      EXPECT_EQ(get_clients(DataStore::load(clock_)), get_clients(store_));
+      EXPECT_EQ(get_clients(Ledger::load(clock_)), get_clients(store_));
     } else {
       ASSERT_FALSE(result.ok());
       EXPECT_EQ(result.error(), c.error);
@@ -314,7 +314,7 @@ TEST_F(ClientsTest, DeletingAnUnknownIdStillSaves) {
   store_.data.clients = {hourly("c1", "Acme")};
   ASSERT_TRUE(delete_client(store_, "nobody").ok());
   EXPECT_EQ(get_clients(store_).size(), 1u);
-  EXPECT_EQ(get_clients(DataStore::load(clock_)).size(), 1u);
+  EXPECT_EQ(get_clients(Ledger::load(clock_)).size(), 1u);
 }
 
 }  // namespace
