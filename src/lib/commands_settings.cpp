@@ -11,6 +11,7 @@
 #include "lib/command_result.h"
 #include "lib/commands.h"
 #include "retainer/branding/branding.h"
+#include "retainer/ledger/week_start.h"
 #include "retainer/settings/config.h"
 #include "retainer/settings/config_defaults.h"
 #include "retainer/settings/config_public.h"
@@ -141,9 +142,9 @@ void command_save_config(CommandContext& context, const CommandMessage& message)
       // so two saves that change the first day move the hours in the order they saved the
       // settings. Queuing never waits, so this holds no lock against billing, which takes the
       // settings lock while it holds the store.
-      context.store.enqueue([&context, responder, new_day, saved_settings = outcome.future()](DataStore& store) {
+      context.store.enqueue([&context, responder, new_day, saved_settings = outcome.future()](Ledger& store) {
         if (!saved_settings.get()) return;  // the command already answered the save's error
-        Status moved = store.migrate_week_start(new_day);
+        Status moved = migrate_week_start(store, new_day);
         context.workers.post([responder, moved] { answer_result(responder, moved); });
       });
     }

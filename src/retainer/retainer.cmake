@@ -15,13 +15,13 @@ target_compile_definitions(tallyvane_settings PRIVATE TALLYVANE_UPDATE_SOURCE_UR
 # The ledger: the data file, clients, weeks and their rows, the invoice records, backups.
 tallyvane_library(tallyvane_ledger FOLDER retainer/ledger USES retainer/settings support SOURCES
   backups.cpp
-  client.cpp
+  client_record.cpp
   clients.cpp
-  data_store.cpp
   hours.cpp
   invoice_record.cpp
+  ledger.cpp
+  ledger_records.cpp
   row_data.cpp
-  store_data.cpp
   week_start.cpp
   weeks.cpp)
 target_link_libraries(tallyvane_ledger PUBLIC tallyvane_settings)

@@ -17,8 +17,8 @@
 
 #include "lib/dispatch.h"
 #include "lib/runtime.h"
-#include "lib/store_state.h"
-#include "retainer/ledger/data_store.h"
+#include "lib/ledger_queue.h"
+#include "retainer/ledger/ledger.h"
 #include "support/clock.h"
 
 namespace tv::testing {
@@ -93,7 +93,7 @@ class CommandTest : public ::testing::Test {
   // Starts the core: loads the store from the data folder, as start-up does.
   CommandContext& context() {
     if (!context_) {
-      store_ = std::make_unique<StoreState>(DataStore::load(clock_));
+      store_ = std::make_unique<LedgerQueue>(Ledger::load(clock_));
       workers_ = std::make_unique<WorkerPool>(4);
       context_.reset(new CommandContext{*store_, *workers_, clock_});
     }
@@ -127,7 +127,7 @@ class CommandTest : public ::testing::Test {
 
   std::filesystem::path root_;
   ScopedEnv home_, config_, data_, lc_monetary_, lc_all_, lang_;
-  std::unique_ptr<StoreState> store_;
+  std::unique_ptr<LedgerQueue> store_;
   std::unique_ptr<WorkerPool> workers_;
   std::unique_ptr<CommandContext> context_;
 };

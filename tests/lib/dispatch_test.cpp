@@ -49,7 +49,7 @@ class Dispatch : public ::testing::Test {
                           })};
   }
 
-  StoreState store_{DataStore{}};
+  LedgerQueue store_{Ledger{}};
   ManualExecutor workers_;
   FixedClock clock_{TimePoint{}};
   CommandContext context_{store_, workers_, clock_};

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support/ledger_test_support.h"
-#include "retainer/ledger/data_store.h"
+#include "retainer/ledger/ledger.h"
 #include "support/clock.h"
 
 namespace tv::billing_testing {
@@ -85,7 +85,7 @@ class BillingTest : public ::testing::Test {
   ScopedEnv lc_all_{"LC_ALL", std::nullopt};
   ScopedEnv lang_{"LANG", std::nullopt};
   FixedClock clock_{at(2026, 3, 5, std::chrono::hours(10))};
-  DataStore store_ = DataStore::load(clock_);
+  Ledger store_ = Ledger::load(clock_);
 };
 
 }  // namespace tv::billing_testing

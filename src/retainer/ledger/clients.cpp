@@ -1,4 +1,4 @@
-// Saving and deleting single clients: the cleaning rules of a save, unique new ids, and the
+// Reading, saving and deleting the clients: the cleaning rules of a save, unique new ids, and the
 // refusal to delete a client that week rows still name.
 #include "retainer/ledger/clients.h"
 
@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "retainer/ledger/data_store.h"
+#include "retainer/ledger/ledger.h"
 #include "retainer/ledger/hours.h"
 #include "support/dates.h"
 #include "support/numbers.h"
@@ -55,6 +55,8 @@ double not_below_zero(double v) { return v > 0.0 ? v : 0.0; }
 
 }  // namespace
 
+std::vector<Client> get_clients(const Ledger& store) { return store.data.clients; }
+
 std::string normalize_billing_model(std::string_view model) {
   const std::string m = trim(model);
   if (m == kBillingRetainerFlat || m == "retainer_flat") return std::string(kBillingRetainerFlat);
@@ -62,7 +64,7 @@ std::string normalize_billing_model(std::string_view model) {
   return std::string(kBillingHourly);
 }
 
-Result<Client> DataStore::save_client(Client client, const Clock& clock) {
+Result<Client> save_client(Ledger& store, Client client, const Clock& clock) {
   // A number that is not finite would make the data file unreadable.
   const std::pair<const char*, double> numbers[] = {
       {"hourlyRate", client.hourlyRate},       {"retainerFee", client.retainerFee},
@@ -73,7 +75,7 @@ Result<Client> DataStore::save_client(Client client, const Clock& clock) {
     if (!std::isfinite(v)) return fail(fmt::format(kNotFinite, key));
   }
 
-  if (is_blank(client.id)) client.id = new_client_id(data.clients, clock);
+  if (is_blank(client.id)) client.id = new_client_id(store.data.clients, clock);
   client.name = trim(client.name);
   client.project = trim(client.project);
   client.projects = clean_projects(client.projects);
@@ -92,25 +94,25 @@ Result<Client> DataStore::save_client(Client client, const Clock& clock) {
   }
   if (client.warningPercent <= 0.0) client.warningPercent = kDefaultWarningPercent;
 
-  auto same = std::find_if(data.clients.begin(), data.clients.end(), [&](const Client& c) { return c.id == client.id; });
-  if (same != data.clients.end()) {
+  auto same = std::find_if(store.data.clients.begin(), store.data.clients.end(), [&](const Client& c) { return c.id == client.id; });
+  if (same != store.data.clients.end()) {
     *same = client;
   } else {
-    data.clients.push_back(client);
+    store.data.clients.push_back(client);
   }
-  if (auto st = save(); !st) return st.take_error();
+  if (auto st = store.save(); !st) return st.take_error();
   return client;
 }
 
-Status DataStore::delete_client(std::string_view id) {
-  auto named = std::find_if(data.clients.begin(), data.clients.end(), [&](const Client& c) { return c.id == id; });
-  const std::string name = named != data.clients.end() ? named->name : std::string(id);
+Status delete_client(Ledger& store, std::string_view id) {
+  auto named = std::find_if(store.data.clients.begin(), store.data.clients.end(), [&](const Client& c) { return c.id == id; });
+  const std::string name = named != store.data.clients.end() ? named->name : std::string(id);
 
   // Only rows that carry the id count; a row naming the client by clientName alone does not.
   std::size_t rows = 0;
   std::size_t weeks = 0;
   double hours = 0.0;
-  for (const auto& [key, week] : data.weeks) {
+  for (const auto& [key, week] : store.data.weeks) {
     bool in_week = false;
     for (const RowData& row : week) {
       if (row.clientId != id) continue;
@@ -125,8 +127,8 @@ Status DataStore::delete_client(std::string_view id) {
     return fail(fmt::format(kCannotDelete, name, rows, weeks, suffix));
   }
 
-  std::erase_if(data.clients, [&](const Client& c) { return c.id == id; });
-  return save();
+  std::erase_if(store.data.clients, [&](const Client& c) { return c.id == id; });
+  return store.save();
 }
 
 }  // namespace tv

@@ -1,9 +1,15 @@
-// The client rules: the billing-model normaliser and the texts of the client save and delete
-// (the operations themselves are DataStore::save_client and DataStore::delete_client).
+// The clients of the ledger: reading, saving and deleting one, the billing-model normaliser
+// and the texts of the client save.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "retainer/ledger/client_record.h"
+#include "retainer/ledger/ledger.h"
+#include "support/clock.h"
+#include "support/result.h"
 
 namespace tv {
 
@@ -16,5 +22,15 @@ inline constexpr std::string_view kRetainerFeeRequired = "Monthly retainer fee i
 // Trims, maps "retainer_flat" / "retainer_plus_overage" to the two retainer models (exact
 // case), and everything else to "hourly".
 std::string normalize_billing_model(std::string_view model);
+
+// A copy of the clients in stored order.
+std::vector<Client> get_clients(const Ledger& store);
+
+// Cleans the client, stores it in place of the first client with its id (or appends it),
+// saves, and answers the client as stored.
+Result<Client> save_client(Ledger& store, Client client, const Clock& clock);
+
+// Removes every client with this id unless a week row still names it; saves.
+Status delete_client(Ledger& store, std::string_view id);
 
 }  // namespace tv

@@ -1,18 +1,20 @@
-// Moving every recorded cell when the first day of the week changes: the rows that receive
-// moved cells and the text of two cells that meet in one place.
+// Moving every recorded cell when the first day of the week changes: the move of the whole
+// ledger, the rows that receive moved cells and the text of two cells that meet in one place.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <tuple>
 
+#include "retainer/ledger/ledger.h"
 #include "retainer/ledger/row_data.h"
-#include "retainer/ledger/store_data.h"
+#include "retainer/ledger/ledger_records.h"
 #include "support/dates.h"
+#include "support/result.h"
 
 namespace tv {
 
-using WeekMap = decltype(StoreData::weeks);
+using WeekMap = decltype(LedgerRecords::weeks);
 
 // clientId, clientName, project and notes, compared field by field (never joined into one
 // text, so that fields holding ":" cannot make two rows one).
@@ -32,6 +34,10 @@ std::string merged_text(double total_hours);
 // the rules of a change of the first day; the other weeks stay exactly as they are. A restored
 // backup written under another first day is put in the place the grid looks its weeks up.
 WeekMap weeks_on_first_day(const WeekMap& weeks, std::uint8_t first_day);
+
+// Moves every recorded cell to the week that holds its date under the new first day
+// (0 Sunday .. 6 Saturday; larger counts as 6); saves.
+Status migrate_week_start(Ledger& store, std::uint8_t first_day);
 
 // The first day of the week that holds `date`, for a first day 0 (Sunday) to 6 (Saturday);
 // the date's cell index in that week is the days between the two.

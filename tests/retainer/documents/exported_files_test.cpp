@@ -77,7 +77,7 @@ class ExportTest : public ::testing::Test {
     ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
     for (const char* name : {"LC_MONETARY", "LC_ALL", "LANG"}) ::unsetenv(name);
     fs::create_directories(dir_ / "store");
-    store_ = DataStore::load_file((dir_ / "store" / "tallyvane_data.json").string(), clock_);
+    store_ = Ledger::load_file((dir_ / "store" / "tallyvane_data.json").string(), clock_);
     Client acme;
     acme.id = "c1";
     acme.name = "Acme Corp.";
@@ -119,7 +119,7 @@ class ExportTest : public ::testing::Test {
 
   TempFolder dir_;
   FixedClock clock_{std::chrono::sys_days{std::chrono::year{2026} / 2 / 20} + std::chrono::hours{9}};
-  DataStore store_;
+  Ledger store_;
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
@@ -179,7 +179,7 @@ TEST_F(ExportTest, InvoiceFilesAreCountedOnTheRecord) {
   EXPECT_EQ(r.lastExportedAt, "2026-02-20T09:00:00+00:00");
   EXPECT_EQ(r.updatedAt, "2026-02-20T09:00:00+00:00");
   // Saved, not only changed in memory.
-  const DataStore reloaded = DataStore::load_file(store_.path, clock_);
+  const Ledger reloaded = Ledger::load_file(store_.path, clock_);
   EXPECT_EQ(reloaded.data.invoices[0].exportCount, 3u);
 }
 

@@ -8,7 +8,7 @@
 
 #include "test_support/ledger_test_support.h"
 #include "retainer/settings/config.h"
-#include "retainer/ledger/data_store.h"
+#include "retainer/ledger/ledger.h"
 #include "test_support/sparse_file.h"
 #include "support/files.h"
 
@@ -35,12 +35,12 @@ class BackupsTest : public ::testing::Test {
     ASSERT_TRUE(st.ok()) << st.error();
     settings_file_ = fs::path(*config_dir()) / kSettingsFileName;
     ASSERT_TRUE(fs::exists(settings_file_));
-    store_ = DataStore::load(clock_);
+    store_ = Ledger::load(clock_);
   }
   fs::path exports() const { return temp_.path() / "exports"; }
   fs::path backup_name() const { return "tallyvane-backup-20250301-093005.json"; }
-  StoreData sample() const {
-    auto data = json::parse_text<StoreData>(lt::golden("small-store.json"));
+  LedgerRecords sample() const {
+    auto data = json::parse_text<LedgerRecords>(lt::golden("small-store.json"));
     EXPECT_TRUE(data.ok());
     return *data;
   }
@@ -51,12 +51,12 @@ class BackupsTest : public ::testing::Test {
   lt::DataHome home_;
   FixedClock clock_{kNow};
   fs::path settings_file_;
-  DataStore store_;
+  Ledger store_;
 };
 
 TEST_F(BackupsTest, ExportWritesTheDataFileBytesUnderTheClocksName) {
   store_.data = sample();
-  auto path = store_.export_data_backup(std::nullopt, clock_);
+  auto path = export_data_backup(store_, std::nullopt, clock_);
   ASSERT_TRUE(path.ok()) << path.error();
   EXPECT_EQ(fs::path(*path), exports() / backup_name());
   EXPECT_EQ(lt::read_bytes(*path), lt::golden("small-store.json"));
@@ -64,8 +64,8 @@ TEST_F(BackupsTest, ExportWritesTheDataFileBytesUnderTheClocksName) {
   EXPECT_EQ(std::distance(fs::directory_iterator(exports()), fs::directory_iterator()), 1);
 
   // A second backup in the same second replaces the first.
-  store_.data = StoreData{};
-  auto again = store_.export_data_backup(std::nullopt, clock_);
+  store_.data = LedgerRecords{};
+  auto again = export_data_backup(store_, std::nullopt, clock_);
   ASSERT_TRUE(again.ok()) << again.error();
   EXPECT_EQ(*again, *path);
   EXPECT_EQ(lt::read_bytes(*again), lt::golden("empty-store.json"));
@@ -73,30 +73,30 @@ TEST_F(BackupsTest, ExportWritesTheDataFileBytesUnderTheClocksName) {
 
 TEST_F(BackupsTest, ExportFolderOverrideAndItsFailure) {
   const fs::path other = temp_.path() / "other" / "nested";
-  auto overridden = store_.export_data_backup("  " + other.string() + "\n", clock_);
+  auto overridden = export_data_backup(store_, "  " + other.string() + "\n", clock_);
   ASSERT_TRUE(overridden.ok()) << overridden.error();
   EXPECT_EQ(fs::path(*overridden), other / backup_name());
 
-  auto blank = store_.export_data_backup(" ", clock_);
+  auto blank = export_data_backup(store_, " ", clock_);
   ASSERT_TRUE(blank.ok()) << blank.error();
   EXPECT_EQ(fs::path(*blank), exports() / backup_name());
 
   const fs::path file = temp_.path() / "a-file";
   lt::write_bytes(file, "x");
-  auto failed = store_.export_data_backup(file.string(), clock_);
+  auto failed = export_data_backup(store_, file.string(), clock_);
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().rfind("Cannot create export folder " + file.string() + ": ", 0), 0u) << failed.error();
 }
 
 TEST_F(BackupsTest, RestoreRoundTripReplacesTheWholeStore) {
   store_.data = sample();
-  auto path = store_.export_data_backup(std::nullopt, clock_);
+  auto path = export_data_backup(store_, std::nullopt, clock_);
   ASSERT_TRUE(path.ok()) << path.error();
   const std::string settings_before = lt::read_bytes(settings_file_);
 
-  store_.data = StoreData{};
+  store_.data = LedgerRecords{};
   store_.data.clients.push_back(Client{.id = "other"});
-  ASSERT_TRUE(store_.restore_data_backup(" \t" + *path + "\n").ok());
+  ASSERT_TRUE(restore_data_backup(store_, " \t" + *path + "\n").ok());
   EXPECT_EQ(store_.data, sample());
   EXPECT_EQ(lt::read_bytes(home_.data_file()), lt::golden("small-store.json"));
   EXPECT_EQ(lt::read_bytes(settings_file_), settings_before);
@@ -108,17 +108,17 @@ TEST_F(BackupsTest, AnyDataFileRestores) {
   ASSERT_TRUE(store_.save().ok());
   const fs::path copy = temp_.path() / "copy.txt";
   fs::copy_file(home_.data_file(), copy);
-  store_.data = StoreData{};
-  ASSERT_TRUE(store_.restore_data_backup(home_.data_file().string()).ok());
+  store_.data = LedgerRecords{};
+  ASSERT_TRUE(restore_data_backup(store_, home_.data_file().string()).ok());
   EXPECT_EQ(store_.data, sample());
-  store_.data = StoreData{};
-  ASSERT_TRUE(store_.restore_data_backup(copy.string()).ok());
+  store_.data = LedgerRecords{};
+  ASSERT_TRUE(restore_data_backup(store_, copy.string()).ok());
   EXPECT_EQ(store_.data, sample());
 
   const fs::path empty = temp_.path() / "empty.json";
   lt::write_bytes(empty, R"({"settings":{"next_invoice_number":7}})");
-  ASSERT_TRUE(store_.restore_data_backup(empty.string()).ok());
-  EXPECT_EQ(store_.data, StoreData{});
+  ASSERT_TRUE(restore_data_backup(store_, empty.string()).ok());
+  EXPECT_EQ(store_.data, LedgerRecords{});
   EXPECT_EQ(lt::read_bytes(home_.data_file()), lt::golden("empty-store.json"));
 }
 
@@ -144,7 +144,7 @@ TEST_F(BackupsTest, RestoreMovesWeeksToTheConfiguredFirstDay) {
       {"clientId": "c1", "clientName": "Acme", "project": "Dev", "notes": "", "days": ["3", "", "", "", "", "", ""]}
     ]
   }})");
-  ASSERT_TRUE(store_.restore_data_backup(backup.string()).ok());
+  ASSERT_TRUE(restore_data_backup(store_, backup.string()).ok());
 
   const auto acme = [](std::array<std::string, 7> days) { return RowData{"c1", "Acme", "Dev", "", std::move(days)}; };
   const std::map<std::string, WeekRows> want = {
@@ -153,7 +153,7 @@ TEST_F(BackupsTest, RestoreMovesWeeksToTheConfiguredFirstDay) {
       {"someday", {acme({"3", "", "", "", "", "", ""})}},
   };
   EXPECT_EQ(store_.data.weeks, want);
-  EXPECT_EQ(DataStore::load(clock_).data.weeks, want) << "moved in the same save";
+  EXPECT_EQ(Ledger::load(clock_).data.weeks, want) << "moved in the same save";
 }
 
 TEST_F(BackupsTest, FailedRestoreChangesNothing) {
@@ -187,7 +187,7 @@ TEST_F(BackupsTest, FailedRestoreChangesNothing) {
   };
   for (const auto& [path, message] : cases) {
     SCOPED_TRACE(path);
-    auto failed = store_.restore_data_backup(path);
+    auto failed = restore_data_backup(store_, path);
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().substr(0, message.size()), message) << failed.error();
     EXPECT_EQ(store_.data, sample());
@@ -199,7 +199,7 @@ TEST_F(BackupsTest, RestoreWhoseSaveFailsKeepsTheBackupInMemory) {
   const fs::path backup = temp_.path() / "backup.json";
   lt::write_bytes(backup, lt::golden("small-store.json"));
   fs::create_directories(home_.tmp_file());
-  auto failed = store_.restore_data_backup(backup.string());
+  auto failed = restore_data_backup(store_, backup.string());
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
   EXPECT_EQ(store_.data, sample());

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support/ledger_test_support.h"
-#include "retainer/ledger/data_store.h"
+#include "retainer/ledger/ledger.h"
 #include "retainer/ledger/hours.h"
 
 namespace tv {
@@ -28,18 +28,18 @@ using Weeks = std::map<std::string, WeekRows>;
 
 class WeekStartTest : public ::testing::Test {
  protected:
-  void SetUp() override { store_ = DataStore::load(clock_); }
+  void SetUp() override { store_ = Ledger::load(clock_); }
   Weeks migrate(Weeks weeks, std::uint8_t first_day) {
     store_.data.weeks = std::move(weeks);
-    auto st = store_.migrate_week_start(first_day);
+    auto st = migrate_week_start(store_, first_day);
     EXPECT_TRUE(st.ok()) << st.error();
-    EXPECT_EQ(DataStore::load(clock_).data.weeks, store_.data.weeks);
+    EXPECT_EQ(Ledger::load(clock_).data.weeks, store_.data.weeks);
     return store_.data.weeks;
   }
 
   ledger_testing::DataHome home_;
   FixedClock clock_{kNow};
-  DataStore store_;
+  Ledger store_;
 };
 
 TEST(MergedText, WritesTheSumAsHoursAndMinutes) {
@@ -159,7 +159,7 @@ TEST_F(WeekStartTest, MigratingTwiceToTheSameDayChangesNothingTheSecondTime) {
 TEST_F(WeekStartTest, FailedSaveReturnsTheOsTextWithTheWeeksMoved) {
   fs::create_directories(home_.tmp_file());
   store_.data.weeks = {{"2024-03-11", {row("c1", "A", "", "", {"2", "", "", "", "", "", ""})}}};
-  auto failed = store_.migrate_week_start(kSunday);
+  auto failed = migrate_week_start(store_, kSunday);
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
   EXPECT_EQ(store_.data.weeks, (Weeks{{"2024-03-10", {row("c1", "A", "", "", {"", "2", "", "", "", "", ""})}}}));

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support/ledger_test_support.h"
-#include "retainer/ledger/data_store.h"
+#include "retainer/ledger/ledger.h"
 
 namespace tv {
 namespace {
@@ -24,20 +24,20 @@ RowData row(std::string id, std::string name, std::string project = "", std::str
 class WeeksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    store_ = DataStore::load(clock_);
+    store_ = Ledger::load(clock_);
     ASSERT_TRUE(store_.save().ok());
   }
   std::string file_bytes() const { return ledger_testing::read_bytes(home_.data_file()); }
-  WeekRows stored(const std::string& key) const { return DataStore::load(clock_).get_week(key); }
+  WeekRows stored(const std::string& key) const { return get_week(Ledger::load(clock_), key); }
 
   ledger_testing::DataHome home_;
   FixedClock clock_{kNow};
-  DataStore store_;
+  Ledger store_;
 };
 
 TEST_F(WeeksTest, GetWeekOfAnUnknownKeyIsEmptyAndAddsNothing) {
-  EXPECT_TRUE(store_.get_week("2024-03-11").empty());
-  EXPECT_TRUE(store_.get_week("not a date").empty());
+  EXPECT_TRUE(get_week(store_, "2024-03-11").empty());
+  EXPECT_TRUE(get_week(store_, "not a date").empty());
   EXPECT_TRUE(store_.data.weeks.empty());
 }
 
@@ -49,34 +49,34 @@ TEST_F(WeeksTest, SetWeekKeepsRowsThatNameAClientAndTrimsTheirTexts) {
       row(" ", ""),
       row("", "\u00A0Beta\u3000"),
   };
-  ASSERT_TRUE(store_.set_week("2024-03-11", sent).ok());
+  ASSERT_TRUE(set_week(store_, "2024-03-11", sent).ok());
   const WeekRows want = {
       row("c1", ""),
       row("", "Acme", "Site", "note", {"  2h ", "", "", "", "", "", " "}),
       row(" ", ""),
       row("", "Beta"),
   };
-  EXPECT_EQ(store_.get_week("2024-03-11"), want);
+  EXPECT_EQ(get_week(store_, "2024-03-11"), want);
   EXPECT_EQ(stored("2024-03-11"), want);
 
   // The whole list is replaced; an empty list is stored as one.
-  ASSERT_TRUE(store_.set_week("2024-03-11", {}).ok());
+  ASSERT_TRUE(set_week(store_, "2024-03-11", {}).ok());
   ASSERT_EQ(store_.data.weeks.count("2024-03-11"), 1u);
-  EXPECT_TRUE(store_.get_week("2024-03-11").empty());
+  EXPECT_TRUE(get_week(store_, "2024-03-11").empty());
   EXPECT_NE(file_bytes().find("\"2024-03-11\": []"), std::string::npos) << file_bytes();
 }
 
 TEST_F(WeeksTest, SetWeekTakesAnyKeyAsItIs) {
-  ASSERT_TRUE(store_.set_week(" week one ", {row("c1", "A")}).ok());
+  ASSERT_TRUE(set_week(store_, " week one ", {row("c1", "A")}).ok());
   EXPECT_EQ(stored(" week one ").size(), 1u);
 }
 
 TEST_F(WeeksTest, FailedSaveKeepsTheWeekInMemory) {
   fs::create_directories(home_.tmp_file());
-  auto failed = store_.set_week("2024-03-11", {row("c1", "A")});
+  auto failed = set_week(store_, "2024-03-11", {row("c1", "A")});
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
-  EXPECT_EQ(store_.get_week("2024-03-11").size(), 1u);
+  EXPECT_EQ(get_week(store_, "2024-03-11").size(), 1u);
   EXPECT_EQ(file_bytes(), ledger_testing::golden("empty-store.json"));
 }
 
@@ -91,7 +91,7 @@ TEST_F(WeeksTest, CopyReadsTheWeekSevenDaysEarlier) {
     SCOPED_TRACE(key);
     store_.data.weeks.clear();
     store_.data.weeks[previous] = {row("c1", "Acme", "Site")};
-    auto copied = store_.copy_last_week(key);
+    auto copied = copy_last_week(store_, key);
     ASSERT_TRUE(copied.ok()) << copied.error();
     EXPECT_EQ(*copied, (WeekRows{row("c1", "Acme", "Site")}));
     EXPECT_EQ(stored(key), *copied);
@@ -110,7 +110,7 @@ TEST_F(WeeksTest, CopyAddsOnlyTheClientRowsTheWeekLacks) {
   const RowData current = row("c1", "Acme", "Site", "this week", {"", "3", "", "", "", "", ""});
   store_.data.weeks["2024-03-11"] = {current};
 
-  auto copied = store_.copy_last_week("2024-03-11");
+  auto copied = copy_last_week(store_, "2024-03-11");
   ASSERT_TRUE(copied.ok()) << copied.error();
   const WeekRows want = {
       current,           row("c2", "Beta", "Web"), row("c3", "X", "Y"), row("c3", "X", "Y"),
@@ -121,19 +121,19 @@ TEST_F(WeeksTest, CopyAddsOnlyTheClientRowsTheWeekLacks) {
 }
 
 TEST_F(WeeksTest, CopyWithoutAPreviousWeekStillStoresTheWeek) {
-  auto copied = store_.copy_last_week("2024-03-11");
+  auto copied = copy_last_week(store_, "2024-03-11");
   ASSERT_TRUE(copied.ok()) << copied.error();
   EXPECT_TRUE(copied->empty());
-  ASSERT_EQ(DataStore::load(clock_).data.weeks.count("2024-03-11"), 1u);
+  ASSERT_EQ(Ledger::load(clock_).data.weeks.count("2024-03-11"), 1u);
 }
 
 TEST_F(WeeksTest, CopyAnswersTheRowsAsBuiltBeforeTheyAreCleaned) {
   // Only a data file written elsewhere can hold a row that a save would drop.
   store_.data.weeks["2024-03-11"] = {row("", " "), row("c1", " Acme ")};
-  auto copied = store_.copy_last_week("2024-03-11");
+  auto copied = copy_last_week(store_, "2024-03-11");
   ASSERT_TRUE(copied.ok()) << copied.error();
   EXPECT_EQ(*copied, (WeekRows{row("", " "), row("c1", " Acme ")}));
-  EXPECT_EQ(store_.get_week("2024-03-11"), (WeekRows{row("c1", "Acme")}));
+  EXPECT_EQ(get_week(store_, "2024-03-11"), (WeekRows{row("c1", "Acme")}));
 }
 
 TEST_F(WeeksTest, CopyOfAKeyThatIsNoDateChangesNothing) {
@@ -157,7 +157,7 @@ TEST_F(WeeksTest, CopyOfAKeyThatIsNoDateChangesNothing) {
   };
   for (const auto& [key, error] : cases) {
     SCOPED_TRACE(key);
-    auto copied = store_.copy_last_week(key);
+    auto copied = copy_last_week(store_, key);
     ASSERT_FALSE(copied.ok());
     EXPECT_EQ(copied.error(), error);
     EXPECT_EQ(store_.data.weeks.size(), 1u);

@@ -1,5 +1,5 @@
 // The JSON form of a client: one field table for reading and writing.
-#include "retainer/ledger/client.h"
+#include "retainer/ledger/client_record.h"
 
 namespace tv {
 namespace {

@@ -1,4 +1,4 @@
-// StoreState: the one DataStore of the process behind its lock. The lock is a serial queue:
+// LedgerQueue: the command side's one Ledger, behind its lock. The lock is a serial queue:
 // operations run one at a time, in the order their commands took their turns, and a waiting
 // command occupies no thread.
 #pragma once
@@ -11,25 +11,25 @@
 #include <mutex>
 
 #include "lib/runtime.h"
-#include "retainer/ledger/data_store.h"
+#include "retainer/ledger/ledger.h"
 
 namespace tv {
 
-class StoreTurn;
+class LedgerTurn;
 
-class StoreState {
+class LedgerQueue {
  public:
-  using Operation = std::function<void(DataStore&)>;
+  using Operation = std::function<void(Ledger&)>;
 
-  explicit StoreState(DataStore store) : store_(std::move(store)) {}
-  StoreState(const StoreState&) = delete;
-  StoreState& operator=(const StoreState&) = delete;
+  explicit LedgerQueue(Ledger store) : store_(std::move(store)) {}
+  LedgerQueue(const LedgerQueue&) = delete;
+  LedgerQueue& operator=(const LedgerQueue&) = delete;
 
   // Takes the next turn at the store. The dispatcher takes one for each store command as it is
   // sent, before the command's arguments are read on a worker: the workers may finish reading
   // in another order, but the operations still run in the order the commands were sent.
   // Never blocks.
-  std::shared_ptr<StoreTurn> take_turn();
+  std::shared_ptr<LedgerTurn> take_turn();
 
   // Queues one operation behind every turn taken so far. Never blocks. An operation that
   // throws is dropped with its exception and the queue goes on (callers answer from inside
@@ -37,12 +37,12 @@ class StoreState {
   void enqueue(Operation op);
 
  private:
-  friend class StoreTurn;
+  friend class LedgerTurn;
   // A turn's operation, or nothing for a turn given up; queues every operation whose turn has
   // come.
   void settle(std::uint64_t turn, Operation op);
 
-  DataStore store_;
+  Ledger store_;
   std::mutex turns_mutex_;
   std::uint64_t next_turn_ = 0;
   std::uint64_t next_to_queue_ = 0;
@@ -54,19 +54,19 @@ class StoreState {
 
 // One command's turn at the store, used at most once. A turn dropped unused (the command's
 // arguments were refused) is skipped, so it never holds up the commands sent after it. Must not
-// outlive its StoreState.
-class StoreTurn {
+// outlive its LedgerQueue.
+class LedgerTurn {
  public:
-  StoreTurn(StoreState& store, std::uint64_t number) : store_(store), number_(number) {}
-  ~StoreTurn();
-  StoreTurn(const StoreTurn&) = delete;
-  StoreTurn& operator=(const StoreTurn&) = delete;
+  LedgerTurn(LedgerQueue& store, std::uint64_t number) : store_(store), number_(number) {}
+  ~LedgerTurn();
+  LedgerTurn(const LedgerTurn&) = delete;
+  LedgerTurn& operator=(const LedgerTurn&) = delete;
 
   // Queues the command's operation in this turn.
-  void enqueue(StoreState::Operation op);
+  void enqueue(LedgerQueue::Operation op);
 
  private:
-  StoreState& store_;
+  LedgerQueue& store_;
   std::uint64_t number_;
   std::atomic<bool> used_{false};
 };

@@ -1,5 +1,5 @@
 // Reading and writing a client: both sources, both layouts, and the reader's messages.
-#include "retainer/ledger/client.h"
+#include "retainer/ledger/client_record.h"
 
 #include <gtest/gtest.h>
 

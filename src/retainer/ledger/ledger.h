@@ -1,0 +1,57 @@
+// The ledger as loaded: the data file's content with the path it came from, and what went
+// wrong at load. Ledger itself only loads and saves; the operations on the ledger are free
+// functions over it, declared in the header of their concern (clients.h, weeks.h,
+// week_start.h, backups.h; the invoices, the burn and the exports in billing/ and documents/),
+// called under the store lock of the command surface. Each changing one edits memory first
+// and then saves the whole file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "retainer/ledger/ledger_records.h"
+#include "support/clock.h"
+#include "support/result.h"
+
+namespace tv {
+
+inline constexpr std::string_view kDataFolderName = "tallyvane";
+inline constexpr std::string_view kDataFileName = "tallyvane_data.json";
+// The largest data file (or backup) that is read: a ten-year ledger is about 10 MB.
+inline constexpr std::uint64_t kMaxDataFileBytes = std::uint64_t{256} << 20;
+
+// "<local data folder>/tallyvane", or "." when the system names no local data folder.
+std::string data_folder();
+
+struct Ledger {
+  // The data file, fixed at load.
+  std::string path;
+  LedgerRecords data;
+  // Why the existing data file (or the data folder) could not be used at start-up, for the
+  // user to see; nothing when it loaded (or was missing).
+  std::optional<std::string> load_problem;
+  // Set when the data file is there but cannot be set aside (a folder, a device, a link to
+  // nothing): every save then fails with this text, so the entry is never replaced by a ledger
+  // that does not hold its content.
+  std::optional<std::string> save_blocked;
+  // When an unreadable data file was found at load: the first save renames it aside under
+  // "<name>.unreadable-<this time>" before it writes the ledger in its place.
+  std::optional<TimePoint> unreadable_since;
+
+  // Loads the data file of the data folder (creating the folder; a failure is named in
+  // load_problem). Never fails: a missing file gives the empty store; a file that cannot be read
+  // or parsed gives the empty store too, and stays untouched until the first save sets it aside
+  // (see load_file).
+  static Ledger load(const Clock& clock);
+  // The same for a given data file path.
+  static Ledger load_file(std::string path, const Clock& clock);
+
+  // Writes the whole store through a temporary file and a rename, through a symbolic link to the
+  // file it points to. Fails with the operating system's text of the failing step, unchanged,
+  // or with a text naming the folder or link target that could not be written.
+  Status save();
+};
+
+}  // namespace tv
