@@ -49,14 +49,14 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-inline std::string read_whole(const std::filesystem::path& p) {
+inline std::string read_bytes(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
-inline void write_whole(const std::filesystem::path& p, const std::string& text) {
+inline void write_bytes(const std::filesystem::path& p, const std::string& text) {
   std::filesystem::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;
 }

@@ -19,12 +19,12 @@ namespace tv::documents_testing {
 
 namespace fs = std::filesystem;
 
-inline std::string file_bytes(const fs::path& path) {
+inline std::string read_bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline void put_file(const fs::path& path, std::string_view bytes) {
+inline void write_bytes(const fs::path& path, std::string_view bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -38,10 +38,10 @@ inline fs::path golden_path(const std::string& name) {
 // file is written instead, to review the difference in version control.
 inline void expect_golden(const std::string& name, const std::string& actual) {
   if (const char* update = std::getenv("TALLYVANE_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-    put_file(golden_path(name), actual);
+    write_bytes(golden_path(name), actual);
     return;
   }
-  EXPECT_EQ(actual, file_bytes(golden_path(name))) << "golden file " << name;
+  EXPECT_EQ(actual, read_bytes(golden_path(name))) << "golden file " << name;
 }
 
 // A fresh folder, removed with everything in it afterwards.

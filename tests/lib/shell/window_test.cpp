@@ -282,7 +282,7 @@ TEST(Program, ASettingsFileThatDoesNotReadIsNamedInAWarningOverTheWindow) {
   probe.write_line("close");
   EXPECT_EQ(probe.wait(10s), std::optional<int>(0));
   // Nothing saved the settings, so the file is where it was, byte for byte.
-  EXPECT_EQ(window_testing::read_text(settings_file), broken);
+  EXPECT_EQ(window_testing::read_bytes(settings_file), broken);
 }
 
 TEST(Program, WithoutADisplayEndsWithTheStartUpFailureStatus) {

@@ -145,14 +145,14 @@ TEST_F(ExportTest, PeriodCsvGoldenAndName) {
   auto path = export_period_csv(store_, "2026-02-17", out());
   ASSERT_TRUE(path.ok()) << path.error();
   EXPECT_EQ(*path, (dir_ / "out" / "tallyvane-2026-02-01-2026-02-28.csv").string());
-  const std::string csv = file_bytes(*path);
+  const std::string csv = read_bytes(*path);
   expect_golden("period-2026-02.csv", csv);
   EXPECT_NE(csv.find("\n2026-02-03,Acme,Website,,1.50,120.00,180.00\n"), std::string::npos);
   EXPECT_FALSE(fs::exists(*path + ".tmp"));
 
   auto empty = export_period_csv(store_, "2026-04-01", out());
   ASSERT_TRUE(empty.ok());
-  EXPECT_EQ(file_bytes(*empty), "Date,Client,Project,Notes,Hours,Hourly Rate,Amount\n");
+  EXPECT_EQ(read_bytes(*empty), "Date,Client,Project,Notes,Hours,Hourly Rate,Amount\n");
   for (const char* bad : {"2026-02-30", "", "Feb 2026"}) {
     auto failed = export_period_csv(store_, bad, (dir_ / "never").string());
     ASSERT_FALSE(failed.ok());
@@ -168,11 +168,11 @@ TEST_F(ExportTest, InvoiceFilesAreCountedOnTheRecord) {
   auto print = export_invoice_html(store_, "c1", "2026-02-01", out(), true, clock_);
   ASSERT_TRUE(print.ok());
   EXPECT_EQ(*print, (dir_ / "out" / "tallyvane-invoice-inv-001-print.html").string());
-  EXPECT_NE(file_bytes(*print).find("window.print()"), std::string::npos);
+  EXPECT_NE(read_bytes(*print).find("window.print()"), std::string::npos);
   auto pdf = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
   ASSERT_TRUE(pdf.ok()) << pdf.error();
   EXPECT_EQ(*pdf, (dir_ / "out" / "tallyvane-invoice-inv-001.pdf").string());
-  EXPECT_EQ(file_bytes(*pdf).substr(0, 5), "%PDF-");
+  EXPECT_EQ(read_bytes(*pdf).substr(0, 5), "%PDF-");
 
   const InvoiceRecord& r = store_.data.invoices[0];
   EXPECT_EQ(r.exportCount, 3u);
@@ -236,7 +236,7 @@ TEST_F(ExportTest, AnotherInvoicesFileIsNeverReplaced) {
     store_.data.invoices[1].invoiceNumber = c.number;
     store_.data.invoices[1].exportCount = 0;
     ASSERT_TRUE(store_.save().ok());
-    const std::string data_before = file_bytes(store_.path);
+    const std::string data_before = read_bytes(store_.path);
 
     auto pdf = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
     auto html = export_invoice_html(store_, "c1", "2026-02-01", out(), true, clock_);
@@ -252,7 +252,7 @@ TEST_F(ExportTest, AnotherInvoicesFileIsNeverReplaced) {
     // Nothing written: no file, no folder, no count.
     EXPECT_FALSE(fs::exists(dir_ / "out"));
     EXPECT_EQ(store_.data.invoices[1].exportCount, 0u);
-    EXPECT_EQ(file_bytes(store_.path), data_before);
+    EXPECT_EQ(read_bytes(store_.path), data_before);
   }
 
   // A deleted client's numbered invoice keeps its file name: its file may be there.
@@ -264,7 +264,7 @@ TEST_F(ExportTest, AnotherInvoicesFileIsNeverReplaced) {
 
 TEST_F(ExportTest, FailuresOnTheWay) {
   EXPECT_EQ(export_invoice_pdf(store_, "c9", "2026-02-01", out(), clock_).error(), "Invoice not found");
-  put_file(dir_ / "file", "x");
+  write_bytes(dir_ / "file", "x");
   auto blocked = export_invoice_html(store_, "c1", "2026-02-01", (dir_ / "file").string(), false, clock_);
   ASSERT_FALSE(blocked.ok());
   EXPECT_EQ(blocked.error().rfind("Cannot create export folder", 0), 0u) << blocked.error();
@@ -305,7 +305,7 @@ class FakeOpener : public SystemOpener {
 
 TEST(OpenPathWithSystem, OpensOnlyExportedFiles) {
   TempFolder dir;
-  for (const char* name : {"a.pdf", "b.HTML", "c.csv", "d.json", "run.sh", "app.desktop", "noext"}) put_file(dir / name, "x");
+  for (const char* name : {"a.pdf", "b.HTML", "c.csv", "d.json", "run.sh", "app.desktop", "noext"}) write_bytes(dir / name, "x");
   fs::create_directories(dir / "folder.pdf");
   struct Case {
     std::string path;
