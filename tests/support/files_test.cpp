@@ -20,32 +20,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "test_support/sparse_file.h"
+#include "test_support/temp_folder.h"
+
 namespace tv {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder for one test, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tallyvane-files-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    path_ = pattern;
-    ::chmod(path_.c_str(), 0755);  // lets a child running as another user look inside
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    for (auto& entry : fs::recursive_directory_iterator(path_, ec)) {
-      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-    fs::remove_all(path_, ec);
-  }
-  std::string operator/(std::string_view name) const { return join_path(path_, name); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+// A fresh folder for one test, open to others: a child running as another user looks inside.
+struct TempFolder : testing::TempFolder {
+  TempFolder() : testing::TempFolder(fs::perms(0755)) {}
+  // Paths as the texts the functions under test take and answer.
+  std::string operator/(std::string_view name) const { return (path() / name).string(); }
 };
 
 void put(const std::string& path, std::string_view contents) {
@@ -110,15 +97,8 @@ bool exists_unfollowed(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Makes a sparse file of 2 TiB, or of the largest of the smaller sizes that the file system
-// takes; answers its size (0 when none could be made).
-std::uint64_t make_sparse_file(const std::string& path) {
-  for (std::uint64_t size : {std::uint64_t{2} << 40, std::uint64_t{16} << 30, std::uint64_t{3} << 30}) {
-    put(path, "");
-    if (::truncate(path.c_str(), static_cast<off_t>(size)) == 0) return size;
-  }
-  return 0;
-}
+// Sparse files here must claim more than the 1 GiB a whole-file read takes.
+constexpr std::uint64_t kOverReadBound = std::uint64_t{3} << 30;
 
 // Runs `body` as the user "nobody" when the tests run as root, who writes anywhere.
 ChildOutcome run_as_ordinary_user(const std::function<std::string()>& body) {
@@ -464,7 +444,7 @@ TEST(ReadFile, RefusesAFileAboveItsBoundBeforeReadingIt) {
   // A sparse file claims its size at once; reading it must neither try to hold it nor take
   // long. In a child, so that a failed allocation ends the child and not the test run.
   const std::string huge = dir / "huge.json";
-  const std::uint64_t size = make_sparse_file(huge);
+  const std::uint64_t size = testing::make_sparse_file(huge, kOverReadBound);
   ASSERT_NE(size, 0u) << "the file system makes no sparse file";
   auto outcome = run_in_child([&] {
     auto got = read_text_file(huge);
@@ -600,7 +580,7 @@ TEST(SetAsideUnreadable, UnderInjectedFaults) {
     // A full disk takes nothing from a rename: even a 2 TiB file is set aside at once.
     TempFolder dir;
     const std::string path = dir / "tallyvane_data.json";
-    const std::uint64_t size = make_sparse_file(path);
+    const std::uint64_t size = testing::make_sparse_file(path, kOverReadBound);
     ASSERT_NE(size, 0u);
     auto outcome = run_in_child([&] {
       std::signal(SIGXFSZ, SIG_IGN);

@@ -8,15 +8,14 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "child_process.h"
-#include "temp_folder.h"
+#include "test_support/file_bytes.h"
+#include "test_support/temp_folder.h"
 
 namespace tv::window_testing {
 
@@ -43,10 +42,7 @@ inline void use_home(const testing::TempFolder& home, const std::string& tag) {
   setenv("TALLYVANE_PROBE_APP_ID", ("com.tallyvane.desktop.test." + tag + std::to_string(getpid())).c_str(), 1);
 }
 
-inline std::string read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::read_bytes;
 
 // The file's JSON, or a discarded value when it is missing or does not parse.
 inline nlohmann::json read_json_file(const std::string& path) {

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "test_support/document_test_support.h"
+#include "test_support/temp_home.h"
 
 namespace tv {
 namespace {
@@ -68,14 +69,6 @@ std::string answer_as_user(const fs::path& through, const fs::path& own, const s
 class ExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "LC_MONETARY", "LC_ALL", "LANG"}) {
-      const char* v = std::getenv(name);
-      saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-    }
-    ::setenv("HOME", (dir_ / "home").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-    for (const char* name : {"LC_MONETARY", "LC_ALL", "LANG"}) ::unsetenv(name);
     fs::create_directories(dir_ / "store");
     store_ = DataStore::load_file((dir_ / "store" / "tallyvane_data.json").string(), clock_);
     Client acme;
@@ -109,18 +102,12 @@ class ExportTest : public ::testing::Test {
     };
     ASSERT_TRUE(store_.save().ok());
   }
-  void TearDown() override {
-    for (const auto& [name, value] : saved_) {
-      if (value) ::setenv(name.c_str(), value->c_str(), 1); else ::unsetenv(name.c_str());
-    }
-  }
-
   std::optional<std::string> out() const { return (dir_ / "out").string(); }
 
-  TempFolder dir_;
+  testing::TempHome home_;
+  const TempFolder& dir_ = home_.folder();
   FixedClock clock_{std::chrono::sys_days{std::chrono::year{2026} / 2 / 20} + std::chrono::hours{9}};
   DataStore store_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 TEST(CsvEscape, QuotesOnlyWhatSplitsACell) {
