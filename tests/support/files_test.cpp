@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "test_support/run_in_child.h"
 #include "test_support/sparse_file.h"
 #include "test_support/temp_folder.h"
 
@@ -44,50 +45,9 @@ std::string contents_of(const std::string& path) {
   return got ? *got : "<" + got.error() + ">";
 }
 
-// Runs `body` in a child process and hands back what it answered, so that a test can change
-// the user, the resource limits or the signals of a process, or survive a call that hangs.
-struct ChildOutcome {
-  bool timed_out = false;
-  int signal = 0;  // the signal that ended the child, 0 when it exited
-  std::string answer;
-};
-
-ChildOutcome run_in_child(const std::function<std::string()>& body,
-                          std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-  int fds[2];
-  if (::pipe(fds) != 0) std::abort();
-  pid_t pid = ::fork();
-  if (pid < 0) std::abort();
-  if (pid == 0) {
-    ::close(fds[0]);
-    std::string answer = body();
-    ssize_t ignored = ::write(fds[1], answer.data(), answer.size());
-    (void)ignored;
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  ChildOutcome outcome;
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  char buffer[4096];
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    pollfd p{fds[0], POLLIN, 0};
-    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
-      outcome.timed_out = true;
-      ::kill(pid, SIGKILL);
-      break;
-    }
-    ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    outcome.answer.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
-  return outcome;
-}
+using testing::ChildOutcome;
+using testing::run_as_ordinary_user;
+using testing::run_in_child;
 
 std::string answer_of(const Status& s) { return s ? "ok" : s.error(); }
 
@@ -99,18 +59,6 @@ bool exists_unfollowed(const std::string& path) {
 
 // Sparse files here must claim more than the 1 GiB a whole-file read takes.
 constexpr std::uint64_t kOverReadBound = std::uint64_t{3} << 30;
-
-// Runs `body` as the user "nobody" when the tests run as root, who writes anywhere.
-ChildOutcome run_as_ordinary_user(const std::function<std::string()>& body) {
-  return run_in_child([&]() -> std::string {
-    if (::geteuid() == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-        return "cannot drop privileges";
-      }
-    }
-    return body();
-  });
-}
 
 TEST(OsErrorText, WordsTheErrorAsTheSystemDoes) {
   struct Case {
@@ -338,14 +286,7 @@ TEST(WriteFileAtomic, AFolderTheUserCannotWriteFailsWithPermissionDenied) {
   put(target, "{\"business_name\":\"Old\"}");
   ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
   // The super-user writes anywhere, so the save runs as "nobody" when the tests run as root.
-  auto outcome = run_in_child([&]() -> std::string {
-    if (::geteuid() == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-        return "cannot drop privileges";
-      }
-    }
-    return answer_of(write_file_atomic(target, "{}"));
-  });
+  auto outcome = run_as_ordinary_user([&] { return answer_of(write_file_atomic(target, "{}")); });
   if (outcome.answer == "cannot drop privileges") GTEST_SKIP() << outcome.answer;
   EXPECT_EQ(outcome.answer, "Permission denied (os error 13)");
   EXPECT_EQ(contents_of(target), "{\"business_name\":\"Old\"}");

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "child_process.h"
+#include "test_support/child_process.h"
 #include "test_support/file_bytes.h"
 #include "test_support/temp_folder.h"
 

@@ -18,7 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "child_process.h"
+#include "test_support/child_process.h"
 #include "lib/shell/page_assets.h"
 #include "test_support/temp_folder.h"
 #include "window_session.h"

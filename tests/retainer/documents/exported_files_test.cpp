@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "test_support/document_test_support.h"
+#include "test_support/run_in_child.h"
 #include "test_support/temp_home.h"
 
 namespace tv {
@@ -35,34 +36,10 @@ RowData row(std::string id, std::string name, std::string project, std::string n
 // given `own` to write into.
 std::string answer_as_user(const fs::path& through, const fs::path& own, const std::function<std::string()>& body) {
   constexpr uid_t kNobody = 65534;
-  int fds[2];
-  if (::pipe(fds) != 0) return "no pipe";
-  const pid_t pid = ::fork();
-  if (pid < 0) return "no child process";
-  if (pid == 0) {
-    ::close(fds[0]);
-    const bool as_root = ::geteuid() == 0;
-    const bool dropped = !as_root || (::chmod(through.c_str(), 0711) == 0 && ::chown(own.c_str(), kNobody, kNobody) == 0 &&
-                                      ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
-    const std::string answer = dropped ? body() : "cannot run as nobody";
-    for (std::size_t done = 0; done < answer.size();) {
-      const ssize_t n = ::write(fds[1], answer.data() + done, answer.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string answer;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
-    if (n > 0) answer.append(buffer, static_cast<std::size_t>(n));
-    else if (errno != EINTR) break;
-  }
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return answer;
+  return testing::run_in_child([&]() -> std::string {
+    const bool opened = ::geteuid() != 0 || (::chmod(through.c_str(), 0711) == 0 && ::chown(own.c_str(), kNobody, kNobody) == 0);
+    return opened && testing::become_ordinary_user() ? body() : "cannot run as nobody";
+  }).answer;
 }
 
 // A store in a private data folder, the user folders redirected, the clock pinned.
