@@ -37,6 +37,7 @@
 #include "support/files.h"
 #include "support/json.h"
 #include "support/text.h"
+#include "test_support/temp_home.h"
 
 namespace {
 
@@ -107,25 +108,12 @@ void write_plain(const fs::path& path, std::string_view bytes) {
 
 class Home {
  public:
+  // Every folder the program looks for lies in the home; the locale names no currency.
   Home() {
-    std::string pattern = (fs::temp_directory_path() / "tallyvane-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) broken("no temporary folder for the fuzz home");
-    root_ = fs::canonical(pattern);
-    // Every folder the program looks for lies in the home; the locale names no currency.
-    ::setenv("HOME", (root_ / "home").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-    for (const char* name : {"LC_MONETARY", "LC_ALL", "LANG"}) ::unsetenv(name);
-
     tv::Config settings = tv::default_config();
     settings.export_folder = (root_ / "exports").string();
     settings.update_source_url.clear();  // the update check then sends nothing
     seed_settings_ = tv::json::to_pretty(settings);
-  }
-
-  ~Home() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   const fs::path& root() const { return root_; }
@@ -156,7 +144,8 @@ class Home {
   }
 
  private:
-  fs::path root_;
+  tv::testing::TempHome home_;
+  const fs::path& root_ = home_.root();
   std::string seed_settings_;
 };
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "lib/shell/temp_folder.h"
+#include "test_support/temp_folder.h"
 
 namespace tv {
 namespace {
@@ -76,8 +76,8 @@ TEST_F(AssetScope, RefusesEverythingElse) {
   const Case cases[] = {
       {address_path(data / "share/tallyvane/../elsewhere/secret.txt"), "dot-dot out of the folder"},
       {address_path(data / "share/tallyvane/%2e%2e/elsewhere/secret.txt"), "encoded dot-dot is literal"},
-      {"/" + data.path() + "/share/tallyvane/%2e%2e/elsewhere/secret.txt", "dot-dot decoded once"},
-      {"/" + data.path() + "/share/tallyvane/%252e%252e%252felsewhere%252fsecret.txt", "decoded only once"},
+      {"/" + data.path().string() + "/share/tallyvane/%2e%2e/elsewhere/secret.txt", "dot-dot decoded once"},
+      {"/" + data.path().string() + "/share/tallyvane/%252e%252e%252felsewhere%252fsecret.txt", "decoded only once"},
       {address_path(data / "share/tallyvane-evil/x.png"), "a sibling with the same prefix"},
       {address_path(data / "share/tallyvane/branding/link.png"), "a symbolic link out of the folder"},
       {address_path(outside), "a file outside"},
@@ -99,7 +99,7 @@ TEST_F(AssetScope, RefusesEverythingElse) {
 
 TEST_F(AssetScope, NoDataFolderServesNothing) {
   EXPECT_FALSE(resolve_asset_path(address_path(icon), "").ok());
-  EXPECT_FALSE(resolve_asset_path(address_path(icon), data / "nowhere").ok());
+  EXPECT_FALSE(resolve_asset_path(address_path(icon), (data / "nowhere").string()).ok());
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
-using testing::read_whole;
-using testing::write_whole;
+using testing::read_bytes;
+using testing::write_bytes;
 
 class BackupCommands : public testing::CommandTest {
  protected:
@@ -28,7 +28,7 @@ class BackupCommands : public testing::CommandTest {
 };
 
 TEST_F(BackupCommands, AFailedRestoreAnswersWhyAndKeepsTheLedger) {
-  const std::string before = read_whole(data_path());
+  const std::string before = read_bytes(data_path());
   const CommandAnswer clients = call("get_clients");
   const CommandAnswer week = call("get_week_rows", R"({"weekStart":"2026-05-18"})");
 
@@ -37,13 +37,13 @@ TEST_F(BackupCommands, AFailedRestoreAnswersWhyAndKeepsTheLedger) {
   const fs::path folder = dir / "a-folder.json";
   fs::create_directories(folder);
   const fs::path latin1 = dir / "latin1.json";
-  write_whole(latin1, "{\"clients\":[{\"name\":\"M\xFC" "ller\"}]}");
+  write_bytes(latin1, "{\"clients\":[{\"name\":\"M\xFC" "ller\"}]}");
   const fs::path not_json = dir / "notes.json";
-  write_whole(not_json, "my notes");
+  write_bytes(not_json, "my notes");
   const fs::path cut = dir / "cut.json";
-  write_whole(cut, "{\"clients\": [],\n  ");  // a data file cut off after its clients
+  write_bytes(cut, "{\"clients\": [],\n  ");  // a data file cut off after its clients
   const fs::path other = dir / "other.json";
-  write_whole(other, R"({"clients":{"id":"c1"}})");
+  write_bytes(other, R"({"clients":{"id":"c1"}})");
 
   struct Case {
     std::string path, error;
@@ -60,27 +60,27 @@ TEST_F(BackupCommands, AFailedRestoreAnswersWhyAndKeepsTheLedger) {
   // Rights mean nothing to the superuser, so an unreadable file is only a case for anyone else.
   if (::geteuid() != 0) {
     const fs::path locked = dir / "locked.json";
-    write_whole(locked, before);
+    write_bytes(locked, before);
     fs::permissions(locked, fs::perms::none);
     cases.push_back({locked.string(), "Cannot read backup " + locked.string() + ": Permission denied (os error 13)"});
   }
   for (const auto& c : cases) {
     EXPECT_EQ(call("restore_data_backup", restore(c.path)), error(c.error)) << c.path;
-    EXPECT_EQ(read_whole(data_path()), before) << c.path;
+    EXPECT_EQ(read_bytes(data_path()), before) << c.path;
     EXPECT_EQ(call("get_clients"), clients) << c.path;
     EXPECT_EQ(call("get_week_rows", R"({"weekStart":"2026-05-18"})"), week) << c.path;
   }
 }
 
 TEST_F(BackupCommands, ARestoreReplacesTheWholeLedger) {
-  const std::string backup_text = read_whole(data_path());
+  const std::string backup_text = read_bytes(data_path());
   const fs::path backup = root() / "backup.json";
-  write_whole(backup, backup_text);
+  write_bytes(backup, backup_text);
   ASSERT_EQ(call("save_client", R"({"client":{"id":"c2","name":"Later","hourlyRate":50,"billingModel":"hourly","active":true}})").ok, true);
   ASSERT_EQ(call("save_week_rows", R"({"weekStart":"2026-05-25","rows":[]})"), value("null"));
 
   EXPECT_EQ(call("restore_data_backup", restore(backup.string())), value("null"));
-  EXPECT_EQ(read_whole(data_path()), backup_text);
+  EXPECT_EQ(read_bytes(data_path()), backup_text);
   const auto clients = ordered_json::parse(call("get_clients").text);
   ASSERT_EQ(clients.size(), 1u);
   EXPECT_EQ(clients[0]["id"], "c1");

@@ -3,21 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "lib/command_result.h"
+#include "test_support/file_bytes.h"
 
 namespace tv {
 namespace {
 
 TEST(Changelog, AnswersTheCheckedInHistoryOnEveryCall) {
-  std::ifstream in(std::string(TALLYVANE_TEST_DATA) + "/golden/commands/changelog.json", std::ios::binary);
-  std::ostringstream golden;
-  golden << in.rdbuf();
-  ASSERT_FALSE(golden.str().empty());
-  EXPECT_EQ(encode_command_result(get_changelog()), golden.str());
-  EXPECT_EQ(encode_command_result(get_changelog()), golden.str());
+  const std::string golden = testing::read_bytes(std::string(TALLYVANE_TEST_DATA) + "/golden/commands/changelog.json");
+  ASSERT_FALSE(golden.empty());
+  EXPECT_EQ(encode_command_result(get_changelog()), golden);
+  EXPECT_EQ(encode_command_result(get_changelog()), golden);
 }
 
 TEST(Changelog, NewestEntryIsThisBuildsVersion) {

@@ -28,7 +28,7 @@ struct Command {
 
 std::vector<Command> contract() {
   const auto file = ordered_json::parse(
-      testing::read_whole(std::filesystem::path(TALLYVANE_TEST_DATA) / "fixtures" / "commands.json"));
+      testing::read_bytes(std::filesystem::path(TALLYVANE_TEST_DATA) / "fixtures" / "commands.json"));
   std::vector<Command> commands;
   for (const auto& c : file.at("commands")) {
     Command command{c.at("name").get<std::string>(), {}};

@@ -4,15 +4,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <memory>
-#include <optional>
-#include <sstream>
 #include <string>
 
 #include "lib/dispatch.h"
@@ -20,68 +16,18 @@
 #include "lib/ledger_queue.h"
 #include "retainer/ledger/ledger.h"
 #include "support/clock.h"
+#include "test_support/file_bytes.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_home.h"
 
 namespace tv::testing {
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-inline std::string read_whole(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void write_whole(const std::filesystem::path& p, const std::string& text) {
-  std::filesystem::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
-
 class CommandTest : public ::testing::Test {
  protected:
-  CommandTest()
-      : root_(make_root()),
-        home_("HOME", (root_ / "home").string()),
-        config_("XDG_CONFIG_HOME", (root_ / "config").string()),
-        data_("XDG_DATA_HOME", (root_ / "data").string()),
-        lc_monetary_("LC_MONETARY", std::nullopt),
-        lc_all_("LC_ALL", std::nullopt),
-        lang_("LANG", std::nullopt) {
-    std::filesystem::create_directories(root_ / "home");
-  }
-
   ~CommandTest() override {
     context_.reset();
     workers_.reset();
     store_.reset();
-    std::error_code ec;
-    std::filesystem::permissions(data_folder_path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(root_, ec);
   }
 
   std::filesystem::path settings_path() const { return root_ / "config" / "tallyvane" / "tallyvane_config.json"; }
@@ -119,14 +65,8 @@ class CommandTest : public ::testing::Test {
   FixedClock clock_{std::chrono::sys_days{std::chrono::year{2026} / 5 / 20} + std::chrono::hours{9}};
 
  private:
-  static std::filesystem::path make_root() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tallyvane-commands-XXXXXX").string();
-    const char* made = ::mkdtemp(pattern.data());
-    return made ? std::filesystem::path(made) : std::filesystem::path(pattern);
-  }
-
-  std::filesystem::path root_;
-  ScopedEnv home_, config_, data_, lc_monetary_, lc_all_, lang_;
+  TempHome home_;
+  const std::filesystem::path& root_ = home_.root();
   std::unique_ptr<LedgerQueue> store_;
   std::unique_ptr<WorkerPool> workers_;
   std::unique_ptr<CommandContext> context_;

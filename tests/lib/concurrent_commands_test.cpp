@@ -15,7 +15,7 @@ namespace tv {
 namespace {
 
 using nlohmann::ordered_json;
-using testing::read_whole;
+using testing::read_bytes;
 
 class ConcurrentCommands : public testing::CommandTest {
  protected:
@@ -81,7 +81,7 @@ TEST_F(ConcurrentCommands, SettingsSavesOfBothKindsNeverLoseAFieldOrBreakTheFile
   }
   for (int i = 0; i < kConfigSaves; ++i) EXPECT_EQ(wait(config_answers[i]), value("null")) << "settings save " << i;
 
-  auto file = json::parse_text<Config>(read_whole(settings_path()));
+  auto file = json::parse_text<Config>(read_bytes(settings_path()));
   ASSERT_TRUE(file.ok()) << file.error();
   const Config& c = *file;
   // The last preferences and the onboarding mark survive every settings save.
@@ -129,7 +129,7 @@ TEST_F(ConcurrentCommands, StoreCommandsRunInTheOrderTheyWereSent) {
     ASSERT_TRUE(read.ok) << read.text;
     EXPECT_EQ(ordered_json::parse(read.text)[0]["notes"], "save " + std::to_string(i + 1)) << "read after save " << i + 1;
   }
-  const auto file = ordered_json::parse(read_whole(data_path()));
+  const auto file = ordered_json::parse(read_bytes(data_path()));
   EXPECT_EQ(file["weeks"]["2026-05-18"][0]["notes"], "save " + std::to_string(kSaves));
   EXPECT_EQ(file["weeks"]["2026-05-18"][0]["days"][0], std::to_string(kSaves));
 }

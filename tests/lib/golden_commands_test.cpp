@@ -52,7 +52,7 @@ struct GoldenCase {
 
 GoldenCase read_case(const fs::path& file) {
   GoldenCase c;
-  std::istringstream in(testing::read_whole(file));
+  std::istringstream in(testing::read_bytes(file));
   std::string line;
   int number = 0;
   auto block = [&](const std::string& end, std::string& into) {
@@ -136,8 +136,8 @@ TEST_P(GoldenCommands, AnswersEveryRequestExactly) {
   const GoldenCase golden = read_case(cases_folder() / GetParam());
   ASSERT_EQ(golden.problem, "") << GetParam();
   ASSERT_FALSE(golden.exchanges.empty()) << GetParam();
-  if (golden.has_data) testing::write_whole(data_path(), golden.data);
-  if (golden.has_settings) testing::write_whole(settings_path(), golden.settings);
+  if (golden.has_data) testing::write_bytes(data_path(), golden.data);
+  if (golden.has_settings) testing::write_bytes(settings_path(), golden.settings);
 
   ::signal(SIGPIPE, SIG_IGN);
   testing::HostProcess host(TALLYVANE_IPC_HOST);

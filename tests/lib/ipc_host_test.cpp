@@ -49,7 +49,7 @@ TEST_F(IpcHost, RunsAScriptedSessionAgainstTheRealCore) {
   host.close_input();
   EXPECT_EQ(host.wait(), 0);
 
-  const auto file = ordered_json::parse(testing::read_whole(data_path()));
+  const auto file = ordered_json::parse(testing::read_bytes(data_path()));
   ASSERT_EQ(file["clients"].size(), 1u);
   EXPECT_EQ(file["clients"][0]["id"], id);
   EXPECT_EQ(file["clients"][0]["name"], "Acme");

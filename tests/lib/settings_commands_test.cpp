@@ -12,18 +12,18 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
-using testing::read_whole;
-using testing::write_whole;
+using testing::read_bytes;
+using testing::write_bytes;
 
 // A steel-blue PNG, made from pixels: the colour-name coder is among those the codec
 // unregisters once the process has decoded a logo.
 void write_png(const fs::path& path, std::uint32_t width, std::uint32_t height) {
-  write_whole(path, testing::solid_image(width, height, {70, 130, 180, 255}));
+  write_bytes(path, testing::solid_image(width, height, {70, 130, 180, 255}));
 }
 
 class SettingsCommands : public testing::CommandTest {
  protected:
-  ordered_json stored() { return ordered_json::parse(read_whole(settings_path())); }
+  ordered_json stored() { return ordered_json::parse(read_bytes(settings_path())); }
 
   // Valid arguments of "save_config"; a test changes the one it is about.
   static ordered_json save_args() {
@@ -57,7 +57,7 @@ class SettingsCommands : public testing::CommandTest {
 
 TEST_F(SettingsCommands, GetConfigAnswersTheDefaultsAndWritesNothing) {
   // The default update address is a build setting, so the golden answer names it by a mark.
-  std::string golden = read_whole(fs::path(TALLYVANE_TEST_DATA) / "golden/commands/get_config_defaults.json");
+  std::string golden = read_bytes(fs::path(TALLYVANE_TEST_DATA) / "golden/commands/get_config_defaults.json");
   ASSERT_FALSE(golden.empty());
   const std::string mark = "$UPDATE_URL";
   ASSERT_NE(golden.find(mark), std::string::npos);
@@ -66,9 +66,9 @@ TEST_F(SettingsCommands, GetConfigAnswersTheDefaultsAndWritesNothing) {
   EXPECT_FALSE(fs::exists(settings_path()));
 
   // An unreadable settings file gives the same defaults and stays as it is.
-  write_whole(settings_path(), "{not json");
+  write_bytes(settings_path(), "{not json");
   EXPECT_EQ(call("get_config"), value(golden));
-  EXPECT_EQ(read_whole(settings_path()), "{not json");
+  EXPECT_EQ(read_bytes(settings_path()), "{not json");
 
   // So does one of terabytes, which is never read into memory.
   std::error_code ec;
@@ -79,7 +79,7 @@ TEST_F(SettingsCommands, GetConfigAnswersTheDefaultsAndWritesNothing) {
 
 TEST_F(SettingsCommands, SaveUiPrefsReadsEveryArgumentBeforeSaving) {
   ASSERT_EQ(save_prefs("first"), value("null"));
-  const std::string before = read_whole(settings_path());
+  const std::string before = read_bytes(settings_path());
   struct Case {
     std::string args;
     std::string error;
@@ -96,7 +96,7 @@ TEST_F(SettingsCommands, SaveUiPrefsReadsEveryArgumentBeforeSaving) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(call("save_ui_prefs", c.args), error(c.error)) << c.args;
-    EXPECT_EQ(read_whole(settings_path()), before) << c.args;
+    EXPECT_EQ(read_bytes(settings_path()), before) << c.args;
   }
 }
 
@@ -210,7 +210,7 @@ TEST_F(SettingsCommands, SaveConfigSymbolFollowsTheLocaleNotTheCode) {
 
 TEST_F(SettingsCommands, SaveConfigRefusesBadArgumentsBeforeAnything) {
   ASSERT_EQ(save_config(save_args()), value("null"));
-  const std::string before = read_whole(settings_path());
+  const std::string before = read_bytes(settings_path());
   const std::string p = "invalid args `weekStartDay` for command `save_config`: ";
   struct Case {
     const char* key;
@@ -232,7 +232,7 @@ TEST_F(SettingsCommands, SaveConfigRefusesBadArgumentsBeforeAnything) {
     args[c.key] = c.sent;
     args["consultantLogoPath"] = "/does/not/exist.png";  // never looked at: arguments come first
     EXPECT_EQ(save_config(args), error(c.error)) << c.key;
-    EXPECT_EQ(read_whole(settings_path()), before) << c.key;
+    EXPECT_EQ(read_bytes(settings_path()), before) << c.key;
   }
   // Of several bad arguments the first in read order is named.
   auto args = save_args();
@@ -252,7 +252,7 @@ TEST_F(SettingsCommands, SaveConfigKeepsTheStoredUpdateAddress) {
 
   auto s = stored();
   s["update_source_url"] = " https://x/u.json ";
-  write_whole(settings_path(), s.dump(2));
+  write_bytes(settings_path(), s.dump(2));
   ASSERT_EQ(save_config(save_args()), value("null"));
   EXPECT_EQ(stored()["update_source_url"], " https://x/u.json ");
 }
@@ -261,18 +261,18 @@ TEST_F(SettingsCommands, SaveConfigPreparesTheLogoOrRefusesIt) {
   write_png(root() / "big.png", 1200, 1100);
   write_png(root() / "small.png", 300, 300);
   ASSERT_EQ(save_config(save_args()), value("null"));
-  const std::string before = read_whole(settings_path());
+  const std::string before = read_bytes(settings_path());
 
   // Missing or too small: nothing saved.
   auto args = save_args();
   args["consultantLogoPath"] = (root() / "gone.png").string();
   EXPECT_EQ(save_config(args), error("Selected logo file does not exist"));
-  EXPECT_EQ(read_whole(settings_path()), before);
+  EXPECT_EQ(read_bytes(settings_path()), before);
   args["consultantLogoPath"] = (root() / "small.png").string();
   const auto refused = save_config(args);
   EXPECT_FALSE(refused.ok);
   EXPECT_NE(refused.text.find("1024"), std::string::npos) << refused.text;
-  EXPECT_EQ(read_whole(settings_path()), before);
+  EXPECT_EQ(read_bytes(settings_path()), before);
   EXPECT_FALSE(fs::exists(data_folder_path() / "branding" / "consultant-icon.png"));
 
   // A good logo, sent with blanks around it: stored trimmed with the two prepared images.

@@ -13,8 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
-using testing::read_whole;
-using testing::write_whole;
+using testing::read_bytes;
+using testing::write_bytes;
 
 class StoreCommands : public testing::CommandTest {};
 
@@ -49,7 +49,7 @@ TEST_F(StoreCommands, TwoChangesSentTogetherAreBothKept) {
                                          false, Responder([promise](CommandAnswer a) { promise->set_value(a); })});
   }
   for (auto& a : answers) EXPECT_TRUE(a.get().ok);
-  const auto file = ordered_json::parse(read_whole(data_path()));
+  const auto file = ordered_json::parse(read_bytes(data_path()));
   EXPECT_EQ(file["clients"].size(), 8u);
 }
 
@@ -74,10 +74,10 @@ class InvoiceCommands : public StoreCommands {
 };
 
 TEST_F(InvoiceCommands, ABadRowStoresNothing) {
-  const std::string before = read_whole(data_path());
+  const std::string before = read_bytes(data_path());
   const auto answer = call("save_week_rows", R"({"weekStart":"2026-05-25","rows":[{"clientId":"c1","days":["1","","","","",""]}]})");
   EXPECT_EQ(answer, error("invalid args `rows` for command `save_week_rows`: invalid length 6, expected an array of length 7"));
-  EXPECT_EQ(read_whole(data_path()), before);
+  EXPECT_EQ(read_bytes(data_path()), before);
 }
 
 TEST_F(InvoiceCommands, AutoPrintNotGivenMeansTheViewingFile) {
@@ -101,7 +101,7 @@ TEST_F(InvoiceCommands, OpenExportFileOpensOnlyWhatWasExported) {
   const auto csv = call("export_period_csv", R"({"reference":"2026-05-20","exportFolder":")" + exports_path().string() + "\"}");
   ASSERT_TRUE(csv.ok) << csv.text;
   const std::string path = ordered_json::parse(csv.text);
-  write_whole(exports_path() / "other.csv", "x");
+  write_bytes(exports_path() / "other.csv", "x");
   EXPECT_EQ(call("open_export_file", ordered_json{{"path", (exports_path() / "other.csv").string()}}.dump()),
             error("Only a file exported in this session can be opened: " + (exports_path() / "other.csv").string()));
   EXPECT_EQ(call("open_export_file", R"({"path":"/nope"})"), error("File does not exist: /nope"));
@@ -124,15 +124,15 @@ TEST_F(InvoiceCommands, SaveConfigMovesTheHoursOnlyWhenTheWeekStartChanges) {
                                  {"consultantAddress", ""}, {"invoiceTerms", ""}, {"taxLabel", ""}, {"taxRate", 0},
                                  {"paymentInstructions", ""}, {"invoiceNumberPrefix", ""}, {"nextInvoiceNumber", 9}};
   const auto before = fs::last_write_time(data_path());
-  const std::string bytes = read_whole(data_path());
+  const std::string bytes = read_bytes(data_path());
   ASSERT_EQ(call("save_config", base.dump()), value("null"));
-  EXPECT_EQ(read_whole(data_path()), bytes);
+  EXPECT_EQ(read_bytes(data_path()), bytes);
   EXPECT_EQ(fs::last_write_time(data_path()), before);
 
   auto sunday = base;
   sunday["weekStartDay"] = 0;
   ASSERT_EQ(call("save_config", sunday.dump()), value("null"));
-  const auto file = ordered_json::parse(read_whole(data_path()));
+  const auto file = ordered_json::parse(read_bytes(data_path()));
   EXPECT_TRUE(file["weeks"].contains("2026-05-17")) << file["weeks"].dump();
   EXPECT_FALSE(file["weeks"].contains("2026-05-18")) << file["weeks"].dump();
 
@@ -140,12 +140,12 @@ TEST_F(InvoiceCommands, SaveConfigMovesTheHoursOnlyWhenTheWeekStartChanges) {
   auto saturday = base;
   saturday["weekStartDay"] = 6;
   ASSERT_EQ(call("save_config", saturday.dump()), value("null"));
-  EXPECT_TRUE(ordered_json::parse(read_whole(data_path()))["weeks"].contains("2026-05-16"));
-  const std::string moved = read_whole(data_path());
+  EXPECT_TRUE(ordered_json::parse(read_bytes(data_path()))["weeks"].contains("2026-05-16"));
+  const std::string moved = read_bytes(data_path());
   const auto moved_at = fs::last_write_time(data_path());
   saturday["weekStartDay"] = 9;
   ASSERT_EQ(call("save_config", saturday.dump()), value("null"));
-  EXPECT_EQ(read_whole(data_path()), moved);
+  EXPECT_EQ(read_bytes(data_path()), moved);
   EXPECT_EQ(fs::last_write_time(data_path()), moved_at);
 }
 
@@ -155,21 +155,21 @@ TEST_F(InvoiceCommands, SaveConfigWhoseMoveCannotBeSavedKeepsTheNewDayAndTheMove
                                  {"weekStartDay", 0}, {"currencyCode", "USD"}, {"currencySymbol", "$"},
                                  {"consultantAddress", ""}, {"invoiceTerms", ""}, {"taxLabel", ""}, {"taxRate", 0},
                                  {"paymentInstructions", ""}, {"invoiceNumberPrefix", ""}, {"nextInvoiceNumber", 9}};
-  const std::string bytes = read_whole(data_path());
+  const std::string bytes = read_bytes(data_path());
   // A folder where the data file's temporary file goes makes its save fail, whatever the rights.
   const fs::path blocker = data_path().string() + ".tmp";
   fs::create_directories(blocker / "x");
   const auto answer = call("save_config", args.dump());
   EXPECT_FALSE(answer.ok);
   EXPECT_FALSE(answer.text.empty());
-  EXPECT_EQ(read_whole(data_path()), bytes);
-  const auto settings = ordered_json::parse(read_whole(settings_path()));
+  EXPECT_EQ(read_bytes(data_path()), bytes);
+  const auto settings = ordered_json::parse(read_bytes(settings_path()));
   EXPECT_EQ(settings["week_start_day"], 0);  // not restored
 
   // The moved rows are in memory: the next store save that succeeds writes them.
   fs::remove_all(blocker);
   ASSERT_EQ(call("save_week_rows", R"({"weekStart":"2026-04-05","rows":[]})"), value("null"));
-  const auto file = ordered_json::parse(read_whole(data_path()));
+  const auto file = ordered_json::parse(read_bytes(data_path()));
   EXPECT_TRUE(file["weeks"].contains("2026-05-17")) << file["weeks"].dump();
   EXPECT_FALSE(file["weeks"].contains("2026-05-18")) << file["weeks"].dump();
 }

@@ -20,32 +20,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "test_support/run_in_child.h"
+#include "test_support/sparse_file.h"
+#include "test_support/temp_folder.h"
+
 namespace tv {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder for one test, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tallyvane-files-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    path_ = pattern;
-    ::chmod(path_.c_str(), 0755);  // lets a child running as another user look inside
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    for (auto& entry : fs::recursive_directory_iterator(path_, ec)) {
-      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-    fs::remove_all(path_, ec);
-  }
-  std::string operator/(std::string_view name) const { return join_path(path_, name); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+// A fresh folder for one test, open to others: a child running as another user looks inside.
+struct TempFolder : testing::TempFolder {
+  TempFolder() : testing::TempFolder(fs::perms(0755)) {}
+  // Paths as the texts the functions under test take and answer.
+  std::string operator/(std::string_view name) const { return (path() / name).string(); }
 };
 
 void put(const std::string& path, std::string_view contents) {
@@ -57,50 +45,9 @@ std::string contents_of(const std::string& path) {
   return got ? *got : "<" + got.error() + ">";
 }
 
-// Runs `body` in a child process and hands back what it answered, so that a test can change
-// the user, the resource limits or the signals of a process, or survive a call that hangs.
-struct ChildOutcome {
-  bool timed_out = false;
-  int signal = 0;  // the signal that ended the child, 0 when it exited
-  std::string answer;
-};
-
-ChildOutcome run_in_child(const std::function<std::string()>& body,
-                          std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-  int fds[2];
-  if (::pipe(fds) != 0) std::abort();
-  pid_t pid = ::fork();
-  if (pid < 0) std::abort();
-  if (pid == 0) {
-    ::close(fds[0]);
-    std::string answer = body();
-    ssize_t ignored = ::write(fds[1], answer.data(), answer.size());
-    (void)ignored;
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  ChildOutcome outcome;
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  char buffer[4096];
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    pollfd p{fds[0], POLLIN, 0};
-    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
-      outcome.timed_out = true;
-      ::kill(pid, SIGKILL);
-      break;
-    }
-    ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    outcome.answer.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
-  return outcome;
-}
+using testing::ChildOutcome;
+using testing::run_as_ordinary_user;
+using testing::run_in_child;
 
 std::string answer_of(const Status& s) { return s ? "ok" : s.error(); }
 
@@ -110,27 +57,8 @@ bool exists_unfollowed(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Makes a sparse file of 2 TiB, or of the largest of the smaller sizes that the file system
-// takes; answers its size (0 when none could be made).
-std::uint64_t make_sparse_file(const std::string& path) {
-  for (std::uint64_t size : {std::uint64_t{2} << 40, std::uint64_t{16} << 30, std::uint64_t{3} << 30}) {
-    put(path, "");
-    if (::truncate(path.c_str(), static_cast<off_t>(size)) == 0) return size;
-  }
-  return 0;
-}
-
-// Runs `body` as the user "nobody" when the tests run as root, who writes anywhere.
-ChildOutcome run_as_ordinary_user(const std::function<std::string()>& body) {
-  return run_in_child([&]() -> std::string {
-    if (::geteuid() == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-        return "cannot drop privileges";
-      }
-    }
-    return body();
-  });
-}
+// Sparse files here must claim more than the 1 GiB a whole-file read takes.
+constexpr std::uint64_t kOverReadBound = std::uint64_t{3} << 30;
 
 TEST(OsErrorText, WordsTheErrorAsTheSystemDoes) {
   struct Case {
@@ -358,14 +286,7 @@ TEST(WriteFileAtomic, AFolderTheUserCannotWriteFailsWithPermissionDenied) {
   put(target, "{\"business_name\":\"Old\"}");
   ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
   // The super-user writes anywhere, so the save runs as "nobody" when the tests run as root.
-  auto outcome = run_in_child([&]() -> std::string {
-    if (::geteuid() == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-        return "cannot drop privileges";
-      }
-    }
-    return answer_of(write_file_atomic(target, "{}"));
-  });
+  auto outcome = run_as_ordinary_user([&] { return answer_of(write_file_atomic(target, "{}")); });
   if (outcome.answer == "cannot drop privileges") GTEST_SKIP() << outcome.answer;
   EXPECT_EQ(outcome.answer, "Permission denied (os error 13)");
   EXPECT_EQ(contents_of(target), "{\"business_name\":\"Old\"}");
@@ -464,7 +385,7 @@ TEST(ReadFile, RefusesAFileAboveItsBoundBeforeReadingIt) {
   // A sparse file claims its size at once; reading it must neither try to hold it nor take
   // long. In a child, so that a failed allocation ends the child and not the test run.
   const std::string huge = dir / "huge.json";
-  const std::uint64_t size = make_sparse_file(huge);
+  const std::uint64_t size = testing::make_sparse_file(huge, kOverReadBound);
   ASSERT_NE(size, 0u) << "the file system makes no sparse file";
   auto outcome = run_in_child([&] {
     auto got = read_text_file(huge);
@@ -600,7 +521,7 @@ TEST(SetAsideUnreadable, UnderInjectedFaults) {
     // A full disk takes nothing from a rename: even a 2 TiB file is set aside at once.
     TempFolder dir;
     const std::string path = dir / "tallyvane_data.json";
-    const std::uint64_t size = make_sparse_file(path);
+    const std::uint64_t size = testing::make_sparse_file(path, kOverReadBound);
     ASSERT_NE(size, 0u);
     auto outcome = run_in_child([&] {
       std::signal(SIGXFSZ, SIG_IGN);

@@ -5,9 +5,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 
 #include "support/files.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_folder.h"
 
 namespace tv {
 namespace {
@@ -20,25 +21,7 @@ const char* const kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
 class FoldersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : kVariables) {
-      if (const char* value = std::getenv(name)) saved_[name] = value;
-      ::unsetenv(name);
-    }
-    std::string pattern = (fs::temp_directory_path() / "tallyvane-folders-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    for (const char* name : kVariables) {
-      auto it = saved_.find(name);
-      if (it == saved_.end()) {
-        ::unsetenv(name);
-      } else {
-        ::setenv(name, it->second.c_str(), 1);
-      }
-    }
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+    for (const char* name : kVariables) env_.set(name, std::nullopt);
   }
 
   std::string at(std::string_view relative) const { return join_path(root_, relative); }
@@ -49,8 +32,9 @@ class FoldersTest : public ::testing::Test {
     ASSERT_TRUE(write_file(join_path(at(config_relative), "user-dirs.dirs"), contents).ok());
   }
 
-  std::string root_;
-  std::map<std::string, std::string> saved_;
+  testing::ScopedEnv env_;
+  testing::TempFolder temp_;
+  std::string root_ = temp_.path().string();
 };
 
 std::string shown(const std::optional<std::string>& folder) {

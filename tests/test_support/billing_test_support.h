@@ -8,17 +8,20 @@
 
 #include <gtest/gtest.h>
 
-#include "test_support/ledger_test_support.h"
 #include "retainer/ledger/ledger.h"
 #include "support/clock.h"
+#include "test_support/file_bytes.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_folder.h"
+#include "test_support/temp_home.h"
 
 namespace tv::billing_testing {
 
 namespace fs = std::filesystem;
-using ledger_testing::read_bytes;
-using ledger_testing::ScopedEnv;
-using ledger_testing::TempFolder;
-using ledger_testing::write_bytes;
+using testing::read_bytes;
+using testing::ScopedEnv;
+using testing::TempFolder;
+using testing::write_bytes;
 
 inline TimePoint at(int y, unsigned m, unsigned d, std::chrono::nanoseconds time_of_day = {}) {
   return std::chrono::sys_days(std::chrono::year{y} / m / d) + time_of_day;
@@ -54,8 +57,8 @@ inline InvoiceRecord record(std::string client_id, std::string month, std::strin
   return r;
 }
 
-// The data and settings folders redirected into a temporary folder, the locale variables
-// cleared (the currency defaults read them), and a clock fixed on 2026-03-05 10:00 UTC.
+// A temporary home (the locale variables cleared: the currency defaults read them), and a
+// clock fixed on 2026-03-05 10:00 UTC.
 class BillingTest : public ::testing::Test {
  protected:
   // Adds one row for the client to the week, with the cell texts given from the first day.
@@ -69,21 +72,15 @@ class BillingTest : public ::testing::Test {
   std::string settings_bytes() const { return read_bytes(settings_file()); }
   std::string data_bytes() const { return read_bytes(data_file()); }
 
-  fs::path settings_dir() const { return temp_.path() / "config" / "tallyvane"; }
+  fs::path settings_dir() const { return home_.config_home() / "tallyvane"; }
   fs::path settings_file() const { return settings_dir() / "tallyvane_config.json"; }
-  fs::path data_file() const { return temp_.path() / "data" / "tallyvane" / "tallyvane_data.json"; }
+  fs::path data_file() const { return home_.data_home() / "tallyvane" / "tallyvane_data.json"; }
   // A folder where the temporary file of a save goes makes that save fail, even for root.
   void break_settings_save() { fs::create_directories(settings_dir() / "tallyvane_config.json.tmp" / "x"); }
   void mend_settings_save() { fs::remove_all(settings_dir() / "tallyvane_config.json.tmp"); }
   void break_data_save() { fs::create_directories(data_file().parent_path() / "tallyvane_data.json.tmp" / "x"); }
 
-  TempFolder temp_;
-  ScopedEnv data_home_{"XDG_DATA_HOME", (temp_.path() / "data").string()};
-  ScopedEnv config_home_{"XDG_CONFIG_HOME", (temp_.path() / "config").string()};
-  ScopedEnv home_{"HOME", temp_.path().string()};
-  ScopedEnv lc_monetary_{"LC_MONETARY", std::nullopt};
-  ScopedEnv lc_all_{"LC_ALL", std::nullopt};
-  ScopedEnv lang_{"LANG", std::nullopt};
+  testing::TempHome home_;
   FixedClock clock_{at(2026, 3, 5, std::chrono::hours(10))};
   Ledger store_ = Ledger::load(clock_);
 };

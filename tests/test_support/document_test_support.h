@@ -8,27 +8,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "test_support/file_bytes.h"
+#include "test_support/temp_folder.h"
+
 namespace tv::documents_testing {
 
 namespace fs = std::filesystem;
 
-inline std::string file_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void put_file(const fs::path& path, std::string_view bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testing::read_bytes;
+using testing::TempFolder;
+using testing::write_bytes;
 
 inline fs::path golden_path(const std::string& name) {
   return fs::path(TALLYVANE_TEST_DATA) / "golden" / "documents" / name;
@@ -38,36 +32,11 @@ inline fs::path golden_path(const std::string& name) {
 // file is written instead, to review the difference in version control.
 inline void expect_golden(const std::string& name, const std::string& actual) {
   if (const char* update = std::getenv("TALLYVANE_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-    put_file(golden_path(name), actual);
+    write_bytes(golden_path(name), actual);
     return;
   }
-  EXPECT_EQ(actual, file_bytes(golden_path(name))) << "golden file " << name;
+  EXPECT_EQ(actual, read_bytes(golden_path(name))) << "golden file " << name;
 }
-
-// A fresh folder, removed with everything in it afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tv-documents-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    for (auto& entry : fs::recursive_directory_iterator(path_, ec)) {
-      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-    fs::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
 
 struct ToolRun {
   int exit_code = -1;

@@ -3,13 +3,14 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <Magick++.h>
+
+#include "test_support/file_bytes.h"
 
 namespace tv::testing {
 
@@ -148,16 +149,6 @@ inline Pixels png_pixels(const std::string& png) {
   p.rgba.resize(std::size_t{p.width} * p.height * 4);
   image.write(0, 0, p.width, p.height, "RGBA", Magick::CharPixel, p.rgba.data());
   return p;
-}
-
-inline std::string read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void write_bytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
 }
 
 }  // namespace tv::testing

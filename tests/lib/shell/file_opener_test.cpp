@@ -9,7 +9,7 @@
 #include <future>
 #include <thread>
 
-#include "temp_folder.h"
+#include "test_support/temp_folder.h"
 
 namespace tv {
 namespace {

@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/dates.h"
-#include "temp_folder.h"
+#include "test_support/temp_folder.h"
 #include "window_session.h"
 
 namespace tv {

@@ -8,15 +8,14 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "child_process.h"
-#include "temp_folder.h"
+#include "test_support/child_process.h"
+#include "test_support/file_bytes.h"
+#include "test_support/temp_folder.h"
 
 namespace tv::window_testing {
 
@@ -43,14 +42,11 @@ inline void use_home(const testing::TempFolder& home, const std::string& tag) {
   setenv("TALLYVANE_PROBE_APP_ID", ("com.tallyvane.desktop.test." + tag + std::to_string(getpid())).c_str(), 1);
 }
 
-inline std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::read_bytes;
 
 // The file's JSON, or a discarded value when it is missing or does not parse.
 inline nlohmann::json read_json_file(const std::string& path) {
-  return nlohmann::json::parse(read_text(path), nullptr, false);
+  return nlohmann::json::parse(read_bytes(path), nullptr, false);
 }
 
 inline std::string data_file_path(const testing::TempFolder& home) { return home / "data/tallyvane/tallyvane_data.json"; }
@@ -62,9 +58,9 @@ inline std::string settings_file_path(const testing::TempFolder& home) {
 // files in order, and a last step answering every road's findings.
 inline std::string road_script(const std::vector<std::string>& roads, const nlohmann::json& params) {
   const std::string folder = TALLYVANE_ROADS_DIR;
-  std::string script = read_text(folder + "/driver.js");
+  std::string script = read_bytes(folder + "/driver.js");
   script += "\nwindow.__drive.params = " + params.dump() + ";\n";
-  for (const auto& road : roads) script += "//@step\n" + read_text(folder + "/" + road);
+  for (const auto& road : roads) script += "//@step\n" + read_bytes(folder + "/" + road);
   script += "//@step\nreturn window.__drive.roads;\n";
   return script;
 }

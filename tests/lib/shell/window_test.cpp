@@ -18,9 +18,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "child_process.h"
+#include "test_support/child_process.h"
 #include "lib/shell/page_assets.h"
-#include "temp_folder.h"
+#include "test_support/temp_folder.h"
 #include "window_session.h"
 
 namespace tv {
@@ -250,8 +250,7 @@ TEST(Program, ADataFileThatDoesNotReadIsKeptAndNamedInAWarningOverTheWindow) {
     for (const auto& entry : std::filesystem::directory_iterator(home / "data/tallyvane")) {
       const std::string name = entry.path().filename().string();
       if (name.rfind("tallyvane_data.json.unreadable-", 0) != 0) continue;
-      std::ifstream in(entry.path());
-      return std::string(std::istreambuf_iterator<char>(in), {}) == broken;
+      return testing::read_bytes(entry.path()) == broken;
     }
     return false;
   };
@@ -282,13 +281,13 @@ TEST(Program, ASettingsFileThatDoesNotReadIsNamedInAWarningOverTheWindow) {
   probe.write_line("close");
   EXPECT_EQ(probe.wait(10s), std::optional<int>(0));
   // Nothing saved the settings, so the file is where it was, byte for byte.
-  EXPECT_EQ(window_testing::read_text(settings_file), broken);
+  EXPECT_EQ(window_testing::read_bytes(settings_file), broken);
 }
 
 TEST(Program, WithoutADisplayEndsWithTheStartUpFailureStatus) {
   testing::TempFolder home;
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + home.path() + " XDG_DATA_HOME=" +
-                              (home / "data") + " " TALLYVANE_PROGRAM " 2>&1; echo status=$?";
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + home.path().string() + " XDG_DATA_HOME=" +
+                              (home / "data").string() + " " TALLYVANE_PROGRAM " 2>&1; echo status=$?";
   const std::string out = run_text(command);
   EXPECT_NE(out.find("Failed to setup app: cannot open display"), std::string::npos) << out;
   EXPECT_NE(out.find("status=101"), std::string::npos) << out;

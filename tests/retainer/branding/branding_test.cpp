@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "test_support/image_fixtures.h"
+#include "test_support/scoped_env.h"
 #include "test_support/sparse_file.h"
+#include "test_support/temp_folder.h"
 #include "support/files.h"
 
 namespace tv {
@@ -29,15 +31,10 @@ class BrandingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     start_image_codec();
-    root_ = fs::temp_directory_path() /
-            ("tv-branding-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
     fs::create_directories(root_ / "in");
     fs::create_directories(root_ / "data");
-    ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+    env_.set("XDG_DATA_HOME", (root_ / "data").string());
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   std::string input(const std::string& name, const std::string& bytes) {
     const std::string path = (root_ / "in" / name).string();
@@ -48,7 +45,9 @@ class BrandingTest : public ::testing::Test {
   std::string icon() const { return read_bytes((branding() / "consultant-icon.png").string()); }
   std::string logo() const { return read_bytes((branding() / "consultant-invoice-logo.png").string()); }
 
-  fs::path root_;
+  TempFolder temp_;
+  ScopedEnv env_;
+  fs::path root_ = temp_.path();
 };
 
 TEST_F(BrandingTest, ChecksEachFormatByItsExtension) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support/image_fixtures.h"
+#include "test_support/temp_folder.h"
 
 namespace tv {
 namespace {
@@ -119,8 +120,8 @@ TEST(ReadImageSize, TakesTheLargestEntryOfAnIcon) {
 // run, however a caller names it.
 TEST(StartImageCodec, LeavesNoOtherCoderRegistered) {
   start_image_codec();
-  const auto dir = std::filesystem::temp_directory_path() / ("tv-coders-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const TempFolder temp;
+  const std::filesystem::path& dir = temp.path();
   const std::string marker = (dir / "marker.png").string();
   const std::string msl = "<?xml version=\"1.0\"?><image><read filename=\"PNG:" + (dir / "in.png").string() +
                           "\"/><write filename=\"" + marker + "\"/></image>";
@@ -149,7 +150,6 @@ TEST(StartImageCodec, LeavesNoOtherCoderRegistered) {
         << c.coder;
   }
   EXPECT_FALSE(std::filesystem::exists(marker));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <functional>
 
 #include "test_support/document_test_support.h"
+#include "test_support/run_in_child.h"
+#include "test_support/temp_home.h"
 
 namespace tv {
 namespace {
@@ -34,48 +36,16 @@ RowData row(std::string id, std::string name, std::string project, std::string n
 // given `own` to write into.
 std::string answer_as_user(const fs::path& through, const fs::path& own, const std::function<std::string()>& body) {
   constexpr uid_t kNobody = 65534;
-  int fds[2];
-  if (::pipe(fds) != 0) return "no pipe";
-  const pid_t pid = ::fork();
-  if (pid < 0) return "no child process";
-  if (pid == 0) {
-    ::close(fds[0]);
-    const bool as_root = ::geteuid() == 0;
-    const bool dropped = !as_root || (::chmod(through.c_str(), 0711) == 0 && ::chown(own.c_str(), kNobody, kNobody) == 0 &&
-                                      ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
-    const std::string answer = dropped ? body() : "cannot run as nobody";
-    for (std::size_t done = 0; done < answer.size();) {
-      const ssize_t n = ::write(fds[1], answer.data() + done, answer.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string answer;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
-    if (n > 0) answer.append(buffer, static_cast<std::size_t>(n));
-    else if (errno != EINTR) break;
-  }
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return answer;
+  return testing::run_in_child([&]() -> std::string {
+    const bool opened = ::geteuid() != 0 || (::chmod(through.c_str(), 0711) == 0 && ::chown(own.c_str(), kNobody, kNobody) == 0);
+    return opened && testing::become_ordinary_user() ? body() : "cannot run as nobody";
+  }).answer;
 }
 
 // A store in a private data folder, the user folders redirected, the clock pinned.
 class ExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "LC_MONETARY", "LC_ALL", "LANG"}) {
-      const char* v = std::getenv(name);
-      saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-    }
-    ::setenv("HOME", (dir_ / "home").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-    for (const char* name : {"LC_MONETARY", "LC_ALL", "LANG"}) ::unsetenv(name);
     fs::create_directories(dir_ / "store");
     store_ = Ledger::load_file((dir_ / "store" / "tallyvane_data.json").string(), clock_);
     Client acme;
@@ -109,18 +79,12 @@ class ExportTest : public ::testing::Test {
     };
     ASSERT_TRUE(store_.save().ok());
   }
-  void TearDown() override {
-    for (const auto& [name, value] : saved_) {
-      if (value) ::setenv(name.c_str(), value->c_str(), 1); else ::unsetenv(name.c_str());
-    }
-  }
-
   std::optional<std::string> out() const { return (dir_ / "out").string(); }
 
-  TempFolder dir_;
+  testing::TempHome home_;
+  const TempFolder& dir_ = home_.folder();
   FixedClock clock_{std::chrono::sys_days{std::chrono::year{2026} / 2 / 20} + std::chrono::hours{9}};
   Ledger store_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 TEST(CsvEscape, QuotesOnlyWhatSplitsACell) {
@@ -145,14 +109,14 @@ TEST_F(ExportTest, PeriodCsvGoldenAndName) {
   auto path = export_period_csv(store_, "2026-02-17", out());
   ASSERT_TRUE(path.ok()) << path.error();
   EXPECT_EQ(*path, (dir_ / "out" / "tallyvane-2026-02-01-2026-02-28.csv").string());
-  const std::string csv = file_bytes(*path);
+  const std::string csv = read_bytes(*path);
   expect_golden("period-2026-02.csv", csv);
   EXPECT_NE(csv.find("\n2026-02-03,Acme,Website,,1.50,120.00,180.00\n"), std::string::npos);
   EXPECT_FALSE(fs::exists(*path + ".tmp"));
 
   auto empty = export_period_csv(store_, "2026-04-01", out());
   ASSERT_TRUE(empty.ok());
-  EXPECT_EQ(file_bytes(*empty), "Date,Client,Project,Notes,Hours,Hourly Rate,Amount\n");
+  EXPECT_EQ(read_bytes(*empty), "Date,Client,Project,Notes,Hours,Hourly Rate,Amount\n");
   for (const char* bad : {"2026-02-30", "", "Feb 2026"}) {
     auto failed = export_period_csv(store_, bad, (dir_ / "never").string());
     ASSERT_FALSE(failed.ok());
@@ -168,11 +132,11 @@ TEST_F(ExportTest, InvoiceFilesAreCountedOnTheRecord) {
   auto print = export_invoice_html(store_, "c1", "2026-02-01", out(), true, clock_);
   ASSERT_TRUE(print.ok());
   EXPECT_EQ(*print, (dir_ / "out" / "tallyvane-invoice-inv-001-print.html").string());
-  EXPECT_NE(file_bytes(*print).find("window.print()"), std::string::npos);
+  EXPECT_NE(read_bytes(*print).find("window.print()"), std::string::npos);
   auto pdf = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
   ASSERT_TRUE(pdf.ok()) << pdf.error();
   EXPECT_EQ(*pdf, (dir_ / "out" / "tallyvane-invoice-inv-001.pdf").string());
-  EXPECT_EQ(file_bytes(*pdf).substr(0, 5), "%PDF-");
+  EXPECT_EQ(read_bytes(*pdf).substr(0, 5), "%PDF-");
 
   const InvoiceRecord& r = store_.data.invoices[0];
   EXPECT_EQ(r.exportCount, 3u);
@@ -236,7 +200,7 @@ TEST_F(ExportTest, AnotherInvoicesFileIsNeverReplaced) {
     store_.data.invoices[1].invoiceNumber = c.number;
     store_.data.invoices[1].exportCount = 0;
     ASSERT_TRUE(store_.save().ok());
-    const std::string data_before = file_bytes(store_.path);
+    const std::string data_before = read_bytes(store_.path);
 
     auto pdf = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
     auto html = export_invoice_html(store_, "c1", "2026-02-01", out(), true, clock_);
@@ -252,7 +216,7 @@ TEST_F(ExportTest, AnotherInvoicesFileIsNeverReplaced) {
     // Nothing written: no file, no folder, no count.
     EXPECT_FALSE(fs::exists(dir_ / "out"));
     EXPECT_EQ(store_.data.invoices[1].exportCount, 0u);
-    EXPECT_EQ(file_bytes(store_.path), data_before);
+    EXPECT_EQ(read_bytes(store_.path), data_before);
   }
 
   // A deleted client's numbered invoice keeps its file name: its file may be there.
@@ -264,7 +228,7 @@ TEST_F(ExportTest, AnotherInvoicesFileIsNeverReplaced) {
 
 TEST_F(ExportTest, FailuresOnTheWay) {
   EXPECT_EQ(export_invoice_pdf(store_, "c9", "2026-02-01", out(), clock_).error(), "Invoice not found");
-  put_file(dir_ / "file", "x");
+  write_bytes(dir_ / "file", "x");
   auto blocked = export_invoice_html(store_, "c1", "2026-02-01", (dir_ / "file").string(), false, clock_);
   ASSERT_FALSE(blocked.ok());
   EXPECT_EQ(blocked.error().rfind("Cannot create export folder", 0), 0u) << blocked.error();
@@ -305,7 +269,7 @@ class FakeOpener : public SystemOpener {
 
 TEST(OpenPathWithSystem, OpensOnlyExportedFiles) {
   TempFolder dir;
-  for (const char* name : {"a.pdf", "b.HTML", "c.csv", "d.json", "run.sh", "app.desktop", "noext"}) put_file(dir / name, "x");
+  for (const char* name : {"a.pdf", "b.HTML", "c.csv", "d.json", "run.sh", "app.desktop", "noext"}) write_bytes(dir / name, "x");
   fs::create_directories(dir / "folder.pdf");
   struct Case {
     std::string path;

@@ -57,7 +57,7 @@ struct Fixture {
 
 TEST(HtmlInvoice, RetainerWithEverythingGolden) {
   TempFolder dir;
-  put_file(dir / "logo.png", "abc");
+  write_bytes(dir / "logo.png", "abc");
   Fixture f;
   f.config.consultant_name = "Sam Smith Consulting";
   f.config.consultant_address = "1 Harbour Road\nKiel";
@@ -204,7 +204,7 @@ TEST(HtmlInvoice, ProjectBreakdownOrderAndSums) {
 
 TEST(HtmlInvoice, LogoCases) {
   TempFolder dir;
-  put_file(dir / "empty.png", "");
+  write_bytes(dir / "empty.png", "");
   ::mkdir((dir / "folder").c_str(), 0755);
   ::mkfifo((dir / "fifo").c_str(), 0644);
   struct Case {

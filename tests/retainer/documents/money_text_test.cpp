@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <string>
+
+#include "test_support/scoped_env.h"
 
 namespace tv {
 namespace {
@@ -70,18 +71,11 @@ TEST(FormatInvoiceMoney, PrefixesTheSymbol) {
 }
 
 TEST(FormatInvoiceMoney, BlankSymbolTakesTheEnvironmentsSymbol) {
-  const char* old = std::getenv("LC_MONETARY");
-  const std::string saved = old ? old : "";
-  ::setenv("LC_MONETARY", "de_DE.UTF-8", 1);
+  const testing::ScopedEnv monetary("LC_MONETARY", "de_DE.UTF-8");
   Config config;
   config.currency_symbol = "   ";
   config.currency_code = "CHF";  // the configured code plays no part
   const std::string got = format_invoice_money(config, 5.0);
-  if (old) {
-    ::setenv("LC_MONETARY", saved.c_str(), 1);
-  } else {
-    ::unsetenv("LC_MONETARY");
-  }
   EXPECT_EQ(got, "€5.00");
 }
 

@@ -272,7 +272,7 @@ TEST(PdfInvoiceLayout, MoneyTextsFollowTheFont) {
 
 TEST(PdfInvoice, WrittenFileEndToEnd) {
   TempFolder dir;
-  put_file(dir / "logo.png", make_png(120, 60, true));
+  write_bytes(dir / "logo.png", make_png(120, 60, true));
   InvoiceExportView v = base_view();
   v.config.consultant_invoice_logo_path = (dir / "logo.png").string();
   v.config.currency_symbol = "₹";
@@ -283,7 +283,7 @@ TEST(PdfInvoice, WrittenFileEndToEnd) {
   v.balance_due = 1234.5;
   auto pdf = render_invoice_pdf(v);
   ASSERT_TRUE(pdf.ok()) << pdf.error();
-  put_file(dir / "i.pdf", *pdf);
+  write_bytes(dir / "i.pdf", *pdf);
   const std::string path = (dir / "i.pdf").string();
   const ToolRun info = run_tool({"pdfinfo", path});
   EXPECT_NE(info.out.find("Title:           Invoice INV-007"), std::string::npos) << info.out;
@@ -301,7 +301,7 @@ TEST(PdfInvoice, WrittenFileEndToEnd) {
   v.config.currency_symbol = "€";
   auto plain = render_invoice_pdf(v, "not a font");
   ASSERT_TRUE(plain.ok()) << plain.error();
-  put_file(dir / "plain.pdf", *plain);
+  write_bytes(dir / "plain.pdf", *plain);
   EXPECT_EQ(run_tool({"pdffonts", (dir / "plain.pdf").string()}).out.find("DejaVu"), std::string::npos);
   EXPECT_NE(run_tool({"pdftotext", (dir / "plain.pdf").string(), "-"}).out.find("EUR 1,234.50"), std::string::npos);
 
@@ -310,7 +310,7 @@ TEST(PdfInvoice, WrittenFileEndToEnd) {
     v.config.consultant_invoice_logo_path = logo;
     auto no_logo = render_invoice_pdf(v);
     ASSERT_TRUE(no_logo.ok()) << logo;
-    put_file(dir / "n.pdf", *no_logo);
+    write_bytes(dir / "n.pdf", *no_logo);
     EXPECT_EQ(run_tool({"pdfimages", "-list", (dir / "n.pdf").string()}).out.find(" image "), std::string::npos);
   }
 }
@@ -320,7 +320,7 @@ TEST(PdfInvoice, WrittenFileEndToEnd) {
 // prepared document): no page, logo, title or glyph of an earlier invoice may stay behind.
 TEST(PdfInvoice, LaterExportsWriteWhatAFreshDocumentWrites) {
   TempFolder dir;
-  put_file(dir / "logo.png", make_png(120, 60, true));
+  write_bytes(dir / "logo.png", make_png(120, 60, true));
   struct Case {
     std::string number;
     std::string symbol;
@@ -375,7 +375,7 @@ TEST(PdfInvoice, LaterExportsWriteWhatAFreshDocumentWrites) {
   // A reader finds the text and the font of a document drawn on a prepared one.
   auto reused = render_invoice_pdf(views[0]);
   ASSERT_TRUE(reused.ok()) << reused.error();
-  put_file(dir / "reused.pdf", *reused);
+  write_bytes(dir / "reused.pdf", *reused);
   const ToolRun text = run_tool({"pdftotext", "-layout", (dir / "reused.pdf").string(), "-"});
   EXPECT_NE(text.out.find("Invoice #INV-1"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("€100.00"), std::string::npos) << text.out;

@@ -34,7 +34,7 @@ TEST(PdfWriter, WritesPagesFontsAndTexts) {
   auto bytes = (*writer)->save(sample_pages(true));
   ASSERT_TRUE(bytes.ok()) << bytes.error();
   TempFolder dir;
-  put_file(dir / "a.pdf", *bytes);
+  write_bytes(dir / "a.pdf", *bytes);
   const std::string pdf = (dir / "a.pdf").string();
 
   const ToolRun info = run_tool({"pdfinfo", "-box", pdf});
@@ -80,7 +80,7 @@ TEST(PdfWriter, UnparsableFontAndImageLeaveTheDocumentUsable) {
   auto bytes = (*writer)->save(sample_pages(false));
   ASSERT_TRUE(bytes.ok()) << bytes.error();
   TempFolder dir;
-  put_file(dir / "b.pdf", *bytes);
+  write_bytes(dir / "b.pdf", *bytes);
   const ToolRun fonts = run_tool({"pdffonts", (dir / "b.pdf").string()});
   EXPECT_EQ(fonts.out.find("DejaVu"), std::string::npos) << fonts.out;
   const ToolRun text = run_tool({"pdftotext", (dir / "b.pdf").string(), "-"});
@@ -119,7 +119,7 @@ TEST(PdfWriter, LogoWithSoftMask) {
     auto bytes = (*writer)->save(pages);
     ASSERT_TRUE(bytes.ok()) << bytes.error();
     TempFolder dir;
-    put_file(dir / "logo.pdf", *bytes);
+    write_bytes(dir / "logo.pdf", *bytes);
     const ToolRun images = run_tool({"pdfimages", "-list", (dir / "logo.pdf").string()});
     ASSERT_EQ(images.exit_code, 0);
     EXPECT_EQ(images.out.find(" image ") != std::string::npos, c.decodes) << images.out;

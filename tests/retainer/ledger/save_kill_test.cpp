@@ -15,6 +15,7 @@
 #include "support/clock.h"
 #include "support/files.h"
 #include "support/json.h"
+#include "test_support/temp_folder.h"
 
 namespace tv {
 namespace {
@@ -33,8 +34,7 @@ std::uint64_t counter_of(const LedgerRecords& data) {
 }
 
 TEST(SaveUnderKill, TheDataFileAlwaysHoldsTheLastSaveOrTheOneInFlight) {
-  const fs::path dir = fs::temp_directory_path() / ("tallyvane-kill-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const testing::TempFolder dir;
   const std::string path = (dir / std::string(kDataFileName)).string();
 
   LedgerRecords first;
@@ -67,8 +67,6 @@ TEST(SaveUnderKill, TheDataFileAlwaysHoldsTheLastSaveOrTheOneInFlight) {
     return counter_of(*data);
   };
   kill_testing::expect_last_or_in_flight(kill_testing::KillPlan{}, 0, save_forever, read_held);
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// A child process for the window tests: started with pipes on its standard streams, read line
-// by line with a deadline, and waited for with a deadline.
+// A program run as a child process with pipes on its standard input and output: written to
+// line by line, read line by line (with a deadline, or for as long as it takes), and waited for.
 #pragma once
 
 #include <fcntl.h>
@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tv::testing {
@@ -53,28 +54,26 @@ class ChildProcess {
 
   void write_line(const std::string& line) {
     const std::string text = line + "\n";
-    if (stdin_ >= 0) (void)!write(stdin_, text.data(), text.size());
-  }
-
-  // The next line of its output, or nothing when the deadline passed or the output ended.
-  std::optional<std::string> read_line(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-      if (auto newline = buffer_.find('\n'); newline != std::string::npos) {
-        std::string line = buffer_.substr(0, newline);
-        buffer_.erase(0, newline + 1);
-        return line;
-      }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return std::nullopt;
-      pollfd fd{stdout_, POLLIN, 0};
-      if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
-      char chunk[4096];
-      const ssize_t n = read(stdout_, chunk, sizeof chunk);
-      if (n <= 0) return std::nullopt;
-      buffer_.append(chunk, static_cast<std::size_t>(n));
+    for (std::size_t done = 0; stdin_ >= 0 && done < text.size();) {
+      const ssize_t n = write(stdin_, text.data() + done, text.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
     }
   }
+
+  // Ends its input, as the end of a session does.
+  void close_input() {
+    if (stdin_ >= 0) close(stdin_);
+    stdin_ = -1;
+  }
+
+  // The next line of its output (the end of the output ends the last one), or nothing when
+  // the deadline passed or the output had ended.
+  std::optional<std::string> read_line(std::chrono::milliseconds timeout) {
+    return next_line(std::chrono::steady_clock::now() + timeout);
+  }
+  // The next line, however long it takes; empty once the output has ended.
+  std::string read_line() { return next_line(std::nullopt).value_or(""); }
 
   // Reads lines until one equals `wanted`.
   bool wait_for_line(const std::string& wanted, std::chrono::milliseconds timeout) {
@@ -86,6 +85,16 @@ class ChildProcess {
       if (*line == wanted) return true;
     }
     return false;
+  }
+
+  // Its exit status (-1 when killed by a signal), however long it takes.
+  int wait() {
+    if (!status_) {
+      int raw = 0;
+      waitpid(pid_, &raw, 0);
+      status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    return *status_;
   }
 
   // Its exit status (-1 when killed by a signal), or nothing when it still runs at the deadline.
@@ -105,6 +114,33 @@ class ChildProcess {
   }
 
  private:
+  using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+
+  std::optional<std::string> next_line(Deadline deadline) {
+    for (;;) {
+      if (auto newline = buffer_.find('\n'); newline != std::string::npos) {
+        std::string line = buffer_.substr(0, newline);
+        buffer_.erase(0, newline + 1);
+        return line;
+      }
+      int wait_ms = -1;
+      if (deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return std::nullopt;
+        wait_ms = static_cast<int>(left.count());
+      }
+      pollfd fd{stdout_, POLLIN, 0};
+      if (poll(&fd, 1, wait_ms) <= 0) continue;
+      char chunk[4096];
+      const ssize_t n = read(stdout_, chunk, sizeof chunk);
+      if (n <= 0) {
+        if (buffer_.empty()) return std::nullopt;
+        return std::exchange(buffer_, {});  // the end of the output ends the last line
+      }
+      buffer_.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+
   pid_t pid_ = -1;
   int stdin_ = -1;
   int stdout_ = -1;
