@@ -199,8 +199,9 @@ export function SetupAssistant() {
             Used on invoice exports. You can leave it blank and add it later in Settings.
           </p>
         </FormField>
-        {/* 190 px rather than 160: the date format choice shows "Local system format" whole. */}
-        <div className="grid grid-cols-[1fr_190px] gap-3">
+        {/* The date format column is as wide as its longest choice ("Local system format") in
+            whatever font the system gives it. */}
+        <div className="grid grid-cols-[minmax(0,1fr)_max-content] gap-3">
           <FormField id={fieldId('currency')} label="Currency">
             <select
               id={fieldId('currency')}
