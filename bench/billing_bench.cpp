@@ -14,7 +14,7 @@ enum class Span { TenYears, OneMonth };
 tv::Ledger store_of(Span span, const std::string& name) {
   tv::Ledger store;
   store.path = tv::bench::bench_path(name);
-  store.data = span == Span::TenYears ? tv::bench::ten_year_ledger() : tv::bench::one_month_ledger();
+  store.records = span == Span::TenYears ? tv::bench::ten_year_ledger() : tv::bench::one_month_ledger();
   return store;
 }
 

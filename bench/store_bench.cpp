@@ -20,7 +20,7 @@ using tv::bench::bench_path;
 tv::Ledger store_at(const std::string& name) {
   tv::Ledger store;
   store.path = bench_path(name);
-  store.data = tv::bench::large_ten_year_ledger();
+  store.records = tv::bench::large_ten_year_ledger();
   return store;
 }
 

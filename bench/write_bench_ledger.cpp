@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   }
   tv::Ledger store;
   store.path = argv[1];
-  store.data = tv::bench::large_ten_year_ledger();
+  store.records = tv::bench::large_ten_year_ledger();
   if (auto saved = store.save(); !saved) {
     std::fprintf(stderr, "%s: %s\n", store.path.c_str(), saved.error().c_str());
     return 1;

@@ -44,7 +44,7 @@ double used_hours_for_client(const Ledger& store, std::string_view client_id, Da
   // The weeks map is sorted, so the same cells are always added in the same order.
   double sum = 0.0;
   for_each_cell_between(
-      store.data.weeks, from, to, [&](const RowData& row) { return row.clientId == client_id; },
+      store.records.weeks, from, to, [&](const RowData& row) { return row.clientId == client_id; },
       [&](const RowData&, Date, const std::string& cell) { sum += parse_hours(cell); });
   return sum;
 }
@@ -107,7 +107,7 @@ std::vector<BurnSummary> burn_summaries(const Ledger& store, std::string_view re
   const double expected = (elapsed + 1.0) / (length + 1.0) * 100.0;
 
   std::vector<BurnSummary> list;
-  for (const Client& client : store.data.clients) {
+  for (const Client& client : store.records.clients) {
     if (!client.active) continue;
     list.push_back(burn_summary_for_client(store, client, *month, expected, days_remaining));
   }

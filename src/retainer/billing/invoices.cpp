@@ -43,13 +43,13 @@ bool matches(const InvoiceRecord& r, std::string_view client_id, std::string_vie
 }
 
 InvoiceRecord* find_record(Ledger& store, std::string_view client_id, std::string_view month) {
-  auto& list = store.data.invoices;
+  auto& list = store.records.invoices;
   auto it = std::find_if(list.begin(), list.end(), [&](const InvoiceRecord& r) { return matches(r, client_id, month); });
   return it == list.end() ? nullptr : &*it;
 }
 
 const Client* find_client(const Ledger& store, std::string_view id) {
-  const auto& list = store.data.clients;
+  const auto& list = store.records.clients;
   auto it = std::find_if(list.begin(), list.end(), [&](const Client& c) { return c.id == id; });
   return it == list.end() ? nullptr : &*it;
 }
@@ -114,7 +114,7 @@ void apply_amounts(InvoiceRecord& r, const Billing& b) {
 Result<bool> sync_client(Ledger& store, const Billing& b, const std::string& month_key, const std::string& now,
                          Config& settings, InvoiceNumbersInUse& in_use) {
   const BurnSummary& s = *b.summary;
-  auto& list = store.data.invoices;
+  auto& list = store.records.invoices;
   if (b.nothing_to_bill()) {
     // Only what nobody relies on goes: a locked record, or one with a payment, stays as it is.
     std::erase_if(list, [&](const InvoiceRecord& r) {
@@ -160,7 +160,7 @@ Result<std::vector<InvoiceRecord>> sync_monthly_invoices(Ledger& store, std::str
 
   // Records handed numbers that the settings file never counted would let the next call hand
   // out the same numbers again, so a failed settings save puts the records back as they were.
-  const std::vector<InvoiceRecord> before = store.data.invoices;
+  const std::vector<InvoiceRecord> before = store.records.invoices;
   Status settings_saved = update_settings(clock, [&](Config& settings) -> Result<SettingsWrite> {
     std::vector<Billing> bills;
     bills.reserve(summaries.size());
@@ -180,14 +180,14 @@ Result<std::vector<InvoiceRecord>> sync_monthly_invoices(Ledger& store, std::str
     return numbered ? SettingsWrite::Save : SettingsWrite::Keep;
   });
   if (!settings_saved) {
-    store.data.invoices = before;
+    store.records.invoices = before;
     return settings_saved.take_error();
   }
 
   if (auto saved = store.save(); !saved) return saved.take_error();
 
   std::vector<InvoiceRecord> records;
-  for (const InvoiceRecord& r : store.data.invoices) {
+  for (const InvoiceRecord& r : store.records.invoices) {
     if (r.month == month_key) records.push_back(r);
   }
   return records;
@@ -196,14 +196,14 @@ Result<std::vector<InvoiceRecord>> sync_monthly_invoices(Ledger& store, std::str
 Result<InvoiceRecord> reassign_invoice_number(Ledger& store, std::string_view client_id, std::string_view month,
                                               const Clock& clock) {
   const std::string now = now_rfc3339(clock);
-  const std::vector<InvoiceRecord> before = store.data.invoices;
+  const std::vector<InvoiceRecord> before = store.records.invoices;
   bool renumbered = false;
   Status settings_saved = update_settings(clock, [&](Config& settings) -> Status {
     // A missing record, or no number left, fails before the settings are saved, so no number
     // is used up.
     InvoiceRecord* r = find_record(store, client_id, month);
     if (!r) return fail(std::string(kInvoiceNotFound));
-    auto number = assign_invoice_number(settings, InvoiceNumbersInUse(store.data.invoices));
+    auto number = assign_invoice_number(settings, InvoiceNumbersInUse(store.records.invoices));
     if (!number) return number.take_error();
     r->invoiceNumber = std::move(*number);
     r->updatedAt = now;
@@ -212,7 +212,7 @@ Result<InvoiceRecord> reassign_invoice_number(Ledger& store, std::string_view cl
   });
   if (!settings_saved) {
     // The settings file never counted the new number, so the record keeps its old one.
-    if (renumbered) store.data.invoices = before;
+    if (renumbered) store.records.invoices = before;
     return settings_saved.take_error();
   }
   if (auto saved = store.save(); !saved) return saved.take_error();
@@ -265,7 +265,7 @@ Status mark_invoice_exported(Ledger& store, std::string_view client_id, std::str
 
 std::vector<std::string> invoice_months(const Ledger& store) {
   std::vector<std::string> months;
-  for (const InvoiceRecord& r : store.data.invoices) months.push_back(r.month);
+  for (const InvoiceRecord& r : store.records.invoices) months.push_back(r.month);
   std::sort(months.begin(), months.end());
   months.erase(std::unique(months.begin(), months.end()), months.end());
   return months;

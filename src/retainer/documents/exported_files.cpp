@@ -60,7 +60,7 @@ Result<std::string> export_invoice(Ledger& store, std::string_view client_id, st
                                    const Clock& clock, Render render) {
   auto view = invoice_export_view(store, client_id, month);
   if (!view) return view.take_error();
-  if (auto own = check_file_of_its_own(store.data, *view, kind); !own) return own.take_error();
+  if (auto own = check_file_of_its_own(store.records, *view, kind); !own) return own.take_error();
   auto dir = export_dir(view->config.export_folder, folder);
   if (!dir) return dir.take_error();
   const std::string path = join_path(*dir, invoice_file_name(view->invoice_number, kind));
@@ -115,7 +115,7 @@ std::optional<std::string> period_csv_text(const LedgerRecords& data, std::strin
 
 Result<std::string> export_period_csv(const Ledger& store, std::string_view reference,
                                       const std::optional<std::string>& folder) {
-  const auto text = period_csv_text(store.data, reference);
+  const auto text = period_csv_text(store.records, reference);
   if (!text) return fail(std::string(kInvalidReferenceDateText));
   const MonthBounds month = *month_bounds(reference);
   auto dir = export_dir(Config::load().export_folder, folder);

@@ -117,7 +117,7 @@ Result<InvoiceExportView> build_invoice_export_view(const LedgerRecords& data, c
 
 Result<InvoiceExportView> invoice_export_view(const Ledger& store, std::string_view client_id,
                                               std::string_view month) {
-  return build_invoice_export_view(store.data, Config::load(), client_id, month);
+  return build_invoice_export_view(store.records, Config::load(), client_id, month);
 }
 
 }  // namespace tv

@@ -29,7 +29,7 @@ Result<std::string> export_data_backup(const Ledger& store, const std::optional<
   if (!folder) return folder.take_error();
   const std::string path =
       join_path(*folder, std::string(kBackupFilePrefix) + format_timestamp_compact(clock.now()) + ".json");
-  if (auto st = write_data_file(path, store.data); !st) return st.take_error();
+  if (auto st = write_data_file(path, store.records); !st) return st.take_error();
   return path;
 }
 
@@ -40,10 +40,10 @@ Status restore_data_backup(Ledger& store, std::string_view backup_path) {
   if (!text) return fail(fmt::format(kCannotRead, path, text.error()));
   auto backup = parse_data_file(*text);
   if (!backup) return fail(fmt::format(kNotADataFile, backup.error()));
-  store.data = std::move(*backup);
+  store.records = std::move(*backup);
   // A backup written while the week began on another day keeps its weeks under that day's keys,
   // where the grid never looks: they are moved in the same save, every hour on its own date.
-  store.data.weeks = weeks_on_first_day(store.data.weeks, Config::load().week_start_day);
+  store.records.weeks = weeks_on_first_day(store.records.weeks, Config::load().week_start_day);
   return store.save();
 }
 

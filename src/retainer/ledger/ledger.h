@@ -28,7 +28,7 @@ std::string data_folder();
 struct Ledger {
   // The data file, fixed at load.
   std::string path;
-  LedgerRecords data;
+  LedgerRecords records;
   // Why the existing data file (or the data folder) could not be used at start-up, for the
   // user to see; nothing when it loaded (or was missing).
   std::optional<std::string> load_problem;

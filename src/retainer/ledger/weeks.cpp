@@ -19,8 +19,8 @@ constexpr const char* kOutOfRange = "input is out of range";
 RowIdentity row_identity(const RowData& row) { return {row.clientId, row.clientName, row.project}; }
 
 WeekRows get_week(const Ledger& store, std::string_view week_key) {
-  auto found = store.data.weeks.find(std::string(week_key));
-  return found != store.data.weeks.end() ? found->second : WeekRows{};
+  auto found = store.records.weeks.find(std::string(week_key));
+  return found != store.records.weeks.end() ? found->second : WeekRows{};
 }
 
 Status set_week(Ledger& store, std::string_view week_key, const WeekRows& rows) {
@@ -34,7 +34,7 @@ Status set_week(Ledger& store, std::string_view week_key, const WeekRows& rows) 
     cleaned.notes = trim(row.notes);
     kept.push_back(std::move(cleaned));
   }
-  store.data.weeks.insert_or_assign(std::string(week_key), std::move(kept));
+  store.records.weeks.insert_or_assign(std::string(week_key), std::move(kept));
   return store.save();
 }
 

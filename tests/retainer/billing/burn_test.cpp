@@ -38,7 +38,7 @@ TEST(BurnSummaries, MonthAndAsOfDate) {
       {at(2026, 3, 5, 9h), "2026-04-10", "2026-04-01", "2026-04-30", 20, 10.0 / 30.0 * 100.0},
   };
   Ledger store;
-  store.data.clients = {client("c1", "Acme", "hourly", 100, 0, 10)};
+  store.records.clients = {client("c1", "Acme", "hourly", 100, 0, 10)};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reference + " seen on " + format_rfc3339(c.now));
     const FixedClock clock(c.now);
@@ -53,7 +53,7 @@ TEST(BurnSummaries, MonthAndAsOfDate) {
 
 TEST(BurnSummaries, AReferenceThatIsNoDateGivesNoSummaries) {
   Ledger store;
-  store.data.clients = {client("c1", "Acme", "hourly", 100, 0, 10)};
+  store.records.clients = {client("c1", "Acme", "hourly", 100, 0, 10)};
   const FixedClock clock(at(2026, 2, 10));
   for (const char* reference : {"2026-13-01", "2026-02-30", "", "2026-02", "15.02.2026"}) {
     SCOPED_TRACE(reference);
@@ -88,7 +88,7 @@ TEST(BurnSummaries, VerdictsAndAmounts) {
     Ledger store;
     Client cl = client("c1", "Acme", "retainerPlusOverage", c.rate, 1000, c.included);
     cl.warningPercent = c.warning;
-    store.data.weeks["2026-02-02"] = {RowData{"c1", "Acme", "Site", "", {format_fixed(c.used, 2)}}};
+    store.records.weeks["2026-02-02"] = {RowData{"c1", "Acme", "Site", "", {format_fixed(c.used, 2)}}};
     const BurnSummary s = burn_summary_for_client(store, cl, feb, c.expected, 13);
     EXPECT_EQ(s.usedHours, c.used);
     EXPECT_EQ(s.includedHours, c.included);
@@ -108,7 +108,7 @@ TEST(BurnSummaries, IncludedHoursAreRetainerAndRollover) {
   Ledger store;
   Client cl = client("c1", "Acme", "retainerFlat", 100, 1000, 10);
   cl.rolloverHours = 2.5;
-  store.data.weeks["2026-02-02"] = {RowData{"c1", "Acme", "", "", {"12.5"}}};
+  store.records.weeks["2026-02-02"] = {RowData{"c1", "Acme", "", "", {"12.5"}}};
   const BurnSummary s = burn_summary_for_client(store, cl, {make_date(2026, 2, 1), make_date(2026, 2, 28)}, 50, 0);
   EXPECT_EQ(s.includedHours, 12.5);
   EXPECT_EQ(s.overageHours, 0);
@@ -121,9 +121,9 @@ class UsedHoursTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Client asleep = client("c0", "Asleep", "hourly", 100, 0, 0, /*active=*/false);
-    store_.data.clients = {client("c2", "Beta", "hourly", 100, 0, 0), asleep,
+    store_.records.clients = {client("c2", "Beta", "hourly", 100, 0, 0), asleep,
                            client("c1", "Acme", "retainerPlusOverage", 150, 2000, 10)};
-    auto& weeks = store_.data.weeks;
+    auto& weeks = store_.records.weeks;
     // A week that straddles January and February: only its last cell is in February.
     weeks["2026-01-26"] = {RowData{"c1", "Acme", "Site", "", {"1", "1", "1", "1", "1", "1", "1"}}};
     weeks["2026-02-02"] = {
@@ -172,7 +172,7 @@ TEST_F(UsedHoursTest, OneSummaryPerActiveClientInClientOrder) {
   EXPECT_EQ(list[1].status, "healthy");
 
   Ledger none;
-  none.data.clients = {client("c0", "Asleep", "hourly", 1, 0, 0, false)};
+  none.records.clients = {client("c0", "Asleep", "hourly", 1, 0, 0, false)};
   EXPECT_TRUE(burn_summaries(none, "2026-02-15", clock).empty());
 }
 

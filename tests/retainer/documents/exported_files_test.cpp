@@ -58,7 +58,7 @@ class ExportTest : public ::testing::Test {
     idle.name = "Idle Ltd";
     idle.hourlyRate = 80;
     idle.active = false;
-    store_.data.clients = {acme, idle};
+    store_.records.clients = {acme, idle};
     InvoiceRecord r;
     r.clientId = "c1";
     r.clientName = "Acme Corp.";
@@ -67,9 +67,9 @@ class ExportTest : public ::testing::Test {
     r.usedHours = 1.5;
     r.hourlyRate = 120;
     r.invoiceNumber = "INV-001";
-    store_.data.invoices = {r};
-    store_.data.weeks["2026-01-26"] = {row("c1", "Acme", "Website", "", {"9", "", "", "", "", "", "2"})};
-    store_.data.weeks["2026-02-02"] = {
+    store_.records.invoices = {r};
+    store_.records.weeks["2026-01-26"] = {row("c1", "Acme", "Website", "", {"9", "", "", "", "", "", "2"})};
+    store_.records.weeks["2026-02-02"] = {
         row("c1", "Acme", "Website", "", {"", "1h 30m", "", "", "", "", ""}),
         row("c1", "Acme (old name)", "Site, main", "Call, then email", {"", "", "0.25", "", "", "", ""}),
         row("c2", "Idle Ltd", "Audit", "say \"hi\"", {"", "2", "", "", "", "", ""}),
@@ -138,13 +138,13 @@ TEST_F(ExportTest, InvoiceFilesAreCountedOnTheRecord) {
   EXPECT_EQ(*pdf, (dir_ / "out" / "tallyvane-invoice-inv-001.pdf").string());
   EXPECT_EQ(read_bytes(*pdf).substr(0, 5), "%PDF-");
 
-  const InvoiceRecord& r = store_.data.invoices[0];
+  const InvoiceRecord& r = store_.records.invoices[0];
   EXPECT_EQ(r.exportCount, 3u);
   EXPECT_EQ(r.lastExportedAt, "2026-02-20T09:00:00+00:00");
   EXPECT_EQ(r.updatedAt, "2026-02-20T09:00:00+00:00");
   // Saved, not only changed in memory.
   const Ledger reloaded = Ledger::load_file(store_.path, clock_);
-  EXPECT_EQ(reloaded.data.invoices[0].exportCount, 3u);
+  EXPECT_EQ(reloaded.records.invoices[0].exportCount, 3u);
 }
 
 TEST_F(ExportTest, InvoiceNamesFromNumberOrFallbackStem) {
@@ -161,8 +161,8 @@ TEST_F(ExportTest, InvoiceNamesFromNumberOrFallbackStem) {
       {"###", "Acme Corp.", "tallyvane-invoice-.pdf"},
   };
   for (const Case& c : cases) {
-    store_.data.invoices[0].invoiceNumber = c.number;
-    store_.data.clients[0].name = c.client_name;
+    store_.records.invoices[0].invoiceNumber = c.number;
+    store_.records.clients[0].name = c.client_name;
     auto path = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
     ASSERT_TRUE(path.ok()) << path.error();
     EXPECT_EQ(fs::path(*path).filename().string(), c.want);
@@ -191,14 +191,14 @@ TEST_F(ExportTest, AnotherInvoicesFileIsNeverReplaced) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(dir_ / "out");
-    InvoiceRecord other = store_.data.invoices.at(0);
+    InvoiceRecord other = store_.records.invoices.at(0);
     other.clientId = "c2";
     other.clientName = "Idle Ltd";
     other.month = "2026-01-01";
     other.invoiceNumber = c.other_number;
-    store_.data.invoices = {other, store_.data.invoices.back()};
-    store_.data.invoices[1].invoiceNumber = c.number;
-    store_.data.invoices[1].exportCount = 0;
+    store_.records.invoices = {other, store_.records.invoices.back()};
+    store_.records.invoices[1].invoiceNumber = c.number;
+    store_.records.invoices[1].exportCount = 0;
     ASSERT_TRUE(store_.save().ok());
     const std::string data_before = read_bytes(store_.path);
 
@@ -215,14 +215,14 @@ TEST_F(ExportTest, AnotherInvoicesFileIsNeverReplaced) {
     EXPECT_NE(html.error().find("-print.html is also the file name of invoice "), std::string::npos) << html.error();
     // Nothing written: no file, no folder, no count.
     EXPECT_FALSE(fs::exists(dir_ / "out"));
-    EXPECT_EQ(store_.data.invoices[1].exportCount, 0u);
+    EXPECT_EQ(store_.records.invoices[1].exportCount, 0u);
     EXPECT_EQ(read_bytes(store_.path), data_before);
   }
 
   // A deleted client's numbered invoice keeps its file name: its file may be there.
-  store_.data.invoices[0].clientId = "deleted";
-  store_.data.invoices[0].invoiceNumber = "INV-001";
-  store_.data.invoices[1].invoiceNumber = "INV-001";
+  store_.records.invoices[0].clientId = "deleted";
+  store_.records.invoices[0].invoiceNumber = "INV-001";
+  store_.records.invoices[1].invoiceNumber = "INV-001";
   EXPECT_FALSE(export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_).ok());
 }
 
@@ -232,7 +232,7 @@ TEST_F(ExportTest, FailuresOnTheWay) {
   auto blocked = export_invoice_html(store_, "c1", "2026-02-01", (dir_ / "file").string(), false, clock_);
   ASSERT_FALSE(blocked.ok());
   EXPECT_EQ(blocked.error().rfind("Cannot create export folder", 0), 0u) << blocked.error();
-  EXPECT_EQ(store_.data.invoices[0].exportCount, 0u);
+  EXPECT_EQ(store_.records.invoices[0].exportCount, 0u);
 
   // The file is written, then the count cannot be saved: the error is answered, the file stays.
   ::chmod((dir_ / "store").c_str(), 0555);
@@ -253,7 +253,7 @@ TEST_F(ExportTest, FailedCountSaveKeepsTheWrittenFile) {
   auto path = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
   ASSERT_FALSE(path.ok());
   EXPECT_TRUE(fs::exists(dir_ / "out" / "tallyvane-invoice-inv-001.pdf"));
-  EXPECT_EQ(store_.data.invoices[0].exportCount, 1u);  // counted in memory, saved with the next save
+  EXPECT_EQ(store_.records.invoices[0].exportCount, 1u);  // counted in memory, saved with the next save
 }
 
 class FakeOpener : public SystemOpener {

@@ -55,7 +55,7 @@ class BackupsTest : public ::testing::Test {
 };
 
 TEST_F(BackupsTest, ExportWritesTheDataFileBytesUnderTheClocksName) {
-  store_.data = sample();
+  store_.records = sample();
   auto path = export_data_backup(store_, std::nullopt, clock_);
   ASSERT_TRUE(path.ok()) << path.error();
   EXPECT_EQ(fs::path(*path), exports() / backup_name());
@@ -64,7 +64,7 @@ TEST_F(BackupsTest, ExportWritesTheDataFileBytesUnderTheClocksName) {
   EXPECT_EQ(std::distance(fs::directory_iterator(exports()), fs::directory_iterator()), 1);
 
   // A second backup in the same second replaces the first.
-  store_.data = LedgerRecords{};
+  store_.records = LedgerRecords{};
   auto again = export_data_backup(store_, std::nullopt, clock_);
   ASSERT_TRUE(again.ok()) << again.error();
   EXPECT_EQ(*again, *path);
@@ -89,36 +89,36 @@ TEST_F(BackupsTest, ExportFolderOverrideAndItsFailure) {
 }
 
 TEST_F(BackupsTest, RestoreRoundTripReplacesTheWholeStore) {
-  store_.data = sample();
+  store_.records = sample();
   auto path = export_data_backup(store_, std::nullopt, clock_);
   ASSERT_TRUE(path.ok()) << path.error();
   const std::string settings_before = lt::read_bytes(settings_file_);
 
-  store_.data = LedgerRecords{};
-  store_.data.clients.push_back(Client{.id = "other"});
+  store_.records = LedgerRecords{};
+  store_.records.clients.push_back(Client{.id = "other"});
   ASSERT_TRUE(restore_data_backup(store_, " \t" + *path + "\n").ok());
-  EXPECT_EQ(store_.data, sample());
+  EXPECT_EQ(store_.records, sample());
   EXPECT_EQ(lt::read_bytes(home_.data_file()), lt::golden("small-store.json"));
   EXPECT_EQ(lt::read_bytes(settings_file_), settings_before);
   EXPECT_EQ(Config::load().next_invoice_number, 42u);
 }
 
 TEST_F(BackupsTest, AnyDataFileRestores) {
-  store_.data = sample();
+  store_.records = sample();
   ASSERT_TRUE(store_.save().ok());
   const fs::path copy = temp_.path() / "copy.txt";
   fs::copy_file(home_.data_file(), copy);
-  store_.data = LedgerRecords{};
+  store_.records = LedgerRecords{};
   ASSERT_TRUE(restore_data_backup(store_, home_.data_file().string()).ok());
-  EXPECT_EQ(store_.data, sample());
-  store_.data = LedgerRecords{};
+  EXPECT_EQ(store_.records, sample());
+  store_.records = LedgerRecords{};
   ASSERT_TRUE(restore_data_backup(store_, copy.string()).ok());
-  EXPECT_EQ(store_.data, sample());
+  EXPECT_EQ(store_.records, sample());
 
   const fs::path empty = temp_.path() / "empty.json";
   lt::write_bytes(empty, R"({"settings":{"next_invoice_number":7}})");
   ASSERT_TRUE(restore_data_backup(store_, empty.string()).ok());
-  EXPECT_EQ(store_.data, LedgerRecords{});
+  EXPECT_EQ(store_.records, LedgerRecords{});
   EXPECT_EQ(lt::read_bytes(home_.data_file()), lt::golden("empty-store.json"));
 }
 
@@ -152,12 +152,12 @@ TEST_F(BackupsTest, RestoreMovesWeeksToTheConfiguredFirstDay) {
       {"2024-03-17", {acme({"1h 30m", " ", "", "", "", "", ""})}},
       {"someday", {acme({"3", "", "", "", "", "", ""})}},
   };
-  EXPECT_EQ(store_.data.weeks, want);
-  EXPECT_EQ(Ledger::load(clock_).data.weeks, want) << "moved in the same save";
+  EXPECT_EQ(store_.records.weeks, want);
+  EXPECT_EQ(Ledger::load(clock_).records.weeks, want) << "moved in the same save";
 }
 
 TEST_F(BackupsTest, FailedRestoreChangesNothing) {
-  store_.data = sample();
+  store_.records = sample();
   ASSERT_TRUE(store_.save().ok());
   const std::string before = lt::read_bytes(home_.data_file());
 
@@ -190,7 +190,7 @@ TEST_F(BackupsTest, FailedRestoreChangesNothing) {
     auto failed = restore_data_backup(store_, path);
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().substr(0, message.size()), message) << failed.error();
-    EXPECT_EQ(store_.data, sample());
+    EXPECT_EQ(store_.records, sample());
     EXPECT_EQ(lt::read_bytes(home_.data_file()), before);
   }
 }
@@ -202,7 +202,7 @@ TEST_F(BackupsTest, RestoreWhoseSaveFailsKeepsTheBackupInMemory) {
   auto failed = restore_data_backup(store_, backup.string());
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
-  EXPECT_EQ(store_.data, sample());
+  EXPECT_EQ(store_.records, sample());
   EXPECT_FALSE(fs::exists(home_.data_file()));
 }
 

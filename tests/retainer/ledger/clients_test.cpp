@@ -222,7 +222,7 @@ TEST_F(ClientsTest, BlankIdsGetNewIdsThatNeverReplaceAClient) {
 }
 
 TEST_F(ClientsTest, IdsAreComparedByteForByte) {
-  store_.data.clients = {hourly("c1", "plain"), hourly(" c1 ", "spaced"), hourly("C1", "upper")};
+  store_.records.clients = {hourly("c1", "plain"), hourly(" c1 ", "spaced"), hourly("C1", "upper")};
   ASSERT_TRUE(save_client(store_, hourly(" c1 ", "replaced"), clock_).ok());
   std::vector<std::string> ids, names;
   for (const Client& c : get_clients(store_)) {
@@ -234,7 +234,7 @@ TEST_F(ClientsTest, IdsAreComparedByteForByte) {
 }
 
 TEST_F(ClientsTest, RepeatedIdFromElsewhereSaveReplacesTheFirstDeleteRemovesAll) {
-  store_.data.clients = {hourly("c1", "first"), hourly("c2", "other"), hourly("c1", "second")};
+  store_.records.clients = {hourly("c1", "first"), hourly("c2", "other"), hourly("c1", "second")};
   ASSERT_TRUE(save_client(store_, hourly("c1", "new"), clock_).ok());
   ASSERT_EQ(get_clients(store_).size(), 3u);
   EXPECT_EQ(get_clients(store_)[0].name, "new");
@@ -292,8 +292,8 @@ TEST_F(ClientsTest, DeleteRefusesWhileRowsNameTheClient) {
   };
   for (const DeleteCase& c : cases) {
     SCOPED_TRACE(c.what);
-    store_.data.clients = {hourly("c1", "Acme"), hourly("c2", "Beta")};
-    store_.data.weeks = c.weeks;
+    store_.records.clients = {hourly("c1", "Acme"), hourly("c2", "Beta")};
+    store_.records.weeks = c.weeks;
     ASSERT_TRUE(store_.save().ok());
     const std::string before = file_bytes();
     auto result = delete_client(store_, c.id);
@@ -311,7 +311,7 @@ TEST_F(ClientsTest, DeleteRefusesWhileRowsNameTheClient) {
 }
 
 TEST_F(ClientsTest, DeletingAnUnknownIdStillSaves) {
-  store_.data.clients = {hourly("c1", "Acme")};
+  store_.records.clients = {hourly("c1", "Acme")};
   ASSERT_TRUE(delete_client(store_, "nobody").ok());
   EXPECT_EQ(get_clients(store_).size(), 1u);
   EXPECT_EQ(get_clients(Ledger::load(clock_)).size(), 1u);

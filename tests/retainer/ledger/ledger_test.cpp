@@ -47,7 +47,7 @@ TEST(DataStoreFile, MissingFileGivesTheEmptyStoreAndWritesNothing) {
   FixedClock clock(kNow);
   Ledger store = Ledger::load(clock);
   EXPECT_EQ(store.path, home.data_file().string());
-  EXPECT_EQ(store.data, LedgerRecords{});
+  EXPECT_EQ(store.records, LedgerRecords{});
   EXPECT_FALSE(store.load_problem);
   EXPECT_TRUE(fs::is_directory(home.folder()));
   EXPECT_FALSE(fs::exists(home.data_file()));
@@ -63,12 +63,12 @@ TEST(DataStoreFile, SaveWritesTheExactBytesAndLeavesNoTemporaryFile) {
 
   auto small = json::parse_text<LedgerRecords>(ledger_testing::golden("small-store.json"));
   ASSERT_TRUE(small.ok()) << small.error();
-  store.data = *small;
+  store.records = *small;
   fs::remove_all(home.folder());  // a save recreates a folder removed meanwhile
   ASSERT_TRUE(store.save().ok());
   EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), ledger_testing::golden("small-store.json"));
   EXPECT_FALSE(fs::exists(home.tmp_file()));
-  EXPECT_EQ(Ledger::load(clock).data, *small);
+  EXPECT_EQ(Ledger::load(clock).records, *small);
 }
 
 TEST(DataStoreFile, UnknownTopLevelKeyLoadsAndIsGoneAfterTheNextSave) {
@@ -93,14 +93,14 @@ TEST(DataStoreFile, FailedSaveKeepsTheOldFileAndTheChangeInMemory) {
 
   // A folder where the temporary file goes makes the write fail, even for root.
   fs::create_directories(home.tmp_file());
-  store.data.clients.push_back(Client{.id = "c1", .name = "Acme"});
+  store.records.clients.push_back(Client{.id = "c1", .name = "Acme"});
   auto failed = store.save();
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
   EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), before);
 
   fs::remove(home.tmp_file());
-  store.data.clients.push_back(Client{.id = "c2", .name = "Beta"});
+  store.records.clients.push_back(Client{.id = "c2", .name = "Beta"});
   ASSERT_TRUE(store.save().ok());
   const Ledger reloaded = Ledger::load(clock);
   ASSERT_EQ(get_clients(reloaded).size(), 2u);
@@ -112,8 +112,8 @@ TEST(DataStoreFile, NumberThatIsNotFiniteIsNeverWritten) {
   FixedClock clock(kNow);
   Ledger store = Ledger::load(clock);
   ASSERT_TRUE(store.save().ok());
-  store.data.invoices.push_back(InvoiceRecord{.clientId = "c1", .month = "2024-03-01"});
-  store.data.invoices[0].amountDue = std::numeric_limits<double>::infinity();
+  store.records.invoices.push_back(InvoiceRecord{.clientId = "c1", .month = "2024-03-01"});
+  store.records.invoices[0].amountDue = std::numeric_limits<double>::infinity();
   auto failed = store.save();
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error(), "Cannot write the ledger: invoice c1 2024-03-01 amountDue is not a finite number");
@@ -134,7 +134,7 @@ TEST(DataStoreFile, UnusableFileIsSetAsideOnceByTheFirstSave) {
     FixedClock clock(kNow);
 
     Ledger store = Ledger::load(clock);
-    EXPECT_EQ(store.data, LedgerRecords{});
+    EXPECT_EQ(store.records, LedgerRecords{});
     ASSERT_TRUE(store.load_problem);
     EXPECT_NE(store.load_problem->find("tallyvane_data.json.unreadable-20240311-101500"), std::string::npos)
         << *store.load_problem;
@@ -147,7 +147,7 @@ TEST(DataStoreFile, UnusableFileIsSetAsideOnceByTheFirstSave) {
     EXPECT_TRUE(aside_copies(home.folder()).empty());
     EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), bytes);
 
-    store.data.clients.push_back(Client{.id = "c1"});
+    store.records.clients.push_back(Client{.id = "c1"});
     ASSERT_TRUE(store.save().ok());
     ASSERT_TRUE(store.save().ok());
     const auto copies = aside_copies(home.folder());
@@ -188,7 +188,7 @@ TEST(DataStoreFile, ALinkedDataFileIsSavedThroughTheLink) {
   FixedClock clock(kNow);
   Ledger store = Ledger::load(clock);
   EXPECT_FALSE(store.load_problem);
-  store.data.clients.push_back(Client{.id = "c1", .name = "Acme"});
+  store.records.clients.push_back(Client{.id = "c1", .name = "Acme"});
   ASSERT_TRUE(store.save().ok());
   EXPECT_TRUE(fs::is_symlink(home.data_file()));
   EXPECT_EQ(fs::read_symlink(home.data_file()), target);
@@ -214,13 +214,13 @@ TEST(DataStoreFile, ALinkToNothingIsNamedAndNeverReplaced) {
   fs::create_symlink(target, home.data_file());
   FixedClock clock(kNow);
   Ledger store = Ledger::load(clock);
-  EXPECT_EQ(store.data, LedgerRecords{});
+  EXPECT_EQ(store.records, LedgerRecords{});
   ASSERT_TRUE(store.load_problem);
   EXPECT_NE(store.load_problem->find(target.string()), std::string::npos) << *store.load_problem;
 
   // Not even once the target's folder is back: the ledger in memory is not the one it holds.
   fs::create_directories(target.parent_path());
-  store.data.clients.push_back(Client{.id = "c1"});
+  store.records.clients.push_back(Client{.id = "c1"});
   auto failed = store.save();
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find(target.string()), std::string::npos) << failed.error();
@@ -248,11 +248,11 @@ TEST(DataStoreFile, UnusableEntryThatCannotBeCopiedBlocksEverySave) {
   fs::create_directories(home.data_file() / "inside");
   FixedClock clock(kNow);
   Ledger store = Ledger::load(clock);
-  EXPECT_EQ(store.data, LedgerRecords{});
+  EXPECT_EQ(store.records, LedgerRecords{});
   ASSERT_TRUE(store.load_problem);
   ASSERT_TRUE(store.save_blocked);
 
-  store.data.clients.push_back(Client{.id = "c1"});
+  store.records.clients.push_back(Client{.id = "c1"});
   auto failed = store.save();
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error(), *store.save_blocked);

@@ -53,7 +53,7 @@ TEST(SaveUnderKill, TheDataFileAlwaysHoldsTheLastSaveOrTheOneInFlight) {
     Ledger store = Ledger::load_file(path, clock);
     if (store.load_problem) ::_exit(3);
     for (std::uint64_t n = next;; ++n) {
-      store.data.clients.at(0).name = counter_name(n);
+      store.records.clients.at(0).name = counter_name(n);
       if (!store.save()) ::_exit(4);
       kill_testing::acknowledge(ack, n);
     }

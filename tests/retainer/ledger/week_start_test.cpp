@@ -30,11 +30,11 @@ class WeekStartTest : public ::testing::Test {
  protected:
   void SetUp() override { store_ = Ledger::load(clock_); }
   Weeks migrate(Weeks weeks, std::uint8_t first_day) {
-    store_.data.weeks = std::move(weeks);
+    store_.records.weeks = std::move(weeks);
     auto st = migrate_week_start(store_, first_day);
     EXPECT_TRUE(st.ok()) << st.error();
-    EXPECT_EQ(Ledger::load(clock_).data.weeks, store_.data.weeks);
-    return store_.data.weeks;
+    EXPECT_EQ(Ledger::load(clock_).records.weeks, store_.records.weeks);
+    return store_.records.weeks;
   }
 
   ledger_testing::DataHome home_;
@@ -158,11 +158,11 @@ TEST_F(WeekStartTest, MigratingTwiceToTheSameDayChangesNothingTheSecondTime) {
 
 TEST_F(WeekStartTest, FailedSaveReturnsTheOsTextWithTheWeeksMoved) {
   fs::create_directories(home_.tmp_file());
-  store_.data.weeks = {{"2024-03-11", {row("c1", "A", "", "", {"2", "", "", "", "", "", ""})}}};
+  store_.records.weeks = {{"2024-03-11", {row("c1", "A", "", "", {"2", "", "", "", "", "", ""})}}};
   auto failed = migrate_week_start(store_, kSunday);
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
-  EXPECT_EQ(store_.data.weeks, (Weeks{{"2024-03-10", {row("c1", "A", "", "", {"", "2", "", "", "", "", ""})}}}));
+  EXPECT_EQ(store_.records.weeks, (Weeks{{"2024-03-10", {row("c1", "A", "", "", {"", "2", "", "", "", "", ""})}}}));
 }
 
 }  // namespace

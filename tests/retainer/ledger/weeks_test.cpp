@@ -38,7 +38,7 @@ class WeeksTest : public ::testing::Test {
 TEST_F(WeeksTest, GetWeekOfAnUnknownKeyIsEmptyAndAddsNothing) {
   EXPECT_TRUE(get_week(store_, "2024-03-11").empty());
   EXPECT_TRUE(get_week(store_, "not a date").empty());
-  EXPECT_TRUE(store_.data.weeks.empty());
+  EXPECT_TRUE(store_.records.weeks.empty());
 }
 
 TEST_F(WeeksTest, SetWeekKeepsRowsThatNameAClientAndTrimsTheirTexts) {
@@ -61,7 +61,7 @@ TEST_F(WeeksTest, SetWeekKeepsRowsThatNameAClientAndTrimsTheirTexts) {
 
   // The whole list is replaced; an empty list is stored as one.
   ASSERT_TRUE(set_week(store_, "2024-03-11", {}).ok());
-  ASSERT_EQ(store_.data.weeks.count("2024-03-11"), 1u);
+  ASSERT_EQ(store_.records.weeks.count("2024-03-11"), 1u);
   EXPECT_TRUE(get_week(store_, "2024-03-11").empty());
   EXPECT_NE(file_bytes().find("\"2024-03-11\": []"), std::string::npos) << file_bytes();
 }
@@ -89,8 +89,8 @@ TEST_F(WeeksTest, CopyReadsTheWeekSevenDaysEarlier) {
   };
   for (const auto& [key, previous] : cases) {
     SCOPED_TRACE(key);
-    store_.data.weeks.clear();
-    store_.data.weeks[previous] = {row("c1", "Acme", "Site")};
+    store_.records.weeks.clear();
+    store_.records.weeks[previous] = {row("c1", "Acme", "Site")};
     auto copied = copy_last_week(store_, key);
     ASSERT_TRUE(copied.ok()) << copied.error();
     EXPECT_EQ(*copied, (WeekRows{row("c1", "Acme", "Site")}));
@@ -99,7 +99,7 @@ TEST_F(WeeksTest, CopyReadsTheWeekSevenDaysEarlier) {
 }
 
 TEST_F(WeeksTest, CopyAddsOnlyTheClientRowsTheWeekLacks) {
-  store_.data.weeks["2024-03-04"] = {
+  store_.records.weeks["2024-03-04"] = {
       row("c1", "Acme", "Site", "last week's note", {"8", "", "", "", "", "", ""}),
       row("c2", "Beta", "Web", "n", {"1", "2", "", "", "", "", ""}),
       row("c3", "X", "Y"),
@@ -108,7 +108,7 @@ TEST_F(WeeksTest, CopyAddsOnlyTheClientRowsTheWeekLacks) {
       row("c1", "Acme:Site", ""),
   };
   const RowData current = row("c1", "Acme", "Site", "this week", {"", "3", "", "", "", "", ""});
-  store_.data.weeks["2024-03-11"] = {current};
+  store_.records.weeks["2024-03-11"] = {current};
 
   auto copied = copy_last_week(store_, "2024-03-11");
   ASSERT_TRUE(copied.ok()) << copied.error();
@@ -124,12 +124,12 @@ TEST_F(WeeksTest, CopyWithoutAPreviousWeekStillStoresTheWeek) {
   auto copied = copy_last_week(store_, "2024-03-11");
   ASSERT_TRUE(copied.ok()) << copied.error();
   EXPECT_TRUE(copied->empty());
-  ASSERT_EQ(Ledger::load(clock_).data.weeks.count("2024-03-11"), 1u);
+  ASSERT_EQ(Ledger::load(clock_).records.weeks.count("2024-03-11"), 1u);
 }
 
 TEST_F(WeeksTest, CopyAnswersTheRowsAsBuiltBeforeTheyAreCleaned) {
   // Only a data file written elsewhere can hold a row that a save would drop.
-  store_.data.weeks["2024-03-11"] = {row("", " "), row("c1", " Acme ")};
+  store_.records.weeks["2024-03-11"] = {row("", " "), row("c1", " Acme ")};
   auto copied = copy_last_week(store_, "2024-03-11");
   ASSERT_TRUE(copied.ok()) << copied.error();
   EXPECT_EQ(*copied, (WeekRows{row("", " "), row("c1", " Acme ")}));
@@ -137,7 +137,7 @@ TEST_F(WeeksTest, CopyAnswersTheRowsAsBuiltBeforeTheyAreCleaned) {
 }
 
 TEST_F(WeeksTest, CopyOfAKeyThatIsNoDateChangesNothing) {
-  store_.data.weeks["2024-03-04"] = {row("c1", "Acme")};
+  store_.records.weeks["2024-03-04"] = {row("c1", "Acme")};
   ASSERT_TRUE(store_.save().ok());
   const std::string before = file_bytes();
   const auto mtime = fs::last_write_time(home_.data_file());
@@ -160,7 +160,7 @@ TEST_F(WeeksTest, CopyOfAKeyThatIsNoDateChangesNothing) {
     auto copied = copy_last_week(store_, key);
     ASSERT_FALSE(copied.ok());
     EXPECT_EQ(copied.error(), error);
-    EXPECT_EQ(store_.data.weeks.size(), 1u);
+    EXPECT_EQ(store_.records.weeks.size(), 1u);
     EXPECT_EQ(file_bytes(), before);
     EXPECT_EQ(fs::last_write_time(home_.data_file()), mtime);
   }
