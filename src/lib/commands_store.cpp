@@ -24,9 +24,9 @@ namespace {
 // with the next one.
 template <class Op>
 void run_on_store(CommandContext& context, const CommandMessage& message, Op op) {
-  LedgerQueue::Operation job = [&context, responder = message.responder, op = std::move(op)](Ledger& store) mutable {
+  LedgerQueue::Operation job = [&context, responder = message.responder, op = std::move(op)](Ledger& ledger) mutable {
     try {
-      auto outcome = op(store);
+      auto outcome = op(ledger);
       context.workers.post([responder, outcome = std::move(outcome)] { answer_result(responder, outcome); });
     } catch (...) {
       responder.reject(thrown_text());
@@ -49,14 +49,14 @@ Result<std::string> remembered(CommandContext& context, Result<std::string> path
 
 void command_get_clients(CommandContext& context, const CommandMessage& message) {
   run_on_store(context, message,
-               [](Ledger& store) { return Result<std::vector<Client>>(get_clients(store)); });
+               [](Ledger& ledger) { return Result<std::vector<Client>>(get_clients(ledger)); });
 }
 
 void command_save_client(CommandContext& context, const CommandMessage& message) {
   auto client = CommandArgs(message).required<Client>("client");
   if (!client) return message.responder.reject(client.error());
-  run_on_store(context, message, [&context, client = std::move(*client)](Ledger& store) mutable {
-    return save_client(store, std::move(client), context.clock);
+  run_on_store(context, message, [&context, client = std::move(*client)](Ledger& ledger) mutable {
+    return save_client(ledger, std::move(client), context.clock);
   });
 }
 
@@ -64,14 +64,14 @@ void command_delete_client(CommandContext& context, const CommandMessage& messag
   auto id = CommandArgs(message).required<std::string>("clientId");
   if (!id) return message.responder.reject(id.error());
   run_on_store(context, message,
-               [id = std::move(*id)](Ledger& store) { return delete_client(store, id); });
+               [id = std::move(*id)](Ledger& ledger) { return delete_client(ledger, id); });
 }
 
 void command_get_week_rows(CommandContext& context, const CommandMessage& message) {
   auto week = CommandArgs(message).required<std::string>("weekStart");
   if (!week) return message.responder.reject(week.error());
   run_on_store(context, message,
-               [week = std::move(*week)](Ledger& store) { return Result<WeekRows>(get_week(store, week)); });
+               [week = std::move(*week)](Ledger& ledger) { return Result<WeekRows>(get_week(ledger, week)); });
 }
 
 void command_save_week_rows(CommandContext& context, const CommandMessage& message) {
@@ -80,8 +80,8 @@ void command_save_week_rows(CommandContext& context, const CommandMessage& messa
   if (!week) return message.responder.reject(week.error());
   auto rows = args.required<WeekRows>("rows");
   if (!rows) return message.responder.reject(rows.error());
-  run_on_store(context, message, [week = std::move(*week), rows = std::move(*rows)](Ledger& store) {
-    return set_week(store, week, rows);
+  run_on_store(context, message, [week = std::move(*week), rows = std::move(*rows)](Ledger& ledger) {
+    return set_week(ledger, week, rows);
   });
 }
 
@@ -89,28 +89,28 @@ void command_copy_last_week(CommandContext& context, const CommandMessage& messa
   auto week = CommandArgs(message).required<std::string>("weekStart");
   if (!week) return message.responder.reject(week.error());
   run_on_store(context, message,
-               [week = std::move(*week)](Ledger& store) { return copy_last_week(store, week); });
+               [week = std::move(*week)](Ledger& ledger) { return copy_last_week(ledger, week); });
 }
 
 void command_get_burn_summaries(CommandContext& context, const CommandMessage& message) {
   auto reference = CommandArgs(message).required<std::string>("reference");
   if (!reference) return message.responder.reject(reference.error());
-  run_on_store(context, message, [&context, reference = std::move(*reference)](Ledger& store) {
-    return Result<std::vector<BurnSummary>>(burn_summaries(store, reference, context.clock));
+  run_on_store(context, message, [&context, reference = std::move(*reference)](Ledger& ledger) {
+    return Result<std::vector<BurnSummary>>(burn_summaries(ledger, reference, context.clock));
   });
 }
 
 void command_get_monthly_invoices(CommandContext& context, const CommandMessage& message) {
   auto reference = CommandArgs(message).required<std::string>("reference");
   if (!reference) return message.responder.reject(reference.error());
-  run_on_store(context, message, [&context, reference = std::move(*reference)](Ledger& store) {
-    return sync_monthly_invoices(store, reference, context.clock);
+  run_on_store(context, message, [&context, reference = std::move(*reference)](Ledger& ledger) {
+    return sync_monthly_invoices(ledger, reference, context.clock);
   });
 }
 
 void command_get_invoice_months(CommandContext& context, const CommandMessage& message) {
   run_on_store(context, message,
-               [](Ledger& store) { return Result<std::vector<std::string>>(invoice_months(store)); });
+               [](Ledger& ledger) { return Result<std::vector<std::string>>(invoice_months(ledger)); });
 }
 
 void command_reassign_invoice_number(CommandContext& context, const CommandMessage& message) {
@@ -120,8 +120,8 @@ void command_reassign_invoice_number(CommandContext& context, const CommandMessa
   auto month = args.required<std::string>("month");
   if (!month) return message.responder.reject(month.error());
   run_on_store(context, message,
-               [&context, client_id = std::move(*client_id), month = std::move(*month)](Ledger& store) {
-                 return reassign_invoice_number(store, client_id, month, context.clock);
+               [&context, client_id = std::move(*client_id), month = std::move(*month)](Ledger& ledger) {
+                 return reassign_invoice_number(ledger, client_id, month, context.clock);
                });
 }
 
@@ -141,8 +141,8 @@ void command_update_invoice_status(CommandContext& context, const CommandMessage
   if (!sent_at) return message.responder.reject(sent_at.error());
   run_on_store(context, message,
                [&context, client_id = std::move(*client_id), month = std::move(*month), status = std::move(*status),
-                amount_paid = *amount_paid, locked = *locked, sent_at = std::move(*sent_at)](Ledger& store) mutable {
-                 return set_invoice_status(store, client_id, month, std::move(status), amount_paid, locked,
+                amount_paid = *amount_paid, locked = *locked, sent_at = std::move(*sent_at)](Ledger& ledger) mutable {
+                 return set_invoice_status(ledger, client_id, month, std::move(status), amount_paid, locked,
                                            std::move(sent_at), context.clock);
                });
 }
@@ -154,8 +154,8 @@ void command_export_period_csv(CommandContext& context, const CommandMessage& me
   auto folder = args.optional<std::string>("exportFolder");
   if (!folder) return message.responder.reject(folder.error());
   run_on_store(context, message,
-               [&context, reference = std::move(*reference), folder = std::move(*folder)](Ledger& store) {
-                 return remembered(context, export_period_csv(store, reference, folder));
+               [&context, reference = std::move(*reference), folder = std::move(*folder)](Ledger& ledger) {
+                 return remembered(context, export_period_csv(ledger, reference, folder));
                });
 }
 
@@ -171,9 +171,9 @@ void command_export_invoice_html(CommandContext& context, const CommandMessage& 
   if (!auto_print) return message.responder.reject(auto_print.error());
   run_on_store(context, message,
                [&context, client_id = std::move(*client_id), month = std::move(*month), folder = std::move(*folder),
-                print = auto_print->value_or(false)](Ledger& store) {
+                print = auto_print->value_or(false)](Ledger& ledger) {
                  return remembered(context,
-                                   export_invoice_html(store, client_id, month, folder, print, context.clock));
+                                   export_invoice_html(ledger, client_id, month, folder, print, context.clock));
                });
 }
 
@@ -187,16 +187,16 @@ void command_export_invoice_pdf(CommandContext& context, const CommandMessage& m
   if (!folder) return message.responder.reject(folder.error());
   run_on_store(context, message,
                [&context, client_id = std::move(*client_id), month = std::move(*month),
-                folder = std::move(*folder)](Ledger& store) {
-                 return remembered(context, export_invoice_pdf(store, client_id, month, folder, context.clock));
+                folder = std::move(*folder)](Ledger& ledger) {
+                 return remembered(context, export_invoice_pdf(ledger, client_id, month, folder, context.clock));
                });
 }
 
 void command_export_data_backup(CommandContext& context, const CommandMessage& message) {
   auto folder = CommandArgs(message).optional<std::string>("exportFolder");
   if (!folder) return message.responder.reject(folder.error());
-  run_on_store(context, message, [&context, folder = std::move(*folder)](Ledger& store) {
-    return remembered(context, export_data_backup(store, folder, context.clock));
+  run_on_store(context, message, [&context, folder = std::move(*folder)](Ledger& ledger) {
+    return remembered(context, export_data_backup(ledger, folder, context.clock));
   });
 }
 
@@ -204,7 +204,7 @@ void command_restore_data_backup(CommandContext& context, const CommandMessage& 
   auto path = CommandArgs(message).required<std::string>("backupPath");
   if (!path) return message.responder.reject(path.error());
   run_on_store(context, message,
-               [path = std::move(*path)](Ledger& store) { return restore_data_backup(store, path); });
+               [path = std::move(*path)](Ledger& ledger) { return restore_data_backup(ledger, path); });
 }
 
 }  // namespace tv

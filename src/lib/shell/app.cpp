@@ -35,11 +35,11 @@ constexpr const char* kSettingsFileNoticeTitle = "Tallyvane: settings file";
 // Everything the running application holds. Built once and never freed: commands still
 // running on worker threads when the window closes may use any of it until the process ends.
 struct Application {
-  Application(Ledger store, const ShellHooks& shell_hooks)
+  Application(Ledger ledger, const ShellHooks& shell_hooks)
       : hooks(shell_hooks),
-        load_problem(store.load_problem),
+        load_problem(ledger.load_problem),
         settings_problem(settings_problem_at_start()),
-        state(std::move(store)),
+        state(std::move(ledger)),
         workers(kWorkerThreads),
         commands{state, workers, clock},
         desktop(make_system_desktop()),

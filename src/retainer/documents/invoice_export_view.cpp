@@ -115,9 +115,9 @@ Result<InvoiceExportView> build_invoice_export_view(const LedgerRecords& data, c
   return view;
 }
 
-Result<InvoiceExportView> invoice_export_view(const Ledger& store, std::string_view client_id,
+Result<InvoiceExportView> invoice_export_view(const Ledger& ledger, std::string_view client_id,
                                               std::string_view month) {
-  return build_invoice_export_view(store.records, Config::load(), client_id, month);
+  return build_invoice_export_view(ledger.records, Config::load(), client_id, month);
 }
 
 }  // namespace tv

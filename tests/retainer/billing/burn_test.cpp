@@ -37,12 +37,12 @@ TEST(BurnSummaries, MonthAndAsOfDate) {
       // A future month, likewise.
       {at(2026, 3, 5, 9h), "2026-04-10", "2026-04-01", "2026-04-30", 20, 10.0 / 30.0 * 100.0},
   };
-  Ledger store;
-  store.records.clients = {client("c1", "Acme", "hourly", 100, 0, 10)};
+  Ledger ledger;
+  ledger.records.clients = {client("c1", "Acme", "hourly", 100, 0, 10)};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reference + " seen on " + format_rfc3339(c.now));
     const FixedClock clock(c.now);
-    const auto list = burn_summaries(store, c.reference, clock);
+    const auto list = burn_summaries(ledger, c.reference, clock);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].periodStart, c.start);
     EXPECT_EQ(list[0].periodEnd, c.end);
@@ -52,12 +52,12 @@ TEST(BurnSummaries, MonthAndAsOfDate) {
 }
 
 TEST(BurnSummaries, AReferenceThatIsNoDateGivesNoSummaries) {
-  Ledger store;
-  store.records.clients = {client("c1", "Acme", "hourly", 100, 0, 10)};
+  Ledger ledger;
+  ledger.records.clients = {client("c1", "Acme", "hourly", 100, 0, 10)};
   const FixedClock clock(at(2026, 2, 10));
   for (const char* reference : {"2026-13-01", "2026-02-30", "", "2026-02", "15.02.2026"}) {
     SCOPED_TRACE(reference);
-    EXPECT_TRUE(burn_summaries(store, reference, clock).empty());
+    EXPECT_TRUE(burn_summaries(ledger, reference, clock).empty());
   }
 }
 
@@ -85,11 +85,11 @@ TEST(BurnSummaries, VerdictsAndAmounts) {
   const MonthBounds feb{make_date(2026, 2, 1), make_date(2026, 2, 28)};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Ledger store;
+    Ledger ledger;
     Client cl = client("c1", "Acme", "retainerPlusOverage", c.rate, 1000, c.included);
     cl.warningPercent = c.warning;
-    store.records.weeks["2026-02-02"] = {RowData{"c1", "Acme", "Site", "", {format_fixed(c.used, 2)}}};
-    const BurnSummary s = burn_summary_for_client(store, cl, feb, c.expected, 13);
+    ledger.records.weeks["2026-02-02"] = {RowData{"c1", "Acme", "Site", "", {format_fixed(c.used, 2)}}};
+    const BurnSummary s = burn_summary_for_client(ledger, cl, feb, c.expected, 13);
     EXPECT_EQ(s.usedHours, c.used);
     EXPECT_EQ(s.includedHours, c.included);
     EXPECT_EQ(s.overageHours, c.overage);
@@ -105,11 +105,11 @@ TEST(BurnSummaries, VerdictsAndAmounts) {
 }
 
 TEST(BurnSummaries, IncludedHoursAreRetainerAndRollover) {
-  Ledger store;
+  Ledger ledger;
   Client cl = client("c1", "Acme", "retainerFlat", 100, 1000, 10);
   cl.rolloverHours = 2.5;
-  store.records.weeks["2026-02-02"] = {RowData{"c1", "Acme", "", "", {"12.5"}}};
-  const BurnSummary s = burn_summary_for_client(store, cl, {make_date(2026, 2, 1), make_date(2026, 2, 28)}, 50, 0);
+  ledger.records.weeks["2026-02-02"] = {RowData{"c1", "Acme", "", "", {"12.5"}}};
+  const BurnSummary s = burn_summary_for_client(ledger, cl, {make_date(2026, 2, 1), make_date(2026, 2, 28)}, 50, 0);
   EXPECT_EQ(s.includedHours, 12.5);
   EXPECT_EQ(s.overageHours, 0);
   EXPECT_EQ(s.burnPercent, 100);

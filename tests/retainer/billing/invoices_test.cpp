@@ -574,12 +574,12 @@ TEST_F(InvoicesTest, MarkExported) {
 }
 
 TEST(InvoiceMonths, DistinctInByteOrder) {
-  Ledger store;
-  EXPECT_TRUE(invoice_months(store).empty());
+  Ledger ledger;
+  EXPECT_TRUE(invoice_months(ledger).empty());
   for (const char* m : {"2026-03-01", "2026-01-01", "2026-03-01", "2025-12-01", "\xC3\xA9t\xC3\xA9"}) {
-    store.records.invoices.push_back(record("a", m, ""));
+    ledger.records.invoices.push_back(record("a", m, ""));
   }
-  EXPECT_EQ(invoice_months(store),
+  EXPECT_EQ(invoice_months(ledger),
             (std::vector<std::string>{"2025-12-01", "2026-01-01", "2026-03-01", "\xC3\xA9t\xC3\xA9"}));
 }
 
