@@ -1,5 +1,5 @@
-// The store commands: each reads its arguments, queues exactly one store operation, and
-// answers once the store is free again. The answer is encoded on a worker, after the store
+// The ledger commands: each reads its arguments, queues exactly one ledger operation, and
+// answers once the ledger is free again. The answer is encoded on a worker, after the ledger
 // was released, so a long list never holds up the next command.
 #include <exception>
 #include <utility>
@@ -20,7 +20,7 @@ namespace tv {
 namespace {
 
 // Queues `op` (Ledger& -> Result<T> or Status) in the command's turn and answers its
-// outcome. An operation that throws is answered with the exception's text; the store goes on
+// outcome. An operation that throws is answered with the exception's text; the ledger goes on
 // with the next one.
 template <class Op>
 void run_on_ledger(CommandContext& context, const CommandMessage& message, Op op) {
