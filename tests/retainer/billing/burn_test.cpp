@@ -121,9 +121,9 @@ class UsedHoursTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Client asleep = client("c0", "Asleep", "hourly", 100, 0, 0, /*active=*/false);
-    store_.records.clients = {client("c2", "Beta", "hourly", 100, 0, 0), asleep,
+    ledger_.records.clients = {client("c2", "Beta", "hourly", 100, 0, 0), asleep,
                            client("c1", "Acme", "retainerPlusOverage", 150, 2000, 10)};
-    auto& weeks = store_.records.weeks;
+    auto& weeks = ledger_.records.weeks;
     // A week that straddles January and February: only its last cell is in February.
     weeks["2026-01-26"] = {RowData{"c1", "Acme", "Site", "", {"1", "1", "1", "1", "1", "1", "1"}}};
     weeks["2026-02-02"] = {
@@ -136,7 +136,7 @@ class UsedHoursTest : public ::testing::Test {
     // The last week of February runs into March.
     weeks["2026-02-23"] = {RowData{"c1", "Acme", "Site", "", {"1", "", "", "", "", "3", "8"}}};
   }
-  Ledger store_;
+  Ledger ledger_;
 };
 
 TEST_F(UsedHoursTest, CountsTheClientsCellsInsideTheRange) {
@@ -154,14 +154,14 @@ TEST_F(UsedHoursTest, CountsTheClientsCellsInsideTheRange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(format_date(c.from) + ".." + format_date(c.to));
-    EXPECT_DOUBLE_EQ(used_hours_for_client(store_, "c1", c.from, c.to), c.want);
+    EXPECT_DOUBLE_EQ(used_hours_for_client(ledger_, "c1", c.from, c.to), c.want);
   }
-  EXPECT_EQ(used_hours_for_client(store_, "C1", make_date(2026, 2, 1), make_date(2026, 2, 28)), 100);
+  EXPECT_EQ(used_hours_for_client(ledger_, "C1", make_date(2026, 2, 1), make_date(2026, 2, 28)), 100);
 }
 
 TEST_F(UsedHoursTest, OneSummaryPerActiveClientInClientOrder) {
   const FixedClock clock(at(2026, 2, 10, 9h));
-  const auto list = burn_summaries(store_, "2026-02-15", clock);
+  const auto list = burn_summaries(ledger_, "2026-02-15", clock);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].clientId, "c2");
   EXPECT_EQ(list[0].usedHours, 0);
