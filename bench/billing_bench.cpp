@@ -28,7 +28,7 @@ void BM_BurnSummaries(benchmark::State& state, Span span) {
 BENCHMARK_CAPTURE(BM_BurnSummaries, ten_years, Span::TenYears)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_BurnSummaries, one_month, Span::OneMonth)->Unit(benchmark::kMicrosecond);
 
-// Includes the save of the whole store that every sync ends with.
+// Includes the save of the whole ledger that every sync ends with.
 void BM_SyncMonthlyInvoices(benchmark::State& state, Span span) {
   tv::Ledger ledger = ledger_of(span, span == Span::TenYears ? "sync-ten-years.json" : "sync-one-month.json");
   const tv::FixedClock clock = tv::bench::bench_clock();

@@ -1,4 +1,4 @@
-// The ten-year ledger of 48 rows a week through the store: start-up's load, a save (every change
+// The ten-year ledger of 48 rows a week through Ledger: start-up's load, a save (every change
 // writes the whole file) beside the bare cost of putting the same bytes on disk safely, and the
 // week reads and writes behind the hours grid.
 #include <benchmark/benchmark.h>
@@ -63,8 +63,8 @@ void BM_DataFileText(benchmark::State& state) {
 BENCHMARK(BM_DataFileText)->Unit(benchmark::kMillisecond);
 
 // What any safe save of these bytes costs at least: a temporary file written and flushed to
-// disk, then renamed over the old one. The store's save is measured against this. With
-// folder_synced:1 the folder is synced after the rename as well, as the store's save does so
+// disk, then renamed over the old one. The ledger's save is measured against this. With
+// folder_synced:1 the folder is synced after the rename as well, as the ledger's save does so
 // that an acknowledged save survives a power cut: the share of the save that is that sync.
 void BM_WriteBytesSafely(benchmark::State& state) {
   const bool sync_folder = state.range(0) != 0;

@@ -172,12 +172,12 @@ const tv::FixedClock& fixed_clock() {
   return clock;
 }
 
-// Waits until every operation queued on the store so far has run.
+// Waits until every operation queued on the ledger so far has run.
 void drain(tv::LedgerQueue& ledger) {
   auto done = std::make_shared<std::promise<void>>();
   auto finished = done->get_future();
   ledger.enqueue([done](tv::Ledger&) { done->set_value(); });
-  check(finished.wait_for(kAnswerTimeout) == std::future_status::ready, "the store never became free again");
+  check(finished.wait_for(kAnswerTimeout) == std::future_status::ready, "the ledger never became free again");
 }
 
 void check_answer(const tv::CommandAnswer& answer, std::string_view name) {

@@ -1,5 +1,5 @@
 // The data file (and a backup, which is the same text): any bytes are read or refused with a
-// message, and a store that reads is written and read back to the same records and bytes.
+// message, and records that read are written and read back to the same records and bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -17,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   auto bytes = tv::data_file_text(*records);
   if (tv::find_non_finite(*records)) {
-    check(!bytes.ok(), "a store with a number that is not finite was written");
+    check(!bytes.ok(), "records with a number that is not finite were written");
     return 0;
   }
-  check(bytes.ok(), "a store that read could not be written");
+  check(bytes.ok(), "records that read could not be written");
   auto again = tv::json::parse_text<tv::LedgerRecords>(*bytes);
   check(again.ok(), "the written data file does not read");
   check(*again == *records, "the written data file reads back to other records");

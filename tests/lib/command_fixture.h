@@ -36,7 +36,7 @@ class CommandTest : public ::testing::Test {
   std::filesystem::path exports_path() const { return root_ / "exports"; }
   const std::filesystem::path& root() const { return root_; }
 
-  // Starts the core: loads the store from the data folder, as start-up does.
+  // Starts the core: loads the ledger from the data folder, as start-up does.
   CommandContext& context() {
     if (!context_) {
       ledger_ = std::make_unique<LedgerQueue>(Ledger::load(clock_));

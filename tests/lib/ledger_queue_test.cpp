@@ -1,4 +1,4 @@
-// The store's lock: one operation at a time, first come first served, never a parked thread,
+// The ledger queue: one operation at a time, first come first served, never a parked thread,
 // and released on every path.
 #include "lib/ledger_queue.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Holds the store until released, so a test can queue work behind it.
+// Holds the ledger until released, so a test can queue work behind it.
 struct Latch {
   std::promise<void> entered;
   std::promise<void> release;
@@ -55,7 +55,7 @@ TEST(StoreState, RunsWaitingOperationsInTheOrderTheyAskedWhileOtherWorkGoesOn) {
     queued.get_future().wait();
   }
 
-  // Work that needs no store still runs while the store is held.
+  // Work that needs no ledger still runs while the ledger is held.
   std::promise<void> unlocked_work;
   workers.post([&] { unlocked_work.set_value(); });
   EXPECT_EQ(unlocked_work.get_future().wait_for(5s), std::future_status::ready);

@@ -1,4 +1,4 @@
-// Turns at the store: operations run in the order their turns were taken, whatever order they
+// Turns at the ledger: operations run in the order their turns were taken, whatever order they
 // arrive in, and a turn given up never holds up the ones after it.
 #include <gtest/gtest.h>
 

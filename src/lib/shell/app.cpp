@@ -109,7 +109,7 @@ void on_second_instance(GtkApplication* app, const std::vector<std::string>&, co
 }
 
 int run_application(int argc, char** argv, const ShellHooks& hooks) {
-  // The store is loaded before the single-instance guard acts, so a second launch reads the
+  // The ledger is loaded before the single-instance guard acts, so a second launch reads the
   // data file too (loading never writes it).
   SystemClock load_clock;
   auto* application = new Application(Ledger::load(load_clock), hooks);

@@ -42,7 +42,7 @@ std::string answer_as_user(const fs::path& through, const fs::path& own, const s
   }).answer;
 }
 
-// A store in a private data folder, the user folders redirected, the clock pinned.
+// A ledger in a private data folder, the user folders redirected, the clock pinned.
 class ExportTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,5 +1,5 @@
 // Backups: the name from the clock, the data file's bytes in the export folder, and restores
-// that replace the whole store only from a file that reads completely.
+// that replace the whole ledger only from a file that reads completely.
 #include "retainer/ledger/backups.h"
 
 #include <filesystem>
@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 // 2025-03-01 09:30:05 UTC.
 const TimePoint kNow = std::chrono::sys_days(std::chrono::year{2025} / 3 / 1) + 9h + 30min + 5s;
 
-// A store in a private data folder, with settings in a private configuration folder whose
+// A ledger in a private data folder, with settings in a private configuration folder whose
 // export folder is `exports()`.
 class BackupsTest : public ::testing::Test {
  protected:
@@ -60,7 +60,7 @@ TEST_F(BackupsTest, ExportWritesTheDataFileBytesUnderTheClocksName) {
   ASSERT_TRUE(path.ok()) << path.error();
   EXPECT_EQ(fs::path(*path), exports() / backup_name());
   EXPECT_EQ(lt::read_bytes(*path), lt::golden("small-store.json"));
-  EXPECT_FALSE(fs::exists(home_.data_file())) << "an export does not save the store";
+  EXPECT_FALSE(fs::exists(home_.data_file())) << "an export does not save the ledger";
   EXPECT_EQ(std::distance(fs::directory_iterator(exports()), fs::directory_iterator()), 1);
 
   // A second backup in the same second replaces the first.

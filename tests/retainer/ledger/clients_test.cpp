@@ -33,7 +33,7 @@ TEST(BillingModel, NormalisesToTheThreeModels) {
   for (const auto& [in, want] : cases) EXPECT_EQ(normalize_billing_model(in), want) << in;
 }
 
-// A store in a private data folder, with its file already saved once.
+// A ledger in a private data folder, with its file already saved once.
 class ClientsTest : public ::testing::Test {
  protected:
   void SetUp() override {

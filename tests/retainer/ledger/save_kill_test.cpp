@@ -1,4 +1,4 @@
-// The data file under sudden death: a child process saves the real store in a loop and is
+// The data file under sudden death: a child process saves the real ledger in a loop and is
 // killed with SIGKILL at random moments; after every kill the file must read, and hold either
 // the last save the child reported done or the one it was making, never an older or a partial
 // ledger.
