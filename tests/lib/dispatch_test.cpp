@@ -49,10 +49,10 @@ class Dispatch : public ::testing::Test {
                           })};
   }
 
-  LedgerQueue store_{Ledger{}};
+  LedgerQueue ledger_{Ledger{}};
   ManualExecutor workers_;
   FixedClock clock_{TimePoint{}};
-  CommandContext context_{store_, workers_, clock_};
+  CommandContext context_{ledger_, workers_, clock_};
   Recorded recorded_;
 };
 
