@@ -11,30 +11,30 @@ namespace {
 
 enum class Span { TenYears, OneMonth };
 
-tv::Ledger ledger_of(Span span, const std::string& name) {
-  tv::Ledger ledger;
-  ledger.path = tv::bench::bench_path(name);
-  ledger.records = span == Span::TenYears ? tv::bench::ten_year_ledger() : tv::bench::one_month_ledger();
-  return ledger;
+tv::Ledger store_of(Span span, const std::string& name) {
+  tv::Ledger store;
+  store.path = tv::bench::bench_path(name);
+  store.data = span == Span::TenYears ? tv::bench::ten_year_ledger() : tv::bench::one_month_ledger();
+  return store;
 }
 
 void BM_BurnSummaries(benchmark::State& state, Span span) {
-  const tv::Ledger ledger = ledger_of(span, "burn.json");
+  const tv::Ledger store = store_of(span, "burn.json");
   const tv::FixedClock clock = tv::bench::bench_clock();
   const std::string reference = tv::bench::bench_reference();
-  if (tv::burn_summaries(ledger, reference, clock).empty()) return state.SkipWithError("no summaries");
-  for (auto _ : state) benchmark::DoNotOptimize(tv::burn_summaries(ledger, reference, clock));
+  if (tv::burn_summaries(store, reference, clock).empty()) return state.SkipWithError("no summaries");
+  for (auto _ : state) benchmark::DoNotOptimize(tv::burn_summaries(store, reference, clock));
 }
 BENCHMARK_CAPTURE(BM_BurnSummaries, ten_years, Span::TenYears)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_BurnSummaries, one_month, Span::OneMonth)->Unit(benchmark::kMicrosecond);
 
-// Includes the save of the whole ledger that every sync ends with.
+// Includes the save of the whole store that every sync ends with.
 void BM_SyncMonthlyInvoices(benchmark::State& state, Span span) {
-  tv::Ledger ledger = ledger_of(span, span == Span::TenYears ? "sync-ten-years.json" : "sync-one-month.json");
+  tv::Ledger store = store_of(span, span == Span::TenYears ? "sync-ten-years.json" : "sync-one-month.json");
   const tv::FixedClock clock = tv::bench::bench_clock();
   const std::string reference = tv::bench::bench_reference();
   for (auto _ : state) {
-    auto records = tv::sync_monthly_invoices(ledger, reference, clock);
+    auto records = tv::sync_monthly_invoices(store, reference, clock);
     if (!records) return state.SkipWithError(records.error().c_str());
     benchmark::DoNotOptimize(records);
   }

@@ -1,4 +1,4 @@
-// The ten-year ledger of 48 rows a week through Ledger: start-up's load, a save (every change
+// The ten-year ledger of 48 rows a week through the store: start-up's load, a save (every change
 // writes the whole file) beside the bare cost of putting the same bytes on disk safely, and the
 // week reads and writes behind the hours grid.
 #include <benchmark/benchmark.h>
@@ -17,32 +17,32 @@ namespace {
 
 using tv::bench::bench_path;
 
-tv::Ledger ledger_at(const std::string& name) {
-  tv::Ledger ledger;
-  ledger.path = bench_path(name);
-  ledger.records = tv::bench::large_ten_year_ledger();
-  return ledger;
+tv::Ledger store_at(const std::string& name) {
+  tv::Ledger store;
+  store.path = bench_path(name);
+  store.data = tv::bench::large_ten_year_ledger();
+  return store;
 }
 
 // The week of the reference day, where the grid opens.
 std::string busy_week() { return tv::bench::bench_week_key(); }
 
 void BM_LoadDataFile(benchmark::State& state) {
-  tv::Ledger written = ledger_at("load.json");
+  tv::Ledger written = store_at("load.json");
   if (!written.save()) return state.SkipWithError("could not write the ledger");
   const tv::FixedClock clock = tv::bench::bench_clock();
   for (auto _ : state) {
-    tv::Ledger ledger = tv::Ledger::load_file(written.path, clock);
-    if (ledger.load_problem) return state.SkipWithError(ledger.load_problem->c_str());
-    benchmark::DoNotOptimize(ledger);
+    tv::Ledger store = tv::Ledger::load_file(written.path, clock);
+    if (store.load_problem) return state.SkipWithError(store.load_problem->c_str());
+    benchmark::DoNotOptimize(store);
   }
 }
 BENCHMARK(BM_LoadDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveDataFile(benchmark::State& state) {
-  tv::Ledger ledger = ledger_at("save.json");
+  tv::Ledger store = store_at("save.json");
   for (auto _ : state) {
-    if (!ledger.save()) return state.SkipWithError("save failed");
+    if (!store.save()) return state.SkipWithError("save failed");
   }
 }
 BENCHMARK(BM_SaveDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -63,8 +63,8 @@ void BM_DataFileText(benchmark::State& state) {
 BENCHMARK(BM_DataFileText)->Unit(benchmark::kMillisecond);
 
 // What any safe save of these bytes costs at least: a temporary file written and flushed to
-// disk, then renamed over the old one. The ledger's save is measured against this. With
-// folder_synced:1 the folder is synced after the rename as well, as the ledger's save does so
+// disk, then renamed over the old one. The store's save is measured against this. With
+// folder_synced:1 the folder is synced after the rename as well, as the store's save does so
 // that an acknowledged save survives a power cut: the share of the save that is that sync.
 void BM_WriteBytesSafely(benchmark::State& state) {
   const bool sync_folder = state.range(0) != 0;
@@ -98,21 +98,21 @@ void BM_WriteBytesSafely(benchmark::State& state) {
 BENCHMARK(BM_WriteBytesSafely)->ArgName("folder_synced")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GetWeekRows(benchmark::State& state) {
-  const tv::Ledger ledger = ledger_at("weeks.json");
+  const tv::Ledger store = store_at("weeks.json");
   const std::string week = busy_week();
-  if (get_week(ledger, week).empty()) return state.SkipWithError("the week has no rows");
-  for (auto _ : state) benchmark::DoNotOptimize(get_week(ledger, week));
+  if (get_week(store, week).empty()) return state.SkipWithError("the week has no rows");
+  for (auto _ : state) benchmark::DoNotOptimize(get_week(store, week));
 }
 BENCHMARK(BM_GetWeekRows)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveWeekRows(benchmark::State& state) {
-  tv::Ledger ledger = ledger_at("weeks.json");
+  tv::Ledger store = store_at("weeks.json");
   const std::string week = busy_week();
-  tv::WeekRows rows = get_week(ledger, week);
+  tv::WeekRows rows = get_week(store, week);
   if (rows.empty()) return state.SkipWithError("the week has no rows");
   for (auto _ : state) {
     rows.front().days[2] = rows.front().days[2] == "2h" ? "1h 30m" : "2h";
-    if (!set_week(ledger, week, rows)) return state.SkipWithError("save failed");
+    if (!set_week(store, week, rows)) return state.SkipWithError("save failed");
   }
 }
 BENCHMARK(BM_SaveWeekRows)->Unit(benchmark::kMillisecond)->UseRealTime();

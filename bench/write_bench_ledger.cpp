@@ -17,11 +17,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <data file> [<html invoice file>]\n", argv[0]);
     return 2;
   }
-  tv::Ledger ledger;
-  ledger.path = argv[1];
-  ledger.records = tv::bench::large_ten_year_ledger();
-  if (auto saved = ledger.save(); !saved) {
-    std::fprintf(stderr, "%s: %s\n", ledger.path.c_str(), saved.error().c_str());
+  tv::Ledger store;
+  store.path = argv[1];
+  store.data = tv::bench::large_ten_year_ledger();
+  if (auto saved = store.save(); !saved) {
+    std::fprintf(stderr, "%s: %s\n", store.path.c_str(), saved.error().c_str());
     return 1;
   }
   if (argc == 3) {

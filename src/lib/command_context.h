@@ -1,5 +1,5 @@
-// What the commands work with: the ledger behind its queue, the worker threads, the clock and
-// the limits of the update check. Built once at start-up and shared by every call; it outlives all of them.
+// What the commands work with: the store, the worker threads, the clock and the limits of the
+// update check. Built once at start-up and shared by every call; it outlives all of them.
 #pragma once
 
 #include "lib/export_registry.h"
@@ -12,8 +12,8 @@
 namespace tv {
 
 struct CommandContext {
-  LedgerQueue& ledger;
-  // Runs the asynchronous commands, and encodes ledger answers after the ledger is released.
+  LedgerQueue& store;
+  // Runs the asynchronous commands, and encodes store answers after the store is released.
   Executor& workers;
   const Clock& clock;
   UpdateCheckLimits update_limits{};

@@ -73,7 +73,7 @@ struct CommandMessage {
   nlohmann::ordered_json args = nlohmann::ordered_json::object();
   bool bytes_payload = false;
   Responder responder;
-  // A ledger command's turn at the ledger, taken by the dispatcher as the command was sent.
+  // A store command's turn at the store, taken by the dispatcher as the command was sent.
   std::shared_ptr<LedgerTurn> ledger_turn = nullptr;
 };
 

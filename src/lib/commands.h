@@ -17,7 +17,7 @@ void command_save_ui_prefs(CommandContext&, const CommandMessage&);
 void command_set_onboarding_completed(CommandContext&, const CommandMessage&);
 void command_validate_branding_image(CommandContext&, const CommandMessage&);
 
-// The ledger (commands_ledger.cpp).
+// The store (commands_store.cpp).
 void command_get_clients(CommandContext&, const CommandMessage&);
 void command_save_client(CommandContext&, const CommandMessage&);
 void command_delete_client(CommandContext&, const CommandMessage&);

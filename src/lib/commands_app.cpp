@@ -41,7 +41,7 @@ void command_check_for_update(CommandContext& context, const CommandMessage& mes
 void command_open_export_file(CommandContext& context, const CommandMessage& message) {
   auto sent = CommandArgs(message).required<std::string>("path");
   if (!sent) return message.responder.reject(sent.error());
-  // Works on the path alone: no ledger, no lock.
+  // Works on the path alone: no store, no lock.
   const std::string& path = *sent;
   if (!context.exports.contains(path)) {
     // A path that does not exist gets the same answer as for any file that has gone.

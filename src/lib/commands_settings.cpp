@@ -77,7 +77,7 @@ void apply(const Config& sent, const LogoImages& logo, Config& c) {
 }
 
 // Whether the settings save went through, for a move of hours queued before it was known.
-// Settles as "not saved" if the command ends any other way, so the ledger never waits for ever.
+// Settles as "not saved" if the command ends any other way, so the store never waits for ever.
 class SaveOutcome {
  public:
   SaveOutcome() : future_(promise_.get_future().share()) {}
@@ -138,13 +138,13 @@ void command_save_config(CommandContext& context, const CommandMessage& message)
     const std::uint8_t new_day = config.week_start_day;
     day_changed = old_day != new_day;
     if (day_changed) {
-      // The move takes its place in the ledger queue while the settings lock is still held,
+      // The move takes its place in the store's queue while the settings lock is still held,
       // so two saves that change the first day move the hours in the order they saved the
       // settings. Queuing never waits, so this holds no lock against billing, which takes the
-      // settings lock while it holds the ledger.
-      context.ledger.enqueue([&context, responder, new_day, saved_settings = outcome.future()](Ledger& ledger) {
+      // settings lock while it holds the store.
+      context.store.enqueue([&context, responder, new_day, saved_settings = outcome.future()](Ledger& store) {
         if (!saved_settings.get()) return;  // the command already answered the save's error
-        Status moved = migrate_week_start(ledger, new_day);
+        Status moved = migrate_week_start(store, new_day);
         context.workers.post([responder, moved] { answer_result(responder, moved); });
       });
     }

@@ -1,5 +1,5 @@
-// The command table (each command's handler, where it runs and whether it takes a turn in the
-// ledger queue) and the dispatch of a message by its name.
+// The command table (each command's handler, where it runs and whether it takes a turn at the
+// store) and the dispatch of a message by its name.
 #include "lib/dispatch.h"
 
 #include <algorithm>
@@ -13,16 +13,16 @@ namespace tv {
 namespace {
 
 enum class Runs { OnCaller, OnWorker };
-// A ledger command queues exactly one ledger operation; it takes its turn in the ledger queue
-// when it is sent. ("save_config" touches the ledger only when the first day of the week
-// changed, and queues that move itself, under the settings lock.)
-enum class Turn { None, Takes };
+// A store command queues exactly one store operation; it takes its turn at the store when it
+// is sent. ("save_config" touches the store only when the first day of the week changed, and
+// queues that move itself, under the settings lock.)
+enum class Store { Untouched, Takes };
 
 struct CommandEntry {
   std::string_view name;
   Runs runs;
   CommandHandler handler;
-  Turn turn = Turn::None;
+  Store store = Store::Untouched;
 };
 
 constexpr CommandEntry kCommands[] = {
@@ -30,24 +30,24 @@ constexpr CommandEntry kCommands[] = {
     {"save_config", Runs::OnWorker, command_save_config},
     {"save_ui_prefs", Runs::OnCaller, command_save_ui_prefs},
     {"set_onboarding_completed", Runs::OnCaller, command_set_onboarding_completed},
-    {"get_clients", Runs::OnWorker, command_get_clients, Turn::Takes},
-    {"save_client", Runs::OnWorker, command_save_client, Turn::Takes},
-    {"delete_client", Runs::OnWorker, command_delete_client, Turn::Takes},
-    {"get_week_rows", Runs::OnWorker, command_get_week_rows, Turn::Takes},
-    {"save_week_rows", Runs::OnWorker, command_save_week_rows, Turn::Takes},
-    {"copy_last_week", Runs::OnWorker, command_copy_last_week, Turn::Takes},
-    {"get_burn_summaries", Runs::OnWorker, command_get_burn_summaries, Turn::Takes},
-    {"get_monthly_invoices", Runs::OnWorker, command_get_monthly_invoices, Turn::Takes},
-    {"get_invoice_months", Runs::OnWorker, command_get_invoice_months, Turn::Takes},
-    {"reassign_invoice_number", Runs::OnWorker, command_reassign_invoice_number, Turn::Takes},
-    {"update_invoice_status", Runs::OnWorker, command_update_invoice_status, Turn::Takes},
+    {"get_clients", Runs::OnWorker, command_get_clients, Store::Takes},
+    {"save_client", Runs::OnWorker, command_save_client, Store::Takes},
+    {"delete_client", Runs::OnWorker, command_delete_client, Store::Takes},
+    {"get_week_rows", Runs::OnWorker, command_get_week_rows, Store::Takes},
+    {"save_week_rows", Runs::OnWorker, command_save_week_rows, Store::Takes},
+    {"copy_last_week", Runs::OnWorker, command_copy_last_week, Store::Takes},
+    {"get_burn_summaries", Runs::OnWorker, command_get_burn_summaries, Store::Takes},
+    {"get_monthly_invoices", Runs::OnWorker, command_get_monthly_invoices, Store::Takes},
+    {"get_invoice_months", Runs::OnWorker, command_get_invoice_months, Store::Takes},
+    {"reassign_invoice_number", Runs::OnWorker, command_reassign_invoice_number, Store::Takes},
+    {"update_invoice_status", Runs::OnWorker, command_update_invoice_status, Store::Takes},
     {"validate_branding_image", Runs::OnCaller, command_validate_branding_image},
-    {"export_period_csv", Runs::OnWorker, command_export_period_csv, Turn::Takes},
-    {"export_invoice_html", Runs::OnWorker, command_export_invoice_html, Turn::Takes},
-    {"export_invoice_pdf", Runs::OnWorker, command_export_invoice_pdf, Turn::Takes},
+    {"export_period_csv", Runs::OnWorker, command_export_period_csv, Store::Takes},
+    {"export_invoice_html", Runs::OnWorker, command_export_invoice_html, Store::Takes},
+    {"export_invoice_pdf", Runs::OnWorker, command_export_invoice_pdf, Store::Takes},
     {"open_export_file", Runs::OnWorker, command_open_export_file},
-    {"export_data_backup", Runs::OnWorker, command_export_data_backup, Turn::Takes},
-    {"restore_data_backup", Runs::OnWorker, command_restore_data_backup, Turn::Takes},
+    {"export_data_backup", Runs::OnWorker, command_export_data_backup, Store::Takes},
+    {"restore_data_backup", Runs::OnWorker, command_restore_data_backup, Store::Takes},
     {"get_changelog", Runs::OnCaller, command_get_changelog},
     {"check_for_update", Runs::OnWorker, command_check_for_update},
 };
@@ -114,8 +114,8 @@ bool dispatch_command(CommandContext& context, CommandMessage message) {
     return true;
   }
   // Nothing of an asynchronous command runs here: its arguments are read on the worker. Its
-  // turn in the ledger queue is taken now, so ledger commands run in the order they were sent.
-  if (entry->turn == Turn::Takes) message.ledger_turn = context.ledger.take_turn();
+  // turn at the store is taken now, so store commands run in the order they were sent.
+  if (entry->store == Store::Takes) message.ledger_turn = context.store.take_turn();
   context.workers.post([&context, handler = entry->handler, message = std::move(message)] {
     run_handler(handler, context, message);
   });

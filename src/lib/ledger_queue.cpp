@@ -20,21 +20,21 @@ void LedgerQueue::settle(std::uint64_t turn, Operation op) {
     Operation ready = std::move(it->second);
     settled_.erase(it);
     ++next_to_queue_;
-    if (ready) queue_.post([this, ready = std::move(ready)] { ready(ledger_); });
+    if (ready) queue_.post([this, ready = std::move(ready)] { ready(store_); });
   }
 }
 
 LedgerTurn::~LedgerTurn() {
-  if (!used_.exchange(true)) queue_.settle(number_, nullptr);
+  if (!used_.exchange(true)) store_.settle(number_, nullptr);
 }
 
 void LedgerTurn::enqueue(LedgerQueue::Operation op) {
   if (used_.exchange(true)) {
-    assert(!"a ledger turn was used twice");
-    queue_.enqueue(std::move(op));  // never lost, only out of turn
+    assert(!"a store turn was used twice");
+    store_.enqueue(std::move(op));  // never lost, only out of turn
     return;
   }
-  queue_.settle(number_, std::move(op));
+  store_.settle(number_, std::move(op));
 }
 
 }  // namespace tv

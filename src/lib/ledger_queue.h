@@ -21,14 +21,14 @@ class LedgerQueue {
  public:
   using Operation = std::function<void(Ledger&)>;
 
-  explicit LedgerQueue(Ledger ledger) : ledger_(std::move(ledger)) {}
+  explicit LedgerQueue(Ledger store) : store_(std::move(store)) {}
   LedgerQueue(const LedgerQueue&) = delete;
   LedgerQueue& operator=(const LedgerQueue&) = delete;
 
-  // Takes the next turn at the ledger. The dispatcher takes one for each ledger command as it
-  // is sent, before the command's arguments are read on a worker: the workers may finish
-  // reading in another order, but the operations still run in the order the commands were
-  // sent. Never blocks.
+  // Takes the next turn at the store. The dispatcher takes one for each store command as it is
+  // sent, before the command's arguments are read on a worker: the workers may finish reading
+  // in another order, but the operations still run in the order the commands were sent.
+  // Never blocks.
   std::shared_ptr<LedgerTurn> take_turn();
 
   // Queues one operation behind every turn taken so far. Never blocks. An operation that
@@ -42,7 +42,7 @@ class LedgerQueue {
   // come.
   void settle(std::uint64_t turn, Operation op);
 
-  Ledger ledger_;
+  Ledger store_;
   std::mutex turns_mutex_;
   std::uint64_t next_turn_ = 0;
   std::uint64_t next_to_queue_ = 0;
@@ -52,12 +52,12 @@ class LedgerQueue {
   SerialQueue queue_;
 };
 
-// One command's turn at the ledger, used at most once. A turn dropped unused (the command's
+// One command's turn at the store, used at most once. A turn dropped unused (the command's
 // arguments were refused) is skipped, so it never holds up the commands sent after it. Must not
 // outlive its LedgerQueue.
 class LedgerTurn {
  public:
-  LedgerTurn(LedgerQueue& queue, std::uint64_t number) : queue_(queue), number_(number) {}
+  LedgerTurn(LedgerQueue& store, std::uint64_t number) : store_(store), number_(number) {}
   ~LedgerTurn();
   LedgerTurn(const LedgerTurn&) = delete;
   LedgerTurn& operator=(const LedgerTurn&) = delete;
@@ -66,7 +66,7 @@ class LedgerTurn {
   void enqueue(LedgerQueue::Operation op);
 
  private:
-  LedgerQueue& queue_;
+  LedgerQueue& store_;
   std::uint64_t number_;
   std::atomic<bool> used_{false};
 };

@@ -8,8 +8,8 @@ tallyvane_library(tallyvane_commands FOLDER lib
   command_envelope.cpp
   command_result.cpp
   commands_app.cpp
-  commands_ledger.cpp
   commands_settings.cpp
+  commands_store.cpp
   dispatch.cpp
   export_registry.cpp
   ledger_queue.cpp

@@ -1,5 +1,5 @@
 // Where the asynchronous commands run: a small pool of worker threads, and a serial queue that
-// runs one closure at a time in the order they were posted (the ledger queue's lock).
+// runs one closure at a time in the order they were posted (the store's lock).
 #pragma once
 
 #include <condition_variable>

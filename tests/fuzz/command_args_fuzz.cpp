@@ -172,12 +172,12 @@ const tv::FixedClock& fixed_clock() {
   return clock;
 }
 
-// Waits until every operation queued on the ledger so far has run.
-void drain(tv::LedgerQueue& ledger) {
+// Waits until every operation queued on the store so far has run.
+void drain(tv::LedgerQueue& store) {
   auto done = std::make_shared<std::promise<void>>();
   auto finished = done->get_future();
-  ledger.enqueue([done](tv::Ledger&) { done->set_value(); });
-  check(finished.wait_for(kAnswerTimeout) == std::future_status::ready, "the ledger never became free again");
+  store.enqueue([done](tv::Ledger&) { done->set_value(); });
+  check(finished.wait_for(kAnswerTimeout) == std::future_status::ready, "the store never became free again");
 }
 
 void check_answer(const tv::CommandAnswer& answer, std::string_view name) {
@@ -232,11 +232,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const InHome in_home(h);  // left last, once every thread of the call is done
   tv::Ledger loaded = tv::Ledger::load(fixed_clock());
   check(!loaded.load_problem, "the seed ledger does not load");
-  tv::LedgerQueue ledger(std::move(loaded));
+  tv::LedgerQueue store(std::move(loaded));
   RefusingOpener opener;
   // Workers of this call only: once they are joined, no task of the call still runs.
   auto pool = std::make_unique<tv::WorkerPool>(2);
-  tv::CommandContext context{ledger, *pool, fixed_clock()};
+  tv::CommandContext context{store, *pool, fixed_clock()};
   context.opener = &opener;
 
   auto promise = std::make_shared<std::promise<tv::CommandAnswer>>();
@@ -247,9 +247,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                    })});
   check(answered.wait_for(kAnswerTimeout) == std::future_status::ready, "a command was not answered in time");
   check_answer(answered.get(), name);
-  drain(ledger);
+  drain(store);
   pool.reset();
-  drain(ledger);
+  drain(store);
   check_files(h);
   return 0;
 }

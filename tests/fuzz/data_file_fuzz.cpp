@@ -1,5 +1,5 @@
 // The data file (and a backup, which is the same text): any bytes are read or refused with a
-// message, and records that read are written and read back to the same records and bytes.
+// message, and a store that reads is written and read back to the same records and bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -11,19 +11,19 @@ using tv::fuzz_testing::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  auto records = tv::json::parse_text<tv::LedgerRecords>(text);
-  tv::fuzz_testing::check_refusal_has_text(records, "a refused data file has an empty message");
-  if (!records) return 0;
+  auto store = tv::json::parse_text<tv::LedgerRecords>(text);
+  tv::fuzz_testing::check_refusal_has_text(store, "a refused data file has an empty message");
+  if (!store) return 0;
 
-  auto bytes = tv::data_file_text(*records);
-  if (tv::find_non_finite(*records)) {
-    check(!bytes.ok(), "records with a number that is not finite were written");
+  auto bytes = tv::data_file_text(*store);
+  if (tv::find_non_finite(*store)) {
+    check(!bytes.ok(), "a store with a number that is not finite was written");
     return 0;
   }
-  check(bytes.ok(), "records that read could not be written");
+  check(bytes.ok(), "a store that read could not be written");
   auto again = tv::json::parse_text<tv::LedgerRecords>(*bytes);
   check(again.ok(), "the written data file does not read");
-  check(*again == *records, "the written data file reads back to other records");
+  check(*again == *store, "the written data file reads back to other records");
   auto bytes_again = tv::data_file_text(*again);
   check(bytes_again.ok() && *bytes_again == *bytes, "writing the same records twice gives other bytes");
   return 0;

@@ -27,7 +27,7 @@ class CommandTest : public ::testing::Test {
   ~CommandTest() override {
     context_.reset();
     workers_.reset();
-    ledger_.reset();
+    store_.reset();
   }
 
   std::filesystem::path settings_path() const { return root_ / "config" / "tallyvane" / "tallyvane_config.json"; }
@@ -36,12 +36,12 @@ class CommandTest : public ::testing::Test {
   std::filesystem::path exports_path() const { return root_ / "exports"; }
   const std::filesystem::path& root() const { return root_; }
 
-  // Starts the core: loads the ledger from the data folder, as start-up does.
+  // Starts the core: loads the store from the data folder, as start-up does.
   CommandContext& context() {
     if (!context_) {
-      ledger_ = std::make_unique<LedgerQueue>(Ledger::load(clock_));
+      store_ = std::make_unique<LedgerQueue>(Ledger::load(clock_));
       workers_ = std::make_unique<WorkerPool>(4);
-      context_.reset(new CommandContext{*ledger_, *workers_, clock_});
+      context_.reset(new CommandContext{*store_, *workers_, clock_});
     }
     return *context_;
   }
@@ -67,7 +67,7 @@ class CommandTest : public ::testing::Test {
  private:
   TempHome home_;
   const std::filesystem::path& root_ = home_.root();
-  std::unique_ptr<LedgerQueue> ledger_;
+  std::unique_ptr<LedgerQueue> store_;
   std::unique_ptr<WorkerPool> workers_;
   std::unique_ptr<CommandContext> context_;
 };

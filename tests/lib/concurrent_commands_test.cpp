@@ -1,5 +1,5 @@
 // Commands sent in bursts through the dispatcher: settings saves of both kinds at once never
-// lose a field or break the file, and ledger commands run in the order they were sent.
+// lose a field or break the file, and store commands run in the order they were sent.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -35,7 +35,7 @@ class ConcurrentCommands : public testing::CommandTest {
 };
 
 // The settings save of call `i`: every field it sets carries `i`, so the file shows whether its
-// fields all come from one save. The week start stays, so no save touches the ledger.
+// fields all come from one save. The week start stays, so no save touches the store.
 ordered_json config_args(int i) {
   const std::string n = std::to_string(i);
   return ordered_json{{"checkUpdates", i % 2 == 0}, {"consultantName", "Consultant " + n},

@@ -49,10 +49,10 @@ class Dispatch : public ::testing::Test {
                           })};
   }
 
-  LedgerQueue ledger_{Ledger{}};
+  LedgerQueue store_{Ledger{}};
   ManualExecutor workers_;
   FixedClock clock_{TimePoint{}};
-  CommandContext context_{ledger_, workers_, clock_};
+  CommandContext context_{store_, workers_, clock_};
   Recorded recorded_;
 };
 

@@ -1,4 +1,4 @@
-// The ledger queue: one operation at a time, first come first served, never a parked thread,
+// The store's lock: one operation at a time, first come first served, never a parked thread,
 // and released on every path.
 #include "lib/ledger_queue.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Holds the ledger until released, so a test can queue work behind it.
+// Holds the store until released, so a test can queue work behind it.
 struct Latch {
   std::promise<void> entered;
   std::promise<void> release;
@@ -31,10 +31,10 @@ struct Latch {
 };
 
 TEST(StoreState, RunsWaitingOperationsInTheOrderTheyAskedWhileOtherWorkGoesOn) {
-  LedgerQueue ledger{Ledger{}};
+  LedgerQueue store{Ledger{}};
   WorkerPool workers(2);
   Latch latch;
-  ledger.enqueue(latch.hold());
+  store.enqueue(latch.hold());
   latch.entered.get_future().wait();
 
   // More waiting operations than worker threads, each queued from a worker as a command does.
@@ -45,7 +45,7 @@ TEST(StoreState, RunsWaitingOperationsInTheOrderTheyAskedWhileOtherWorkGoesOn) {
   for (int i = 0; i < kWaiting; ++i) {
     std::promise<void> queued;
     workers.post([&, i] {
-      ledger.enqueue([&, i](Ledger&) {
+      store.enqueue([&, i](Ledger&) {
         std::lock_guard lock(log_mutex);
         log.push_back(i);
         if (log.size() == kWaiting) all_done.set_value();
@@ -55,7 +55,7 @@ TEST(StoreState, RunsWaitingOperationsInTheOrderTheyAskedWhileOtherWorkGoesOn) {
     queued.get_future().wait();
   }
 
-  // Work that needs no ledger still runs while the ledger is held.
+  // Work that needs no store still runs while the store is held.
   std::promise<void> unlocked_work;
   workers.post([&] { unlocked_work.set_value(); });
   EXPECT_EQ(unlocked_work.get_future().wait_for(5s), std::future_status::ready);
@@ -70,17 +70,17 @@ TEST(StoreState, RunsWaitingOperationsInTheOrderTheyAskedWhileOtherWorkGoesOn) {
 }
 
 TEST(StoreState, AFailingOperationReleasesTheStore) {
-  LedgerQueue ledger{Ledger{}};
-  ledger.enqueue([](Ledger&) { throw std::runtime_error("disk on fire"); });
+  LedgerQueue store{Ledger{}};
+  store.enqueue([](Ledger&) { throw std::runtime_error("disk on fire"); });
   std::promise<std::string> next;
-  ledger.enqueue([&](Ledger& s) { next.set_value("ran with path '" + s.path + "'"); });
+  store.enqueue([&](Ledger& s) { next.set_value("ran with path '" + s.path + "'"); });
   auto answer = next.get_future();
   ASSERT_EQ(answer.wait_for(5s), std::future_status::ready);
   EXPECT_EQ(answer.get(), "ran with path ''");
 }
 
 TEST(StoreState, NeverRunsTwoOperationsAtOnce) {
-  LedgerQueue ledger{Ledger{}};
+  LedgerQueue store{Ledger{}};
   WorkerPool workers(4);
   std::atomic<int> inside{0};
   std::atomic<int> overlaps{0};
@@ -89,7 +89,7 @@ TEST(StoreState, NeverRunsTwoOperationsAtOnce) {
   constexpr int kOps = 200;
   for (int i = 0; i < kOps; ++i) {
     workers.post([&] {
-      ledger.enqueue([&](Ledger& s) {
+      store.enqueue([&](Ledger& s) {
         if (inside.fetch_add(1) != 0) ++overlaps;
         s.path += "x";
         std::this_thread::yield();
@@ -101,7 +101,7 @@ TEST(StoreState, NeverRunsTwoOperationsAtOnce) {
   ASSERT_EQ(done.get_future().wait_for(10s), std::future_status::ready);
   EXPECT_EQ(overlaps.load(), 0);
   std::promise<std::size_t> length;
-  ledger.enqueue([&](Ledger& s) { length.set_value(s.path.size()); });
+  store.enqueue([&](Ledger& s) { length.set_value(s.path.size()); });
   EXPECT_EQ(length.get_future().get(), static_cast<std::size_t>(kOps));
 }
 

@@ -1,4 +1,4 @@
-// Turns at the ledger: operations run in the order their turns were taken, whatever order they
+// Turns at the store: operations run in the order their turns were taken, whatever order they
 // arrive in, and a turn given up never holds up the ones after it.
 #include <gtest/gtest.h>
 
@@ -26,22 +26,22 @@ class StoreTurns : public ::testing::Test {
   std::vector<std::string> ran() {
     auto done = std::make_shared<std::promise<void>>();
     auto finished = done->get_future();
-    ledger_.enqueue([done](Ledger&) { done->set_value(); });
+    store_.enqueue([done](Ledger&) { done->set_value(); });
     EXPECT_EQ(finished.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     std::lock_guard lock(mutex_);
     return ran_;
   }
 
-  LedgerQueue ledger_{Ledger{}};
+  LedgerQueue store_{Ledger{}};
   std::mutex mutex_;
   std::vector<std::string> ran_;
 };
 
 TEST_F(StoreTurns, OperationsRunInTurnOrderAndAGivenUpTurnIsSkipped) {
-  auto first = ledger_.take_turn();
-  auto second = ledger_.take_turn();
-  auto third = ledger_.take_turn();
-  auto fourth = ledger_.take_turn();
+  auto first = store_.take_turn();
+  auto second = store_.take_turn();
+  auto third = store_.take_turn();
+  auto fourth = store_.take_turn();
   third->enqueue(note("third"));
   fourth->enqueue(note("fourth"));
   first->enqueue(note("first"));
@@ -50,11 +50,11 @@ TEST_F(StoreTurns, OperationsRunInTurnOrderAndAGivenUpTurnIsSkipped) {
 }
 
 TEST_F(StoreTurns, AnOperationQueuedWithoutATurnWaitsForEveryTurnTakenBeforeIt) {
-  auto earlier = ledger_.take_turn();
-  ledger_.enqueue(note("queued later"));
+  auto earlier = store_.take_turn();
+  store_.enqueue(note("queued later"));
   auto done = std::make_shared<std::promise<void>>();
   auto later_ran = done->get_future();
-  ledger_.enqueue([done](Ledger&) { done->set_value(); });
+  store_.enqueue([done](Ledger&) { done->set_value(); });
   EXPECT_EQ(later_ran.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
   earlier->enqueue(note("sent earlier"));
   EXPECT_EQ(ran(), (std::vector<std::string>{"sent earlier", "queued later"}));

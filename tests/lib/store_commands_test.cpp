@@ -1,5 +1,5 @@
-// The ledger commands through the dispatcher: new client ids and record key order, the export
-// and open-file paths, the settings save's move of the hours, and the ledger queue under
+// The store commands through the dispatcher: new client ids and record key order, the export
+// and open-file paths, the settings save's move of the hours, and the store's lock under
 // concurrent calls. Argument errors, untrimmed texts and the invoice status changes are golden
 // sessions (golden/commands/*.case).
 #include <gtest/gtest.h>
@@ -166,7 +166,7 @@ TEST_F(InvoiceCommands, SaveConfigWhoseMoveCannotBeSavedKeepsTheNewDayAndTheMove
   const auto settings = ordered_json::parse(read_bytes(settings_path()));
   EXPECT_EQ(settings["week_start_day"], 0);  // not restored
 
-  // The moved rows are in memory: the next ledger save that succeeds writes them.
+  // The moved rows are in memory: the next store save that succeeds writes them.
   fs::remove_all(blocker);
   ASSERT_EQ(call("save_week_rows", R"({"weekStart":"2026-04-05","rows":[]})"), value("null"));
   const auto file = ordered_json::parse(read_bytes(data_path()));
@@ -176,7 +176,7 @@ TEST_F(InvoiceCommands, SaveConfigWhoseMoveCannotBeSavedKeepsTheNewDayAndTheMove
 
 TEST_F(InvoiceCommands, AThrowingOperationReleasesTheStore) {
   auto& ctx = context();
-  ctx.ledger.enqueue([](Ledger&) { throw std::runtime_error("boom"); });
+  ctx.store.enqueue([](Ledger&) { throw std::runtime_error("boom"); });
   EXPECT_EQ(call("get_invoice_months"), value(R"(["2026-05-01"])"));
 }
 

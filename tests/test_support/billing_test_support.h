@@ -63,7 +63,7 @@ class BillingTest : public ::testing::Test {
  protected:
   // Adds one row for the client to the week, with the cell texts given from the first day.
   void add_hours(const std::string& week, const std::string& client_id, std::array<std::string, 7> days) {
-    ledger_.records.weeks[week].push_back(RowData{client_id, "Someone", "Site", "", std::move(days)});
+    store_.data.weeks[week].push_back(RowData{client_id, "Someone", "Site", "", std::move(days)});
   }
   void write_settings(const std::string& json) {
     fs::create_directories(settings_dir());
@@ -82,7 +82,7 @@ class BillingTest : public ::testing::Test {
 
   testing::TempHome home_;
   FixedClock clock_{at(2026, 3, 5, std::chrono::hours(10))};
-  Ledger ledger_ = Ledger::load(clock_);
+  Ledger store_ = Ledger::load(clock_);
 };
 
 }  // namespace tv::billing_testing

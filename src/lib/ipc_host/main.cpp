@@ -64,9 +64,9 @@ int main() {
   tv::Ledger loaded = tv::Ledger::load(clock);
   if (loaded.load_problem) std::cerr << *loaded.load_problem << '\n';
   if (auto settings = tv::settings_problem_at_start()) std::cerr << *settings << '\n';
-  tv::LedgerQueue ledger(std::move(loaded));
+  tv::LedgerQueue store(std::move(loaded));
   tv::WorkerPool workers(4);
-  tv::CommandContext context{ledger, workers, clock};
+  tv::CommandContext context{store, workers, clock};
 
   std::string line;
   while (std::getline(std::cin, line)) {

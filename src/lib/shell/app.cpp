@@ -35,13 +35,13 @@ constexpr const char* kSettingsFileNoticeTitle = "Tallyvane: settings file";
 // Everything the running application holds. Built once and never freed: commands still
 // running on worker threads when the window closes may use any of it until the process ends.
 struct Application {
-  Application(Ledger loaded, const ShellHooks& shell_hooks)
+  Application(Ledger store, const ShellHooks& shell_hooks)
       : hooks(shell_hooks),
-        load_problem(loaded.load_problem),
+        load_problem(store.load_problem),
         settings_problem(settings_problem_at_start()),
-        ledger(std::move(loaded)),
+        state(std::move(store)),
         workers(kWorkerThreads),
-        commands{ledger, workers, clock},
+        commands{state, workers, clock},
         desktop(make_system_desktop()),
         opener(make_system_opener()),
         shell{*desktop, [this](const std::string& path) { return commands.exports.contains(path); }} {
@@ -63,7 +63,7 @@ struct Application {
   std::optional<std::string> load_problem;
   std::optional<std::string> settings_problem;
   SystemClock clock;
-  LedgerQueue ledger;
+  LedgerQueue state;
   WorkerPool workers;
   CommandContext commands;
   std::unique_ptr<Desktop> desktop;
@@ -109,7 +109,7 @@ void on_second_instance(GtkApplication* app, const std::vector<std::string>&, co
 }
 
 int run_application(int argc, char** argv, const ShellHooks& hooks) {
-  // The ledger is loaded before the single-instance guard acts, so a second launch reads the
+  // The store is loaded before the single-instance guard acts, so a second launch reads the
   // data file too (loading never writes it).
   SystemClock load_clock;
   auto* application = new Application(Ledger::load(load_clock), hooks);

@@ -1,4 +1,4 @@
-// Start-up: the fixed order of steps from loading the ledger to running the event loop,
+// Start-up: the fixed order of steps from loading the data store to running the event loop,
 // the single-instance guard and the exit statuses.
 #pragma once
 

@@ -40,18 +40,18 @@ std::string BurnSummary::serialize() const { return json::to_compact(*this); }
 
 void write_json(json::Writer& w, const BurnSummary& in) { json::write_record(w, in, burn_fields()); }
 
-double used_hours_for_client(const Ledger& ledger, std::string_view client_id, Date from, Date to) {
+double used_hours_for_client(const Ledger& store, std::string_view client_id, Date from, Date to) {
   // The weeks map is sorted, so the same cells are always added in the same order.
   double sum = 0.0;
   for_each_cell_between(
-      ledger.records.weeks, from, to, [&](const RowData& row) { return row.clientId == client_id; },
+      store.data.weeks, from, to, [&](const RowData& row) { return row.clientId == client_id; },
       [&](const RowData&, Date, const std::string& cell) { sum += parse_hours(cell); });
   return sum;
 }
 
-BurnSummary burn_summary_for_client(const Ledger& ledger, const Client& client, const MonthBounds& month,
+BurnSummary burn_summary_for_client(const Ledger& store, const Client& client, const MonthBounds& month,
                                     double expected_burn_percent, std::int64_t days_remaining) {
-  const double used = used_hours_for_client(ledger, client.id, month.first, month.last);
+  const double used = used_hours_for_client(store, client.id, month.first, month.last);
   const double included = client.retainerHours + client.rolloverHours;
   const double overage = used - included > 0.0 ? used - included : 0.0;
   const double remaining = included - used > 0.0 ? included - used : 0.0;
@@ -92,7 +92,7 @@ BurnSummary burn_summary_for_client(const Ledger& ledger, const Client& client, 
   return s;
 }
 
-std::vector<BurnSummary> burn_summaries(const Ledger& ledger, std::string_view reference, const Clock& clock) {
+std::vector<BurnSummary> burn_summaries(const Ledger& store, std::string_view reference, const Clock& clock) {
   const auto month = month_bounds(reference);
   if (!month) return {};
   const Date now = today(clock);
@@ -107,9 +107,9 @@ std::vector<BurnSummary> burn_summaries(const Ledger& ledger, std::string_view r
   const double expected = (elapsed + 1.0) / (length + 1.0) * 100.0;
 
   std::vector<BurnSummary> list;
-  for (const Client& client : ledger.records.clients) {
+  for (const Client& client : store.data.clients) {
     if (!client.active) continue;
-    list.push_back(burn_summary_for_client(ledger, client, *month, expected, days_remaining));
+    list.push_back(burn_summary_for_client(store, client, *month, expected, days_remaining));
   }
   return list;
 }

@@ -42,14 +42,14 @@ bool matches(const InvoiceRecord& r, std::string_view client_id, std::string_vie
   return r.clientId == client_id && r.month == month;
 }
 
-InvoiceRecord* find_record(Ledger& ledger, std::string_view client_id, std::string_view month) {
-  auto& list = ledger.records.invoices;
+InvoiceRecord* find_record(Ledger& store, std::string_view client_id, std::string_view month) {
+  auto& list = store.data.invoices;
   auto it = std::find_if(list.begin(), list.end(), [&](const InvoiceRecord& r) { return matches(r, client_id, month); });
   return it == list.end() ? nullptr : &*it;
 }
 
-const Client* find_client(const Ledger& ledger, std::string_view id) {
-  const auto& list = ledger.records.clients;
+const Client* find_client(const Ledger& store, std::string_view id) {
+  const auto& list = store.data.clients;
   auto it = std::find_if(list.begin(), list.end(), [&](const Client& c) { return c.id == id; });
   return it == list.end() ? nullptr : &*it;
 }
@@ -73,9 +73,9 @@ struct Billing {
   }
 };
 
-Billing bill(const Ledger& ledger, const BurnSummary& summary, double tax_rate) {
+Billing bill(const Ledger& store, const BurnSummary& summary, double tax_rate) {
   Billing b{&summary};
-  if (const Client* client = find_client(ledger, summary.clientId)) {
+  if (const Client* client = find_client(store, summary.clientId)) {
     b.rate = client->hourlyRate;
     b.model = normalize_billing_model(client->billingModel);
     b.fee = above_zero_or_zero(client->retainerFee);
@@ -111,10 +111,10 @@ void apply_amounts(InvoiceRecord& r, const Billing& b) {
 }
 
 // Applies one client's billing to the month's records; answers whether a number was handed out.
-Result<bool> sync_client(Ledger& ledger, const Billing& b, const std::string& month_key, const std::string& now,
+Result<bool> sync_client(Ledger& store, const Billing& b, const std::string& month_key, const std::string& now,
                          Config& settings, InvoiceNumbersInUse& in_use) {
   const BurnSummary& s = *b.summary;
-  auto& list = ledger.records.invoices;
+  auto& list = store.data.invoices;
   if (b.nothing_to_bill()) {
     // Only what nobody relies on goes: a locked record, or one with a payment, stays as it is.
     std::erase_if(list, [&](const InvoiceRecord& r) {
@@ -122,7 +122,7 @@ Result<bool> sync_client(Ledger& ledger, const Billing& b, const std::string& mo
     });
     return false;
   }
-  if (InvoiceRecord* r = find_record(ledger, s.clientId, month_key)) {
+  if (InvoiceRecord* r = find_record(store, s.clientId, month_key)) {
     r->clientName = s.clientName;
     if (r->locked) return false;
     apply_amounts(*r, b);
@@ -150,29 +150,29 @@ Result<bool> sync_client(Ledger& ledger, const Billing& b, const std::string& mo
 
 }  // namespace
 
-Result<std::vector<InvoiceRecord>> sync_monthly_invoices(Ledger& ledger, std::string_view reference,
+Result<std::vector<InvoiceRecord>> sync_monthly_invoices(Ledger& store, std::string_view reference,
                                                          const Clock& clock) {
   const auto month = month_bounds(reference);
   if (!month) return fail(std::string(kInvalidReferenceDate));
   const std::string month_key = format_date(month->first);
   const std::string now = now_rfc3339(clock);
-  const std::vector<BurnSummary> summaries = burn_summaries(ledger, reference, clock);
+  const std::vector<BurnSummary> summaries = burn_summaries(store, reference, clock);
 
   // Records handed numbers that the settings file never counted would let the next call hand
   // out the same numbers again, so a failed settings save puts the records back as they were.
-  const std::vector<InvoiceRecord> before = ledger.records.invoices;
+  const std::vector<InvoiceRecord> before = store.data.invoices;
   Status settings_saved = update_settings(clock, [&](Config& settings) -> Result<SettingsWrite> {
     std::vector<Billing> bills;
     bills.reserve(summaries.size());
     for (const BurnSummary& s : summaries) {
-      bills.push_back(bill(ledger, s, settings.tax_rate));
+      bills.push_back(bill(store, s, settings.tax_rate));
       if (!bills.back().finite()) return fail(fmt::format(kInvoiceAmountOutOfRange, s.clientName));
     }
     // The records as the call found them: numbers of records it removes stay taken until it ends.
     InvoiceNumbersInUse in_use(before);
     bool numbered = false;
     for (const Billing& b : bills) {
-      auto handed_out = sync_client(ledger, b, month_key, now, settings, in_use);
+      auto handed_out = sync_client(store, b, month_key, now, settings, in_use);
       if (!handed_out) return handed_out.take_error();
       numbered = *handed_out || numbered;
     }
@@ -180,30 +180,30 @@ Result<std::vector<InvoiceRecord>> sync_monthly_invoices(Ledger& ledger, std::st
     return numbered ? SettingsWrite::Save : SettingsWrite::Keep;
   });
   if (!settings_saved) {
-    ledger.records.invoices = before;
+    store.data.invoices = before;
     return settings_saved.take_error();
   }
 
-  if (auto saved = ledger.save(); !saved) return saved.take_error();
+  if (auto saved = store.save(); !saved) return saved.take_error();
 
   std::vector<InvoiceRecord> records;
-  for (const InvoiceRecord& r : ledger.records.invoices) {
+  for (const InvoiceRecord& r : store.data.invoices) {
     if (r.month == month_key) records.push_back(r);
   }
   return records;
 }
 
-Result<InvoiceRecord> reassign_invoice_number(Ledger& ledger, std::string_view client_id, std::string_view month,
+Result<InvoiceRecord> reassign_invoice_number(Ledger& store, std::string_view client_id, std::string_view month,
                                               const Clock& clock) {
   const std::string now = now_rfc3339(clock);
-  const std::vector<InvoiceRecord> before = ledger.records.invoices;
+  const std::vector<InvoiceRecord> before = store.data.invoices;
   bool renumbered = false;
   Status settings_saved = update_settings(clock, [&](Config& settings) -> Status {
     // A missing record, or no number left, fails before the settings are saved, so no number
     // is used up.
-    InvoiceRecord* r = find_record(ledger, client_id, month);
+    InvoiceRecord* r = find_record(store, client_id, month);
     if (!r) return fail(std::string(kInvoiceNotFound));
-    auto number = assign_invoice_number(settings, InvoiceNumbersInUse(ledger.records.invoices));
+    auto number = assign_invoice_number(settings, InvoiceNumbersInUse(store.data.invoices));
     if (!number) return number.take_error();
     r->invoiceNumber = std::move(*number);
     r->updatedAt = now;
@@ -212,18 +212,18 @@ Result<InvoiceRecord> reassign_invoice_number(Ledger& ledger, std::string_view c
   });
   if (!settings_saved) {
     // The settings file never counted the new number, so the record keeps its old one.
-    if (renumbered) ledger.records.invoices = before;
+    if (renumbered) store.data.invoices = before;
     return settings_saved.take_error();
   }
-  if (auto saved = ledger.save(); !saved) return saved.take_error();
-  return *find_record(ledger, client_id, month);
+  if (auto saved = store.save(); !saved) return saved.take_error();
+  return *find_record(store, client_id, month);
 }
 
-Result<InvoiceRecord> set_invoice_status(Ledger& ledger, std::string_view client_id, std::string_view month,
+Result<InvoiceRecord> set_invoice_status(Ledger& store, std::string_view client_id, std::string_view month,
                                          std::string status, std::optional<double> amount_paid,
                                          std::optional<bool> locked, std::optional<std::string> sent_at,
                                          const Clock& clock) {
-  InvoiceRecord* r = find_record(ledger, client_id, month);
+  InvoiceRecord* r = find_record(store, client_id, month);
   if (!r) return fail(std::string(kInvoiceNotFound));
   // An infinite payment would be kept in memory and stop every later save of the ledger.
   if (amount_paid && *amount_paid > 0.0 && !std::isfinite(*amount_paid)) {
@@ -248,24 +248,24 @@ Result<InvoiceRecord> set_invoice_status(Ledger& ledger, std::string_view client
   }
   r->updatedAt = now;
   const InvoiceRecord changed = *r;
-  if (auto saved = ledger.save(); !saved) return saved.take_error();
+  if (auto saved = store.save(); !saved) return saved.take_error();
   return changed;
 }
 
-Status mark_invoice_exported(Ledger& ledger, std::string_view client_id, std::string_view month,
+Status mark_invoice_exported(Ledger& store, std::string_view client_id, std::string_view month,
                              const Clock& clock) {
-  InvoiceRecord* r = find_record(ledger, client_id, month);
+  InvoiceRecord* r = find_record(store, client_id, month);
   if (!r) return {};
   if (r->exportCount != kCounterCeiling) ++r->exportCount;
   const std::string now = now_rfc3339(clock);
   r->lastExportedAt = now;
   r->updatedAt = now;
-  return ledger.save();
+  return store.save();
 }
 
-std::vector<std::string> invoice_months(const Ledger& ledger) {
+std::vector<std::string> invoice_months(const Ledger& store) {
   std::vector<std::string> months;
-  for (const InvoiceRecord& r : ledger.records.invoices) months.push_back(r.month);
+  for (const InvoiceRecord& r : store.data.invoices) months.push_back(r.month);
   std::sort(months.begin(), months.end());
   months.erase(std::unique(months.begin(), months.end()), months.end());
   return months;

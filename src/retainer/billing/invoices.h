@@ -1,6 +1,6 @@
 // The invoice records of each month: the synchronisation that creates, re-prices and removes
 // them from the month's burn, invoice numbering, status and payment changes, the export count
-// and the list of months with records. Every operation runs in the caller's turn at the ledger;
+// and the list of months with records. Every operation runs under the caller's store lock;
 // those that hand out numbers also take the settings lock, inside it.
 #pragma once
 
@@ -33,30 +33,30 @@ inline constexpr std::string_view kInvoiceUnpaid = "unpaid";
 // something to bill and no record gets a new one with the next invoice number that no record
 // holds (a numbering that started again goes on past the numbers in use). Saves the
 // settings when a number was handed out (the records are put back as they were when that save
-// fails, so no number is ever handed out twice), then always the ledger. Answers every record
-// of the month in ledger order, those of inactive and deleted clients included.
-Result<std::vector<InvoiceRecord>> sync_monthly_invoices(Ledger& ledger, std::string_view reference,
+// fails, so no number is ever handed out twice), then always the store. Answers every record
+// of the month in store order, those of inactive and deleted clients included.
+Result<std::vector<InvoiceRecord>> sync_monthly_invoices(Ledger& store, std::string_view reference,
                                                          const Clock& clock);
 
 // Gives the first record of (client_id, month) the next number that no record holds (its own
-// old one included), locked or not; saves the settings, then the ledger. When the settings save
+// old one included), locked or not; saves the settings, then the store. When the settings save
 // fails the record keeps its old number; when no number is left, nothing changes.
-Result<InvoiceRecord> reassign_invoice_number(Ledger& ledger, std::string_view client_id, std::string_view month,
+Result<InvoiceRecord> reassign_invoice_number(Ledger& store, std::string_view client_id, std::string_view month,
                                               const Clock& clock);
 
 // Sets the status exactly as given; `locked`, `sent_at` and `amount_paid` only when given (a
 // blank sent date clears it, an amount not above 0 becomes 0). `paidAt` is stamped when the
 // status is exactly "paid" and cleared otherwise, on every call. Saves; answers the record.
-Result<InvoiceRecord> set_invoice_status(Ledger& ledger, std::string_view client_id, std::string_view month,
+Result<InvoiceRecord> set_invoice_status(Ledger& store, std::string_view client_id, std::string_view month,
                                          std::string status, std::optional<double> amount_paid,
                                          std::optional<bool> locked, std::optional<std::string> sent_at,
                                          const Clock& clock);
 
 // Counts one export of the record and saves. A missing record is no error and saves nothing.
-Status mark_invoice_exported(Ledger& ledger, std::string_view client_id, std::string_view month,
+Status mark_invoice_exported(Ledger& store, std::string_view client_id, std::string_view month,
                              const Clock& clock);
 
 // The distinct month keys of all records, in byte order.
-std::vector<std::string> invoice_months(const Ledger& ledger);
+std::vector<std::string> invoice_months(const Ledger& store);
 
 }  // namespace tv

@@ -55,19 +55,19 @@ Status check_file_of_its_own(const LedgerRecords& data, const InvoiceExportView&
 
 // Folder, render, write, count: the steps both invoice exports share.
 template <class Render>
-Result<std::string> export_invoice(Ledger& ledger, std::string_view client_id, std::string_view month,
+Result<std::string> export_invoice(Ledger& store, std::string_view client_id, std::string_view month,
                                    const std::optional<std::string>& folder, InvoiceFileKind kind,
                                    const Clock& clock, Render render) {
-  auto view = invoice_export_view(ledger, client_id, month);
+  auto view = invoice_export_view(store, client_id, month);
   if (!view) return view.take_error();
-  if (auto own = check_file_of_its_own(ledger.records, *view, kind); !own) return own.take_error();
+  if (auto own = check_file_of_its_own(store.data, *view, kind); !own) return own.take_error();
   auto dir = export_dir(view->config.export_folder, folder);
   if (!dir) return dir.take_error();
   const std::string path = join_path(*dir, invoice_file_name(view->invoice_number, kind));
   auto bytes = render(*view);
   if (!bytes) return bytes.take_error();
   if (auto written = write_file_atomic(path, *bytes); !written) return written.take_error();
-  if (auto counted = mark_invoice_exported(ledger, client_id, month, clock); !counted) return counted.take_error();
+  if (auto counted = mark_invoice_exported(store, client_id, month, clock); !counted) return counted.take_error();
   return path;
 }
 
@@ -113,9 +113,9 @@ std::optional<std::string> period_csv_text(const LedgerRecords& data, std::strin
   return text;
 }
 
-Result<std::string> export_period_csv(const Ledger& ledger, std::string_view reference,
+Result<std::string> export_period_csv(const Ledger& store, std::string_view reference,
                                       const std::optional<std::string>& folder) {
-  const auto text = period_csv_text(ledger.records, reference);
+  const auto text = period_csv_text(store.data, reference);
   if (!text) return fail(std::string(kInvalidReferenceDateText));
   const MonthBounds month = *month_bounds(reference);
   auto dir = export_dir(Config::load().export_folder, folder);
@@ -125,17 +125,17 @@ Result<std::string> export_period_csv(const Ledger& ledger, std::string_view ref
   return path;
 }
 
-Result<std::string> export_invoice_html(Ledger& ledger, std::string_view client_id, std::string_view month,
+Result<std::string> export_invoice_html(Ledger& store, std::string_view client_id, std::string_view month,
                                         const std::optional<std::string>& folder, bool auto_print,
                                         const Clock& clock) {
-  return export_invoice(ledger, client_id, month, folder,
+  return export_invoice(store, client_id, month, folder,
                         auto_print ? InvoiceFileKind::PrintHtml : InvoiceFileKind::Html, clock,
                         [auto_print](const InvoiceExportView& view) { return render_invoice_html(view, auto_print); });
 }
 
-Result<std::string> export_invoice_pdf(Ledger& ledger, std::string_view client_id, std::string_view month,
+Result<std::string> export_invoice_pdf(Ledger& store, std::string_view client_id, std::string_view month,
                                        const std::optional<std::string>& folder, const Clock& clock) {
-  return export_invoice(ledger, client_id, month, folder, InvoiceFileKind::Pdf, clock,
+  return export_invoice(store, client_id, month, folder, InvoiceFileKind::Pdf, clock,
                         [](const InvoiceExportView& view) { return render_invoice_pdf(view); });
 }
 

@@ -1,4 +1,4 @@
-// Building the invoice export view from the ledger and the settings.
+// Building the invoice export view from the store and the settings.
 #include "retainer/documents/invoice_export_view.h"
 
 #include <algorithm>
@@ -31,7 +31,7 @@ double subtotal_of(const InvoiceRecord& r, std::string_view model) {
   return at_least_zero(r.usedHours) * rate;
 }
 
-// Weeks in key order (the ledger keeps them sorted), rows in stored order, cells in day order;
+// Weeks in key order (the store keeps them sorted), rows in stored order, cells in day order;
 // the stable sort by date keeps that order among lines of one date.
 std::vector<InvoiceWorkLine> work_lines_of(const LedgerRecords& data, std::string_view client_id, MonthBounds month) {
   std::vector<InvoiceWorkLine> lines;
@@ -115,9 +115,9 @@ Result<InvoiceExportView> build_invoice_export_view(const LedgerRecords& data, c
   return view;
 }
 
-Result<InvoiceExportView> invoice_export_view(const Ledger& ledger, std::string_view client_id,
+Result<InvoiceExportView> invoice_export_view(const Ledger& store, std::string_view client_id,
                                               std::string_view month) {
-  return build_invoice_export_view(ledger.records, Config::load(), client_id, month);
+  return build_invoice_export_view(store.data, Config::load(), client_id, month);
 }
 
 }  // namespace tv

@@ -64,7 +64,7 @@ Result<InvoiceExportView> build_invoice_export_view(const LedgerRecords& data, c
 std::optional<std::string> invoice_document_number(const LedgerRecords& data, const InvoiceRecord& record);
 
 // The same with the settings as Config::load gives them now.
-Result<InvoiceExportView> invoice_export_view(const Ledger& ledger, std::string_view client_id,
+Result<InvoiceExportView> invoice_export_view(const Ledger& store, std::string_view client_id,
                                               std::string_view month);
 
 // The tax rate of the settings limited to 0..100, as the totals apply and print it.

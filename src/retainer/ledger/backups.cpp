@@ -22,29 +22,29 @@ constexpr std::string_view kNotADataFile = "Backup is not a valid Tallyvane data
 
 }  // namespace
 
-Result<std::string> export_data_backup(const Ledger& ledger, const std::optional<std::string>& export_folder,
+Result<std::string> export_data_backup(const Ledger& store, const std::optional<std::string>& export_folder,
                                        const Clock& clock) {
   const Config config = Config::load();
   auto folder = export_dir(config.export_folder, export_folder);
   if (!folder) return folder.take_error();
   const std::string path =
       join_path(*folder, std::string(kBackupFilePrefix) + format_timestamp_compact(clock.now()) + ".json");
-  if (auto st = write_data_file(path, ledger.records); !st) return st.take_error();
+  if (auto st = write_data_file(path, store.data); !st) return st.take_error();
   return path;
 }
 
-Status restore_data_backup(Ledger& ledger, std::string_view backup_path) {
+Status restore_data_backup(Ledger& store, std::string_view backup_path) {
   const std::string path = trim(backup_path);
   if (path.empty()) return fail(std::string(kChooseBackup));
   auto text = read_text_file(path, kMaxDataFileBytes);
   if (!text) return fail(fmt::format(kCannotRead, path, text.error()));
   auto backup = parse_data_file(*text);
   if (!backup) return fail(fmt::format(kNotADataFile, backup.error()));
-  ledger.records = std::move(*backup);
+  store.data = std::move(*backup);
   // A backup written while the week began on another day keeps its weeks under that day's keys,
   // where the grid never looks: they are moved in the same save, every hour on its own date.
-  ledger.records.weeks = weeks_on_first_day(ledger.records.weeks, Config::load().week_start_day);
-  return ledger.save();
+  store.data.weeks = weeks_on_first_day(store.data.weeks, Config::load().week_start_day);
+  return store.save();
 }
 
 }  // namespace tv

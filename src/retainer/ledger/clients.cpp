@@ -55,7 +55,7 @@ double not_below_zero(double v) { return v > 0.0 ? v : 0.0; }
 
 }  // namespace
 
-std::vector<Client> get_clients(const Ledger& ledger) { return ledger.records.clients; }
+std::vector<Client> get_clients(const Ledger& store) { return store.data.clients; }
 
 std::string normalize_billing_model(std::string_view model) {
   const std::string m = trim(model);
@@ -64,7 +64,7 @@ std::string normalize_billing_model(std::string_view model) {
   return std::string(kBillingHourly);
 }
 
-Result<Client> save_client(Ledger& ledger, Client client, const Clock& clock) {
+Result<Client> save_client(Ledger& store, Client client, const Clock& clock) {
   // A number that is not finite would make the data file unreadable.
   const std::pair<const char*, double> numbers[] = {
       {"hourlyRate", client.hourlyRate},       {"retainerFee", client.retainerFee},
@@ -75,7 +75,7 @@ Result<Client> save_client(Ledger& ledger, Client client, const Clock& clock) {
     if (!std::isfinite(v)) return fail(fmt::format(kNotFinite, key));
   }
 
-  if (is_blank(client.id)) client.id = new_client_id(ledger.records.clients, clock);
+  if (is_blank(client.id)) client.id = new_client_id(store.data.clients, clock);
   client.name = trim(client.name);
   client.project = trim(client.project);
   client.projects = clean_projects(client.projects);
@@ -94,25 +94,25 @@ Result<Client> save_client(Ledger& ledger, Client client, const Clock& clock) {
   }
   if (client.warningPercent <= 0.0) client.warningPercent = kDefaultWarningPercent;
 
-  auto same = std::find_if(ledger.records.clients.begin(), ledger.records.clients.end(), [&](const Client& c) { return c.id == client.id; });
-  if (same != ledger.records.clients.end()) {
+  auto same = std::find_if(store.data.clients.begin(), store.data.clients.end(), [&](const Client& c) { return c.id == client.id; });
+  if (same != store.data.clients.end()) {
     *same = client;
   } else {
-    ledger.records.clients.push_back(client);
+    store.data.clients.push_back(client);
   }
-  if (auto st = ledger.save(); !st) return st.take_error();
+  if (auto st = store.save(); !st) return st.take_error();
   return client;
 }
 
-Status delete_client(Ledger& ledger, std::string_view id) {
-  auto named = std::find_if(ledger.records.clients.begin(), ledger.records.clients.end(), [&](const Client& c) { return c.id == id; });
-  const std::string name = named != ledger.records.clients.end() ? named->name : std::string(id);
+Status delete_client(Ledger& store, std::string_view id) {
+  auto named = std::find_if(store.data.clients.begin(), store.data.clients.end(), [&](const Client& c) { return c.id == id; });
+  const std::string name = named != store.data.clients.end() ? named->name : std::string(id);
 
   // Only rows that carry the id count; a row naming the client by clientName alone does not.
   std::size_t rows = 0;
   std::size_t weeks = 0;
   double hours = 0.0;
-  for (const auto& [key, week] : ledger.records.weeks) {
+  for (const auto& [key, week] : store.data.weeks) {
     bool in_week = false;
     for (const RowData& row : week) {
       if (row.clientId != id) continue;
@@ -127,8 +127,8 @@ Status delete_client(Ledger& ledger, std::string_view id) {
     return fail(fmt::format(kCannotDelete, name, rows, weeks, suffix));
   }
 
-  std::erase_if(ledger.records.clients, [&](const Client& c) { return c.id == id; });
-  return ledger.save();
+  std::erase_if(store.data.clients, [&](const Client& c) { return c.id == id; });
+  return store.save();
 }
 
 }  // namespace tv

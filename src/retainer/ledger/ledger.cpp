@@ -59,7 +59,7 @@ Ledger Ledger::load_file(std::string path, const Clock& clock) {
   auto text = read_text_file(*target, kMaxDataFileBytes);
   Result<LedgerRecords> parsed = text ? parse_data_file(*text) : Result<LedgerRecords>(text.take_error());
   if (parsed) {
-    store.records = std::move(*parsed);
+    store.data = std::move(*parsed);
     return store;
   }
 
@@ -91,7 +91,7 @@ Status Ledger::save() {
     }
     unreadable_since.reset();
   }
-  auto written = write_data_file(*target, records);
+  auto written = write_data_file(*target, data);
   if (!written && *target != path) return fail(fmt::format(kCannotWriteLinkTarget, path, *target, written.error()));
   return written;
 }

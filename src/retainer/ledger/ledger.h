@@ -2,8 +2,8 @@
 // wrong at load. Ledger itself only loads and saves; the operations on the ledger are free
 // functions over it, declared in the header of their concern (clients.h, weeks.h,
 // week_start.h, backups.h; the invoices, the burn and the exports in billing/ and documents/),
-// run one at a time in the command side's ledger queue (lib/ledger_queue.h). Each changing one
-// edits memory first and then saves the whole file.
+// called under the store lock of the command surface. Each changing one edits memory first
+// and then saves the whole file.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,7 @@ std::string data_folder();
 struct Ledger {
   // The data file, fixed at load.
   std::string path;
-  LedgerRecords records;
+  LedgerRecords data;
   // Why the existing data file (or the data folder) could not be used at start-up, for the
   // user to see; nothing when it loaded (or was missing).
   std::optional<std::string> load_problem;
@@ -41,16 +41,16 @@ struct Ledger {
   std::optional<TimePoint> unreadable_since;
 
   // Loads the data file of the data folder (creating the folder; a failure is named in
-  // load_problem). Never fails: a missing file gives the empty ledger; a file that cannot be
-  // read or parsed gives the empty ledger too, and stays untouched until the first save sets it
-  // aside (see load_file).
+  // load_problem). Never fails: a missing file gives the empty store; a file that cannot be read
+  // or parsed gives the empty store too, and stays untouched until the first save sets it aside
+  // (see load_file).
   static Ledger load(const Clock& clock);
   // The same for a given data file path.
   static Ledger load_file(std::string path, const Clock& clock);
 
-  // Writes the whole ledger through a temporary file and a rename, through a symbolic link to
-  // the file it points to. Fails with the operating system's text of the failing step,
-  // unchanged, or with a text naming the folder or link target that could not be written.
+  // Writes the whole store through a temporary file and a rename, through a symbolic link to the
+  // file it points to. Fails with the operating system's text of the failing step, unchanged,
+  // or with a text naming the folder or link target that could not be written.
   Status save();
 };
 

@@ -29,16 +29,16 @@ struct LedgerRecords {
 Status read_json(json::Source& src, LedgerRecords& out);
 void write_json(json::Writer& w, const LedgerRecords& in);
 
-// Names the first number of the records that is not finite ("invoice c1 2024-03-01
-// amountDue"), or nothing. The writer would put null there, which no reader accepts, so such
-// records must never reach the file.
+// Names the first number of the store that is not finite ("invoice c1 2024-03-01 amountDue"),
+// or nothing. The writer would put null there, which no reader accepts, so such a store must
+// never reach the file.
 std::optional<std::string> find_non_finite(const LedgerRecords& data);
 
-// Reads the text of a data file (or a backup): the same records, or the same error, as
+// Reads the text of a data file (or a backup): the same store, or the same error, as
 // json::parse_text<LedgerRecords>, with the weeks of a long ledger read on several threads.
 Result<LedgerRecords> parse_data_file(std::string_view text);
 
-// The bytes of the data file (and of a backup): the indented JSON of the records. Fails, naming
+// The bytes of the data file (and of a backup): the indented JSON of the store. Fails, naming
 // the number, instead of writing one that is not finite.
 Result<std::string> data_file_text(const LedgerRecords& data);
 

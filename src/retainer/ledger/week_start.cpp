@@ -115,14 +115,14 @@ WeekMap weeks_on_first_day(const WeekMap& weeks, std::uint8_t first_day) {
   return result;
 }
 
-Status migrate_week_start(Ledger& ledger, std::uint8_t first_day) {
+Status migrate_week_start(Ledger& store, std::uint8_t first_day) {
   const std::uint8_t first = std::min(first_day, kLastWeekday);
   WeekMap moved;
-  for (const auto& [key, rows] : ledger.records.weeks) move_week(moved, key, rows, first);
+  for (const auto& [key, rows] : store.data.weeks) move_week(moved, key, rows, first);
   // Weeks without rows are left behind; a week exists only where a row arrived.
   std::erase_if(moved, [](const auto& week) { return week.second.empty(); });
-  ledger.records.weeks = std::move(moved);
-  return ledger.save();
+  store.data.weeks = std::move(moved);
+  return store.save();
 }
 
 }  // namespace tv

@@ -37,7 +37,7 @@ WeekMap weeks_on_first_day(const WeekMap& weeks, std::uint8_t first_day);
 
 // Moves every recorded cell to the week that holds its date under the new first day
 // (0 Sunday .. 6 Saturday; larger counts as 6); saves.
-Status migrate_week_start(Ledger& ledger, std::uint8_t first_day);
+Status migrate_week_start(Ledger& store, std::uint8_t first_day);
 
 // The first day of the week that holds `date`, for a first day 0 (Sunday) to 6 (Saturday);
 // the date's cell index in that week is the days between the two.

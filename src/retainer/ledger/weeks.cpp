@@ -18,12 +18,12 @@ constexpr const char* kOutOfRange = "input is out of range";
 
 RowIdentity row_identity(const RowData& row) { return {row.clientId, row.clientName, row.project}; }
 
-WeekRows get_week(const Ledger& ledger, std::string_view week_key) {
-  auto found = ledger.records.weeks.find(std::string(week_key));
-  return found != ledger.records.weeks.end() ? found->second : WeekRows{};
+WeekRows get_week(const Ledger& store, std::string_view week_key) {
+  auto found = store.data.weeks.find(std::string(week_key));
+  return found != store.data.weeks.end() ? found->second : WeekRows{};
 }
 
-Status set_week(Ledger& ledger, std::string_view week_key, const WeekRows& rows) {
+Status set_week(Ledger& store, std::string_view week_key, const WeekRows& rows) {
   WeekRows kept;
   for (const RowData& row : rows) {
     // The id counts as given (" " is an id); the name only when it is more than white space.
@@ -34,12 +34,12 @@ Status set_week(Ledger& ledger, std::string_view week_key, const WeekRows& rows)
     cleaned.notes = trim(row.notes);
     kept.push_back(std::move(cleaned));
   }
-  ledger.records.weeks.insert_or_assign(std::string(week_key), std::move(kept));
-  return ledger.save();
+  store.data.weeks.insert_or_assign(std::string(week_key), std::move(kept));
+  return store.save();
 }
 
-Result<WeekRows> copy_last_week(Ledger& ledger, std::string_view week_key) {
-  WeekRows combined = get_week(ledger, week_key);
+Result<WeekRows> copy_last_week(Ledger& store, std::string_view week_key) {
+  WeekRows combined = get_week(store, week_key);
   std::set<RowIdentity> present;
   for (const RowData& row : combined) present.insert(row_identity(row));
 
@@ -49,7 +49,7 @@ Result<WeekRows> copy_last_week(Ledger& ledger, std::string_view week_key) {
   // The earliest week of the calendar has no previous week that a key can name.
   if (std::chrono::year_month_day(previous_date).year() < std::chrono::year{0}) return fail(kOutOfRange);
 
-  for (const RowData& row : get_week(ledger, format_date(previous_date))) {
+  for (const RowData& row : get_week(store, format_date(previous_date))) {
     if (present.contains(row_identity(row))) continue;
     RowData copy;
     copy.clientId = row.clientId;
@@ -57,7 +57,7 @@ Result<WeekRows> copy_last_week(Ledger& ledger, std::string_view week_key) {
     copy.project = row.project;
     combined.push_back(std::move(copy));
   }
-  if (auto st = set_week(ledger, week_key, combined); !st) return st.take_error();
+  if (auto st = set_week(store, week_key, combined); !st) return st.take_error();
   return combined;
 }
 

@@ -91,8 +91,8 @@ std::optional<std::string> settings_problem_at_start();
 //     return {};
 //   });
 //
-// Lock order: a caller may hold the ledger (run in its queue); `change` must take no other lock
-// and must not call update_settings again (that fails at once instead of deadlocking).
+// Lock order: a caller may hold the store's lock; `change` must take no other lock and must
+// not call update_settings again (that fails at once instead of deadlocking).
 Status update_settings(const Clock& clock, const std::function<Status(Config&)>& change);
 
 // What a change that may find nothing to store asks for once it has run.

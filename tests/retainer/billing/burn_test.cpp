@@ -37,12 +37,12 @@ TEST(BurnSummaries, MonthAndAsOfDate) {
       // A future month, likewise.
       {at(2026, 3, 5, 9h), "2026-04-10", "2026-04-01", "2026-04-30", 20, 10.0 / 30.0 * 100.0},
   };
-  Ledger ledger;
-  ledger.records.clients = {client("c1", "Acme", "hourly", 100, 0, 10)};
+  Ledger store;
+  store.data.clients = {client("c1", "Acme", "hourly", 100, 0, 10)};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reference + " seen on " + format_rfc3339(c.now));
     const FixedClock clock(c.now);
-    const auto list = burn_summaries(ledger, c.reference, clock);
+    const auto list = burn_summaries(store, c.reference, clock);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].periodStart, c.start);
     EXPECT_EQ(list[0].periodEnd, c.end);
@@ -52,12 +52,12 @@ TEST(BurnSummaries, MonthAndAsOfDate) {
 }
 
 TEST(BurnSummaries, AReferenceThatIsNoDateGivesNoSummaries) {
-  Ledger ledger;
-  ledger.records.clients = {client("c1", "Acme", "hourly", 100, 0, 10)};
+  Ledger store;
+  store.data.clients = {client("c1", "Acme", "hourly", 100, 0, 10)};
   const FixedClock clock(at(2026, 2, 10));
   for (const char* reference : {"2026-13-01", "2026-02-30", "", "2026-02", "15.02.2026"}) {
     SCOPED_TRACE(reference);
-    EXPECT_TRUE(burn_summaries(ledger, reference, clock).empty());
+    EXPECT_TRUE(burn_summaries(store, reference, clock).empty());
   }
 }
 
@@ -85,11 +85,11 @@ TEST(BurnSummaries, VerdictsAndAmounts) {
   const MonthBounds feb{make_date(2026, 2, 1), make_date(2026, 2, 28)};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Ledger ledger;
+    Ledger store;
     Client cl = client("c1", "Acme", "retainerPlusOverage", c.rate, 1000, c.included);
     cl.warningPercent = c.warning;
-    ledger.records.weeks["2026-02-02"] = {RowData{"c1", "Acme", "Site", "", {format_fixed(c.used, 2)}}};
-    const BurnSummary s = burn_summary_for_client(ledger, cl, feb, c.expected, 13);
+    store.data.weeks["2026-02-02"] = {RowData{"c1", "Acme", "Site", "", {format_fixed(c.used, 2)}}};
+    const BurnSummary s = burn_summary_for_client(store, cl, feb, c.expected, 13);
     EXPECT_EQ(s.usedHours, c.used);
     EXPECT_EQ(s.includedHours, c.included);
     EXPECT_EQ(s.overageHours, c.overage);
@@ -105,11 +105,11 @@ TEST(BurnSummaries, VerdictsAndAmounts) {
 }
 
 TEST(BurnSummaries, IncludedHoursAreRetainerAndRollover) {
-  Ledger ledger;
+  Ledger store;
   Client cl = client("c1", "Acme", "retainerFlat", 100, 1000, 10);
   cl.rolloverHours = 2.5;
-  ledger.records.weeks["2026-02-02"] = {RowData{"c1", "Acme", "", "", {"12.5"}}};
-  const BurnSummary s = burn_summary_for_client(ledger, cl, {make_date(2026, 2, 1), make_date(2026, 2, 28)}, 50, 0);
+  store.data.weeks["2026-02-02"] = {RowData{"c1", "Acme", "", "", {"12.5"}}};
+  const BurnSummary s = burn_summary_for_client(store, cl, {make_date(2026, 2, 1), make_date(2026, 2, 28)}, 50, 0);
   EXPECT_EQ(s.includedHours, 12.5);
   EXPECT_EQ(s.overageHours, 0);
   EXPECT_EQ(s.burnPercent, 100);
@@ -121,9 +121,9 @@ class UsedHoursTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Client asleep = client("c0", "Asleep", "hourly", 100, 0, 0, /*active=*/false);
-    ledger_.records.clients = {client("c2", "Beta", "hourly", 100, 0, 0), asleep,
+    store_.data.clients = {client("c2", "Beta", "hourly", 100, 0, 0), asleep,
                            client("c1", "Acme", "retainerPlusOverage", 150, 2000, 10)};
-    auto& weeks = ledger_.records.weeks;
+    auto& weeks = store_.data.weeks;
     // A week that straddles January and February: only its last cell is in February.
     weeks["2026-01-26"] = {RowData{"c1", "Acme", "Site", "", {"1", "1", "1", "1", "1", "1", "1"}}};
     weeks["2026-02-02"] = {
@@ -136,7 +136,7 @@ class UsedHoursTest : public ::testing::Test {
     // The last week of February runs into March.
     weeks["2026-02-23"] = {RowData{"c1", "Acme", "Site", "", {"1", "", "", "", "", "3", "8"}}};
   }
-  Ledger ledger_;
+  Ledger store_;
 };
 
 TEST_F(UsedHoursTest, CountsTheClientsCellsInsideTheRange) {
@@ -154,14 +154,14 @@ TEST_F(UsedHoursTest, CountsTheClientsCellsInsideTheRange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(format_date(c.from) + ".." + format_date(c.to));
-    EXPECT_DOUBLE_EQ(used_hours_for_client(ledger_, "c1", c.from, c.to), c.want);
+    EXPECT_DOUBLE_EQ(used_hours_for_client(store_, "c1", c.from, c.to), c.want);
   }
-  EXPECT_EQ(used_hours_for_client(ledger_, "C1", make_date(2026, 2, 1), make_date(2026, 2, 28)), 100);
+  EXPECT_EQ(used_hours_for_client(store_, "C1", make_date(2026, 2, 1), make_date(2026, 2, 28)), 100);
 }
 
 TEST_F(UsedHoursTest, OneSummaryPerActiveClientInClientOrder) {
   const FixedClock clock(at(2026, 2, 10, 9h));
-  const auto list = burn_summaries(ledger_, "2026-02-15", clock);
+  const auto list = burn_summaries(store_, "2026-02-15", clock);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].clientId, "c2");
   EXPECT_EQ(list[0].usedHours, 0);
@@ -172,7 +172,7 @@ TEST_F(UsedHoursTest, OneSummaryPerActiveClientInClientOrder) {
   EXPECT_EQ(list[1].status, "healthy");
 
   Ledger none;
-  none.records.clients = {client("c0", "Asleep", "hourly", 1, 0, 0, false)};
+  none.data.clients = {client("c0", "Asleep", "hourly", 1, 0, 0, false)};
   EXPECT_TRUE(burn_summaries(none, "2026-02-15", clock).empty());
 }
 

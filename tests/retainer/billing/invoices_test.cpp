@@ -32,10 +32,10 @@ class InvoicesTest : public billing_testing::BillingTest {
                                format_json_number(tax), prefix, next));
   }
   Result<std::vector<InvoiceRecord>> sync(const std::string& reference = "2026-02-15") {
-    return sync_monthly_invoices(ledger_, reference, clock_);
+    return sync_monthly_invoices(store_, reference, clock_);
   }
   const InvoiceRecord* stored(const std::string& id, const std::string& month = kFeb) const {
-    for (const auto& r : ledger_.records.invoices) {
+    for (const auto& r : store_.data.invoices) {
       if (r.clientId == id && r.month == month) return &r;
     }
     return nullptr;
@@ -65,8 +65,8 @@ TEST_F(InvoicesTest, AmountsPerBillingModelWithTax) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ledger_.records = {};
-    ledger_.records.clients = {client("c1", "Acme", c.model, c.rate, c.fee, c.included)};
+    store_.data = {};
+    store_.data.clients = {client("c1", "Acme", c.model, c.rate, c.fee, c.included)};
     add_hours("2026-02-02", "c1", {c.used});
     settings(c.tax, 1);
     auto got = sync();
@@ -84,7 +84,7 @@ TEST_F(InvoicesTest, AmountsPerBillingModelWithTax) {
 }
 
 TEST_F(InvoicesTest, NewRecordTakesEveryFieldOfTheCreation) {
-  ledger_.records.clients = {client("c1", "Acme", "retainerPlusOverage", 150, 2000, 10)};
+  store_.data.clients = {client("c1", "Acme", "retainerPlusOverage", 150, 2000, 10)};
   add_hours("2026-02-02", "c1", {"12"});
   settings(8, 7);
   auto got = sync();
@@ -106,7 +106,7 @@ TEST_F(InvoicesTest, NewRecordTakesEveryFieldOfTheCreation) {
   ASSERT_EQ(got->size(), 1u);
   EXPECT_EQ((*got)[0], want);
   // Saved as well as answered.
-  EXPECT_EQ(Ledger::load(clock_).records.invoices, std::vector<InvoiceRecord>{want});
+  EXPECT_EQ(Ledger::load(clock_).data.invoices, std::vector<InvoiceRecord>{want});
 }
 
 TEST_F(InvoicesTest, NothingToBillRemovesOnlyWhatNobodyReliesOn) {
@@ -128,7 +128,7 @@ TEST_F(InvoicesTest, NothingToBillRemovesOnlyWhatNobodyReliesOn) {
   std::vector<InvoiceRecord> kept;
   for (const auto& c : cases) {
     // Hourly, no hours, no fee: nothing to bill.
-    ledger_.records.clients.push_back(client(c.id, "Now named", "hourly", 100, 0, 0));
+    store_.data.clients.push_back(client(c.id, "Now named", "hourly", 100, 0, 0));
     InvoiceRecord r = record(c.id, kFeb, std::string("N-") + c.id);
     r.locked = c.locked;
     r.amountPaid = c.paid;
@@ -136,8 +136,8 @@ TEST_F(InvoicesTest, NothingToBillRemovesOnlyWhatNobodyReliesOn) {
     r.sentAt = "2026-02-20";
     // A record of another month of the same client is never touched.
     InvoiceRecord other = record(c.id, "2026-01-01", "J");
-    ledger_.records.invoices.push_back(r);
-    ledger_.records.invoices.push_back(other);
+    store_.data.invoices.push_back(r);
+    store_.data.invoices.push_back(other);
     if (c.kept) kept.push_back(r);
     kept.push_back(other);
   }
@@ -145,14 +145,14 @@ TEST_F(InvoicesTest, NothingToBillRemovesOnlyWhatNobodyReliesOn) {
   auto got = sync();
   ASSERT_TRUE(got.ok()) << got.error();
   // Kept records stay exactly as they were, name included, in their order.
-  EXPECT_EQ(ledger_.records.invoices, kept);
-  EXPECT_EQ(Ledger::load(clock_).records.invoices, kept);
+  EXPECT_EQ(store_.data.invoices, kept);
+  EXPECT_EQ(Ledger::load(clock_).data.invoices, kept);
   EXPECT_EQ(got->size(), 3u);
   EXPECT_EQ(settings_bytes(), settings_before);
 }
 
 TEST_F(InvoicesTest, NumbersInClientOrderAndSettingsSavedOnce) {
-  ledger_.records.clients = {client("b", "Beta", "retainerFlat", 0, 100, 0), client("a", "Acme", "retainerFlat", 0, 200, 0)};
+  store_.data.clients = {client("b", "Beta", "retainerFlat", 0, 100, 0), client("a", "Acme", "retainerFlat", 0, 200, 0)};
   settings(0, 41);
   auto got = sync();
   ASSERT_TRUE(got.ok()) << got.error();
@@ -177,8 +177,8 @@ TEST_F(InvoicesTest, NumbersInClientOrderAndSettingsSavedOnce) {
 TEST_F(InvoicesTest, ASyncThatHandsOutNoNumberNeverWritesTheSettings) {
   // Settings laid out by hand: any save would rewrite them in the program's own layout.
   write_settings(R"({"tax_rate":10,"next_invoice_number":5})");
-  ledger_.records.clients = {client("a", "Acme", "retainerFlat", 0, 200, 0)};
-  ledger_.records.invoices = {record("a", kFeb, "INV-001")};
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 200, 0)};
+  store_.data.invoices = {record("a", kFeb, "INV-001")};
   auto got = sync();
   ASSERT_TRUE(got.ok()) << got.error();
   EXPECT_EQ(settings_bytes(), R"({"tax_rate":10,"next_invoice_number":5})");
@@ -212,7 +212,7 @@ TEST(InvoiceNumbers, FromTheCounterAndPrefix) {
 }
 
 TEST_F(InvoicesTest, TheLastNumberIsHandedOutOnce) {
-  ledger_.records.clients = {client("a", "Acme", "retainerFlat", 0, 200, 0)};
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 200, 0)};
   settings(0, 4294967295u);
   auto got = sync();
   ASSERT_TRUE(got.ok()) << got.error();
@@ -220,14 +220,14 @@ TEST_F(InvoicesTest, TheLastNumberIsHandedOutOnce) {
   EXPECT_EQ(Config::load().next_invoice_number, 4294967295u);
 
   // No number is left for a second client: refused, and nothing changes.
-  ledger_.records.clients.push_back(client("b", "Beta", "retainerFlat", 0, 1, 0));
-  const auto before = ledger_.records;
+  store_.data.clients.push_back(client("b", "Beta", "retainerFlat", 0, 1, 0));
+  const auto before = store_.data;
   const std::string settings_before = settings_bytes();
   const std::string data_before = data_bytes();
   got = sync();
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error(), "Invoice number INV-4294967295 is already used by Acme for February 2026");
-  EXPECT_EQ(ledger_.records, before);
+  EXPECT_EQ(store_.data, before);
   EXPECT_EQ(settings_bytes(), settings_before);
   EXPECT_EQ(data_bytes(), data_before);
 }
@@ -235,10 +235,10 @@ TEST_F(InvoicesTest, TheLastNumberIsHandedOutOnce) {
 TEST_F(InvoicesTest, NumberingGoesOnPastTheNumbersInUse) {
   // Settings that started again (a first start, or defaults after an unreadable file) over a
   // ledger that holds numbers: none of them, nor one of the same file name, is handed out again.
-  ledger_.records.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0), client("b", "Beta", "retainerFlat", 0, 100, 0)};
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0), client("b", "Beta", "retainerFlat", 0, 100, 0)};
   InvoiceRecord held_by_gone = record("gone", "2025-12-01", "INV-003");
   held_by_gone.clientName = "Gone Ltd";
-  ledger_.records.invoices = {record("a", "2026-01-01", "INV-001"), record("b", "2026-01-01", "INV-002"), held_by_gone,
+  store_.data.invoices = {record("a", "2026-01-01", "INV-001"), record("b", "2026-01-01", "INV-002"), held_by_gone,
                           record("a", "2025-11-01", " inv 004 "), record("b", "2025-11-01", "INV-006")};
   settings(0, 1);
   auto got = sync();
@@ -247,10 +247,10 @@ TEST_F(InvoicesTest, NumberingGoesOnPastTheNumbersInUse) {
   EXPECT_EQ((*got)[0].invoiceNumber, "INV-005");
   EXPECT_EQ((*got)[1].invoiceNumber, "INV-007");
   EXPECT_EQ(Config::load().next_invoice_number, 8u);
-  EXPECT_EQ(Ledger::load(clock_).records.invoices, ledger_.records.invoices);
+  EXPECT_EQ(Ledger::load(clock_).data.invoices, store_.data.invoices);
 
   // Under another prefix the numbers in use are other ones.
-  ledger_.records.clients.push_back(client("c", "Cyan", "retainerFlat", 0, 100, 0));
+  store_.data.clients.push_back(client("c", "Cyan", "retainerFlat", 0, 100, 0));
   settings(0, 1, "ACME");
   got = sync();
   ASSERT_TRUE(got.ok()) << got.error();
@@ -259,16 +259,16 @@ TEST_F(InvoicesTest, NumberingGoesOnPastTheNumbersInUse) {
 }
 
 TEST_F(InvoicesTest, LockedRecordOnlyTakesTheNewName) {
-  ledger_.records.clients = {client("a", "Acme Renamed", "retainerFlat", 0, 900, 0)};
+  store_.data.clients = {client("a", "Acme Renamed", "retainerFlat", 0, 900, 0)};
   InvoiceRecord locked = record("a", kFeb, "INV-010");
   locked.locked = true;
-  ledger_.records.invoices = {locked};
+  store_.data.invoices = {locked};
   settings(0, 20);
   auto got = sync();
   ASSERT_TRUE(got.ok()) << got.error();
   InvoiceRecord want = locked;
   want.clientName = "Acme Renamed";
-  EXPECT_EQ(ledger_.records.invoices, std::vector<InvoiceRecord>{want});
+  EXPECT_EQ(store_.data.invoices, std::vector<InvoiceRecord>{want});
 }
 
 TEST_F(InvoicesTest, RefreshDecidesPaidAtCents) {
@@ -288,19 +288,19 @@ TEST_F(InvoicesTest, RefreshDecidesPaidAtCents) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ledger_.records = {};
-    ledger_.records.clients = {client("a", "Acme", "retainerFlat", 0, c.fee, 0)};
+    store_.data = {};
+    store_.data.clients = {client("a", "Acme", "retainerFlat", 0, c.fee, 0)};
     InvoiceRecord r = record("a", kFeb, "INV-003");
     r.amountPaid = c.paid;
     r.status = "paid";
     r.paidAt = "2026-02-27T12:00:00+00:00";
     r.sentAt = "2026-02-20";
     r.exportCount = 2;
-    ledger_.records.invoices = {r};
+    store_.data.invoices = {r};
     settings(c.tax, 9);
     auto got = sync();
     ASSERT_TRUE(got.ok()) << got.error();
-    const InvoiceRecord& now = ledger_.records.invoices.at(0);
+    const InvoiceRecord& now = store_.data.invoices.at(0);
     EXPECT_EQ(now.status, c.want);
     EXPECT_EQ(now.updatedAt, kNow);
     EXPECT_EQ(now.amountDue, c.fee * c.tax / 100 + c.fee);
@@ -314,12 +314,12 @@ TEST_F(InvoicesTest, RefreshDecidesPaidAtCents) {
 }
 
 TEST_F(InvoicesTest, AnswersEveryRecordOfTheMonthInStoreOrder) {
-  ledger_.records.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0),
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0),
                          client("off", "Asleep", "retainerFlat", 0, 100, 0, /*active=*/false)};
   const InvoiceRecord gone = record("deleted", kFeb, "INV-001");
   const InvoiceRecord asleep = record("off", kFeb, "INV-002");
   const InvoiceRecord march = record("a", "2026-03-01", "INV-003");
-  ledger_.records.invoices = {gone, march, asleep};
+  store_.data.invoices = {gone, march, asleep};
   settings(0, 4);
   auto got = sync();
   ASSERT_TRUE(got.ok()) << got.error();
@@ -331,7 +331,7 @@ TEST_F(InvoicesTest, AnswersEveryRecordOfTheMonthInStoreOrder) {
 }
 
 TEST_F(InvoicesTest, InvalidReferenceDateTouchesNothing) {
-  ledger_.records.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0)};
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0)};
   settings(0, 4);
   const std::string settings_before = settings_bytes();
   for (const char* reference : {"2026-02-30", "2026-13-01", "", "February"}) {
@@ -340,7 +340,7 @@ TEST_F(InvoicesTest, InvalidReferenceDateTouchesNothing) {
     ASSERT_FALSE(got.ok());
     EXPECT_EQ(got.error(), "Invalid reference date");
     EXPECT_FALSE(fs::exists(data_file()));
-    EXPECT_TRUE(ledger_.records.invoices.empty());
+    EXPECT_TRUE(store_.data.invoices.empty());
     EXPECT_EQ(settings_bytes(), settings_before);
   }
 }
@@ -357,38 +357,38 @@ TEST_F(InvoicesTest, AmountsOutOfRangeAreRefusedAndChangeNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ledger_.records = {};
-    ledger_.records.clients = {client("a", "Acme", "hourly", 1, 0, 0), client("b", "Big Spender", "hourly", c.rate, 0, 0)};
+    store_.data = {};
+    store_.data.clients = {client("a", "Acme", "hourly", 1, 0, 0), client("b", "Big Spender", "hourly", c.rate, 0, 0)};
     add_hours("2026-02-02", "a", {"2"});
     add_hours("2026-02-02", "b", c.days);
-    ledger_.records.invoices = {record("b", kFeb, "INV-001")};
-    const auto before = ledger_.records;
+    store_.data.invoices = {record("b", kFeb, "INV-001")};
+    const auto before = store_.data;
     settings(0, 8);
     const std::string settings_before = settings_bytes();
     auto got = sync();
     ASSERT_FALSE(got.ok());
     EXPECT_EQ(got.error(), "Invoice amount for Big Spender is out of range");
-    EXPECT_EQ(ledger_.records, before);
+    EXPECT_EQ(store_.data, before);
     EXPECT_EQ(settings_bytes(), settings_before);
     EXPECT_FALSE(fs::exists(data_file()));
   }
 }
 
 TEST_F(InvoicesTest, FailedSettingsSaveHandsOutNoNumberTwice) {
-  ledger_.records.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0), client("gone", "Gone", "hourly", 1, 0, 0)};
-  ledger_.records.invoices = {record("gone", kFeb, "INV-040")};  // would be removed
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0), client("gone", "Gone", "hourly", 1, 0, 0)};
+  store_.data.invoices = {record("gone", kFeb, "INV-040")};  // would be removed
   settings(0, 41);
-  const auto before = ledger_.records;
+  const auto before = store_.data;
   break_settings_save();
   auto got = sync();
   ASSERT_FALSE(got.ok());
   EXPECT_NE(got.error().find("(os error "), std::string::npos) << got.error();
-  EXPECT_EQ(ledger_.records, before);
+  EXPECT_EQ(store_.data, before);
   EXPECT_FALSE(fs::exists(data_file()));
 
   // Any later save of the ledger must not carry a number the settings never counted.
   mend_settings_save();
-  ledger_.records.clients.push_back(client("b", "Beta", "retainerFlat", 0, 100, 0));
+  store_.data.clients.push_back(client("b", "Beta", "retainerFlat", 0, 100, 0));
   got = sync();
   ASSERT_TRUE(got.ok()) << got.error();
   ASSERT_EQ(got->size(), 2u);
@@ -398,7 +398,7 @@ TEST_F(InvoicesTest, FailedSettingsSaveHandsOutNoNumberTwice) {
 }
 
 TEST_F(InvoicesTest, FailedStoreSaveAfterTheSettingsKeepsTheRecords) {
-  ledger_.records.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0)};
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0)};
   settings(0, 41);
   break_data_save();
   auto got = sync();
@@ -412,20 +412,20 @@ TEST_F(InvoicesTest, FailedStoreSaveAfterTheSettingsKeepsTheRecords) {
 TEST_F(InvoicesTest, ReassignGivesANewNumberEvenWhenLocked) {
   InvoiceRecord r = record("a", kFeb, "INV-003");
   r.locked = true;
-  ledger_.records.invoices = {record("a", "2026-01-01", "INV-001"), r};
+  store_.data.invoices = {record("a", "2026-01-01", "INV-001"), r};
   settings(0, 0);
-  auto got = reassign_invoice_number(ledger_, "a", kFeb, clock_);
+  auto got = reassign_invoice_number(store_, "a", kFeb, clock_);
   ASSERT_TRUE(got.ok()) << got.error();
   InvoiceRecord want = r;
   want.invoiceNumber = "INV-002";  // INV-001 is January's
   want.updatedAt = kNow;
   EXPECT_EQ(*got, want);
-  EXPECT_EQ(Ledger::load(clock_).records.invoices.at(1), want);
+  EXPECT_EQ(Ledger::load(clock_).data.invoices.at(1), want);
   EXPECT_EQ(Config::load().next_invoice_number, 3u);
 
   // Its own old number is not handed out again either.
   settings(0, 2);
-  got = reassign_invoice_number(ledger_, "a", kFeb, clock_);
+  got = reassign_invoice_number(store_, "a", kFeb, clock_);
   ASSERT_TRUE(got.ok()) << got.error();
   EXPECT_EQ(got->invoiceNumber, "INV-003");
   EXPECT_EQ(Config::load().next_invoice_number, 4u);
@@ -444,38 +444,38 @@ TEST_F(InvoicesTest, ReassignIsRefusedANumberAnotherRecordHolds) {
     SCOPED_TRACE(c.name);
     InvoiceRecord other = record("b", "2026-01-01", c.held);
     other.clientName = "Beta";
-    ledger_.records.invoices = {other, record("a", kFeb, "INV-003")};
+    store_.data.invoices = {other, record("a", kFeb, "INV-003")};
     // At the counter's last value there is no number to go on to.
     settings(0, 4294967295u);
-    const auto before = ledger_.records;
+    const auto before = store_.data;
     const std::string settings_before = settings_bytes();
-    auto got = reassign_invoice_number(ledger_, "a", kFeb, clock_);
+    auto got = reassign_invoice_number(store_, "a", kFeb, clock_);
     ASSERT_FALSE(got.ok());
     EXPECT_EQ(got.error(), "Invoice number INV-4294967295 is already used by Beta for January 2026");
-    EXPECT_EQ(ledger_.records, before);
+    EXPECT_EQ(store_.data, before);
     EXPECT_EQ(settings_bytes(), settings_before);
     EXPECT_FALSE(fs::exists(data_file()));
   }
 }
 
 TEST_F(InvoicesTest, ReassignFailuresLeaveNumberAndCounter) {
-  ledger_.records.invoices = {record("a", kFeb, "INV-003")};
+  store_.data.invoices = {record("a", kFeb, "INV-003")};
   settings(0, 12);
   const std::string settings_before = settings_bytes();
-  const auto before = ledger_.records;
+  const auto before = store_.data;
 
   for (auto [id, month] : {std::pair{"a", "2026-03-01"}, std::pair{"A", kFeb}, std::pair{"b", kFeb}}) {
-    auto got = reassign_invoice_number(ledger_, id, month, clock_);
+    auto got = reassign_invoice_number(store_, id, month, clock_);
     ASSERT_FALSE(got.ok());
     EXPECT_EQ(got.error(), "Invoice not found");
   }
   EXPECT_EQ(settings_bytes(), settings_before);
 
   break_settings_save();
-  auto got = reassign_invoice_number(ledger_, "a", kFeb, clock_);
+  auto got = reassign_invoice_number(store_, "a", kFeb, clock_);
   ASSERT_FALSE(got.ok());
   EXPECT_NE(got.error().find("(os error "), std::string::npos) << got.error();
-  EXPECT_EQ(ledger_.records, before);
+  EXPECT_EQ(store_.data, before);
   EXPECT_FALSE(fs::exists(data_file()));
 }
 
@@ -515,8 +515,8 @@ TEST_F(InvoicesTest, SetInvoiceStatus) {
     r.locked = true;
     r.sentAt = "2026-02-20";
     r.paidAt = "2026-02-21T00:00:00+00:00";
-    ledger_.records.invoices = {record("a", "2026-01-01", "INV-001"), r};
-    auto got = set_invoice_status(ledger_, "a", kFeb, c.status, c.paid, c.locked, c.sent, clock_);
+    store_.data.invoices = {record("a", "2026-01-01", "INV-001"), r};
+    auto got = set_invoice_status(store_, "a", kFeb, c.status, c.paid, c.locked, c.sent, clock_);
     ASSERT_TRUE(got.ok()) << got.error();
     EXPECT_EQ(got->status, c.want_status);
     EXPECT_EQ(got->amountPaid, c.want_paid);
@@ -525,46 +525,46 @@ TEST_F(InvoicesTest, SetInvoiceStatus) {
     EXPECT_EQ(got->paidAt, c.want_paid_at ? std::optional<std::string>(kNow) : std::nullopt);
     EXPECT_EQ(got->updatedAt, kNow);
     EXPECT_EQ(got->amountDue, r.amountDue);  // never recomputed here
-    EXPECT_EQ(Ledger::load(clock_).records.invoices.at(1), *got);
-    EXPECT_EQ(ledger_.records.invoices.at(0), record("a", "2026-01-01", "INV-001"));
+    EXPECT_EQ(Ledger::load(clock_).data.invoices.at(1), *got);
+    EXPECT_EQ(store_.data.invoices.at(0), record("a", "2026-01-01", "INV-001"));
   }
 }
 
 TEST_F(InvoicesTest, PaidAgainStampsANewTime) {
-  ledger_.records.invoices = {record("a", kFeb, "INV-003")};
-  ASSERT_TRUE(set_invoice_status(ledger_, "a", kFeb, "paid", std::nullopt, std::nullopt, std::nullopt, clock_).ok());
+  store_.data.invoices = {record("a", kFeb, "INV-003")};
+  ASSERT_TRUE(set_invoice_status(store_, "a", kFeb, "paid", std::nullopt, std::nullopt, std::nullopt, clock_).ok());
   clock_.set(billing_testing::at(2026, 3, 7, 1h + 2us));
-  auto got = set_invoice_status(ledger_, "a", kFeb, "paid", std::nullopt, std::nullopt, std::nullopt, clock_);
+  auto got = set_invoice_status(store_, "a", kFeb, "paid", std::nullopt, std::nullopt, std::nullopt, clock_);
   ASSERT_TRUE(got.ok());
   EXPECT_EQ(got->paidAt, "2026-03-07T01:00:00.000002+00:00");
 }
 
 TEST_F(InvoicesTest, SetInvoiceStatusRefusals) {
-  ledger_.records.invoices = {record("a", kFeb, "INV-003")};
-  const auto before = ledger_.records;
-  auto missing = set_invoice_status(ledger_, "a", "2026-02-02", "paid", 1.0, true, "x", clock_);
+  store_.data.invoices = {record("a", kFeb, "INV-003")};
+  const auto before = store_.data;
+  auto missing = set_invoice_status(store_, "a", "2026-02-02", "paid", 1.0, true, "x", clock_);
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error(), "Invoice not found");
   // Kept in memory, an infinite payment would stop every later save of the ledger.
-  auto infinite = set_invoice_status(ledger_, "a", kFeb, "paid", std::numeric_limits<double>::infinity(), true,
+  auto infinite = set_invoice_status(store_, "a", kFeb, "paid", std::numeric_limits<double>::infinity(), true,
                                      std::nullopt, clock_);
   ASSERT_FALSE(infinite.ok());
   EXPECT_EQ(infinite.error(), "amountPaid must be a finite number");
-  EXPECT_EQ(ledger_.records, before);
+  EXPECT_EQ(store_.data, before);
   EXPECT_FALSE(fs::exists(data_file()));
 }
 
 TEST_F(InvoicesTest, MarkExported) {
   InvoiceRecord full = record("a", kFeb, "INV-003");
   full.exportCount = 4294967295u;
-  ledger_.records.invoices = {record("b", kFeb, "INV-004"), full};
+  store_.data.invoices = {record("b", kFeb, "INV-004"), full};
 
-  ASSERT_TRUE(mark_invoice_exported(ledger_, "nobody", kFeb, clock_).ok());
+  ASSERT_TRUE(mark_invoice_exported(store_, "nobody", kFeb, clock_).ok());
   EXPECT_FALSE(fs::exists(data_file()));
 
-  ASSERT_TRUE(mark_invoice_exported(ledger_, "b", kFeb, clock_).ok());
-  ASSERT_TRUE(mark_invoice_exported(ledger_, "a", kFeb, clock_).ok());
-  const auto saved = Ledger::load(clock_).records.invoices;
+  ASSERT_TRUE(mark_invoice_exported(store_, "b", kFeb, clock_).ok());
+  ASSERT_TRUE(mark_invoice_exported(store_, "a", kFeb, clock_).ok());
+  const auto saved = Ledger::load(clock_).data.invoices;
   EXPECT_EQ(saved.at(0).exportCount, 1u);
   EXPECT_EQ(saved.at(1).exportCount, 4294967295u);
   for (const auto& r : saved) {
@@ -574,12 +574,12 @@ TEST_F(InvoicesTest, MarkExported) {
 }
 
 TEST(InvoiceMonths, DistinctInByteOrder) {
-  Ledger ledger;
-  EXPECT_TRUE(invoice_months(ledger).empty());
+  Ledger store;
+  EXPECT_TRUE(invoice_months(store).empty());
   for (const char* m : {"2026-03-01", "2026-01-01", "2026-03-01", "2025-12-01", "\xC3\xA9t\xC3\xA9"}) {
-    ledger.records.invoices.push_back(record("a", m, ""));
+    store.data.invoices.push_back(record("a", m, ""));
   }
-  EXPECT_EQ(invoice_months(ledger),
+  EXPECT_EQ(invoice_months(store),
             (std::vector<std::string>{"2025-12-01", "2026-01-01", "2026-03-01", "\xC3\xA9t\xC3\xA9"}));
 }
 

@@ -42,12 +42,12 @@ std::string answer_as_user(const fs::path& through, const fs::path& own, const s
   }).answer;
 }
 
-// A ledger in a private data folder, the user folders redirected, the clock pinned.
+// A store in a private data folder, the user folders redirected, the clock pinned.
 class ExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(dir_ / "store");
-    ledger_ = Ledger::load_file((dir_ / "store" / "tallyvane_data.json").string(), clock_);
+    store_ = Ledger::load_file((dir_ / "store" / "tallyvane_data.json").string(), clock_);
     Client acme;
     acme.id = "c1";
     acme.name = "Acme Corp.";
@@ -58,7 +58,7 @@ class ExportTest : public ::testing::Test {
     idle.name = "Idle Ltd";
     idle.hourlyRate = 80;
     idle.active = false;
-    ledger_.records.clients = {acme, idle};
+    store_.data.clients = {acme, idle};
     InvoiceRecord r;
     r.clientId = "c1";
     r.clientName = "Acme Corp.";
@@ -67,9 +67,9 @@ class ExportTest : public ::testing::Test {
     r.usedHours = 1.5;
     r.hourlyRate = 120;
     r.invoiceNumber = "INV-001";
-    ledger_.records.invoices = {r};
-    ledger_.records.weeks["2026-01-26"] = {row("c1", "Acme", "Website", "", {"9", "", "", "", "", "", "2"})};
-    ledger_.records.weeks["2026-02-02"] = {
+    store_.data.invoices = {r};
+    store_.data.weeks["2026-01-26"] = {row("c1", "Acme", "Website", "", {"9", "", "", "", "", "", "2"})};
+    store_.data.weeks["2026-02-02"] = {
         row("c1", "Acme", "Website", "", {"", "1h 30m", "", "", "", "", ""}),
         row("c1", "Acme (old name)", "Site, main", "Call, then email", {"", "", "0.25", "", "", "", ""}),
         row("c2", "Idle Ltd", "Audit", "say \"hi\"", {"", "2", "", "", "", "", ""}),
@@ -77,14 +77,14 @@ class ExportTest : public ::testing::Test {
         row("c1", "Acme", "Website", "lone\rreturn", {"", "", "", "", "0", "-1", "abc"}),
         row("c1", "Acme", "Website", "tab\there", {"", "", "", "", "", "", "3"}),
     };
-    ASSERT_TRUE(ledger_.save().ok());
+    ASSERT_TRUE(store_.save().ok());
   }
   std::optional<std::string> out() const { return (dir_ / "out").string(); }
 
   testing::TempHome home_;
   const TempFolder& dir_ = home_.folder();
   FixedClock clock_{std::chrono::sys_days{std::chrono::year{2026} / 2 / 20} + std::chrono::hours{9}};
-  Ledger ledger_;
+  Ledger store_;
 };
 
 TEST(CsvEscape, QuotesOnlyWhatSplitsACell) {
@@ -106,7 +106,7 @@ TEST(CsvEscape, QuotesOnlyWhatSplitsACell) {
 }
 
 TEST_F(ExportTest, PeriodCsvGoldenAndName) {
-  auto path = export_period_csv(ledger_, "2026-02-17", out());
+  auto path = export_period_csv(store_, "2026-02-17", out());
   ASSERT_TRUE(path.ok()) << path.error();
   EXPECT_EQ(*path, (dir_ / "out" / "tallyvane-2026-02-01-2026-02-28.csv").string());
   const std::string csv = read_bytes(*path);
@@ -114,11 +114,11 @@ TEST_F(ExportTest, PeriodCsvGoldenAndName) {
   EXPECT_NE(csv.find("\n2026-02-03,Acme,Website,,1.50,120.00,180.00\n"), std::string::npos);
   EXPECT_FALSE(fs::exists(*path + ".tmp"));
 
-  auto empty = export_period_csv(ledger_, "2026-04-01", out());
+  auto empty = export_period_csv(store_, "2026-04-01", out());
   ASSERT_TRUE(empty.ok());
   EXPECT_EQ(read_bytes(*empty), "Date,Client,Project,Notes,Hours,Hourly Rate,Amount\n");
   for (const char* bad : {"2026-02-30", "", "Feb 2026"}) {
-    auto failed = export_period_csv(ledger_, bad, (dir_ / "never").string());
+    auto failed = export_period_csv(store_, bad, (dir_ / "never").string());
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error(), "Invalid reference date");
   }
@@ -126,25 +126,25 @@ TEST_F(ExportTest, PeriodCsvGoldenAndName) {
 }
 
 TEST_F(ExportTest, InvoiceFilesAreCountedOnTheRecord) {
-  auto html = export_invoice_html(ledger_, "c1", "2026-02-01", out(), false, clock_);
+  auto html = export_invoice_html(store_, "c1", "2026-02-01", out(), false, clock_);
   ASSERT_TRUE(html.ok()) << html.error();
   EXPECT_EQ(*html, (dir_ / "out" / "tallyvane-invoice-inv-001.html").string());
-  auto print = export_invoice_html(ledger_, "c1", "2026-02-01", out(), true, clock_);
+  auto print = export_invoice_html(store_, "c1", "2026-02-01", out(), true, clock_);
   ASSERT_TRUE(print.ok());
   EXPECT_EQ(*print, (dir_ / "out" / "tallyvane-invoice-inv-001-print.html").string());
   EXPECT_NE(read_bytes(*print).find("window.print()"), std::string::npos);
-  auto pdf = export_invoice_pdf(ledger_, "c1", "2026-02-01", out(), clock_);
+  auto pdf = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
   ASSERT_TRUE(pdf.ok()) << pdf.error();
   EXPECT_EQ(*pdf, (dir_ / "out" / "tallyvane-invoice-inv-001.pdf").string());
   EXPECT_EQ(read_bytes(*pdf).substr(0, 5), "%PDF-");
 
-  const InvoiceRecord& r = ledger_.records.invoices[0];
+  const InvoiceRecord& r = store_.data.invoices[0];
   EXPECT_EQ(r.exportCount, 3u);
   EXPECT_EQ(r.lastExportedAt, "2026-02-20T09:00:00+00:00");
   EXPECT_EQ(r.updatedAt, "2026-02-20T09:00:00+00:00");
   // Saved, not only changed in memory.
-  const Ledger reloaded = Ledger::load_file(ledger_.path, clock_);
-  EXPECT_EQ(reloaded.records.invoices[0].exportCount, 3u);
+  const Ledger reloaded = Ledger::load_file(store_.path, clock_);
+  EXPECT_EQ(reloaded.data.invoices[0].exportCount, 3u);
 }
 
 TEST_F(ExportTest, InvoiceNamesFromNumberOrFallbackStem) {
@@ -161,9 +161,9 @@ TEST_F(ExportTest, InvoiceNamesFromNumberOrFallbackStem) {
       {"###", "Acme Corp.", "tallyvane-invoice-.pdf"},
   };
   for (const Case& c : cases) {
-    ledger_.records.invoices[0].invoiceNumber = c.number;
-    ledger_.records.clients[0].name = c.client_name;
-    auto path = export_invoice_pdf(ledger_, "c1", "2026-02-01", out(), clock_);
+    store_.data.invoices[0].invoiceNumber = c.number;
+    store_.data.clients[0].name = c.client_name;
+    auto path = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
     ASSERT_TRUE(path.ok()) << path.error();
     EXPECT_EQ(fs::path(*path).filename().string(), c.want);
   }
@@ -191,19 +191,19 @@ TEST_F(ExportTest, AnotherInvoicesFileIsNeverReplaced) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(dir_ / "out");
-    InvoiceRecord other = ledger_.records.invoices.at(0);
+    InvoiceRecord other = store_.data.invoices.at(0);
     other.clientId = "c2";
     other.clientName = "Idle Ltd";
     other.month = "2026-01-01";
     other.invoiceNumber = c.other_number;
-    ledger_.records.invoices = {other, ledger_.records.invoices.back()};
-    ledger_.records.invoices[1].invoiceNumber = c.number;
-    ledger_.records.invoices[1].exportCount = 0;
-    ASSERT_TRUE(ledger_.save().ok());
-    const std::string data_before = read_bytes(ledger_.path);
+    store_.data.invoices = {other, store_.data.invoices.back()};
+    store_.data.invoices[1].invoiceNumber = c.number;
+    store_.data.invoices[1].exportCount = 0;
+    ASSERT_TRUE(store_.save().ok());
+    const std::string data_before = read_bytes(store_.path);
 
-    auto pdf = export_invoice_pdf(ledger_, "c1", "2026-02-01", out(), clock_);
-    auto html = export_invoice_html(ledger_, "c1", "2026-02-01", out(), true, clock_);
+    auto pdf = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
+    auto html = export_invoice_html(store_, "c1", "2026-02-01", out(), true, clock_);
     if (!c.want_error) {
       ASSERT_TRUE(pdf.ok()) << pdf.error();
       ASSERT_TRUE(html.ok()) << html.error();
@@ -215,30 +215,30 @@ TEST_F(ExportTest, AnotherInvoicesFileIsNeverReplaced) {
     EXPECT_NE(html.error().find("-print.html is also the file name of invoice "), std::string::npos) << html.error();
     // Nothing written: no file, no folder, no count.
     EXPECT_FALSE(fs::exists(dir_ / "out"));
-    EXPECT_EQ(ledger_.records.invoices[1].exportCount, 0u);
-    EXPECT_EQ(read_bytes(ledger_.path), data_before);
+    EXPECT_EQ(store_.data.invoices[1].exportCount, 0u);
+    EXPECT_EQ(read_bytes(store_.path), data_before);
   }
 
   // A deleted client's numbered invoice keeps its file name: its file may be there.
-  ledger_.records.invoices[0].clientId = "deleted";
-  ledger_.records.invoices[0].invoiceNumber = "INV-001";
-  ledger_.records.invoices[1].invoiceNumber = "INV-001";
-  EXPECT_FALSE(export_invoice_pdf(ledger_, "c1", "2026-02-01", out(), clock_).ok());
+  store_.data.invoices[0].clientId = "deleted";
+  store_.data.invoices[0].invoiceNumber = "INV-001";
+  store_.data.invoices[1].invoiceNumber = "INV-001";
+  EXPECT_FALSE(export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_).ok());
 }
 
 TEST_F(ExportTest, FailuresOnTheWay) {
-  EXPECT_EQ(export_invoice_pdf(ledger_, "c9", "2026-02-01", out(), clock_).error(), "Invoice not found");
+  EXPECT_EQ(export_invoice_pdf(store_, "c9", "2026-02-01", out(), clock_).error(), "Invoice not found");
   write_bytes(dir_ / "file", "x");
-  auto blocked = export_invoice_html(ledger_, "c1", "2026-02-01", (dir_ / "file").string(), false, clock_);
+  auto blocked = export_invoice_html(store_, "c1", "2026-02-01", (dir_ / "file").string(), false, clock_);
   ASSERT_FALSE(blocked.ok());
   EXPECT_EQ(blocked.error().rfind("Cannot create export folder", 0), 0u) << blocked.error();
-  EXPECT_EQ(ledger_.records.invoices[0].exportCount, 0u);
+  EXPECT_EQ(store_.data.invoices[0].exportCount, 0u);
 
   // The file is written, then the count cannot be saved: the error is answered, the file stays.
   ::chmod((dir_ / "store").c_str(), 0555);
   fs::create_directories(dir_ / "out");
   const std::string unsaved = answer_as_user(dir_.path(), dir_ / "out", [&]() -> std::string {
-    auto exported = export_invoice_html(ledger_, "c1", "2026-02-01", out(), false, clock_);
+    auto exported = export_invoice_html(store_, "c1", "2026-02-01", out(), false, clock_);
     return exported ? "exported to " + *exported : exported.error();
   });
   ::chmod((dir_ / "store").c_str(), 0755);
@@ -249,11 +249,11 @@ TEST_F(ExportTest, FailuresOnTheWay) {
 TEST_F(ExportTest, FailedCountSaveKeepsTheWrittenFile) {
   // A save that must fail whoever runs the test: the data file's path is a folder.
   fs::create_directories(dir_ / "blocked" / "tallyvane_data.json" / "inside");
-  ledger_.path = (dir_ / "blocked" / "tallyvane_data.json").string();
-  auto path = export_invoice_pdf(ledger_, "c1", "2026-02-01", out(), clock_);
+  store_.path = (dir_ / "blocked" / "tallyvane_data.json").string();
+  auto path = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
   ASSERT_FALSE(path.ok());
   EXPECT_TRUE(fs::exists(dir_ / "out" / "tallyvane-invoice-inv-001.pdf"));
-  EXPECT_EQ(ledger_.records.invoices[0].exportCount, 1u);  // counted in memory, saved with the next save
+  EXPECT_EQ(store_.data.invoices[0].exportCount, 1u);  // counted in memory, saved with the next save
 }
 
 class FakeOpener : public SystemOpener {

@@ -1,5 +1,5 @@
 // Backups: the name from the clock, the data file's bytes in the export folder, and restores
-// that replace the whole ledger only from a file that reads completely.
+// that replace the whole store only from a file that reads completely.
 #include "retainer/ledger/backups.h"
 
 #include <filesystem>
@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 // 2025-03-01 09:30:05 UTC.
 const TimePoint kNow = std::chrono::sys_days(std::chrono::year{2025} / 3 / 1) + 9h + 30min + 5s;
 
-// A ledger in a private data folder, with settings in a private configuration folder whose
+// A store in a private data folder, with settings in a private configuration folder whose
 // export folder is `exports()`.
 class BackupsTest : public ::testing::Test {
  protected:
@@ -35,7 +35,7 @@ class BackupsTest : public ::testing::Test {
     ASSERT_TRUE(st.ok()) << st.error();
     settings_file_ = fs::path(*config_dir()) / kSettingsFileName;
     ASSERT_TRUE(fs::exists(settings_file_));
-    ledger_ = Ledger::load(clock_);
+    store_ = Ledger::load(clock_);
   }
   fs::path exports() const { return temp_.path() / "exports"; }
   fs::path backup_name() const { return "tallyvane-backup-20250301-093005.json"; }
@@ -51,21 +51,21 @@ class BackupsTest : public ::testing::Test {
   lt::DataHome home_;
   FixedClock clock_{kNow};
   fs::path settings_file_;
-  Ledger ledger_;
+  Ledger store_;
 };
 
 TEST_F(BackupsTest, ExportWritesTheDataFileBytesUnderTheClocksName) {
-  ledger_.records = sample();
-  auto path = export_data_backup(ledger_, std::nullopt, clock_);
+  store_.data = sample();
+  auto path = export_data_backup(store_, std::nullopt, clock_);
   ASSERT_TRUE(path.ok()) << path.error();
   EXPECT_EQ(fs::path(*path), exports() / backup_name());
   EXPECT_EQ(lt::read_bytes(*path), lt::golden("small-store.json"));
-  EXPECT_FALSE(fs::exists(home_.data_file())) << "an export does not save the ledger";
+  EXPECT_FALSE(fs::exists(home_.data_file())) << "an export does not save the store";
   EXPECT_EQ(std::distance(fs::directory_iterator(exports()), fs::directory_iterator()), 1);
 
   // A second backup in the same second replaces the first.
-  ledger_.records = LedgerRecords{};
-  auto again = export_data_backup(ledger_, std::nullopt, clock_);
+  store_.data = LedgerRecords{};
+  auto again = export_data_backup(store_, std::nullopt, clock_);
   ASSERT_TRUE(again.ok()) << again.error();
   EXPECT_EQ(*again, *path);
   EXPECT_EQ(lt::read_bytes(*again), lt::golden("empty-store.json"));
@@ -73,52 +73,52 @@ TEST_F(BackupsTest, ExportWritesTheDataFileBytesUnderTheClocksName) {
 
 TEST_F(BackupsTest, ExportFolderOverrideAndItsFailure) {
   const fs::path other = temp_.path() / "other" / "nested";
-  auto overridden = export_data_backup(ledger_, "  " + other.string() + "\n", clock_);
+  auto overridden = export_data_backup(store_, "  " + other.string() + "\n", clock_);
   ASSERT_TRUE(overridden.ok()) << overridden.error();
   EXPECT_EQ(fs::path(*overridden), other / backup_name());
 
-  auto blank = export_data_backup(ledger_, " ", clock_);
+  auto blank = export_data_backup(store_, " ", clock_);
   ASSERT_TRUE(blank.ok()) << blank.error();
   EXPECT_EQ(fs::path(*blank), exports() / backup_name());
 
   const fs::path file = temp_.path() / "a-file";
   lt::write_bytes(file, "x");
-  auto failed = export_data_backup(ledger_, file.string(), clock_);
+  auto failed = export_data_backup(store_, file.string(), clock_);
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().rfind("Cannot create export folder " + file.string() + ": ", 0), 0u) << failed.error();
 }
 
 TEST_F(BackupsTest, RestoreRoundTripReplacesTheWholeStore) {
-  ledger_.records = sample();
-  auto path = export_data_backup(ledger_, std::nullopt, clock_);
+  store_.data = sample();
+  auto path = export_data_backup(store_, std::nullopt, clock_);
   ASSERT_TRUE(path.ok()) << path.error();
   const std::string settings_before = lt::read_bytes(settings_file_);
 
-  ledger_.records = LedgerRecords{};
-  ledger_.records.clients.push_back(Client{.id = "other"});
-  ASSERT_TRUE(restore_data_backup(ledger_, " \t" + *path + "\n").ok());
-  EXPECT_EQ(ledger_.records, sample());
+  store_.data = LedgerRecords{};
+  store_.data.clients.push_back(Client{.id = "other"});
+  ASSERT_TRUE(restore_data_backup(store_, " \t" + *path + "\n").ok());
+  EXPECT_EQ(store_.data, sample());
   EXPECT_EQ(lt::read_bytes(home_.data_file()), lt::golden("small-store.json"));
   EXPECT_EQ(lt::read_bytes(settings_file_), settings_before);
   EXPECT_EQ(Config::load().next_invoice_number, 42u);
 }
 
 TEST_F(BackupsTest, AnyDataFileRestores) {
-  ledger_.records = sample();
-  ASSERT_TRUE(ledger_.save().ok());
+  store_.data = sample();
+  ASSERT_TRUE(store_.save().ok());
   const fs::path copy = temp_.path() / "copy.txt";
   fs::copy_file(home_.data_file(), copy);
-  ledger_.records = LedgerRecords{};
-  ASSERT_TRUE(restore_data_backup(ledger_, home_.data_file().string()).ok());
-  EXPECT_EQ(ledger_.records, sample());
-  ledger_.records = LedgerRecords{};
-  ASSERT_TRUE(restore_data_backup(ledger_, copy.string()).ok());
-  EXPECT_EQ(ledger_.records, sample());
+  store_.data = LedgerRecords{};
+  ASSERT_TRUE(restore_data_backup(store_, home_.data_file().string()).ok());
+  EXPECT_EQ(store_.data, sample());
+  store_.data = LedgerRecords{};
+  ASSERT_TRUE(restore_data_backup(store_, copy.string()).ok());
+  EXPECT_EQ(store_.data, sample());
 
   const fs::path empty = temp_.path() / "empty.json";
   lt::write_bytes(empty, R"({"settings":{"next_invoice_number":7}})");
-  ASSERT_TRUE(restore_data_backup(ledger_, empty.string()).ok());
-  EXPECT_EQ(ledger_.records, LedgerRecords{});
+  ASSERT_TRUE(restore_data_backup(store_, empty.string()).ok());
+  EXPECT_EQ(store_.data, LedgerRecords{});
   EXPECT_EQ(lt::read_bytes(home_.data_file()), lt::golden("empty-store.json"));
 }
 
@@ -144,7 +144,7 @@ TEST_F(BackupsTest, RestoreMovesWeeksToTheConfiguredFirstDay) {
       {"clientId": "c1", "clientName": "Acme", "project": "Dev", "notes": "", "days": ["3", "", "", "", "", "", ""]}
     ]
   }})");
-  ASSERT_TRUE(restore_data_backup(ledger_, backup.string()).ok());
+  ASSERT_TRUE(restore_data_backup(store_, backup.string()).ok());
 
   const auto acme = [](std::array<std::string, 7> days) { return RowData{"c1", "Acme", "Dev", "", std::move(days)}; };
   const std::map<std::string, WeekRows> want = {
@@ -152,13 +152,13 @@ TEST_F(BackupsTest, RestoreMovesWeeksToTheConfiguredFirstDay) {
       {"2024-03-17", {acme({"1h 30m", " ", "", "", "", "", ""})}},
       {"someday", {acme({"3", "", "", "", "", "", ""})}},
   };
-  EXPECT_EQ(ledger_.records.weeks, want);
-  EXPECT_EQ(Ledger::load(clock_).records.weeks, want) << "moved in the same save";
+  EXPECT_EQ(store_.data.weeks, want);
+  EXPECT_EQ(Ledger::load(clock_).data.weeks, want) << "moved in the same save";
 }
 
 TEST_F(BackupsTest, FailedRestoreChangesNothing) {
-  ledger_.records = sample();
-  ASSERT_TRUE(ledger_.save().ok());
+  store_.data = sample();
+  ASSERT_TRUE(store_.save().ok());
   const std::string before = lt::read_bytes(home_.data_file());
 
   const fs::path folder = temp_.path() / "a-folder";
@@ -187,10 +187,10 @@ TEST_F(BackupsTest, FailedRestoreChangesNothing) {
   };
   for (const auto& [path, message] : cases) {
     SCOPED_TRACE(path);
-    auto failed = restore_data_backup(ledger_, path);
+    auto failed = restore_data_backup(store_, path);
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().substr(0, message.size()), message) << failed.error();
-    EXPECT_EQ(ledger_.records, sample());
+    EXPECT_EQ(store_.data, sample());
     EXPECT_EQ(lt::read_bytes(home_.data_file()), before);
   }
 }
@@ -199,10 +199,10 @@ TEST_F(BackupsTest, RestoreWhoseSaveFailsKeepsTheBackupInMemory) {
   const fs::path backup = temp_.path() / "backup.json";
   lt::write_bytes(backup, lt::golden("small-store.json"));
   fs::create_directories(home_.tmp_file());
-  auto failed = restore_data_backup(ledger_, backup.string());
+  auto failed = restore_data_backup(store_, backup.string());
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
-  EXPECT_EQ(ledger_.records, sample());
+  EXPECT_EQ(store_.data, sample());
   EXPECT_FALSE(fs::exists(home_.data_file()));
 }
 

@@ -33,18 +33,18 @@ TEST(BillingModel, NormalisesToTheThreeModels) {
   for (const auto& [in, want] : cases) EXPECT_EQ(normalize_billing_model(in), want) << in;
 }
 
-// A ledger in a private data folder, with its file already saved once.
+// A store in a private data folder, with its file already saved once.
 class ClientsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ledger_ = Ledger::load(clock_);
-    ASSERT_TRUE(ledger_.save().ok());
+    store_ = Ledger::load(clock_);
+    ASSERT_TRUE(store_.save().ok());
   }
   std::string file_bytes() const { return ledger_testing::read_bytes(home_.data_file()); }
 
   ledger_testing::DataHome home_;
   FixedClock clock_{kNow};
-  Ledger ledger_;
+  Ledger store_;
 };
 
 Client hourly(std::string id, std::string name) {
@@ -148,25 +148,25 @@ TEST_F(ClientsTest, SaveCleansEveryField) {
     Client want = hourly("c1", "");
     c.want(want);
 
-    auto saved = save_client(ledger_, input, clock_);
+    auto saved = save_client(store_, input, clock_);
     ASSERT_TRUE(saved.ok()) << saved.error();
     EXPECT_EQ(*saved, want);
-    ASSERT_EQ(get_clients(ledger_).size(), 1u);
-    EXPECT_EQ(get_clients(ledger_)[0], want);
+    ASSERT_EQ(get_clients(store_).size(), 1u);
+    EXPECT_EQ(get_clients(store_)[0], want);
   }
 }
 
 TEST_F(ClientsTest, NegativeZeroIsStoredAsZero) {
   Client c = hourly("c1", "Acme");
   c.hourlyRate = -0.0;
-  ASSERT_TRUE(save_client(ledger_, c, clock_).ok());
-  EXPECT_FALSE(std::signbit(get_clients(ledger_)[0].hourlyRate));
+  ASSERT_TRUE(save_client(store_, c, clock_).ok());
+  EXPECT_FALSE(std::signbit(get_clients(store_)[0].hourlyRate));
   EXPECT_NE(file_bytes().find("\"hourlyRate\": 0.0,"), std::string::npos);
 }
 
 TEST_F(ClientsTest, RetainerWithoutFeeIsRefusedAndChangesNothing) {
-  ASSERT_TRUE(save_client(ledger_, hourly("c1", "Acme"), clock_).ok());
-  const auto clients_before = get_clients(ledger_);
+  ASSERT_TRUE(save_client(store_, hourly("c1", "Acme"), clock_).ok());
+  const auto clients_before = get_clients(store_);
   const std::string file_before = file_bytes();
   for (double fee : {0.0, 1e-17, 2.220446049250313e-16, -5.0}) {
     for (const char* model : {"retainerFlat", "retainer_plus_overage"}) {
@@ -174,10 +174,10 @@ TEST_F(ClientsTest, RetainerWithoutFeeIsRefusedAndChangesNothing) {
       Client c = hourly("c1", "Renamed");
       c.billingModel = model;
       c.retainerFee = fee;
-      auto refused = save_client(ledger_, c, clock_);
+      auto refused = save_client(store_, c, clock_);
       ASSERT_FALSE(refused.ok());
       EXPECT_EQ(refused.error(), "Monthly retainer fee is required for retainer billing models");
-      EXPECT_EQ(get_clients(ledger_), clients_before);
+      EXPECT_EQ(get_clients(store_), clients_before);
       EXPECT_EQ(file_bytes(), file_before);
     }
   }
@@ -186,46 +186,46 @@ TEST_F(ClientsTest, RetainerWithoutFeeIsRefusedAndChangesNothing) {
 TEST_F(ClientsTest, NumberThatIsNotFiniteIsRefused) {
   Client c = hourly("c1", "Acme");
   c.retainerHours = std::numeric_limits<double>::infinity();
-  auto refused = save_client(ledger_, c, clock_);
+  auto refused = save_client(store_, c, clock_);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error(), "retainerHours must be a finite number");
-  EXPECT_TRUE(get_clients(ledger_).empty());
+  EXPECT_TRUE(get_clients(store_).empty());
 }
 
 TEST_F(ClientsTest, BlankIdsGetNewIdsThatNeverReplaceAClient) {
-  auto first = save_client(ledger_, hourly("", "A"), clock_);
-  auto second = save_client(ledger_, hourly("   ", "B"), clock_);  // same millisecond
+  auto first = save_client(store_, hourly("", "A"), clock_);
+  auto second = save_client(store_, hourly("   ", "B"), clock_);  // same millisecond
   ASSERT_TRUE(first.ok() && second.ok());
   EXPECT_EQ(first->id, "client-1710152100000");
   EXPECT_EQ(second->id, "client-1710152100001");
 
   // The clock set back onto an id in use.
   clock_.set(kNow - 1ms);
-  ASSERT_TRUE(save_client(ledger_, hourly("client-1710152100002", "C"), clock_).ok());
-  auto fourth = save_client(ledger_, hourly("", "D"), clock_);
+  ASSERT_TRUE(save_client(store_, hourly("client-1710152100002", "C"), clock_).ok());
+  auto fourth = save_client(store_, hourly("", "D"), clock_);
   ASSERT_TRUE(fourth.ok());
   EXPECT_EQ(fourth->id, "client-1710152099999");
   clock_.set(kNow + 1ms);
-  auto fifth = save_client(ledger_, hourly("", "E"), clock_);
+  auto fifth = save_client(store_, hourly("", "E"), clock_);
   ASSERT_TRUE(fifth.ok());
   EXPECT_EQ(fifth->id, "client-1710152100003");
 
   clock_.set(std::chrono::sys_days(std::chrono::year{1969} / 7 / 20));
-  auto before_1970 = save_client(ledger_, hourly("", "F"), clock_);
+  auto before_1970 = save_client(store_, hourly("", "F"), clock_);
   ASSERT_TRUE(before_1970.ok());
   EXPECT_EQ(before_1970->id, "client-0");
 
   std::vector<std::string> names;
-  for (const Client& c : get_clients(ledger_)) names.push_back(c.name);
+  for (const Client& c : get_clients(store_)) names.push_back(c.name);
   EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C", "D", "E", "F"}));
-  EXPECT_EQ(get_clients(Ledger::load(clock_)), get_clients(ledger_));
+  EXPECT_EQ(get_clients(Ledger::load(clock_)), get_clients(store_));
 }
 
 TEST_F(ClientsTest, IdsAreComparedByteForByte) {
-  ledger_.records.clients = {hourly("c1", "plain"), hourly(" c1 ", "spaced"), hourly("C1", "upper")};
-  ASSERT_TRUE(save_client(ledger_, hourly(" c1 ", "replaced"), clock_).ok());
+  store_.data.clients = {hourly("c1", "plain"), hourly(" c1 ", "spaced"), hourly("C1", "upper")};
+  ASSERT_TRUE(save_client(store_, hourly(" c1 ", "replaced"), clock_).ok());
   std::vector<std::string> ids, names;
-  for (const Client& c : get_clients(ledger_)) {
+  for (const Client& c : get_clients(store_)) {
     ids.push_back(c.id);
     names.push_back(c.name);
   }
@@ -234,26 +234,26 @@ TEST_F(ClientsTest, IdsAreComparedByteForByte) {
 }
 
 TEST_F(ClientsTest, RepeatedIdFromElsewhereSaveReplacesTheFirstDeleteRemovesAll) {
-  ledger_.records.clients = {hourly("c1", "first"), hourly("c2", "other"), hourly("c1", "second")};
-  ASSERT_TRUE(save_client(ledger_, hourly("c1", "new"), clock_).ok());
-  ASSERT_EQ(get_clients(ledger_).size(), 3u);
-  EXPECT_EQ(get_clients(ledger_)[0].name, "new");
-  EXPECT_EQ(get_clients(ledger_)[2].name, "second");
+  store_.data.clients = {hourly("c1", "first"), hourly("c2", "other"), hourly("c1", "second")};
+  ASSERT_TRUE(save_client(store_, hourly("c1", "new"), clock_).ok());
+  ASSERT_EQ(get_clients(store_).size(), 3u);
+  EXPECT_EQ(get_clients(store_)[0].name, "new");
+  EXPECT_EQ(get_clients(store_)[2].name, "second");
 
-  ASSERT_TRUE(delete_client(ledger_, "c1").ok());
-  ASSERT_EQ(get_clients(ledger_).size(), 1u);
-  EXPECT_EQ(get_clients(ledger_)[0].id, "c2");
-  EXPECT_EQ(get_clients(Ledger::load(clock_)), get_clients(ledger_));
+  ASSERT_TRUE(delete_client(store_, "c1").ok());
+  ASSERT_EQ(get_clients(store_).size(), 1u);
+  EXPECT_EQ(get_clients(store_)[0].id, "c2");
+  EXPECT_EQ(get_clients(Ledger::load(clock_)), get_clients(store_));
 }
 
 TEST_F(ClientsTest, FailedSaveReturnsTheOsTextAndKeepsTheClientInMemory) {
   fs::create_directories(home_.tmp_file());
-  auto failed = save_client(ledger_, hourly("c1", "Acme"), clock_);
+  auto failed = save_client(store_, hourly("c1", "Acme"), clock_);
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
-  ASSERT_EQ(get_clients(ledger_).size(), 1u);
+  ASSERT_EQ(get_clients(store_).size(), 1u);
   fs::remove(home_.tmp_file());
-  ASSERT_TRUE(ledger_.save().ok());
+  ASSERT_TRUE(store_.save().ok());
   EXPECT_EQ(get_clients(Ledger::load(clock_)).size(), 1u);
 }
 
@@ -292,28 +292,28 @@ TEST_F(ClientsTest, DeleteRefusesWhileRowsNameTheClient) {
   };
   for (const DeleteCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ledger_.records.clients = {hourly("c1", "Acme"), hourly("c2", "Beta")};
-    ledger_.records.weeks = c.weeks;
-    ASSERT_TRUE(ledger_.save().ok());
+    store_.data.clients = {hourly("c1", "Acme"), hourly("c2", "Beta")};
+    store_.data.weeks = c.weeks;
+    ASSERT_TRUE(store_.save().ok());
     const std::string before = file_bytes();
-    auto result = delete_client(ledger_, c.id);
+    auto result = delete_client(store_, c.id);
     if (c.error.empty()) {
       ASSERT_TRUE(result.ok()) << result.error();
-      EXPECT_EQ(get_clients(ledger_).size(), 1u);
-      EXPECT_EQ(get_clients(Ledger::load(clock_)), get_clients(ledger_));
+      EXPECT_EQ(get_clients(store_).size(), 1u);
+      EXPECT_EQ(get_clients(Ledger::load(clock_)), get_clients(store_));
     } else {
       ASSERT_FALSE(result.ok());
       EXPECT_EQ(result.error(), c.error);
-      EXPECT_EQ(get_clients(ledger_).size(), 2u);
+      EXPECT_EQ(get_clients(store_).size(), 2u);
       EXPECT_EQ(file_bytes(), before);
     }
   }
 }
 
 TEST_F(ClientsTest, DeletingAnUnknownIdStillSaves) {
-  ledger_.records.clients = {hourly("c1", "Acme")};
-  ASSERT_TRUE(delete_client(ledger_, "nobody").ok());
-  EXPECT_EQ(get_clients(ledger_).size(), 1u);
+  store_.data.clients = {hourly("c1", "Acme")};
+  ASSERT_TRUE(delete_client(store_, "nobody").ok());
+  EXPECT_EQ(get_clients(store_).size(), 1u);
   EXPECT_EQ(get_clients(Ledger::load(clock_)).size(), 1u);
 }
 

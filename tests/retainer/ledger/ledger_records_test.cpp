@@ -102,7 +102,7 @@ TEST(StoreDataJson, FindsTheNumberThatWouldMakeTheFileUnreadable) {
 }
 
 // The saved file holds the bytes of data_file_text, also for a ledger much larger than one
-// piece of the writer; records that would write a number that is not finite leave the file as
+// piece of the writer; a store that would write a number that is not finite leaves the file as
 // it was.
 TEST(StoreDataJson, TheSavedFileHoldsTheDataFileText) {
   const std::string path = ::testing::TempDir() + "tallyvane-store-data-test.json";
@@ -147,7 +147,7 @@ LedgerRecords long_ledger() {
   return data;
 }
 
-// What a writer makes of the records in one go, element after element.
+// What a writer makes of the store in one go, element after element.
 std::string text_in_one_go(const LedgerRecords& data) {
   json::Writer w(true);
   w.begin_object();

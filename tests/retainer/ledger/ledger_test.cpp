@@ -45,10 +45,10 @@ TEST(DataStoreFile, DataFolderFollowsTheLocalDataFolder) {
 TEST(DataStoreFile, MissingFileGivesTheEmptyStoreAndWritesNothing) {
   ledger_testing::DataHome home;
   FixedClock clock(kNow);
-  Ledger ledger = Ledger::load(clock);
-  EXPECT_EQ(ledger.path, home.data_file().string());
-  EXPECT_EQ(ledger.records, LedgerRecords{});
-  EXPECT_FALSE(ledger.load_problem);
+  Ledger store = Ledger::load(clock);
+  EXPECT_EQ(store.path, home.data_file().string());
+  EXPECT_EQ(store.data, LedgerRecords{});
+  EXPECT_FALSE(store.load_problem);
   EXPECT_TRUE(fs::is_directory(home.folder()));
   EXPECT_FALSE(fs::exists(home.data_file()));
 }
@@ -56,19 +56,19 @@ TEST(DataStoreFile, MissingFileGivesTheEmptyStoreAndWritesNothing) {
 TEST(DataStoreFile, SaveWritesTheExactBytesAndLeavesNoTemporaryFile) {
   ledger_testing::DataHome home;
   FixedClock clock(kNow);
-  Ledger ledger = Ledger::load(clock);
-  ASSERT_TRUE(ledger.save().ok());
+  Ledger store = Ledger::load(clock);
+  ASSERT_TRUE(store.save().ok());
   EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), ledger_testing::golden("empty-store.json"));
   EXPECT_FALSE(fs::exists(home.tmp_file()));
 
   auto small = json::parse_text<LedgerRecords>(ledger_testing::golden("small-store.json"));
   ASSERT_TRUE(small.ok()) << small.error();
-  ledger.records = *small;
+  store.data = *small;
   fs::remove_all(home.folder());  // a save recreates a folder removed meanwhile
-  ASSERT_TRUE(ledger.save().ok());
+  ASSERT_TRUE(store.save().ok());
   EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), ledger_testing::golden("small-store.json"));
   EXPECT_FALSE(fs::exists(home.tmp_file()));
-  EXPECT_EQ(Ledger::load(clock).records, *small);
+  EXPECT_EQ(Ledger::load(clock).data, *small);
 }
 
 TEST(DataStoreFile, UnknownTopLevelKeyLoadsAndIsGoneAfterTheNextSave) {
@@ -76,10 +76,10 @@ TEST(DataStoreFile, UnknownTopLevelKeyLoadsAndIsGoneAfterTheNextSave) {
   fs::create_directories(home.folder());
   ledger_testing::write_bytes(home.data_file(), R"({"clients":[{"id":"c1"}],"theme":{"dark":true}})");
   FixedClock clock(kNow);
-  Ledger ledger = Ledger::load(clock);
-  EXPECT_FALSE(ledger.load_problem);
-  ASSERT_EQ(get_clients(ledger).size(), 1u);
-  ASSERT_TRUE(ledger.save().ok());
+  Ledger store = Ledger::load(clock);
+  EXPECT_FALSE(store.load_problem);
+  ASSERT_EQ(get_clients(store).size(), 1u);
+  ASSERT_TRUE(store.save().ok());
   EXPECT_EQ(ledger_testing::read_bytes(home.data_file()).find("theme"), std::string::npos);
   EXPECT_TRUE(aside_copies(home.folder()).empty());
 }
@@ -87,21 +87,21 @@ TEST(DataStoreFile, UnknownTopLevelKeyLoadsAndIsGoneAfterTheNextSave) {
 TEST(DataStoreFile, FailedSaveKeepsTheOldFileAndTheChangeInMemory) {
   ledger_testing::DataHome home;
   FixedClock clock(kNow);
-  Ledger ledger = Ledger::load(clock);
-  ASSERT_TRUE(ledger.save().ok());
+  Ledger store = Ledger::load(clock);
+  ASSERT_TRUE(store.save().ok());
   const std::string before = ledger_testing::read_bytes(home.data_file());
 
   // A folder where the temporary file goes makes the write fail, even for root.
   fs::create_directories(home.tmp_file());
-  ledger.records.clients.push_back(Client{.id = "c1", .name = "Acme"});
-  auto failed = ledger.save();
+  store.data.clients.push_back(Client{.id = "c1", .name = "Acme"});
+  auto failed = store.save();
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
   EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), before);
 
   fs::remove(home.tmp_file());
-  ledger.records.clients.push_back(Client{.id = "c2", .name = "Beta"});
-  ASSERT_TRUE(ledger.save().ok());
+  store.data.clients.push_back(Client{.id = "c2", .name = "Beta"});
+  ASSERT_TRUE(store.save().ok());
   const Ledger reloaded = Ledger::load(clock);
   ASSERT_EQ(get_clients(reloaded).size(), 2u);
   EXPECT_EQ(get_clients(reloaded)[0].name, "Acme");
@@ -110,11 +110,11 @@ TEST(DataStoreFile, FailedSaveKeepsTheOldFileAndTheChangeInMemory) {
 TEST(DataStoreFile, NumberThatIsNotFiniteIsNeverWritten) {
   ledger_testing::DataHome home;
   FixedClock clock(kNow);
-  Ledger ledger = Ledger::load(clock);
-  ASSERT_TRUE(ledger.save().ok());
-  ledger.records.invoices.push_back(InvoiceRecord{.clientId = "c1", .month = "2024-03-01"});
-  ledger.records.invoices[0].amountDue = std::numeric_limits<double>::infinity();
-  auto failed = ledger.save();
+  Ledger store = Ledger::load(clock);
+  ASSERT_TRUE(store.save().ok());
+  store.data.invoices.push_back(InvoiceRecord{.clientId = "c1", .month = "2024-03-01"});
+  store.data.invoices[0].amountDue = std::numeric_limits<double>::infinity();
+  auto failed = store.save();
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error(), "Cannot write the ledger: invoice c1 2024-03-01 amountDue is not a finite number");
   EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), ledger_testing::golden("empty-store.json"));
@@ -133,11 +133,11 @@ TEST(DataStoreFile, UnusableFileIsSetAsideOnceByTheFirstSave) {
     ledger_testing::write_bytes(home.data_file(), bytes);
     FixedClock clock(kNow);
 
-    Ledger ledger = Ledger::load(clock);
-    EXPECT_EQ(ledger.records, LedgerRecords{});
-    ASSERT_TRUE(ledger.load_problem);
-    EXPECT_NE(ledger.load_problem->find("tallyvane_data.json.unreadable-20240311-101500"), std::string::npos)
-        << *ledger.load_problem;
+    Ledger store = Ledger::load(clock);
+    EXPECT_EQ(store.data, LedgerRecords{});
+    ASSERT_TRUE(store.load_problem);
+    EXPECT_NE(store.load_problem->find("tallyvane_data.json.unreadable-20240311-101500"), std::string::npos)
+        << *store.load_problem;
 
     // Launches that save nothing (a second launch hands over to the running window) leave the
     // file exactly where it is, with no copy beside it.
@@ -147,9 +147,9 @@ TEST(DataStoreFile, UnusableFileIsSetAsideOnceByTheFirstSave) {
     EXPECT_TRUE(aside_copies(home.folder()).empty());
     EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), bytes);
 
-    ledger.records.clients.push_back(Client{.id = "c1"});
-    ASSERT_TRUE(ledger.save().ok());
-    ASSERT_TRUE(ledger.save().ok());
+    store.data.clients.push_back(Client{.id = "c1"});
+    ASSERT_TRUE(store.save().ok());
+    ASSERT_TRUE(store.save().ok());
     const auto copies = aside_copies(home.folder());
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].filename(), "tallyvane_data.json.unreadable-20240311-101500");
@@ -164,14 +164,14 @@ TEST(DataStoreFile, AHugeFileIsRefusedWithItsSizeAndSetAsideWithoutACopy) {
   const std::uintmax_t size = testing::make_sparse_file(home.data_file());
   ASSERT_NE(size, 0u) << "the file system makes no sparse file";
   FixedClock clock(kNow);
-  Ledger ledger = Ledger::load(clock);
-  ASSERT_TRUE(ledger.load_problem);
-  EXPECT_NE(ledger.load_problem->find(home.data_file().string() + " is too large to read (" + size_text(size) +
+  Ledger store = Ledger::load(clock);
+  ASSERT_TRUE(store.load_problem);
+  EXPECT_NE(store.load_problem->find(home.data_file().string() + " is too large to read (" + size_text(size) +
                                      ", more than 256 MiB)"),
             std::string::npos)
-      << *ledger.load_problem;
-  EXPECT_EQ(ledger.load_problem->find("std::"), std::string::npos) << *ledger.load_problem;
-  ASSERT_TRUE(ledger.save().ok());
+      << *store.load_problem;
+  EXPECT_EQ(store.load_problem->find("std::"), std::string::npos) << *store.load_problem;
+  ASSERT_TRUE(store.save().ok());
   const auto copies = aside_copies(home.folder());
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_EQ(fs::file_size(copies[0]), size);
@@ -186,10 +186,10 @@ TEST(DataStoreFile, ALinkedDataFileIsSavedThroughTheLink) {
   ledger_testing::write_bytes(target, ledger_testing::golden("empty-store.json"));
   fs::create_symlink(target, home.data_file());
   FixedClock clock(kNow);
-  Ledger ledger = Ledger::load(clock);
-  EXPECT_FALSE(ledger.load_problem);
-  ledger.records.clients.push_back(Client{.id = "c1", .name = "Acme"});
-  ASSERT_TRUE(ledger.save().ok());
+  Ledger store = Ledger::load(clock);
+  EXPECT_FALSE(store.load_problem);
+  store.data.clients.push_back(Client{.id = "c1", .name = "Acme"});
+  ASSERT_TRUE(store.save().ok());
   EXPECT_TRUE(fs::is_symlink(home.data_file()));
   EXPECT_EQ(fs::read_symlink(home.data_file()), target);
   EXPECT_EQ(get_clients(Ledger::load(clock)).size(), 1u);
@@ -213,15 +213,15 @@ TEST(DataStoreFile, ALinkToNothingIsNamedAndNeverReplaced) {
   const fs::path target = drive.path() / "unmounted" / "ledger.json";
   fs::create_symlink(target, home.data_file());
   FixedClock clock(kNow);
-  Ledger ledger = Ledger::load(clock);
-  EXPECT_EQ(ledger.records, LedgerRecords{});
-  ASSERT_TRUE(ledger.load_problem);
-  EXPECT_NE(ledger.load_problem->find(target.string()), std::string::npos) << *ledger.load_problem;
+  Ledger store = Ledger::load(clock);
+  EXPECT_EQ(store.data, LedgerRecords{});
+  ASSERT_TRUE(store.load_problem);
+  EXPECT_NE(store.load_problem->find(target.string()), std::string::npos) << *store.load_problem;
 
   // Not even once the target's folder is back: the ledger in memory is not the one it holds.
   fs::create_directories(target.parent_path());
-  ledger.records.clients.push_back(Client{.id = "c1"});
-  auto failed = ledger.save();
+  store.data.clients.push_back(Client{.id = "c1"});
+  auto failed = store.save();
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find(target.string()), std::string::npos) << failed.error();
   EXPECT_TRUE(fs::is_symlink(home.data_file()));
@@ -234,10 +234,10 @@ TEST(DataStoreFile, AFileInTheDataFolderPlaceIsNamedAtLoadAndInEverySave) {
   fs::create_directories(home.share());
   ledger_testing::write_bytes(home.folder(), "not a folder");
   FixedClock clock(kNow);
-  Ledger ledger = Ledger::load(clock);
-  ASSERT_TRUE(ledger.load_problem);
-  EXPECT_NE(ledger.load_problem->find(home.folder().string()), std::string::npos) << *ledger.load_problem;
-  auto failed = ledger.save();
+  Ledger store = Ledger::load(clock);
+  ASSERT_TRUE(store.load_problem);
+  EXPECT_NE(store.load_problem->find(home.folder().string()), std::string::npos) << *store.load_problem;
+  auto failed = store.save();
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error(), "Cannot create the data folder " + home.folder().string() + ": File exists (os error 17)");
   EXPECT_EQ(ledger_testing::read_bytes(home.folder()), "not a folder");
@@ -247,15 +247,15 @@ TEST(DataStoreFile, UnusableEntryThatCannotBeCopiedBlocksEverySave) {
   ledger_testing::DataHome home;
   fs::create_directories(home.data_file() / "inside");
   FixedClock clock(kNow);
-  Ledger ledger = Ledger::load(clock);
-  EXPECT_EQ(ledger.records, LedgerRecords{});
-  ASSERT_TRUE(ledger.load_problem);
-  ASSERT_TRUE(ledger.save_blocked);
+  Ledger store = Ledger::load(clock);
+  EXPECT_EQ(store.data, LedgerRecords{});
+  ASSERT_TRUE(store.load_problem);
+  ASSERT_TRUE(store.save_blocked);
 
-  ledger.records.clients.push_back(Client{.id = "c1"});
-  auto failed = ledger.save();
+  store.data.clients.push_back(Client{.id = "c1"});
+  auto failed = store.save();
   ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.error(), *ledger.save_blocked);
+  EXPECT_EQ(failed.error(), *store.save_blocked);
   EXPECT_NE(failed.error().find("will not save over it"), std::string::npos) << failed.error();
   EXPECT_TRUE(fs::is_directory(home.data_file() / "inside"));
 }

@@ -1,4 +1,4 @@
-// The data file under sudden death: a child process saves the real ledger in a loop and is
+// The data file under sudden death: a child process saves the real store in a loop and is
 // killed with SIGKILL at random moments; after every kill the file must read, and hold either
 // the last save the child reported done or the one it was making, never an older or a partial
 // ledger.
@@ -50,11 +50,11 @@ TEST(SaveUnderKill, TheDataFileAlwaysHoldsTheLastSaveOrTheOneInFlight) {
 
   const auto save_forever = [&](std::uint64_t next, int ack) {
     const FixedClock clock(TimePoint{});
-    Ledger ledger = Ledger::load_file(path, clock);
-    if (ledger.load_problem) ::_exit(3);
+    Ledger store = Ledger::load_file(path, clock);
+    if (store.load_problem) ::_exit(3);
     for (std::uint64_t n = next;; ++n) {
-      ledger.records.clients.at(0).name = counter_name(n);
-      if (!ledger.save()) ::_exit(4);
+      store.data.clients.at(0).name = counter_name(n);
+      if (!store.save()) ::_exit(4);
       kill_testing::acknowledge(ack, n);
     }
   };

@@ -28,18 +28,18 @@ using Weeks = std::map<std::string, WeekRows>;
 
 class WeekStartTest : public ::testing::Test {
  protected:
-  void SetUp() override { ledger_ = Ledger::load(clock_); }
+  void SetUp() override { store_ = Ledger::load(clock_); }
   Weeks migrate(Weeks weeks, std::uint8_t first_day) {
-    ledger_.records.weeks = std::move(weeks);
-    auto st = migrate_week_start(ledger_, first_day);
+    store_.data.weeks = std::move(weeks);
+    auto st = migrate_week_start(store_, first_day);
     EXPECT_TRUE(st.ok()) << st.error();
-    EXPECT_EQ(Ledger::load(clock_).records.weeks, ledger_.records.weeks);
-    return ledger_.records.weeks;
+    EXPECT_EQ(Ledger::load(clock_).data.weeks, store_.data.weeks);
+    return store_.data.weeks;
   }
 
   ledger_testing::DataHome home_;
   FixedClock clock_{kNow};
-  Ledger ledger_;
+  Ledger store_;
 };
 
 TEST(MergedText, WritesTheSumAsHoursAndMinutes) {
@@ -158,11 +158,11 @@ TEST_F(WeekStartTest, MigratingTwiceToTheSameDayChangesNothingTheSecondTime) {
 
 TEST_F(WeekStartTest, FailedSaveReturnsTheOsTextWithTheWeeksMoved) {
   fs::create_directories(home_.tmp_file());
-  ledger_.records.weeks = {{"2024-03-11", {row("c1", "A", "", "", {"2", "", "", "", "", "", ""})}}};
-  auto failed = migrate_week_start(ledger_, kSunday);
+  store_.data.weeks = {{"2024-03-11", {row("c1", "A", "", "", {"2", "", "", "", "", "", ""})}}};
+  auto failed = migrate_week_start(store_, kSunday);
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
-  EXPECT_EQ(ledger_.records.weeks, (Weeks{{"2024-03-10", {row("c1", "A", "", "", {"", "2", "", "", "", "", ""})}}}));
+  EXPECT_EQ(store_.data.weeks, (Weeks{{"2024-03-10", {row("c1", "A", "", "", {"", "2", "", "", "", "", ""})}}}));
 }
 
 }  // namespace

@@ -24,21 +24,21 @@ RowData row(std::string id, std::string name, std::string project = "", std::str
 class WeeksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ledger_ = Ledger::load(clock_);
-    ASSERT_TRUE(ledger_.save().ok());
+    store_ = Ledger::load(clock_);
+    ASSERT_TRUE(store_.save().ok());
   }
   std::string file_bytes() const { return ledger_testing::read_bytes(home_.data_file()); }
   WeekRows stored(const std::string& key) const { return get_week(Ledger::load(clock_), key); }
 
   ledger_testing::DataHome home_;
   FixedClock clock_{kNow};
-  Ledger ledger_;
+  Ledger store_;
 };
 
 TEST_F(WeeksTest, GetWeekOfAnUnknownKeyIsEmptyAndAddsNothing) {
-  EXPECT_TRUE(get_week(ledger_, "2024-03-11").empty());
-  EXPECT_TRUE(get_week(ledger_, "not a date").empty());
-  EXPECT_TRUE(ledger_.records.weeks.empty());
+  EXPECT_TRUE(get_week(store_, "2024-03-11").empty());
+  EXPECT_TRUE(get_week(store_, "not a date").empty());
+  EXPECT_TRUE(store_.data.weeks.empty());
 }
 
 TEST_F(WeeksTest, SetWeekKeepsRowsThatNameAClientAndTrimsTheirTexts) {
@@ -49,34 +49,34 @@ TEST_F(WeeksTest, SetWeekKeepsRowsThatNameAClientAndTrimsTheirTexts) {
       row(" ", ""),
       row("", "\u00A0Beta\u3000"),
   };
-  ASSERT_TRUE(set_week(ledger_, "2024-03-11", sent).ok());
+  ASSERT_TRUE(set_week(store_, "2024-03-11", sent).ok());
   const WeekRows want = {
       row("c1", ""),
       row("", "Acme", "Site", "note", {"  2h ", "", "", "", "", "", " "}),
       row(" ", ""),
       row("", "Beta"),
   };
-  EXPECT_EQ(get_week(ledger_, "2024-03-11"), want);
+  EXPECT_EQ(get_week(store_, "2024-03-11"), want);
   EXPECT_EQ(stored("2024-03-11"), want);
 
   // The whole list is replaced; an empty list is stored as one.
-  ASSERT_TRUE(set_week(ledger_, "2024-03-11", {}).ok());
-  ASSERT_EQ(ledger_.records.weeks.count("2024-03-11"), 1u);
-  EXPECT_TRUE(get_week(ledger_, "2024-03-11").empty());
+  ASSERT_TRUE(set_week(store_, "2024-03-11", {}).ok());
+  ASSERT_EQ(store_.data.weeks.count("2024-03-11"), 1u);
+  EXPECT_TRUE(get_week(store_, "2024-03-11").empty());
   EXPECT_NE(file_bytes().find("\"2024-03-11\": []"), std::string::npos) << file_bytes();
 }
 
 TEST_F(WeeksTest, SetWeekTakesAnyKeyAsItIs) {
-  ASSERT_TRUE(set_week(ledger_, " week one ", {row("c1", "A")}).ok());
+  ASSERT_TRUE(set_week(store_, " week one ", {row("c1", "A")}).ok());
   EXPECT_EQ(stored(" week one ").size(), 1u);
 }
 
 TEST_F(WeeksTest, FailedSaveKeepsTheWeekInMemory) {
   fs::create_directories(home_.tmp_file());
-  auto failed = set_week(ledger_, "2024-03-11", {row("c1", "A")});
+  auto failed = set_week(store_, "2024-03-11", {row("c1", "A")});
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
-  EXPECT_EQ(get_week(ledger_, "2024-03-11").size(), 1u);
+  EXPECT_EQ(get_week(store_, "2024-03-11").size(), 1u);
   EXPECT_EQ(file_bytes(), ledger_testing::golden("empty-store.json"));
 }
 
@@ -89,9 +89,9 @@ TEST_F(WeeksTest, CopyReadsTheWeekSevenDaysEarlier) {
   };
   for (const auto& [key, previous] : cases) {
     SCOPED_TRACE(key);
-    ledger_.records.weeks.clear();
-    ledger_.records.weeks[previous] = {row("c1", "Acme", "Site")};
-    auto copied = copy_last_week(ledger_, key);
+    store_.data.weeks.clear();
+    store_.data.weeks[previous] = {row("c1", "Acme", "Site")};
+    auto copied = copy_last_week(store_, key);
     ASSERT_TRUE(copied.ok()) << copied.error();
     EXPECT_EQ(*copied, (WeekRows{row("c1", "Acme", "Site")}));
     EXPECT_EQ(stored(key), *copied);
@@ -99,7 +99,7 @@ TEST_F(WeeksTest, CopyReadsTheWeekSevenDaysEarlier) {
 }
 
 TEST_F(WeeksTest, CopyAddsOnlyTheClientRowsTheWeekLacks) {
-  ledger_.records.weeks["2024-03-04"] = {
+  store_.data.weeks["2024-03-04"] = {
       row("c1", "Acme", "Site", "last week's note", {"8", "", "", "", "", "", ""}),
       row("c2", "Beta", "Web", "n", {"1", "2", "", "", "", "", ""}),
       row("c3", "X", "Y"),
@@ -108,9 +108,9 @@ TEST_F(WeeksTest, CopyAddsOnlyTheClientRowsTheWeekLacks) {
       row("c1", "Acme:Site", ""),
   };
   const RowData current = row("c1", "Acme", "Site", "this week", {"", "3", "", "", "", "", ""});
-  ledger_.records.weeks["2024-03-11"] = {current};
+  store_.data.weeks["2024-03-11"] = {current};
 
-  auto copied = copy_last_week(ledger_, "2024-03-11");
+  auto copied = copy_last_week(store_, "2024-03-11");
   ASSERT_TRUE(copied.ok()) << copied.error();
   const WeekRows want = {
       current,           row("c2", "Beta", "Web"), row("c3", "X", "Y"), row("c3", "X", "Y"),
@@ -121,24 +121,24 @@ TEST_F(WeeksTest, CopyAddsOnlyTheClientRowsTheWeekLacks) {
 }
 
 TEST_F(WeeksTest, CopyWithoutAPreviousWeekStillStoresTheWeek) {
-  auto copied = copy_last_week(ledger_, "2024-03-11");
+  auto copied = copy_last_week(store_, "2024-03-11");
   ASSERT_TRUE(copied.ok()) << copied.error();
   EXPECT_TRUE(copied->empty());
-  ASSERT_EQ(Ledger::load(clock_).records.weeks.count("2024-03-11"), 1u);
+  ASSERT_EQ(Ledger::load(clock_).data.weeks.count("2024-03-11"), 1u);
 }
 
 TEST_F(WeeksTest, CopyAnswersTheRowsAsBuiltBeforeTheyAreCleaned) {
   // Only a data file written elsewhere can hold a row that a save would drop.
-  ledger_.records.weeks["2024-03-11"] = {row("", " "), row("c1", " Acme ")};
-  auto copied = copy_last_week(ledger_, "2024-03-11");
+  store_.data.weeks["2024-03-11"] = {row("", " "), row("c1", " Acme ")};
+  auto copied = copy_last_week(store_, "2024-03-11");
   ASSERT_TRUE(copied.ok()) << copied.error();
   EXPECT_EQ(*copied, (WeekRows{row("", " "), row("c1", " Acme ")}));
-  EXPECT_EQ(get_week(ledger_, "2024-03-11"), (WeekRows{row("c1", "Acme")}));
+  EXPECT_EQ(get_week(store_, "2024-03-11"), (WeekRows{row("c1", "Acme")}));
 }
 
 TEST_F(WeeksTest, CopyOfAKeyThatIsNoDateChangesNothing) {
-  ledger_.records.weeks["2024-03-04"] = {row("c1", "Acme")};
-  ASSERT_TRUE(ledger_.save().ok());
+  store_.data.weeks["2024-03-04"] = {row("c1", "Acme")};
+  ASSERT_TRUE(store_.save().ok());
   const std::string before = file_bytes();
   const auto mtime = fs::last_write_time(home_.data_file());
   const std::pair<const char*, const char*> cases[] = {
@@ -157,10 +157,10 @@ TEST_F(WeeksTest, CopyOfAKeyThatIsNoDateChangesNothing) {
   };
   for (const auto& [key, error] : cases) {
     SCOPED_TRACE(key);
-    auto copied = copy_last_week(ledger_, key);
+    auto copied = copy_last_week(store_, key);
     ASSERT_FALSE(copied.ok());
     EXPECT_EQ(copied.error(), error);
-    EXPECT_EQ(ledger_.records.weeks.size(), 1u);
+    EXPECT_EQ(store_.data.weeks.size(), 1u);
     EXPECT_EQ(file_bytes(), before);
     EXPECT_EQ(fs::last_write_time(home_.data_file()), mtime);
   }

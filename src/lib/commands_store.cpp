@@ -1,5 +1,5 @@
-// The ledger commands: each reads its arguments, queues exactly one ledger operation, and
-// answers once the ledger is free again. The answer is encoded on a worker, after the ledger
+// The store commands: each reads its arguments, queues exactly one store operation, and
+// answers once the store is free again. The answer is encoded on a worker, after the store
 // was released, so a long list never holds up the next command.
 #include <exception>
 #include <utility>
@@ -20,13 +20,13 @@ namespace tv {
 namespace {
 
 // Queues `op` (Ledger& -> Result<T> or Status) in the command's turn and answers its
-// outcome. An operation that throws is answered with the exception's text; the ledger goes on
+// outcome. An operation that throws is answered with the exception's text; the store goes on
 // with the next one.
 template <class Op>
-void run_on_ledger(CommandContext& context, const CommandMessage& message, Op op) {
-  LedgerQueue::Operation job = [&context, responder = message.responder, op = std::move(op)](Ledger& ledger) mutable {
+void run_on_store(CommandContext& context, const CommandMessage& message, Op op) {
+  LedgerQueue::Operation job = [&context, responder = message.responder, op = std::move(op)](Ledger& store) mutable {
     try {
-      auto outcome = op(ledger);
+      auto outcome = op(store);
       context.workers.post([responder, outcome = std::move(outcome)] { answer_result(responder, outcome); });
     } catch (...) {
       responder.reject(thrown_text());
@@ -35,7 +35,7 @@ void run_on_ledger(CommandContext& context, const CommandMessage& message, Op op
   if (message.ledger_turn) {
     message.ledger_turn->enqueue(std::move(job));
   } else {
-    context.ledger.enqueue(std::move(job));
+    context.store.enqueue(std::move(job));
   }
 }
 
@@ -48,30 +48,30 @@ Result<std::string> remembered(CommandContext& context, Result<std::string> path
 }  // namespace
 
 void command_get_clients(CommandContext& context, const CommandMessage& message) {
-  run_on_ledger(context, message,
-               [](Ledger& ledger) { return Result<std::vector<Client>>(get_clients(ledger)); });
+  run_on_store(context, message,
+               [](Ledger& store) { return Result<std::vector<Client>>(get_clients(store)); });
 }
 
 void command_save_client(CommandContext& context, const CommandMessage& message) {
   auto client = CommandArgs(message).required<Client>("client");
   if (!client) return message.responder.reject(client.error());
-  run_on_ledger(context, message, [&context, client = std::move(*client)](Ledger& ledger) mutable {
-    return save_client(ledger, std::move(client), context.clock);
+  run_on_store(context, message, [&context, client = std::move(*client)](Ledger& store) mutable {
+    return save_client(store, std::move(client), context.clock);
   });
 }
 
 void command_delete_client(CommandContext& context, const CommandMessage& message) {
   auto id = CommandArgs(message).required<std::string>("clientId");
   if (!id) return message.responder.reject(id.error());
-  run_on_ledger(context, message,
-               [id = std::move(*id)](Ledger& ledger) { return delete_client(ledger, id); });
+  run_on_store(context, message,
+               [id = std::move(*id)](Ledger& store) { return delete_client(store, id); });
 }
 
 void command_get_week_rows(CommandContext& context, const CommandMessage& message) {
   auto week = CommandArgs(message).required<std::string>("weekStart");
   if (!week) return message.responder.reject(week.error());
-  run_on_ledger(context, message,
-               [week = std::move(*week)](Ledger& ledger) { return Result<WeekRows>(get_week(ledger, week)); });
+  run_on_store(context, message,
+               [week = std::move(*week)](Ledger& store) { return Result<WeekRows>(get_week(store, week)); });
 }
 
 void command_save_week_rows(CommandContext& context, const CommandMessage& message) {
@@ -80,37 +80,37 @@ void command_save_week_rows(CommandContext& context, const CommandMessage& messa
   if (!week) return message.responder.reject(week.error());
   auto rows = args.required<WeekRows>("rows");
   if (!rows) return message.responder.reject(rows.error());
-  run_on_ledger(context, message, [week = std::move(*week), rows = std::move(*rows)](Ledger& ledger) {
-    return set_week(ledger, week, rows);
+  run_on_store(context, message, [week = std::move(*week), rows = std::move(*rows)](Ledger& store) {
+    return set_week(store, week, rows);
   });
 }
 
 void command_copy_last_week(CommandContext& context, const CommandMessage& message) {
   auto week = CommandArgs(message).required<std::string>("weekStart");
   if (!week) return message.responder.reject(week.error());
-  run_on_ledger(context, message,
-               [week = std::move(*week)](Ledger& ledger) { return copy_last_week(ledger, week); });
+  run_on_store(context, message,
+               [week = std::move(*week)](Ledger& store) { return copy_last_week(store, week); });
 }
 
 void command_get_burn_summaries(CommandContext& context, const CommandMessage& message) {
   auto reference = CommandArgs(message).required<std::string>("reference");
   if (!reference) return message.responder.reject(reference.error());
-  run_on_ledger(context, message, [&context, reference = std::move(*reference)](Ledger& ledger) {
-    return Result<std::vector<BurnSummary>>(burn_summaries(ledger, reference, context.clock));
+  run_on_store(context, message, [&context, reference = std::move(*reference)](Ledger& store) {
+    return Result<std::vector<BurnSummary>>(burn_summaries(store, reference, context.clock));
   });
 }
 
 void command_get_monthly_invoices(CommandContext& context, const CommandMessage& message) {
   auto reference = CommandArgs(message).required<std::string>("reference");
   if (!reference) return message.responder.reject(reference.error());
-  run_on_ledger(context, message, [&context, reference = std::move(*reference)](Ledger& ledger) {
-    return sync_monthly_invoices(ledger, reference, context.clock);
+  run_on_store(context, message, [&context, reference = std::move(*reference)](Ledger& store) {
+    return sync_monthly_invoices(store, reference, context.clock);
   });
 }
 
 void command_get_invoice_months(CommandContext& context, const CommandMessage& message) {
-  run_on_ledger(context, message,
-               [](Ledger& ledger) { return Result<std::vector<std::string>>(invoice_months(ledger)); });
+  run_on_store(context, message,
+               [](Ledger& store) { return Result<std::vector<std::string>>(invoice_months(store)); });
 }
 
 void command_reassign_invoice_number(CommandContext& context, const CommandMessage& message) {
@@ -119,9 +119,9 @@ void command_reassign_invoice_number(CommandContext& context, const CommandMessa
   if (!client_id) return message.responder.reject(client_id.error());
   auto month = args.required<std::string>("month");
   if (!month) return message.responder.reject(month.error());
-  run_on_ledger(context, message,
-               [&context, client_id = std::move(*client_id), month = std::move(*month)](Ledger& ledger) {
-                 return reassign_invoice_number(ledger, client_id, month, context.clock);
+  run_on_store(context, message,
+               [&context, client_id = std::move(*client_id), month = std::move(*month)](Ledger& store) {
+                 return reassign_invoice_number(store, client_id, month, context.clock);
                });
 }
 
@@ -139,10 +139,10 @@ void command_update_invoice_status(CommandContext& context, const CommandMessage
   if (!locked) return message.responder.reject(locked.error());
   auto sent_at = args.optional<std::string>("sentAt");
   if (!sent_at) return message.responder.reject(sent_at.error());
-  run_on_ledger(context, message,
+  run_on_store(context, message,
                [&context, client_id = std::move(*client_id), month = std::move(*month), status = std::move(*status),
-                amount_paid = *amount_paid, locked = *locked, sent_at = std::move(*sent_at)](Ledger& ledger) mutable {
-                 return set_invoice_status(ledger, client_id, month, std::move(status), amount_paid, locked,
+                amount_paid = *amount_paid, locked = *locked, sent_at = std::move(*sent_at)](Ledger& store) mutable {
+                 return set_invoice_status(store, client_id, month, std::move(status), amount_paid, locked,
                                            std::move(sent_at), context.clock);
                });
 }
@@ -153,9 +153,9 @@ void command_export_period_csv(CommandContext& context, const CommandMessage& me
   if (!reference) return message.responder.reject(reference.error());
   auto folder = args.optional<std::string>("exportFolder");
   if (!folder) return message.responder.reject(folder.error());
-  run_on_ledger(context, message,
-               [&context, reference = std::move(*reference), folder = std::move(*folder)](Ledger& ledger) {
-                 return remembered(context, export_period_csv(ledger, reference, folder));
+  run_on_store(context, message,
+               [&context, reference = std::move(*reference), folder = std::move(*folder)](Ledger& store) {
+                 return remembered(context, export_period_csv(store, reference, folder));
                });
 }
 
@@ -169,11 +169,11 @@ void command_export_invoice_html(CommandContext& context, const CommandMessage& 
   if (!folder) return message.responder.reject(folder.error());
   auto auto_print = args.optional<bool>("autoPrint");
   if (!auto_print) return message.responder.reject(auto_print.error());
-  run_on_ledger(context, message,
+  run_on_store(context, message,
                [&context, client_id = std::move(*client_id), month = std::move(*month), folder = std::move(*folder),
-                print = auto_print->value_or(false)](Ledger& ledger) {
+                print = auto_print->value_or(false)](Ledger& store) {
                  return remembered(context,
-                                   export_invoice_html(ledger, client_id, month, folder, print, context.clock));
+                                   export_invoice_html(store, client_id, month, folder, print, context.clock));
                });
 }
 
@@ -185,26 +185,26 @@ void command_export_invoice_pdf(CommandContext& context, const CommandMessage& m
   if (!month) return message.responder.reject(month.error());
   auto folder = args.optional<std::string>("exportFolder");
   if (!folder) return message.responder.reject(folder.error());
-  run_on_ledger(context, message,
+  run_on_store(context, message,
                [&context, client_id = std::move(*client_id), month = std::move(*month),
-                folder = std::move(*folder)](Ledger& ledger) {
-                 return remembered(context, export_invoice_pdf(ledger, client_id, month, folder, context.clock));
+                folder = std::move(*folder)](Ledger& store) {
+                 return remembered(context, export_invoice_pdf(store, client_id, month, folder, context.clock));
                });
 }
 
 void command_export_data_backup(CommandContext& context, const CommandMessage& message) {
   auto folder = CommandArgs(message).optional<std::string>("exportFolder");
   if (!folder) return message.responder.reject(folder.error());
-  run_on_ledger(context, message, [&context, folder = std::move(*folder)](Ledger& ledger) {
-    return remembered(context, export_data_backup(ledger, folder, context.clock));
+  run_on_store(context, message, [&context, folder = std::move(*folder)](Ledger& store) {
+    return remembered(context, export_data_backup(store, folder, context.clock));
   });
 }
 
 void command_restore_data_backup(CommandContext& context, const CommandMessage& message) {
   auto path = CommandArgs(message).required<std::string>("backupPath");
   if (!path) return message.responder.reject(path.error());
-  run_on_ledger(context, message,
-               [path = std::move(*path)](Ledger& ledger) { return restore_data_backup(ledger, path); });
+  run_on_store(context, message,
+               [path = std::move(*path)](Ledger& store) { return restore_data_backup(store, path); });
 }
 
 }  // namespace tv
