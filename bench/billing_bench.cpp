@@ -4,22 +4,22 @@
 
 #include "ledger_fixture.h"
 #include "retainer/billing/burn.h"
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 #include "retainer/billing/invoices.h"
 
 namespace {
 
 enum class Span { TenYears, OneMonth };
 
-tv::Ledger store_of(Span span, const std::string& name) {
-  tv::Ledger store;
+tv::DataStore store_of(Span span, const std::string& name) {
+  tv::DataStore store;
   store.path = tv::bench::bench_path(name);
   store.data = span == Span::TenYears ? tv::bench::ten_year_ledger() : tv::bench::one_month_ledger();
   return store;
 }
 
 void BM_BurnSummaries(benchmark::State& state, Span span) {
-  const tv::Ledger store = store_of(span, "burn.json");
+  const tv::DataStore store = store_of(span, "burn.json");
   const tv::FixedClock clock = tv::bench::bench_clock();
   const std::string reference = tv::bench::bench_reference();
   if (tv::burn_summaries(store, reference, clock).empty()) return state.SkipWithError("no summaries");
@@ -30,7 +30,7 @@ BENCHMARK_CAPTURE(BM_BurnSummaries, one_month, Span::OneMonth)->Unit(benchmark::
 
 // Includes the save of the whole store that every sync ends with.
 void BM_SyncMonthlyInvoices(benchmark::State& state, Span span) {
-  tv::Ledger store = store_of(span, span == Span::TenYears ? "sync-ten-years.json" : "sync-one-month.json");
+  tv::DataStore store = store_of(span, span == Span::TenYears ? "sync-ten-years.json" : "sync-one-month.json");
   const tv::FixedClock clock = tv::bench::bench_clock();
   const std::string reference = tv::bench::bench_reference();
   for (auto _ : state) {

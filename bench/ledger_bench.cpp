@@ -3,15 +3,15 @@
 // reads every cell).
 #include <benchmark/benchmark.h>
 
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 #include "retainer/ledger/hours.h"
 #include "support/dates.h"
 
 namespace {
 
 // 20 clients, 52 weeks of 15 rows each with hours on the weekdays, and 240 invoice records.
-tv::LedgerRecords a_busy_year() {
-  tv::LedgerRecords data;
+tv::StoreData a_busy_year() {
+  tv::StoreData data;
   for (int c = 0; c < 20; ++c) {
     tv::Client client;
     client.id = "client-17101521000" + std::to_string(c);
@@ -49,14 +49,14 @@ tv::LedgerRecords a_busy_year() {
 }
 
 void BM_WriteDataFile(benchmark::State& state) {
-  const tv::LedgerRecords data = a_busy_year();
+  const tv::StoreData data = a_busy_year();
   for (auto _ : state) benchmark::DoNotOptimize(tv::data_file_text(data));
 }
 BENCHMARK(BM_WriteDataFile)->Unit(benchmark::kMillisecond);
 
 void BM_ReadDataFile(benchmark::State& state) {
   const std::string text = *tv::data_file_text(a_busy_year());
-  for (auto _ : state) benchmark::DoNotOptimize(tv::json::parse_text<tv::LedgerRecords>(text));
+  for (auto _ : state) benchmark::DoNotOptimize(tv::json::parse_text<tv::StoreData>(text));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ReadDataFile)->Unit(benchmark::kMillisecond);

@@ -125,8 +125,8 @@ InvoiceRecord make_record(const Client& client, Date month, double used, int num
   return r;
 }
 
-LedgerRecords build_ten_years(int other_rows_per_week) {
-  LedgerRecords data;
+StoreData build_ten_years(int other_rows_per_week) {
+  StoreData data;
   for (int c = 0; c < kClientCount; ++c) data.clients.push_back(make_client(c));
 
   std::minstd_rand rng(20250218);
@@ -170,8 +170,8 @@ LedgerRecords build_ten_years(int other_rows_per_week) {
   return data;
 }
 
-LedgerRecords cut_one_month(const LedgerRecords& full) {
-  LedgerRecords data;
+StoreData cut_one_month(const StoreData& full) {
+  StoreData data;
   data.clients = full.clients;
   const auto from = full.weeks.lower_bound(format_date(add_days(bench_month(), -6)));
   const auto to = full.weeks.upper_bound(format_date(last_of_month(bench_month())));
@@ -193,18 +193,18 @@ FixedClock bench_clock() { return FixedClock(TimePoint(make_date(2025, 2, 18)) +
 std::string bench_week_key() { return "2025-02-17"; }
 std::string invoice_client_id() { return make_client(0).id; }
 
-const LedgerRecords& ten_year_ledger() {
-  static const LedgerRecords data = build_ten_years(kOtherRowsPerWeek);
+const StoreData& ten_year_ledger() {
+  static const StoreData data = build_ten_years(kOtherRowsPerWeek);
   return data;
 }
 
-const LedgerRecords& large_ten_year_ledger() {
-  static const LedgerRecords data = build_ten_years(kLargeOtherRowsPerWeek);
+const StoreData& large_ten_year_ledger() {
+  static const StoreData data = build_ten_years(kLargeOtherRowsPerWeek);
   return data;
 }
 
-const LedgerRecords& one_month_ledger() {
-  static const LedgerRecords data = cut_one_month(ten_year_ledger());
+const StoreData& one_month_ledger() {
+  static const StoreData data = cut_one_month(ten_year_ledger());
   return data;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "retainer/documents/invoice_export_view.h"
-#include "retainer/ledger/ledger_records.h"
+#include "retainer/ledger/store_data.h"
 #include "support/clock.h"
 #include "support/dates.h"
 
@@ -27,13 +27,13 @@ std::string bench_week_key();
 std::string invoice_client_id();
 
 // Ten years up to and including the bench month. Built on first use, then shared.
-const LedgerRecords& ten_year_ledger();
+const StoreData& ten_year_ledger();
 // The same ten years with 48 rows every week (about 25,000 rows, a 10 MB data file): the ledger
 // that loading and saving are measured on.
-const LedgerRecords& large_ten_year_ledger();
+const StoreData& large_ten_year_ledger();
 // The weeks touching the bench month and its records, with every client: what a new user has
 // after one month.
-const LedgerRecords& one_month_ledger();
+const StoreData& one_month_ledger();
 
 // The invoice of the invoiced client for the bench month (60 work lines), drawn from the
 // ten-year ledger under the first-start settings with a sender and payment details.

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "ledger_fixture.h"
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 #include "retainer/ledger/weeks.h"
 #include "support/files.h"
 
@@ -17,8 +17,8 @@ namespace {
 
 using tv::bench::bench_path;
 
-tv::Ledger store_at(const std::string& name) {
-  tv::Ledger store;
+tv::DataStore store_at(const std::string& name) {
+  tv::DataStore store;
   store.path = bench_path(name);
   store.data = tv::bench::large_ten_year_ledger();
   return store;
@@ -28,11 +28,11 @@ tv::Ledger store_at(const std::string& name) {
 std::string busy_week() { return tv::bench::bench_week_key(); }
 
 void BM_LoadDataFile(benchmark::State& state) {
-  tv::Ledger written = store_at("load.json");
+  tv::DataStore written = store_at("load.json");
   if (!written.save()) return state.SkipWithError("could not write the ledger");
   const tv::FixedClock clock = tv::bench::bench_clock();
   for (auto _ : state) {
-    tv::Ledger store = tv::Ledger::load_file(written.path, clock);
+    tv::DataStore store = tv::DataStore::load_file(written.path, clock);
     if (store.load_problem) return state.SkipWithError(store.load_problem->c_str());
     benchmark::DoNotOptimize(store);
   }
@@ -40,7 +40,7 @@ void BM_LoadDataFile(benchmark::State& state) {
 BENCHMARK(BM_LoadDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveDataFile(benchmark::State& state) {
-  tv::Ledger store = store_at("save.json");
+  tv::DataStore store = store_at("save.json");
   for (auto _ : state) {
     if (!store.save()) return state.SkipWithError("save failed");
   }
@@ -49,7 +49,7 @@ BENCHMARK(BM_SaveDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The text part of a save alone, made piece by piece as a save makes it.
 void BM_DataFileText(benchmark::State& state) {
-  const tv::LedgerRecords& data = tv::bench::large_ten_year_ledger();
+  const tv::StoreData& data = tv::bench::large_ten_year_ledger();
   std::size_t bytes = 0;
   const tv::ByteSink count = [&](std::string_view piece) {
     bytes += piece.size();
@@ -98,7 +98,7 @@ void BM_WriteBytesSafely(benchmark::State& state) {
 BENCHMARK(BM_WriteBytesSafely)->ArgName("folder_synced")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GetWeekRows(benchmark::State& state) {
-  const tv::Ledger store = store_at("weeks.json");
+  const tv::DataStore store = store_at("weeks.json");
   const std::string week = busy_week();
   if (get_week(store, week).empty()) return state.SkipWithError("the week has no rows");
   for (auto _ : state) benchmark::DoNotOptimize(get_week(store, week));
@@ -106,7 +106,7 @@ void BM_GetWeekRows(benchmark::State& state) {
 BENCHMARK(BM_GetWeekRows)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveWeekRows(benchmark::State& state) {
-  tv::Ledger store = store_at("weeks.json");
+  tv::DataStore store = store_at("weeks.json");
   const std::string week = busy_week();
   tv::WeekRows rows = get_week(store, week);
   if (rows.empty()) return state.SkipWithError("the week has no rows");

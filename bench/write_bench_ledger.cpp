@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ledger_fixture.h"
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 #include "retainer/documents/html_invoice.h"
 #include "support/files.h"
 
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <data file> [<html invoice file>]\n", argv[0]);
     return 2;
   }
-  tv::Ledger store;
+  tv::DataStore store;
   store.path = argv[1];
   store.data = tv::bench::large_ten_year_ledger();
   if (auto saved = store.save(); !saved) {

@@ -4,7 +4,7 @@
 
 #include "lib/export_registry.h"
 #include "lib/runtime.h"
-#include "lib/ledger_queue.h"
+#include "lib/store_state.h"
 #include "lib/update_check.h"
 #include "retainer/documents/exported_files.h"
 #include "support/clock.h"
@@ -12,7 +12,7 @@
 namespace tv {
 
 struct CommandContext {
-  LedgerQueue& store;
+  StoreState& store;
   // Runs the asynchronous commands, and encodes store answers after the store is released.
   Executor& workers;
   const Clock& clock;

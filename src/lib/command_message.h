@@ -13,7 +13,7 @@
 
 namespace tv {
 
-class LedgerTurn;
+class StoreTurn;
 
 // What a command answers. When `ok`, `text` is a compact JSON value ("null", "[]", "{...}");
 // otherwise it is the error text the page shows, unchanged (the transport sends it as a JSON
@@ -74,7 +74,7 @@ struct CommandMessage {
   bool bytes_payload = false;
   Responder responder;
   // A store command's turn at the store, taken by the dispatcher as the command was sent.
-  std::shared_ptr<LedgerTurn> ledger_turn = nullptr;
+  std::shared_ptr<StoreTurn> store_turn = nullptr;
 };
 
 }  // namespace tv

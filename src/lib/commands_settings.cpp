@@ -142,7 +142,7 @@ void command_save_config(CommandContext& context, const CommandMessage& message)
       // so two saves that change the first day move the hours in the order they saved the
       // settings. Queuing never waits, so this holds no lock against billing, which takes the
       // settings lock while it holds the store.
-      context.store.enqueue([&context, responder, new_day, saved_settings = outcome.future()](Ledger& store) {
+      context.store.enqueue([&context, responder, new_day, saved_settings = outcome.future()](DataStore& store) {
         if (!saved_settings.get()) return;  // the command already answered the save's error
         Status moved = migrate_week_start(store, new_day);
         context.workers.post([responder, moved] { answer_result(responder, moved); });

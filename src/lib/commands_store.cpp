@@ -12,19 +12,19 @@
 #include "retainer/documents/exported_files.h"
 #include "retainer/ledger/backups.h"
 #include "retainer/ledger/clients.h"
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 #include "retainer/ledger/weeks.h"
 
 namespace tv {
 
 namespace {
 
-// Queues `op` (Ledger& -> Result<T> or Status) in the command's turn and answers its
+// Queues `op` (DataStore& -> Result<T> or Status) in the command's turn and answers its
 // outcome. An operation that throws is answered with the exception's text; the store goes on
 // with the next one.
 template <class Op>
 void run_on_store(CommandContext& context, const CommandMessage& message, Op op) {
-  LedgerQueue::Operation job = [&context, responder = message.responder, op = std::move(op)](Ledger& store) mutable {
+  StoreState::Operation job = [&context, responder = message.responder, op = std::move(op)](DataStore& store) mutable {
     try {
       auto outcome = op(store);
       context.workers.post([responder, outcome = std::move(outcome)] { answer_result(responder, outcome); });
@@ -32,8 +32,8 @@ void run_on_store(CommandContext& context, const CommandMessage& message, Op op)
       responder.reject(thrown_text());
     }
   };
-  if (message.ledger_turn) {
-    message.ledger_turn->enqueue(std::move(job));
+  if (message.store_turn) {
+    message.store_turn->enqueue(std::move(job));
   } else {
     context.store.enqueue(std::move(job));
   }
@@ -49,13 +49,13 @@ Result<std::string> remembered(CommandContext& context, Result<std::string> path
 
 void command_get_clients(CommandContext& context, const CommandMessage& message) {
   run_on_store(context, message,
-               [](Ledger& store) { return Result<std::vector<Client>>(get_clients(store)); });
+               [](DataStore& store) { return Result<std::vector<Client>>(clients(store)); });
 }
 
 void command_save_client(CommandContext& context, const CommandMessage& message) {
   auto client = CommandArgs(message).required<Client>("client");
   if (!client) return message.responder.reject(client.error());
-  run_on_store(context, message, [&context, client = std::move(*client)](Ledger& store) mutable {
+  run_on_store(context, message, [&context, client = std::move(*client)](DataStore& store) mutable {
     return save_client(store, std::move(client), context.clock);
   });
 }
@@ -64,14 +64,14 @@ void command_delete_client(CommandContext& context, const CommandMessage& messag
   auto id = CommandArgs(message).required<std::string>("clientId");
   if (!id) return message.responder.reject(id.error());
   run_on_store(context, message,
-               [id = std::move(*id)](Ledger& store) { return delete_client(store, id); });
+               [id = std::move(*id)](DataStore& store) { return delete_client(store, id); });
 }
 
 void command_get_week_rows(CommandContext& context, const CommandMessage& message) {
   auto week = CommandArgs(message).required<std::string>("weekStart");
   if (!week) return message.responder.reject(week.error());
   run_on_store(context, message,
-               [week = std::move(*week)](Ledger& store) { return Result<WeekRows>(get_week(store, week)); });
+               [week = std::move(*week)](DataStore& store) { return Result<WeekRows>(get_week(store, week)); });
 }
 
 void command_save_week_rows(CommandContext& context, const CommandMessage& message) {
@@ -80,7 +80,7 @@ void command_save_week_rows(CommandContext& context, const CommandMessage& messa
   if (!week) return message.responder.reject(week.error());
   auto rows = args.required<WeekRows>("rows");
   if (!rows) return message.responder.reject(rows.error());
-  run_on_store(context, message, [week = std::move(*week), rows = std::move(*rows)](Ledger& store) {
+  run_on_store(context, message, [week = std::move(*week), rows = std::move(*rows)](DataStore& store) {
     return set_week(store, week, rows);
   });
 }
@@ -89,13 +89,13 @@ void command_copy_last_week(CommandContext& context, const CommandMessage& messa
   auto week = CommandArgs(message).required<std::string>("weekStart");
   if (!week) return message.responder.reject(week.error());
   run_on_store(context, message,
-               [week = std::move(*week)](Ledger& store) { return copy_last_week(store, week); });
+               [week = std::move(*week)](DataStore& store) { return copy_last_week(store, week); });
 }
 
 void command_get_burn_summaries(CommandContext& context, const CommandMessage& message) {
   auto reference = CommandArgs(message).required<std::string>("reference");
   if (!reference) return message.responder.reject(reference.error());
-  run_on_store(context, message, [&context, reference = std::move(*reference)](Ledger& store) {
+  run_on_store(context, message, [&context, reference = std::move(*reference)](DataStore& store) {
     return Result<std::vector<BurnSummary>>(burn_summaries(store, reference, context.clock));
   });
 }
@@ -103,14 +103,14 @@ void command_get_burn_summaries(CommandContext& context, const CommandMessage& m
 void command_get_monthly_invoices(CommandContext& context, const CommandMessage& message) {
   auto reference = CommandArgs(message).required<std::string>("reference");
   if (!reference) return message.responder.reject(reference.error());
-  run_on_store(context, message, [&context, reference = std::move(*reference)](Ledger& store) {
+  run_on_store(context, message, [&context, reference = std::move(*reference)](DataStore& store) {
     return sync_monthly_invoices(store, reference, context.clock);
   });
 }
 
 void command_get_invoice_months(CommandContext& context, const CommandMessage& message) {
   run_on_store(context, message,
-               [](Ledger& store) { return Result<std::vector<std::string>>(invoice_months(store)); });
+               [](DataStore& store) { return Result<std::vector<std::string>>(invoice_months(store)); });
 }
 
 void command_reassign_invoice_number(CommandContext& context, const CommandMessage& message) {
@@ -120,7 +120,7 @@ void command_reassign_invoice_number(CommandContext& context, const CommandMessa
   auto month = args.required<std::string>("month");
   if (!month) return message.responder.reject(month.error());
   run_on_store(context, message,
-               [&context, client_id = std::move(*client_id), month = std::move(*month)](Ledger& store) {
+               [&context, client_id = std::move(*client_id), month = std::move(*month)](DataStore& store) {
                  return reassign_invoice_number(store, client_id, month, context.clock);
                });
 }
@@ -141,7 +141,7 @@ void command_update_invoice_status(CommandContext& context, const CommandMessage
   if (!sent_at) return message.responder.reject(sent_at.error());
   run_on_store(context, message,
                [&context, client_id = std::move(*client_id), month = std::move(*month), status = std::move(*status),
-                amount_paid = *amount_paid, locked = *locked, sent_at = std::move(*sent_at)](Ledger& store) mutable {
+                amount_paid = *amount_paid, locked = *locked, sent_at = std::move(*sent_at)](DataStore& store) mutable {
                  return set_invoice_status(store, client_id, month, std::move(status), amount_paid, locked,
                                            std::move(sent_at), context.clock);
                });
@@ -154,7 +154,7 @@ void command_export_period_csv(CommandContext& context, const CommandMessage& me
   auto folder = args.optional<std::string>("exportFolder");
   if (!folder) return message.responder.reject(folder.error());
   run_on_store(context, message,
-               [&context, reference = std::move(*reference), folder = std::move(*folder)](Ledger& store) {
+               [&context, reference = std::move(*reference), folder = std::move(*folder)](DataStore& store) {
                  return remembered(context, export_period_csv(store, reference, folder));
                });
 }
@@ -171,7 +171,7 @@ void command_export_invoice_html(CommandContext& context, const CommandMessage& 
   if (!auto_print) return message.responder.reject(auto_print.error());
   run_on_store(context, message,
                [&context, client_id = std::move(*client_id), month = std::move(*month), folder = std::move(*folder),
-                print = auto_print->value_or(false)](Ledger& store) {
+                print = auto_print->value_or(false)](DataStore& store) {
                  return remembered(context,
                                    export_invoice_html(store, client_id, month, folder, print, context.clock));
                });
@@ -187,7 +187,7 @@ void command_export_invoice_pdf(CommandContext& context, const CommandMessage& m
   if (!folder) return message.responder.reject(folder.error());
   run_on_store(context, message,
                [&context, client_id = std::move(*client_id), month = std::move(*month),
-                folder = std::move(*folder)](Ledger& store) {
+                folder = std::move(*folder)](DataStore& store) {
                  return remembered(context, export_invoice_pdf(store, client_id, month, folder, context.clock));
                });
 }
@@ -195,7 +195,7 @@ void command_export_invoice_pdf(CommandContext& context, const CommandMessage& m
 void command_export_data_backup(CommandContext& context, const CommandMessage& message) {
   auto folder = CommandArgs(message).optional<std::string>("exportFolder");
   if (!folder) return message.responder.reject(folder.error());
-  run_on_store(context, message, [&context, folder = std::move(*folder)](Ledger& store) {
+  run_on_store(context, message, [&context, folder = std::move(*folder)](DataStore& store) {
     return remembered(context, export_data_backup(store, folder, context.clock));
   });
 }
@@ -204,7 +204,7 @@ void command_restore_data_backup(CommandContext& context, const CommandMessage& 
   auto path = CommandArgs(message).required<std::string>("backupPath");
   if (!path) return message.responder.reject(path.error());
   run_on_store(context, message,
-               [path = std::move(*path)](Ledger& store) { return restore_data_backup(store, path); });
+               [path = std::move(*path)](DataStore& store) { return restore_data_backup(store, path); });
 }
 
 }  // namespace tv

@@ -115,7 +115,7 @@ bool dispatch_command(CommandContext& context, CommandMessage message) {
   }
   // Nothing of an asynchronous command runs here: its arguments are read on the worker. Its
   // turn at the store is taken now, so store commands run in the order they were sent.
-  if (entry->store == Store::Takes) message.ledger_turn = context.store.take_turn();
+  if (entry->store == Store::Takes) message.store_turn = context.store.take_turn();
   context.workers.post([&context, handler = entry->handler, message = std::move(message)] {
     run_handler(handler, context, message);
   });

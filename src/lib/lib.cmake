@@ -12,12 +12,12 @@ tallyvane_library(tallyvane_commands FOLDER lib
   commands_store.cpp
   dispatch.cpp
   export_registry.cpp
-  ledger_queue.cpp
   media_types.cpp
   navigation_policy.cpp
   runtime.cpp
   shell_commands.cpp
   shell_permissions.cpp
+  store_state.cpp
   update_check.cpp)
 find_package(CURL REQUIRED)
 target_link_libraries(tallyvane_commands PUBLIC tallyvane_documents CURL::libcurl)

@@ -17,11 +17,11 @@ tallyvane_library(tallyvane_ledger FOLDER retainer/ledger USES retainer/settings
   backups.cpp
   client_record.cpp
   clients.cpp
+  data_store.cpp
   hours.cpp
   invoice_record.cpp
-  ledger.cpp
-  ledger_records.cpp
   row_data.cpp
+  store_data.cpp
   week_start.cpp
   weeks.cpp)
 target_link_libraries(tallyvane_ledger PUBLIC tallyvane_settings)

@@ -28,12 +28,12 @@
 #include "lib/command_message.h"
 #include "lib/dispatch.h"
 #include "lib/runtime.h"
-#include "lib/ledger_queue.h"
+#include "lib/store_state.h"
 #include "retainer/settings/config.h"
 #include "retainer/settings/config_defaults.h"
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 #include "retainer/documents/exported_files.h"
-#include "retainer/ledger/ledger_records.h"
+#include "retainer/ledger/store_data.h"
 #include "support/files.h"
 #include "support/json.h"
 #include "support/text.h"
@@ -173,10 +173,10 @@ const tv::FixedClock& fixed_clock() {
 }
 
 // Waits until every operation queued on the store so far has run.
-void drain(tv::LedgerQueue& store) {
+void drain(tv::StoreState& store) {
   auto done = std::make_shared<std::promise<void>>();
   auto finished = done->get_future();
-  store.enqueue([done](tv::Ledger&) { done->set_value(); });
+  store.enqueue([done](tv::DataStore&) { done->set_value(); });
   check(finished.wait_for(kAnswerTimeout) == std::future_status::ready, "the store never became free again");
 }
 
@@ -203,7 +203,7 @@ void check_files(const Home& h) {
   }
   auto text = tv::read_text_file(h.data_file().string());
   check(text.ok(), "the data file is gone after a command");
-  check(tv::json::parse_text<tv::LedgerRecords>(*text).ok(), "a command left a data file that does not read");
+  check(tv::json::parse_text<tv::StoreData>(*text).ok(), "a command left a data file that does not read");
 }
 
 }  // namespace
@@ -230,9 +230,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   h.reset();
   const InHome in_home(h);  // left last, once every thread of the call is done
-  tv::Ledger loaded = tv::Ledger::load(fixed_clock());
+  tv::DataStore loaded = tv::DataStore::load(fixed_clock());
   check(!loaded.load_problem, "the seed ledger does not load");
-  tv::LedgerQueue store(std::move(loaded));
+  tv::StoreState store(std::move(loaded));
   RefusingOpener opener;
   // Workers of this call only: once they are joined, no task of the call still runs.
   auto pool = std::make_unique<tv::WorkerPool>(2);

@@ -5,13 +5,13 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "retainer/ledger/ledger_records.h"
+#include "retainer/ledger/store_data.h"
 
 using tv::fuzz_testing::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  auto store = tv::json::parse_text<tv::LedgerRecords>(text);
+  auto store = tv::json::parse_text<tv::StoreData>(text);
   tv::fuzz_testing::check_refusal_has_text(store, "a refused data file has an empty message");
   if (!store) return 0;
 
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   check(bytes.ok(), "a store that read could not be written");
-  auto again = tv::json::parse_text<tv::LedgerRecords>(*bytes);
+  auto again = tv::json::parse_text<tv::StoreData>(*bytes);
   check(again.ok(), "the written data file does not read");
   check(*again == *store, "the written data file reads back to other records");
   auto bytes_again = tv::data_file_text(*again);

@@ -13,8 +13,8 @@
 
 #include "lib/dispatch.h"
 #include "lib/runtime.h"
-#include "lib/ledger_queue.h"
-#include "retainer/ledger/ledger.h"
+#include "lib/store_state.h"
+#include "retainer/ledger/data_store.h"
 #include "support/clock.h"
 #include "test_support/file_bytes.h"
 #include "test_support/scoped_env.h"
@@ -39,7 +39,7 @@ class CommandTest : public ::testing::Test {
   // Starts the core: loads the store from the data folder, as start-up does.
   CommandContext& context() {
     if (!context_) {
-      store_ = std::make_unique<LedgerQueue>(Ledger::load(clock_));
+      store_ = std::make_unique<StoreState>(DataStore::load(clock_));
       workers_ = std::make_unique<WorkerPool>(4);
       context_.reset(new CommandContext{*store_, *workers_, clock_});
     }
@@ -67,7 +67,7 @@ class CommandTest : public ::testing::Test {
  private:
   TempHome home_;
   const std::filesystem::path& root_ = home_.root();
-  std::unique_ptr<LedgerQueue> store_;
+  std::unique_ptr<StoreState> store_;
   std::unique_ptr<WorkerPool> workers_;
   std::unique_ptr<CommandContext> context_;
 };

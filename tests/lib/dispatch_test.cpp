@@ -49,7 +49,7 @@ class Dispatch : public ::testing::Test {
                           })};
   }
 
-  LedgerQueue store_{Ledger{}};
+  StoreState store_{DataStore{}};
   ManualExecutor workers_;
   FixedClock clock_{TimePoint{}};
   CommandContext context_{store_, workers_, clock_};

@@ -176,7 +176,7 @@ TEST_F(InvoiceCommands, SaveConfigWhoseMoveCannotBeSavedKeepsTheNewDayAndTheMove
 
 TEST_F(InvoiceCommands, AThrowingOperationReleasesTheStore) {
   auto& ctx = context();
-  ctx.store.enqueue([](Ledger&) { throw std::runtime_error("boom"); });
+  ctx.store.enqueue([](DataStore&) { throw std::runtime_error("boom"); });
   EXPECT_EQ(call("get_invoice_months"), value(R"(["2026-05-01"])"));
 }
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 #include "support/clock.h"
 #include "test_support/file_bytes.h"
 #include "test_support/scoped_env.h"
@@ -82,7 +82,7 @@ class BillingTest : public ::testing::Test {
 
   testing::TempHome home_;
   FixedClock clock_{at(2026, 3, 5, std::chrono::hours(10))};
-  Ledger store_ = Ledger::load(clock_);
+  DataStore store_ = DataStore::load(clock_);
 };
 
 }  // namespace tv::billing_testing

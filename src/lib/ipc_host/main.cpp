@@ -19,9 +19,9 @@
 #include "lib/dispatch.h"
 #include "lib/runtime.h"
 #include "lib/shell_permissions.h"
-#include "lib/ledger_queue.h"
+#include "lib/store_state.h"
 #include "retainer/settings/config.h"
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 #include "support/clock.h"
 
 namespace {
@@ -61,10 +61,10 @@ class Output {
 int main() {
   Output output;  // first in, last out: answers may still arrive while the rest shuts down
   tv::SystemClock clock;
-  tv::Ledger loaded = tv::Ledger::load(clock);
+  tv::DataStore loaded = tv::DataStore::load(clock);
   if (loaded.load_problem) std::cerr << *loaded.load_problem << '\n';
   if (auto settings = tv::settings_problem_at_start()) std::cerr << *settings << '\n';
-  tv::LedgerQueue store(std::move(loaded));
+  tv::StoreState store(std::move(loaded));
   tv::WorkerPool workers(4);
   tv::CommandContext context{store, workers, clock};
 

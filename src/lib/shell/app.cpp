@@ -20,9 +20,9 @@
 #include "lib/shell_permissions.h"
 #include "lib/shell/startup_notice.h"
 #include "lib/shell/system_desktop.h"
-#include "lib/ledger_queue.h"
+#include "lib/store_state.h"
 #include "retainer/settings/config.h"
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 #include "support/clock.h"
 
 namespace tv {
@@ -35,7 +35,7 @@ constexpr const char* kSettingsFileNoticeTitle = "Tallyvane: settings file";
 // Everything the running application holds. Built once and never freed: commands still
 // running on worker threads when the window closes may use any of it until the process ends.
 struct Application {
-  Application(Ledger store, const ShellHooks& shell_hooks)
+  Application(DataStore store, const ShellHooks& shell_hooks)
       : hooks(shell_hooks),
         load_problem(store.load_problem),
         settings_problem(settings_problem_at_start()),
@@ -63,7 +63,7 @@ struct Application {
   std::optional<std::string> load_problem;
   std::optional<std::string> settings_problem;
   SystemClock clock;
-  LedgerQueue state;
+  StoreState state;
   WorkerPool workers;
   CommandContext commands;
   std::unique_ptr<Desktop> desktop;
@@ -112,7 +112,7 @@ int run_application(int argc, char** argv, const ShellHooks& hooks) {
   // The store is loaded before the single-instance guard acts, so a second launch reads the
   // data file too (loading never writes it).
   SystemClock load_clock;
-  auto* application = new Application(Ledger::load(load_clock), hooks);
+  auto* application = new Application(DataStore::load(load_clock), hooks);
 
   const std::string id = hooks.application_id.empty() ? std::string(kAppIdentifier) : hooks.application_id;
   g_set_prgname(id.c_str());

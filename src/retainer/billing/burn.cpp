@@ -40,7 +40,7 @@ std::string BurnSummary::serialize() const { return json::to_compact(*this); }
 
 void write_json(json::Writer& w, const BurnSummary& in) { json::write_record(w, in, burn_fields()); }
 
-double used_hours_for_client(const Ledger& store, std::string_view client_id, Date from, Date to) {
+double used_hours_for_client(const DataStore& store, std::string_view client_id, Date from, Date to) {
   // The weeks map is sorted, so the same cells are always added in the same order.
   double sum = 0.0;
   for_each_cell_between(
@@ -49,7 +49,7 @@ double used_hours_for_client(const Ledger& store, std::string_view client_id, Da
   return sum;
 }
 
-BurnSummary burn_summary_for_client(const Ledger& store, const Client& client, const MonthBounds& month,
+BurnSummary burn_summary_for_client(const DataStore& store, const Client& client, const MonthBounds& month,
                                     double expected_burn_percent, std::int64_t days_remaining) {
   const double used = used_hours_for_client(store, client.id, month.first, month.last);
   const double included = client.retainerHours + client.rolloverHours;
@@ -92,7 +92,7 @@ BurnSummary burn_summary_for_client(const Ledger& store, const Client& client, c
   return s;
 }
 
-std::vector<BurnSummary> burn_summaries(const Ledger& store, std::string_view reference, const Clock& clock) {
+std::vector<BurnSummary> burn_summaries(const DataStore& store, std::string_view reference, const Clock& clock) {
   const auto month = month_bounds(reference);
   if (!month) return {};
   const Date now = today(clock);

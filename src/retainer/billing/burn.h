@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "retainer/ledger/client_record.h"
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 #include "retainer/billing/month_days.h"
 #include "support/clock.h"
 #include "support/dates.h"
@@ -56,15 +56,15 @@ void write_json(json::Writer& w, const BurnSummary& in);
 // of every row whose clientId is exactly `client_id` (the row's name plays no part) and whose
 // date lies in the range. Negative cells reduce the sum; rows under a key that is not a date
 // count for nothing.
-double used_hours_for_client(const Ledger& store, std::string_view client_id, Date from, Date to);
+double used_hours_for_client(const DataStore& store, std::string_view client_id, Date from, Date to);
 
 // One client's summary for `month`, with the expected burn and remaining days of the call.
-BurnSummary burn_summary_for_client(const Ledger& store, const Client& client, const MonthBounds& month,
+BurnSummary burn_summary_for_client(const DataStore& store, const Client& client, const MonthBounds& month,
                                     double expected_burn_percent, std::int64_t days_remaining);
 
 // One summary per active client, in the order of the clients, for the month of `reference`
 // ("%Y-%m-%d"). The month counts as passed up to today (UTC) when today lies in it, else up to
 // the reference date. Never fails: a reference that is not a date gives an empty list.
-std::vector<BurnSummary> burn_summaries(const Ledger& store, std::string_view reference, const Clock& clock);
+std::vector<BurnSummary> burn_summaries(const DataStore& store, std::string_view reference, const Clock& clock);
 
 }  // namespace tv

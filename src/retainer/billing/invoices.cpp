@@ -42,13 +42,13 @@ bool matches(const InvoiceRecord& r, std::string_view client_id, std::string_vie
   return r.clientId == client_id && r.month == month;
 }
 
-InvoiceRecord* find_record(Ledger& store, std::string_view client_id, std::string_view month) {
+InvoiceRecord* find_record(DataStore& store, std::string_view client_id, std::string_view month) {
   auto& list = store.data.invoices;
   auto it = std::find_if(list.begin(), list.end(), [&](const InvoiceRecord& r) { return matches(r, client_id, month); });
   return it == list.end() ? nullptr : &*it;
 }
 
-const Client* find_client(const Ledger& store, std::string_view id) {
+const Client* find_client(const DataStore& store, std::string_view id) {
   const auto& list = store.data.clients;
   auto it = std::find_if(list.begin(), list.end(), [&](const Client& c) { return c.id == id; });
   return it == list.end() ? nullptr : &*it;
@@ -73,7 +73,7 @@ struct Billing {
   }
 };
 
-Billing bill(const Ledger& store, const BurnSummary& summary, double tax_rate) {
+Billing bill(const DataStore& store, const BurnSummary& summary, double tax_rate) {
   Billing b{&summary};
   if (const Client* client = find_client(store, summary.clientId)) {
     b.rate = client->hourlyRate;
@@ -111,7 +111,7 @@ void apply_amounts(InvoiceRecord& r, const Billing& b) {
 }
 
 // Applies one client's billing to the month's records; answers whether a number was handed out.
-Result<bool> sync_client(Ledger& store, const Billing& b, const std::string& month_key, const std::string& now,
+Result<bool> sync_client(DataStore& store, const Billing& b, const std::string& month_key, const std::string& now,
                          Config& settings, InvoiceNumbersInUse& in_use) {
   const BurnSummary& s = *b.summary;
   auto& list = store.data.invoices;
@@ -150,7 +150,7 @@ Result<bool> sync_client(Ledger& store, const Billing& b, const std::string& mon
 
 }  // namespace
 
-Result<std::vector<InvoiceRecord>> sync_monthly_invoices(Ledger& store, std::string_view reference,
+Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::string_view reference,
                                                          const Clock& clock) {
   const auto month = month_bounds(reference);
   if (!month) return fail(std::string(kInvalidReferenceDate));
@@ -193,7 +193,7 @@ Result<std::vector<InvoiceRecord>> sync_monthly_invoices(Ledger& store, std::str
   return records;
 }
 
-Result<InvoiceRecord> reassign_invoice_number(Ledger& store, std::string_view client_id, std::string_view month,
+Result<InvoiceRecord> reassign_invoice_number(DataStore& store, std::string_view client_id, std::string_view month,
                                               const Clock& clock) {
   const std::string now = now_rfc3339(clock);
   const std::vector<InvoiceRecord> before = store.data.invoices;
@@ -219,7 +219,7 @@ Result<InvoiceRecord> reassign_invoice_number(Ledger& store, std::string_view cl
   return *find_record(store, client_id, month);
 }
 
-Result<InvoiceRecord> set_invoice_status(Ledger& store, std::string_view client_id, std::string_view month,
+Result<InvoiceRecord> set_invoice_status(DataStore& store, std::string_view client_id, std::string_view month,
                                          std::string status, std::optional<double> amount_paid,
                                          std::optional<bool> locked, std::optional<std::string> sent_at,
                                          const Clock& clock) {
@@ -252,7 +252,7 @@ Result<InvoiceRecord> set_invoice_status(Ledger& store, std::string_view client_
   return changed;
 }
 
-Status mark_invoice_exported(Ledger& store, std::string_view client_id, std::string_view month,
+Status mark_invoice_exported(DataStore& store, std::string_view client_id, std::string_view month,
                              const Clock& clock) {
   InvoiceRecord* r = find_record(store, client_id, month);
   if (!r) return {};
@@ -263,7 +263,7 @@ Status mark_invoice_exported(Ledger& store, std::string_view client_id, std::str
   return store.save();
 }
 
-std::vector<std::string> invoice_months(const Ledger& store) {
+std::vector<std::string> invoice_months(const DataStore& store) {
   std::vector<std::string> months;
   for (const InvoiceRecord& r : store.data.invoices) months.push_back(r.month);
   std::sort(months.begin(), months.end());

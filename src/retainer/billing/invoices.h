@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "retainer/settings/config.h"
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 #include "retainer/billing/invoice_numbers.h"
 #include "retainer/ledger/invoice_record.h"
 #include "support/clock.h"
@@ -35,28 +35,28 @@ inline constexpr std::string_view kInvoiceUnpaid = "unpaid";
 // settings when a number was handed out (the records are put back as they were when that save
 // fails, so no number is ever handed out twice), then always the store. Answers every record
 // of the month in store order, those of inactive and deleted clients included.
-Result<std::vector<InvoiceRecord>> sync_monthly_invoices(Ledger& store, std::string_view reference,
+Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::string_view reference,
                                                          const Clock& clock);
 
 // Gives the first record of (client_id, month) the next number that no record holds (its own
 // old one included), locked or not; saves the settings, then the store. When the settings save
 // fails the record keeps its old number; when no number is left, nothing changes.
-Result<InvoiceRecord> reassign_invoice_number(Ledger& store, std::string_view client_id, std::string_view month,
+Result<InvoiceRecord> reassign_invoice_number(DataStore& store, std::string_view client_id, std::string_view month,
                                               const Clock& clock);
 
 // Sets the status exactly as given; `locked`, `sent_at` and `amount_paid` only when given (a
 // blank sent date clears it, an amount not above 0 becomes 0). `paidAt` is stamped when the
 // status is exactly "paid" and cleared otherwise, on every call. Saves; answers the record.
-Result<InvoiceRecord> set_invoice_status(Ledger& store, std::string_view client_id, std::string_view month,
+Result<InvoiceRecord> set_invoice_status(DataStore& store, std::string_view client_id, std::string_view month,
                                          std::string status, std::optional<double> amount_paid,
                                          std::optional<bool> locked, std::optional<std::string> sent_at,
                                          const Clock& clock);
 
 // Counts one export of the record and saves. A missing record is no error and saves nothing.
-Status mark_invoice_exported(Ledger& store, std::string_view client_id, std::string_view month,
+Status mark_invoice_exported(DataStore& store, std::string_view client_id, std::string_view month,
                              const Clock& clock);
 
 // The distinct month keys of all records, in byte order.
-std::vector<std::string> invoice_months(const Ledger& store);
+std::vector<std::string> invoice_months(const DataStore& store);
 
 }  // namespace tv

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "retainer/ledger/ledger_records.h"
+#include "retainer/ledger/store_data.h"
 #include "support/dates.h"
 
 namespace tv {

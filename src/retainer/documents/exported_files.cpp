@@ -28,7 +28,7 @@ namespace {
 
 constexpr std::string_view kCsvHeader = "Date,Client,Project,Notes,Hours,Hourly Rate,Amount\n";
 
-double rate_of(const LedgerRecords& data, const std::string& client_id) {
+double rate_of(const StoreData& data, const std::string& client_id) {
   for (const Client& c : data.clients) {
     if (c.id == client_id) return c.hourlyRate;
   }
@@ -37,7 +37,7 @@ double rate_of(const LedgerRecords& data, const std::string& client_id) {
 
 // A ledger written elsewhere may hold two invoices whose numbers give one file name ("INV-001"
 // and "inv 001"); the export of one would silently replace the other's file, so it is refused.
-Status check_file_of_its_own(const LedgerRecords& data, const InvoiceExportView& view, InvoiceFileKind kind) {
+Status check_file_of_its_own(const StoreData& data, const InvoiceExportView& view, InvoiceFileKind kind) {
   const std::string stem = safe_filename(view.invoice_number);
   const auto exported = std::find_if(data.invoices.begin(), data.invoices.end(), [&](const InvoiceRecord& r) {
     return r.clientId == view.invoice.clientId && r.month == view.invoice.month;
@@ -55,7 +55,7 @@ Status check_file_of_its_own(const LedgerRecords& data, const InvoiceExportView&
 
 // Folder, render, write, count: the steps both invoice exports share.
 template <class Render>
-Result<std::string> export_invoice(Ledger& store, std::string_view client_id, std::string_view month,
+Result<std::string> export_invoice(DataStore& store, std::string_view client_id, std::string_view month,
                                    const std::optional<std::string>& folder, InvoiceFileKind kind,
                                    const Clock& clock, Render render) {
   auto view = invoice_export_view(store, client_id, month);
@@ -92,7 +92,7 @@ std::string csv_escape(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> period_csv_text(const LedgerRecords& data, std::string_view reference) {
+std::optional<std::string> period_csv_text(const StoreData& data, std::string_view reference) {
   const auto month = month_bounds(reference);
   if (!month) return std::nullopt;
   std::vector<std::pair<Date, std::string>> lines;
@@ -113,7 +113,7 @@ std::optional<std::string> period_csv_text(const LedgerRecords& data, std::strin
   return text;
 }
 
-Result<std::string> export_period_csv(const Ledger& store, std::string_view reference,
+Result<std::string> export_period_csv(const DataStore& store, std::string_view reference,
                                       const std::optional<std::string>& folder) {
   const auto text = period_csv_text(store.data, reference);
   if (!text) return fail(std::string(kInvalidReferenceDateText));
@@ -125,7 +125,7 @@ Result<std::string> export_period_csv(const Ledger& store, std::string_view refe
   return path;
 }
 
-Result<std::string> export_invoice_html(Ledger& store, std::string_view client_id, std::string_view month,
+Result<std::string> export_invoice_html(DataStore& store, std::string_view client_id, std::string_view month,
                                         const std::optional<std::string>& folder, bool auto_print,
                                         const Clock& clock) {
   return export_invoice(store, client_id, month, folder,
@@ -133,7 +133,7 @@ Result<std::string> export_invoice_html(Ledger& store, std::string_view client_i
                         [auto_print](const InvoiceExportView& view) { return render_invoice_html(view, auto_print); });
 }
 
-Result<std::string> export_invoice_pdf(Ledger& store, std::string_view client_id, std::string_view month,
+Result<std::string> export_invoice_pdf(DataStore& store, std::string_view client_id, std::string_view month,
                                        const std::optional<std::string>& folder, const Clock& clock) {
   return export_invoice(store, client_id, month, folder, InvoiceFileKind::Pdf, clock,
                         [](const InvoiceExportView& view) { return render_invoice_pdf(view); });

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 #include "support/clock.h"
 #include "support/result.h"
 
@@ -29,23 +29,23 @@ std::string csv_escape(std::string_view text);
 
 // The CSV text of the month holding `reference` ("%Y-%m-%d"): header, then one line per day
 // cell with hours above 0, sorted by date (stable). Nothing when the reference is no date.
-std::optional<std::string> period_csv_text(const LedgerRecords& data, std::string_view reference);
+std::optional<std::string> period_csv_text(const StoreData& data, std::string_view reference);
 
 // Writes the month's CSV into the export folder (export_dir of the settings and `folder`) as
 // "tallyvane-<first>-<last>.csv" and answers its path.
-Result<std::string> export_period_csv(const Ledger& store, std::string_view reference,
+Result<std::string> export_period_csv(const DataStore& store, std::string_view reference,
                                       const std::optional<std::string>& folder);
 
 // Renders the record's HTML invoice, writes it as "tallyvane-invoice-<stem>[-print].html",
 // counts the export on the record (mark_invoice_exported) and answers the path. A failed count
 // after the write is answered as an error; the file stays. When another record's invoice would
 // be written under the same file name, nothing is written and the text names that invoice.
-Result<std::string> export_invoice_html(Ledger& store, std::string_view client_id, std::string_view month,
+Result<std::string> export_invoice_html(DataStore& store, std::string_view client_id, std::string_view month,
                                         const std::optional<std::string>& folder, bool auto_print,
                                         const Clock& clock);
 
 // The same with the PDF invoice, "tallyvane-invoice-<stem>.pdf".
-Result<std::string> export_invoice_pdf(Ledger& store, std::string_view client_id, std::string_view month,
+Result<std::string> export_invoice_pdf(DataStore& store, std::string_view client_id, std::string_view month,
                                        const std::optional<std::string>& folder, const Clock& clock);
 
 // Opens a file with the application the desktop associates with it. The window shell

@@ -33,7 +33,7 @@ double subtotal_of(const InvoiceRecord& r, std::string_view model) {
 
 // Weeks in key order (the store keeps them sorted), rows in stored order, cells in day order;
 // the stable sort by date keeps that order among lines of one date.
-std::vector<InvoiceWorkLine> work_lines_of(const LedgerRecords& data, std::string_view client_id, MonthBounds month) {
+std::vector<InvoiceWorkLine> work_lines_of(const StoreData& data, std::string_view client_id, MonthBounds month) {
   std::vector<InvoiceWorkLine> lines;
   for_each_cell_between(
       data.weeks, month.first, month.last, [&](const RowData& row) { return row.clientId == client_id; },
@@ -53,7 +53,7 @@ std::optional<MonthBounds> record_month(std::string_view month) {
   return bounds;
 }
 
-const Client* client_of(const LedgerRecords& data, std::string_view client_id) {
+const Client* client_of(const StoreData& data, std::string_view client_id) {
   const auto client = std::find_if(data.clients.begin(), data.clients.end(),
                                    [&](const Client& c) { return c.id == client_id; });
   return client == data.clients.end() ? nullptr : &*client;
@@ -69,7 +69,7 @@ std::string document_number(const InvoiceRecord& record, const Client& client, c
 
 }  // namespace
 
-std::optional<std::string> invoice_document_number(const LedgerRecords& data, const InvoiceRecord& record) {
+std::optional<std::string> invoice_document_number(const StoreData& data, const InvoiceRecord& record) {
   // A number stays the file's name after its client is deleted: the file may be there.
   if (!trim(record.invoiceNumber).empty()) return trim(record.invoiceNumber);
   const Client* client = client_of(data, record.clientId);
@@ -80,7 +80,7 @@ std::optional<std::string> invoice_document_number(const LedgerRecords& data, co
 
 double invoice_tax_rate(const Config& config) { return std::clamp(config.tax_rate, 0.0, 100.0); }
 
-Result<InvoiceExportView> build_invoice_export_view(const LedgerRecords& data, const Config& config,
+Result<InvoiceExportView> build_invoice_export_view(const StoreData& data, const Config& config,
                                                     std::string_view client_id, std::string_view month) {
   const auto record = std::find_if(data.invoices.begin(), data.invoices.end(), [&](const InvoiceRecord& r) {
     return r.clientId == client_id && r.month == month;
@@ -115,7 +115,7 @@ Result<InvoiceExportView> build_invoice_export_view(const LedgerRecords& data, c
   return view;
 }
 
-Result<InvoiceExportView> invoice_export_view(const Ledger& store, std::string_view client_id,
+Result<InvoiceExportView> invoice_export_view(const DataStore& store, std::string_view client_id,
                                               std::string_view month) {
   return build_invoice_export_view(store.data, Config::load(), client_id, month);
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "retainer/settings/config.h"
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 #include "retainer/ledger/invoice_record.h"
 #include "support/dates.h"
 #include "support/result.h"
@@ -56,15 +56,15 @@ struct InvoiceExportView {
 // The view of the first record of (client_id, month), both compared exactly, under the given
 // settings. Fails with "Invoice not found", then "Client not found", then "Invalid invoice
 // month" (a month key "2025-03" counts as its first day).
-Result<InvoiceExportView> build_invoice_export_view(const LedgerRecords& data, const Config& config,
+Result<InvoiceExportView> build_invoice_export_view(const StoreData& data, const Config& config,
                                                     std::string_view client_id, std::string_view month);
 
 // The number a record's documents show and their files are named after (`invoice_number` of
 // its view); nothing for a record without a number whose client or month is gone.
-std::optional<std::string> invoice_document_number(const LedgerRecords& data, const InvoiceRecord& record);
+std::optional<std::string> invoice_document_number(const StoreData& data, const InvoiceRecord& record);
 
 // The same with the settings as Config::load gives them now.
-Result<InvoiceExportView> invoice_export_view(const Ledger& store, std::string_view client_id,
+Result<InvoiceExportView> invoice_export_view(const DataStore& store, std::string_view client_id,
                                               std::string_view month);
 
 // The tax rate of the settings limited to 0..100, as the totals apply and print it.

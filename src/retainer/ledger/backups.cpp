@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "retainer/settings/config.h"
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 #include "support/export_folder.h"
 #include "retainer/ledger/week_start.h"
 #include "support/dates.h"
@@ -22,7 +22,7 @@ constexpr std::string_view kNotADataFile = "Backup is not a valid Tallyvane data
 
 }  // namespace
 
-Result<std::string> export_data_backup(const Ledger& store, const std::optional<std::string>& export_folder,
+Result<std::string> export_data_backup(const DataStore& store, const std::optional<std::string>& export_folder,
                                        const Clock& clock) {
   const Config config = Config::load();
   auto folder = export_dir(config.export_folder, export_folder);
@@ -33,7 +33,7 @@ Result<std::string> export_data_backup(const Ledger& store, const std::optional<
   return path;
 }
 
-Status restore_data_backup(Ledger& store, std::string_view backup_path) {
+Status restore_data_backup(DataStore& store, std::string_view backup_path) {
   const std::string path = trim(backup_path);
   if (path.empty()) return fail(std::string(kChooseBackup));
   auto text = read_text_file(path, kMaxDataFileBytes);

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 #include "support/clock.h"
 #include "support/result.h"
 
@@ -18,12 +18,12 @@ inline constexpr std::string_view kChooseBackup = "Choose a backup file to resto
 // Writes the whole store, as the data file holds it, to "tallyvane-backup-<UTC
 // %Y%m%d-%H%M%S>.json" in the export folder (the given folder when not blank, else the
 // configured one, ...). Answers the file's path; the store itself is not saved.
-Result<std::string> export_data_backup(const Ledger& store, const std::optional<std::string>& export_folder,
+Result<std::string> export_data_backup(const DataStore& store, const std::optional<std::string>& export_folder,
                                        const Clock& clock);
 
 // Replaces the whole store with a backup (or any data file) that reads completely, moves its
 // weeks keyed on another day to the configured first day of the week, then saves. Nothing
 // changes when the file cannot be read or is not a data file.
-Status restore_data_backup(Ledger& store, std::string_view backup_path);
+Status restore_data_backup(DataStore& store, std::string_view backup_path);
 
 }  // namespace tv

@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 #include "retainer/ledger/hours.h"
 #include "support/dates.h"
 #include "support/numbers.h"
@@ -55,7 +55,7 @@ double not_below_zero(double v) { return v > 0.0 ? v : 0.0; }
 
 }  // namespace
 
-std::vector<Client> get_clients(const Ledger& store) { return store.data.clients; }
+std::vector<Client> clients(const DataStore& store) { return store.data.clients; }
 
 std::string normalize_billing_model(std::string_view model) {
   const std::string m = trim(model);
@@ -64,7 +64,7 @@ std::string normalize_billing_model(std::string_view model) {
   return std::string(kBillingHourly);
 }
 
-Result<Client> save_client(Ledger& store, Client client, const Clock& clock) {
+Result<Client> save_client(DataStore& store, Client client, const Clock& clock) {
   // A number that is not finite would make the data file unreadable.
   const std::pair<const char*, double> numbers[] = {
       {"hourlyRate", client.hourlyRate},       {"retainerFee", client.retainerFee},
@@ -104,7 +104,7 @@ Result<Client> save_client(Ledger& store, Client client, const Clock& clock) {
   return client;
 }
 
-Status delete_client(Ledger& store, std::string_view id) {
+Status delete_client(DataStore& store, std::string_view id) {
   auto named = std::find_if(store.data.clients.begin(), store.data.clients.end(), [&](const Client& c) { return c.id == id; });
   const std::string name = named != store.data.clients.end() ? named->name : std::string(id);
 

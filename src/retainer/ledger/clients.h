@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "retainer/ledger/client_record.h"
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 #include "support/clock.h"
 #include "support/result.h"
 
@@ -24,13 +24,13 @@ inline constexpr std::string_view kRetainerFeeRequired = "Monthly retainer fee i
 std::string normalize_billing_model(std::string_view model);
 
 // A copy of the clients in stored order.
-std::vector<Client> get_clients(const Ledger& store);
+std::vector<Client> clients(const DataStore& store);
 
 // Cleans the client, stores it in place of the first client with its id (or appends it),
 // saves, and answers the client as stored.
-Result<Client> save_client(Ledger& store, Client client, const Clock& clock);
+Result<Client> save_client(DataStore& store, Client client, const Clock& clock);
 
 // Removes every client with this id unless a week row still names it; saves.
-Status delete_client(Ledger& store, std::string_view id);
+Status delete_client(DataStore& store, std::string_view id);
 
 }  // namespace tv

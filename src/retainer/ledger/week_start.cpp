@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 #include "retainer/ledger/hours.h"
 #include "support/numbers.h"
 #include "support/text.h"
@@ -115,7 +115,7 @@ WeekMap weeks_on_first_day(const WeekMap& weeks, std::uint8_t first_day) {
   return result;
 }
 
-Status migrate_week_start(Ledger& store, std::uint8_t first_day) {
+Status migrate_week_start(DataStore& store, std::uint8_t first_day) {
   const std::uint8_t first = std::min(first_day, kLastWeekday);
   WeekMap moved;
   for (const auto& [key, rows] : store.data.weeks) move_week(moved, key, rows, first);

@@ -6,15 +6,15 @@
 #include <string>
 #include <tuple>
 
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 #include "retainer/ledger/row_data.h"
-#include "retainer/ledger/ledger_records.h"
+#include "retainer/ledger/store_data.h"
 #include "support/dates.h"
 #include "support/result.h"
 
 namespace tv {
 
-using WeekMap = decltype(LedgerRecords::weeks);
+using WeekMap = decltype(StoreData::weeks);
 
 // clientId, clientName, project and notes, compared field by field (never joined into one
 // text, so that fields holding ":" cannot make two rows one).
@@ -37,7 +37,7 @@ WeekMap weeks_on_first_day(const WeekMap& weeks, std::uint8_t first_day);
 
 // Moves every recorded cell to the week that holds its date under the new first day
 // (0 Sunday .. 6 Saturday; larger counts as 6); saves.
-Status migrate_week_start(Ledger& store, std::uint8_t first_day);
+Status migrate_week_start(DataStore& store, std::uint8_t first_day);
 
 // The first day of the week that holds `date`, for a first day 0 (Sunday) to 6 (Saturday);
 // the date's cell index in that week is the days between the two.

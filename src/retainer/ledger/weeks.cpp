@@ -5,7 +5,7 @@
 #include <chrono>
 #include <set>
 
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 #include "support/dates.h"
 #include "support/text.h"
 
@@ -18,12 +18,12 @@ constexpr const char* kOutOfRange = "input is out of range";
 
 RowIdentity row_identity(const RowData& row) { return {row.clientId, row.clientName, row.project}; }
 
-WeekRows get_week(const Ledger& store, std::string_view week_key) {
+WeekRows get_week(const DataStore& store, std::string_view week_key) {
   auto found = store.data.weeks.find(std::string(week_key));
   return found != store.data.weeks.end() ? found->second : WeekRows{};
 }
 
-Status set_week(Ledger& store, std::string_view week_key, const WeekRows& rows) {
+Status set_week(DataStore& store, std::string_view week_key, const WeekRows& rows) {
   WeekRows kept;
   for (const RowData& row : rows) {
     // The id counts as given (" " is an id); the name only when it is more than white space.
@@ -38,7 +38,7 @@ Status set_week(Ledger& store, std::string_view week_key, const WeekRows& rows) 
   return store.save();
 }
 
-Result<WeekRows> copy_last_week(Ledger& store, std::string_view week_key) {
+Result<WeekRows> copy_last_week(DataStore& store, std::string_view week_key) {
   WeekRows combined = get_week(store, week_key);
   std::set<RowIdentity> present;
   for (const RowData& row : combined) present.insert(row_identity(row));

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <tuple>
 
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 #include "retainer/ledger/row_data.h"
-#include "retainer/ledger/ledger_records.h"
+#include "retainer/ledger/store_data.h"
 #include "support/result.h"
 
 namespace tv {
@@ -21,15 +21,15 @@ using RowIdentity = std::tuple<std::string, std::string, std::string>;
 RowIdentity row_identity(const RowData& row);
 
 // A copy of the week's rows, or none; the key is used exactly as given and never added.
-WeekRows get_week(const Ledger& store, std::string_view week_key);
+WeekRows get_week(const DataStore& store, std::string_view week_key);
 
 // Replaces the week's rows with those that name a client (clientId as given, or a clientName
 // that is not blank), their name, project and notes trimmed; saves.
-Status set_week(Ledger& store, std::string_view week_key, const WeekRows& rows);
+Status set_week(DataStore& store, std::string_view week_key, const WeekRows& rows);
 
 // Appends the previous week's client rows that the week lacks (without notes or hours),
 // stores the week through set_week and answers the combined rows. A key that is not a
 // "%Y-%m-%d" date fails with the date reader's text and changes nothing.
-Result<WeekRows> copy_last_week(Ledger& store, std::string_view week_key);
+Result<WeekRows> copy_last_week(DataStore& store, std::string_view week_key);
 
 }  // namespace tv

@@ -37,7 +37,7 @@ TEST(BurnSummaries, MonthAndAsOfDate) {
       // A future month, likewise.
       {at(2026, 3, 5, 9h), "2026-04-10", "2026-04-01", "2026-04-30", 20, 10.0 / 30.0 * 100.0},
   };
-  Ledger store;
+  DataStore store;
   store.data.clients = {client("c1", "Acme", "hourly", 100, 0, 10)};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reference + " seen on " + format_rfc3339(c.now));
@@ -52,7 +52,7 @@ TEST(BurnSummaries, MonthAndAsOfDate) {
 }
 
 TEST(BurnSummaries, AReferenceThatIsNoDateGivesNoSummaries) {
-  Ledger store;
+  DataStore store;
   store.data.clients = {client("c1", "Acme", "hourly", 100, 0, 10)};
   const FixedClock clock(at(2026, 2, 10));
   for (const char* reference : {"2026-13-01", "2026-02-30", "", "2026-02", "15.02.2026"}) {
@@ -85,7 +85,7 @@ TEST(BurnSummaries, VerdictsAndAmounts) {
   const MonthBounds feb{make_date(2026, 2, 1), make_date(2026, 2, 28)};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Ledger store;
+    DataStore store;
     Client cl = client("c1", "Acme", "retainerPlusOverage", c.rate, 1000, c.included);
     cl.warningPercent = c.warning;
     store.data.weeks["2026-02-02"] = {RowData{"c1", "Acme", "Site", "", {format_fixed(c.used, 2)}}};
@@ -105,7 +105,7 @@ TEST(BurnSummaries, VerdictsAndAmounts) {
 }
 
 TEST(BurnSummaries, IncludedHoursAreRetainerAndRollover) {
-  Ledger store;
+  DataStore store;
   Client cl = client("c1", "Acme", "retainerFlat", 100, 1000, 10);
   cl.rolloverHours = 2.5;
   store.data.weeks["2026-02-02"] = {RowData{"c1", "Acme", "", "", {"12.5"}}};
@@ -136,7 +136,7 @@ class UsedHoursTest : public ::testing::Test {
     // The last week of February runs into March.
     weeks["2026-02-23"] = {RowData{"c1", "Acme", "Site", "", {"1", "", "", "", "", "3", "8"}}};
   }
-  Ledger store_;
+  DataStore store_;
 };
 
 TEST_F(UsedHoursTest, CountsTheClientsCellsInsideTheRange) {
@@ -171,7 +171,7 @@ TEST_F(UsedHoursTest, OneSummaryPerActiveClientInClientOrder) {
   EXPECT_DOUBLE_EQ(list[1].usedHours, 7.25);
   EXPECT_EQ(list[1].status, "healthy");
 
-  Ledger none;
+  DataStore none;
   none.data.clients = {client("c0", "Asleep", "hourly", 1, 0, 0, false)};
   EXPECT_TRUE(burn_summaries(none, "2026-02-15", clock).empty());
 }

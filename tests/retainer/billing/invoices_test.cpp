@@ -106,7 +106,7 @@ TEST_F(InvoicesTest, NewRecordTakesEveryFieldOfTheCreation) {
   ASSERT_EQ(got->size(), 1u);
   EXPECT_EQ((*got)[0], want);
   // Saved as well as answered.
-  EXPECT_EQ(Ledger::load(clock_).data.invoices, std::vector<InvoiceRecord>{want});
+  EXPECT_EQ(DataStore::load(clock_).data.invoices, std::vector<InvoiceRecord>{want});
 }
 
 TEST_F(InvoicesTest, NothingToBillRemovesOnlyWhatNobodyReliesOn) {
@@ -146,7 +146,7 @@ TEST_F(InvoicesTest, NothingToBillRemovesOnlyWhatNobodyReliesOn) {
   ASSERT_TRUE(got.ok()) << got.error();
   // Kept records stay exactly as they were, name included, in their order.
   EXPECT_EQ(store_.data.invoices, kept);
-  EXPECT_EQ(Ledger::load(clock_).data.invoices, kept);
+  EXPECT_EQ(DataStore::load(clock_).data.invoices, kept);
   EXPECT_EQ(got->size(), 3u);
   EXPECT_EQ(settings_bytes(), settings_before);
 }
@@ -247,7 +247,7 @@ TEST_F(InvoicesTest, NumberingGoesOnPastTheNumbersInUse) {
   EXPECT_EQ((*got)[0].invoiceNumber, "INV-005");
   EXPECT_EQ((*got)[1].invoiceNumber, "INV-007");
   EXPECT_EQ(Config::load().next_invoice_number, 8u);
-  EXPECT_EQ(Ledger::load(clock_).data.invoices, store_.data.invoices);
+  EXPECT_EQ(DataStore::load(clock_).data.invoices, store_.data.invoices);
 
   // Under another prefix the numbers in use are other ones.
   store_.data.clients.push_back(client("c", "Cyan", "retainerFlat", 0, 100, 0));
@@ -420,7 +420,7 @@ TEST_F(InvoicesTest, ReassignGivesANewNumberEvenWhenLocked) {
   want.invoiceNumber = "INV-002";  // INV-001 is January's
   want.updatedAt = kNow;
   EXPECT_EQ(*got, want);
-  EXPECT_EQ(Ledger::load(clock_).data.invoices.at(1), want);
+  EXPECT_EQ(DataStore::load(clock_).data.invoices.at(1), want);
   EXPECT_EQ(Config::load().next_invoice_number, 3u);
 
   // Its own old number is not handed out again either.
@@ -525,7 +525,7 @@ TEST_F(InvoicesTest, SetInvoiceStatus) {
     EXPECT_EQ(got->paidAt, c.want_paid_at ? std::optional<std::string>(kNow) : std::nullopt);
     EXPECT_EQ(got->updatedAt, kNow);
     EXPECT_EQ(got->amountDue, r.amountDue);  // never recomputed here
-    EXPECT_EQ(Ledger::load(clock_).data.invoices.at(1), *got);
+    EXPECT_EQ(DataStore::load(clock_).data.invoices.at(1), *got);
     EXPECT_EQ(store_.data.invoices.at(0), record("a", "2026-01-01", "INV-001"));
   }
 }
@@ -564,7 +564,7 @@ TEST_F(InvoicesTest, MarkExported) {
 
   ASSERT_TRUE(mark_invoice_exported(store_, "b", kFeb, clock_).ok());
   ASSERT_TRUE(mark_invoice_exported(store_, "a", kFeb, clock_).ok());
-  const auto saved = Ledger::load(clock_).data.invoices;
+  const auto saved = DataStore::load(clock_).data.invoices;
   EXPECT_EQ(saved.at(0).exportCount, 1u);
   EXPECT_EQ(saved.at(1).exportCount, 4294967295u);
   for (const auto& r : saved) {
@@ -574,7 +574,7 @@ TEST_F(InvoicesTest, MarkExported) {
 }
 
 TEST(InvoiceMonths, DistinctInByteOrder) {
-  Ledger store;
+  DataStore store;
   EXPECT_TRUE(invoice_months(store).empty());
   for (const char* m : {"2026-03-01", "2026-01-01", "2026-03-01", "2025-12-01", "\xC3\xA9t\xC3\xA9"}) {
     store.data.invoices.push_back(record("a", m, ""));

@@ -47,7 +47,7 @@ class ExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(dir_ / "store");
-    store_ = Ledger::load_file((dir_ / "store" / "tallyvane_data.json").string(), clock_);
+    store_ = DataStore::load_file((dir_ / "store" / "tallyvane_data.json").string(), clock_);
     Client acme;
     acme.id = "c1";
     acme.name = "Acme Corp.";
@@ -84,7 +84,7 @@ class ExportTest : public ::testing::Test {
   testing::TempHome home_;
   const TempFolder& dir_ = home_.folder();
   FixedClock clock_{std::chrono::sys_days{std::chrono::year{2026} / 2 / 20} + std::chrono::hours{9}};
-  Ledger store_;
+  DataStore store_;
 };
 
 TEST(CsvEscape, QuotesOnlyWhatSplitsACell) {
@@ -143,7 +143,7 @@ TEST_F(ExportTest, InvoiceFilesAreCountedOnTheRecord) {
   EXPECT_EQ(r.lastExportedAt, "2026-02-20T09:00:00+00:00");
   EXPECT_EQ(r.updatedAt, "2026-02-20T09:00:00+00:00");
   // Saved, not only changed in memory.
-  const Ledger reloaded = Ledger::load_file(store_.path, clock_);
+  const DataStore reloaded = DataStore::load_file(store_.path, clock_);
   EXPECT_EQ(reloaded.data.invoices[0].exportCount, 3u);
 }
 

@@ -24,7 +24,7 @@ RowData row(std::string project, std::string notes, std::array<std::string, 7> d
 }
 
 struct Fixture {
-  LedgerRecords data;
+  StoreData data;
   Config config;
 
   Fixture() {

@@ -55,7 +55,7 @@ Config settings() {
 }
 
 TEST(InvoiceExportView, FailuresInTheirOrder) {
-  LedgerRecords data;
+  StoreData data;
   data.clients = {acme()};
   InvoiceRecord orphan = march_record();
   orphan.clientId = "gone";
@@ -87,7 +87,7 @@ TEST(InvoiceExportView, FailuresInTheirOrder) {
 }
 
 TEST(InvoiceExportView, TextsAndTheirStandIns) {
-  LedgerRecords data;
+  StoreData data;
   data.clients = {acme()};
   data.invoices = {march_record()};
   auto view = build_invoice_export_view(data, settings(), "c1", "2025-03-01");
@@ -156,7 +156,7 @@ TEST(InvoiceExportView, TotalsFromTheStoredRecord) {
       {"stored due, not recomputed", "hourly", 1, 100, 0, 0, 321, 21, 50, "hourly", 100, 50, 150, 300},
   };
   for (const Case& c : cases) {
-    LedgerRecords data;
+    StoreData data;
     data.clients = {acme()};
     InvoiceRecord r = march_record();
     r.billingModel = c.model;
@@ -180,7 +180,7 @@ TEST(InvoiceExportView, TotalsFromTheStoredRecord) {
 }
 
 TEST(InvoiceExportView, WorkLinesOfTheMonth) {
-  LedgerRecords data;
+  StoreData data;
   data.clients = {acme()};
   data.invoices = {march_record()};
   // Runs into April: only 30 and 31 March count.

@@ -8,7 +8,7 @@
 
 #include "test_support/ledger_test_support.h"
 #include "retainer/settings/config.h"
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 #include "test_support/sparse_file.h"
 #include "support/files.h"
 
@@ -35,12 +35,12 @@ class BackupsTest : public ::testing::Test {
     ASSERT_TRUE(st.ok()) << st.error();
     settings_file_ = fs::path(*config_dir()) / kSettingsFileName;
     ASSERT_TRUE(fs::exists(settings_file_));
-    store_ = Ledger::load(clock_);
+    store_ = DataStore::load(clock_);
   }
   fs::path exports() const { return temp_.path() / "exports"; }
   fs::path backup_name() const { return "tallyvane-backup-20250301-093005.json"; }
-  LedgerRecords sample() const {
-    auto data = json::parse_text<LedgerRecords>(lt::golden("small-store.json"));
+  StoreData sample() const {
+    auto data = json::parse_text<StoreData>(lt::golden("small-store.json"));
     EXPECT_TRUE(data.ok());
     return *data;
   }
@@ -51,7 +51,7 @@ class BackupsTest : public ::testing::Test {
   lt::DataHome home_;
   FixedClock clock_{kNow};
   fs::path settings_file_;
-  Ledger store_;
+  DataStore store_;
 };
 
 TEST_F(BackupsTest, ExportWritesTheDataFileBytesUnderTheClocksName) {
@@ -64,7 +64,7 @@ TEST_F(BackupsTest, ExportWritesTheDataFileBytesUnderTheClocksName) {
   EXPECT_EQ(std::distance(fs::directory_iterator(exports()), fs::directory_iterator()), 1);
 
   // A second backup in the same second replaces the first.
-  store_.data = LedgerRecords{};
+  store_.data = StoreData{};
   auto again = export_data_backup(store_, std::nullopt, clock_);
   ASSERT_TRUE(again.ok()) << again.error();
   EXPECT_EQ(*again, *path);
@@ -94,7 +94,7 @@ TEST_F(BackupsTest, RestoreRoundTripReplacesTheWholeStore) {
   ASSERT_TRUE(path.ok()) << path.error();
   const std::string settings_before = lt::read_bytes(settings_file_);
 
-  store_.data = LedgerRecords{};
+  store_.data = StoreData{};
   store_.data.clients.push_back(Client{.id = "other"});
   ASSERT_TRUE(restore_data_backup(store_, " \t" + *path + "\n").ok());
   EXPECT_EQ(store_.data, sample());
@@ -108,17 +108,17 @@ TEST_F(BackupsTest, AnyDataFileRestores) {
   ASSERT_TRUE(store_.save().ok());
   const fs::path copy = temp_.path() / "copy.txt";
   fs::copy_file(home_.data_file(), copy);
-  store_.data = LedgerRecords{};
+  store_.data = StoreData{};
   ASSERT_TRUE(restore_data_backup(store_, home_.data_file().string()).ok());
   EXPECT_EQ(store_.data, sample());
-  store_.data = LedgerRecords{};
+  store_.data = StoreData{};
   ASSERT_TRUE(restore_data_backup(store_, copy.string()).ok());
   EXPECT_EQ(store_.data, sample());
 
   const fs::path empty = temp_.path() / "empty.json";
   lt::write_bytes(empty, R"({"settings":{"next_invoice_number":7}})");
   ASSERT_TRUE(restore_data_backup(store_, empty.string()).ok());
-  EXPECT_EQ(store_.data, LedgerRecords{});
+  EXPECT_EQ(store_.data, StoreData{});
   EXPECT_EQ(lt::read_bytes(home_.data_file()), lt::golden("empty-store.json"));
 }
 
@@ -153,7 +153,7 @@ TEST_F(BackupsTest, RestoreMovesWeeksToTheConfiguredFirstDay) {
       {"someday", {acme({"3", "", "", "", "", "", ""})}},
   };
   EXPECT_EQ(store_.data.weeks, want);
-  EXPECT_EQ(Ledger::load(clock_).data.weeks, want) << "moved in the same save";
+  EXPECT_EQ(DataStore::load(clock_).data.weeks, want) << "moved in the same save";
 }
 
 TEST_F(BackupsTest, FailedRestoreChangesNothing) {

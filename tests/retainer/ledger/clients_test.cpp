@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support/ledger_test_support.h"
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 
 namespace tv {
 namespace {
@@ -37,14 +37,14 @@ TEST(BillingModel, NormalisesToTheThreeModels) {
 class ClientsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    store_ = Ledger::load(clock_);
+    store_ = DataStore::load(clock_);
     ASSERT_TRUE(store_.save().ok());
   }
   std::string file_bytes() const { return ledger_testing::read_bytes(home_.data_file()); }
 
   ledger_testing::DataHome home_;
   FixedClock clock_{kNow};
-  Ledger store_;
+  DataStore store_;
 };
 
 Client hourly(std::string id, std::string name) {
@@ -151,8 +151,8 @@ TEST_F(ClientsTest, SaveCleansEveryField) {
     auto saved = save_client(store_, input, clock_);
     ASSERT_TRUE(saved.ok()) << saved.error();
     EXPECT_EQ(*saved, want);
-    ASSERT_EQ(get_clients(store_).size(), 1u);
-    EXPECT_EQ(get_clients(store_)[0], want);
+    ASSERT_EQ(clients(store_).size(), 1u);
+    EXPECT_EQ(clients(store_)[0], want);
   }
 }
 
@@ -160,13 +160,13 @@ TEST_F(ClientsTest, NegativeZeroIsStoredAsZero) {
   Client c = hourly("c1", "Acme");
   c.hourlyRate = -0.0;
   ASSERT_TRUE(save_client(store_, c, clock_).ok());
-  EXPECT_FALSE(std::signbit(get_clients(store_)[0].hourlyRate));
+  EXPECT_FALSE(std::signbit(clients(store_)[0].hourlyRate));
   EXPECT_NE(file_bytes().find("\"hourlyRate\": 0.0,"), std::string::npos);
 }
 
 TEST_F(ClientsTest, RetainerWithoutFeeIsRefusedAndChangesNothing) {
   ASSERT_TRUE(save_client(store_, hourly("c1", "Acme"), clock_).ok());
-  const auto clients_before = get_clients(store_);
+  const auto clients_before = clients(store_);
   const std::string file_before = file_bytes();
   for (double fee : {0.0, 1e-17, 2.220446049250313e-16, -5.0}) {
     for (const char* model : {"retainerFlat", "retainer_plus_overage"}) {
@@ -177,7 +177,7 @@ TEST_F(ClientsTest, RetainerWithoutFeeIsRefusedAndChangesNothing) {
       auto refused = save_client(store_, c, clock_);
       ASSERT_FALSE(refused.ok());
       EXPECT_EQ(refused.error(), "Monthly retainer fee is required for retainer billing models");
-      EXPECT_EQ(get_clients(store_), clients_before);
+      EXPECT_EQ(clients(store_), clients_before);
       EXPECT_EQ(file_bytes(), file_before);
     }
   }
@@ -189,7 +189,7 @@ TEST_F(ClientsTest, NumberThatIsNotFiniteIsRefused) {
   auto refused = save_client(store_, c, clock_);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error(), "retainerHours must be a finite number");
-  EXPECT_TRUE(get_clients(store_).empty());
+  EXPECT_TRUE(clients(store_).empty());
 }
 
 TEST_F(ClientsTest, BlankIdsGetNewIdsThatNeverReplaceAClient) {
@@ -216,16 +216,16 @@ TEST_F(ClientsTest, BlankIdsGetNewIdsThatNeverReplaceAClient) {
   EXPECT_EQ(before_1970->id, "client-0");
 
   std::vector<std::string> names;
-  for (const Client& c : get_clients(store_)) names.push_back(c.name);
+  for (const Client& c : clients(store_)) names.push_back(c.name);
   EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C", "D", "E", "F"}));
-  EXPECT_EQ(get_clients(Ledger::load(clock_)), get_clients(store_));
+  EXPECT_EQ(clients(DataStore::load(clock_)), clients(store_));
 }
 
 TEST_F(ClientsTest, IdsAreComparedByteForByte) {
   store_.data.clients = {hourly("c1", "plain"), hourly(" c1 ", "spaced"), hourly("C1", "upper")};
   ASSERT_TRUE(save_client(store_, hourly(" c1 ", "replaced"), clock_).ok());
   std::vector<std::string> ids, names;
-  for (const Client& c : get_clients(store_)) {
+  for (const Client& c : clients(store_)) {
     ids.push_back(c.id);
     names.push_back(c.name);
   }
@@ -236,14 +236,14 @@ TEST_F(ClientsTest, IdsAreComparedByteForByte) {
 TEST_F(ClientsTest, RepeatedIdFromElsewhereSaveReplacesTheFirstDeleteRemovesAll) {
   store_.data.clients = {hourly("c1", "first"), hourly("c2", "other"), hourly("c1", "second")};
   ASSERT_TRUE(save_client(store_, hourly("c1", "new"), clock_).ok());
-  ASSERT_EQ(get_clients(store_).size(), 3u);
-  EXPECT_EQ(get_clients(store_)[0].name, "new");
-  EXPECT_EQ(get_clients(store_)[2].name, "second");
+  ASSERT_EQ(clients(store_).size(), 3u);
+  EXPECT_EQ(clients(store_)[0].name, "new");
+  EXPECT_EQ(clients(store_)[2].name, "second");
 
   ASSERT_TRUE(delete_client(store_, "c1").ok());
-  ASSERT_EQ(get_clients(store_).size(), 1u);
-  EXPECT_EQ(get_clients(store_)[0].id, "c2");
-  EXPECT_EQ(get_clients(Ledger::load(clock_)), get_clients(store_));
+  ASSERT_EQ(clients(store_).size(), 1u);
+  EXPECT_EQ(clients(store_)[0].id, "c2");
+  EXPECT_EQ(clients(DataStore::load(clock_)), clients(store_));
 }
 
 TEST_F(ClientsTest, FailedSaveReturnsTheOsTextAndKeepsTheClientInMemory) {
@@ -251,10 +251,10 @@ TEST_F(ClientsTest, FailedSaveReturnsTheOsTextAndKeepsTheClientInMemory) {
   auto failed = save_client(store_, hourly("c1", "Acme"), clock_);
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
-  ASSERT_EQ(get_clients(store_).size(), 1u);
+  ASSERT_EQ(clients(store_).size(), 1u);
   fs::remove(home_.tmp_file());
   ASSERT_TRUE(store_.save().ok());
-  EXPECT_EQ(get_clients(Ledger::load(clock_)).size(), 1u);
+  EXPECT_EQ(clients(DataStore::load(clock_)).size(), 1u);
 }
 
 RowData row(std::string id, std::string name, std::array<std::string, 7> days = {}) {
@@ -299,12 +299,12 @@ TEST_F(ClientsTest, DeleteRefusesWhileRowsNameTheClient) {
     auto result = delete_client(store_, c.id);
     if (c.error.empty()) {
       ASSERT_TRUE(result.ok()) << result.error();
-      EXPECT_EQ(get_clients(store_).size(), 1u);
-      EXPECT_EQ(get_clients(Ledger::load(clock_)), get_clients(store_));
+      EXPECT_EQ(clients(store_).size(), 1u);
+      EXPECT_EQ(clients(DataStore::load(clock_)), clients(store_));
     } else {
       ASSERT_FALSE(result.ok());
       EXPECT_EQ(result.error(), c.error);
-      EXPECT_EQ(get_clients(store_).size(), 2u);
+      EXPECT_EQ(clients(store_).size(), 2u);
       EXPECT_EQ(file_bytes(), before);
     }
   }
@@ -313,8 +313,8 @@ TEST_F(ClientsTest, DeleteRefusesWhileRowsNameTheClient) {
 TEST_F(ClientsTest, DeletingAnUnknownIdStillSaves) {
   store_.data.clients = {hourly("c1", "Acme")};
   ASSERT_TRUE(delete_client(store_, "nobody").ok());
-  EXPECT_EQ(get_clients(store_).size(), 1u);
-  EXPECT_EQ(get_clients(Ledger::load(clock_)).size(), 1u);
+  EXPECT_EQ(clients(store_).size(), 1u);
+  EXPECT_EQ(clients(DataStore::load(clock_)).size(), 1u);
 }
 
 }  // namespace

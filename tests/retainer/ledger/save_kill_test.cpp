@@ -10,8 +10,8 @@
 #include <string>
 
 #include "test_support/kill_test_support.h"
-#include "retainer/ledger/ledger.h"
-#include "retainer/ledger/ledger_records.h"
+#include "retainer/ledger/data_store.h"
+#include "retainer/ledger/store_data.h"
 #include "support/clock.h"
 #include "support/files.h"
 #include "support/json.h"
@@ -28,7 +28,7 @@ constexpr int kClients = 400;
 std::string counter_name(std::uint64_t n) { return "save " + std::to_string(n); }
 
 // The number of the save a data file holds, read from its first client.
-std::uint64_t counter_of(const LedgerRecords& data) {
+std::uint64_t counter_of(const StoreData& data) {
   const std::string& name = data.clients.at(0).name;
   return std::stoull(name.substr(name.find(' ') + 1));
 }
@@ -37,7 +37,7 @@ TEST(SaveUnderKill, TheDataFileAlwaysHoldsTheLastSaveOrTheOneInFlight) {
   const testing::TempFolder dir;
   const std::string path = (dir / std::string(kDataFileName)).string();
 
-  LedgerRecords first;
+  StoreData first;
   for (int i = 0; i < kClients; ++i) {
     Client c;
     c.id = "client-" + std::to_string(i);
@@ -50,7 +50,7 @@ TEST(SaveUnderKill, TheDataFileAlwaysHoldsTheLastSaveOrTheOneInFlight) {
 
   const auto save_forever = [&](std::uint64_t next, int ack) {
     const FixedClock clock(TimePoint{});
-    Ledger store = Ledger::load_file(path, clock);
+    DataStore store = DataStore::load_file(path, clock);
     if (store.load_problem) ::_exit(3);
     for (std::uint64_t n = next;; ++n) {
       store.data.clients.at(0).name = counter_name(n);
@@ -61,7 +61,7 @@ TEST(SaveUnderKill, TheDataFileAlwaysHoldsTheLastSaveOrTheOneInFlight) {
   const auto read_held = [&]() -> Result<std::uint64_t> {
     auto text = read_text_file(path);
     if (!text) return fail(text.error());
-    auto data = json::parse_text<LedgerRecords>(*text);
+    auto data = json::parse_text<StoreData>(*text);
     if (!data) return fail("the data file does not read: " + data.error());
     if (data->clients.size() != static_cast<std::size_t>(kClients)) return fail("the data file lost clients");
     return counter_of(*data);

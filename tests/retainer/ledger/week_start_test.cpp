@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support/ledger_test_support.h"
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 #include "retainer/ledger/hours.h"
 
 namespace tv {
@@ -28,18 +28,18 @@ using Weeks = std::map<std::string, WeekRows>;
 
 class WeekStartTest : public ::testing::Test {
  protected:
-  void SetUp() override { store_ = Ledger::load(clock_); }
+  void SetUp() override { store_ = DataStore::load(clock_); }
   Weeks migrate(Weeks weeks, std::uint8_t first_day) {
     store_.data.weeks = std::move(weeks);
     auto st = migrate_week_start(store_, first_day);
     EXPECT_TRUE(st.ok()) << st.error();
-    EXPECT_EQ(Ledger::load(clock_).data.weeks, store_.data.weeks);
+    EXPECT_EQ(DataStore::load(clock_).data.weeks, store_.data.weeks);
     return store_.data.weeks;
   }
 
   ledger_testing::DataHome home_;
   FixedClock clock_{kNow};
-  Ledger store_;
+  DataStore store_;
 };
 
 TEST(MergedText, WritesTheSumAsHoursAndMinutes) {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support/ledger_test_support.h"
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 
 namespace tv {
 namespace {
@@ -24,15 +24,15 @@ RowData row(std::string id, std::string name, std::string project = "", std::str
 class WeeksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    store_ = Ledger::load(clock_);
+    store_ = DataStore::load(clock_);
     ASSERT_TRUE(store_.save().ok());
   }
   std::string file_bytes() const { return ledger_testing::read_bytes(home_.data_file()); }
-  WeekRows stored(const std::string& key) const { return get_week(Ledger::load(clock_), key); }
+  WeekRows stored(const std::string& key) const { return get_week(DataStore::load(clock_), key); }
 
   ledger_testing::DataHome home_;
   FixedClock clock_{kNow};
-  Ledger store_;
+  DataStore store_;
 };
 
 TEST_F(WeeksTest, GetWeekOfAnUnknownKeyIsEmptyAndAddsNothing) {
@@ -124,7 +124,7 @@ TEST_F(WeeksTest, CopyWithoutAPreviousWeekStillStoresTheWeek) {
   auto copied = copy_last_week(store_, "2024-03-11");
   ASSERT_TRUE(copied.ok()) << copied.error();
   EXPECT_TRUE(copied->empty());
-  ASSERT_EQ(Ledger::load(clock_).data.weeks.count("2024-03-11"), 1u);
+  ASSERT_EQ(DataStore::load(clock_).data.weeks.count("2024-03-11"), 1u);
 }
 
 TEST_F(WeeksTest, CopyAnswersTheRowsAsBuiltBeforeTheyAreCleaned) {

@@ -1,4 +1,4 @@
-// LedgerQueue: the command side's one Ledger, behind its lock. The lock is a serial queue:
+// StoreState: the command side's one DataStore, behind its lock. The lock is a serial queue:
 // operations run one at a time, in the order their commands took their turns, and a waiting
 // command occupies no thread.
 #pragma once
@@ -11,25 +11,25 @@
 #include <mutex>
 
 #include "lib/runtime.h"
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 
 namespace tv {
 
-class LedgerTurn;
+class StoreTurn;
 
-class LedgerQueue {
+class StoreState {
  public:
-  using Operation = std::function<void(Ledger&)>;
+  using Operation = std::function<void(DataStore&)>;
 
-  explicit LedgerQueue(Ledger store) : store_(std::move(store)) {}
-  LedgerQueue(const LedgerQueue&) = delete;
-  LedgerQueue& operator=(const LedgerQueue&) = delete;
+  explicit StoreState(DataStore store) : store_(std::move(store)) {}
+  StoreState(const StoreState&) = delete;
+  StoreState& operator=(const StoreState&) = delete;
 
   // Takes the next turn at the store. The dispatcher takes one for each store command as it is
   // sent, before the command's arguments are read on a worker: the workers may finish reading
   // in another order, but the operations still run in the order the commands were sent.
   // Never blocks.
-  std::shared_ptr<LedgerTurn> take_turn();
+  std::shared_ptr<StoreTurn> take_turn();
 
   // Queues one operation behind every turn taken so far. Never blocks. An operation that
   // throws is dropped with its exception and the queue goes on (callers answer from inside
@@ -37,12 +37,12 @@ class LedgerQueue {
   void enqueue(Operation op);
 
  private:
-  friend class LedgerTurn;
+  friend class StoreTurn;
   // A turn's operation, or nothing for a turn given up; queues every operation whose turn has
   // come.
   void settle(std::uint64_t turn, Operation op);
 
-  Ledger store_;
+  DataStore store_;
   std::mutex turns_mutex_;
   std::uint64_t next_turn_ = 0;
   std::uint64_t next_to_queue_ = 0;
@@ -54,19 +54,19 @@ class LedgerQueue {
 
 // One command's turn at the store, used at most once. A turn dropped unused (the command's
 // arguments were refused) is skipped, so it never holds up the commands sent after it. Must not
-// outlive its LedgerQueue.
-class LedgerTurn {
+// outlive its StoreState.
+class StoreTurn {
  public:
-  LedgerTurn(LedgerQueue& store, std::uint64_t number) : store_(store), number_(number) {}
-  ~LedgerTurn();
-  LedgerTurn(const LedgerTurn&) = delete;
-  LedgerTurn& operator=(const LedgerTurn&) = delete;
+  StoreTurn(StoreState& store, std::uint64_t number) : store_(store), number_(number) {}
+  ~StoreTurn();
+  StoreTurn(const StoreTurn&) = delete;
+  StoreTurn& operator=(const StoreTurn&) = delete;
 
   // Queues the command's operation in this turn.
-  void enqueue(LedgerQueue::Operation op);
+  void enqueue(StoreState::Operation op);
 
  private:
-  LedgerQueue& store_;
+  StoreState& store_;
   std::uint64_t number_;
   std::atomic<bool> used_{false};
 };

@@ -1,5 +1,5 @@
 // The JSON form of the data file's content, and the check that keeps it readable.
-#include "retainer/ledger/ledger_records.h"
+#include "retainer/ledger/store_data.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +52,7 @@ void write_in_stretches(json::Writer& w, It begin, It end, std::size_t per_stret
                       2 * (helper_threads() + 1));
 }
 
-void write_weeks(json::Writer& w, const LedgerRecords& in) {
+void write_weeks(json::Writer& w, const StoreData& in) {
   // A stretch of weeks holds about as many rows as kPerStretch.
   std::size_t rows = 0;
   for (const auto& [key, week] : in.weeks) rows += week.size();
@@ -66,7 +66,7 @@ void write_weeks(json::Writer& w, const LedgerRecords& in) {
   w.end_object();
 }
 
-void write_invoices(json::Writer& w, const LedgerRecords& in) {
+void write_invoices(json::Writer& w, const StoreData& in) {
   if (in.invoices.size() <= kPerStretch) return json::write_json(w, in.invoices);
   w.begin_array();
   write_in_stretches(w, in.invoices.begin(), in.invoices.end(), kPerStretch,
@@ -74,11 +74,11 @@ void write_invoices(json::Writer& w, const LedgerRecords& in) {
   w.end_array();
 }
 
-const json::Fields<LedgerRecords>& store_fields() {
-  static const json::Fields<LedgerRecords> fields = {
-      {"clients", &LedgerRecords::clients},
-      {"weeks", [](json::Source& src, LedgerRecords& out) { return json::read_json(src, out.weeks); }, write_weeks},
-      {"invoices", [](json::Source& src, LedgerRecords& out) { return json::read_json(src, out.invoices); },
+const json::Fields<StoreData>& store_fields() {
+  static const json::Fields<StoreData> fields = {
+      {"clients", &StoreData::clients},
+      {"weeks", [](json::Source& src, StoreData& out) { return json::read_json(src, out.weeks); }, write_weeks},
+      {"invoices", [](json::Source& src, StoreData& out) { return json::read_json(src, out.invoices); },
        write_invoices},
   };
   return fields;
@@ -133,10 +133,10 @@ std::vector<StretchRead<Container>> start_reading(const json::RawValue& raw, std
 
 // The field reader of a container read in stretches: small ones are read in place.
 template <class Container>
-std::function<Status(json::Source&, LedgerRecords&)> stretch_reader(Container LedgerRecords::*member,
+std::function<Status(json::Source&, StoreData&)> stretch_reader(Container StoreData::*member,
                                                                  std::vector<StretchRead<Container>>& stretches,
                                                                  std::size_t count, bool first_here) {
-  return [member, &stretches, count, first_here](json::Source& src, LedgerRecords& out) -> Status {
+  return [member, &stretches, count, first_here](json::Source& src, StoreData& out) -> Status {
     auto raw = take_raw(src, count);
     if (!raw) return raw.take_error();
     if (count >= 2 && raw->text.size() >= 2 * kMinBytesPerStretch) {
@@ -162,19 +162,19 @@ bool join_stretches(std::vector<StretchRead<Container>>& stretches, Container& i
   return true;
 }
 
-std::optional<LedgerRecords> read_in_stretches(std::string_view text) {
+std::optional<StoreData> read_in_stretches(std::string_view text) {
   std::vector<StretchRead<Weeks>> weeks;
   std::vector<StretchRead<std::vector<InvoiceRecord>>> invoices;
   // This thread reads the first stretch of the weeks once the rest of the file is read.
-  const json::Fields<LedgerRecords> fields = {
-      {"clients", &LedgerRecords::clients},
-      {"weeks", stretch_reader(&LedgerRecords::weeks, weeks, helper_threads() + 1, true), {}},
-      {"invoices", stretch_reader(&LedgerRecords::invoices, invoices, helper_threads(), false), {}},
+  const json::Fields<StoreData> fields = {
+      {"clients", &StoreData::clients},
+      {"weeks", stretch_reader(&StoreData::weeks, weeks, helper_threads() + 1, true), {}},
+      {"invoices", stretch_reader(&StoreData::invoices, invoices, helper_threads(), false), {}},
   };
-  LedgerRecords data;
+  StoreData data;
   auto src = json::text_source(text);
   if (!src->has_raw_text()) return std::nullopt;
-  Status read = json::read_record(*src, data, "LedgerRecords", fields);
+  Status read = json::read_record(*src, data, "StoreData", fields);
   if (read) read = json::finish_text(*src);
   if (!read) return std::nullopt;
   // A week key given twice keeps its later value, as when the weeks are read in one go.
@@ -192,18 +192,18 @@ std::optional<LedgerRecords> read_in_stretches(std::string_view text) {
 
 }  // namespace
 
-Result<LedgerRecords> parse_data_file(std::string_view text) {
+Result<StoreData> parse_data_file(std::string_view text) {
   if (auto data = read_in_stretches(text)) return std::move(*data);
-  return json::parse_text<LedgerRecords>(text);
+  return json::parse_text<StoreData>(text);
 }
 
-Status read_json(json::Source& src, LedgerRecords& out) {
-  return json::read_record(src, out, "LedgerRecords", store_fields());
+Status read_json(json::Source& src, StoreData& out) {
+  return json::read_record(src, out, "StoreData", store_fields());
 }
 
-void write_json(json::Writer& w, const LedgerRecords& in) { json::write_record(w, in, store_fields()); }
+void write_json(json::Writer& w, const StoreData& in) { json::write_record(w, in, store_fields()); }
 
-std::optional<std::string> find_non_finite(const LedgerRecords& data) {
+std::optional<std::string> find_non_finite(const StoreData& data) {
   for (const Client& c : data.clients) {
     const std::pair<const char*, double> numbers[] = {
         {"hourlyRate", c.hourlyRate},       {"retainerFee", c.retainerFee},
@@ -227,12 +227,12 @@ std::optional<std::string> find_non_finite(const LedgerRecords& data) {
   return std::nullopt;
 }
 
-Result<std::string> data_file_text(const LedgerRecords& data) {
+Result<std::string> data_file_text(const StoreData& data) {
   if (auto bad = find_non_finite(data)) return fail(fmt::format(kNotFinite, *bad));
   return json::to_pretty(data);
 }
 
-Status write_data_file(const std::string& path, const LedgerRecords& data) {
+Status write_data_file(const std::string& path, const StoreData& data) {
   // Checked before the first byte is written, so a refused store never touches the file.
   if (auto bad = find_non_finite(data)) return fail(fmt::format(kNotFinite, *bad));
   // The text goes to the file as it is made: a ledger of many years is never held twice in

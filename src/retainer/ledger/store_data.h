@@ -16,34 +16,34 @@ namespace tv {
 // Rows of one week, in grid order.
 using WeekRows = std::vector<RowData>;
 
-struct LedgerRecords {
+struct StoreData {
   std::vector<Client> clients{};
   // Keyed by the week key as stored (normally "%Y-%m-%d"); kept sorted so the file and every
   // walk over the weeks come out the same each time.
   std::map<std::string, WeekRows> weeks{};
   std::vector<InvoiceRecord> invoices{};
 
-  bool operator==(const LedgerRecords&) const = default;
+  bool operator==(const StoreData&) const = default;
 };
 
-Status read_json(json::Source& src, LedgerRecords& out);
-void write_json(json::Writer& w, const LedgerRecords& in);
+Status read_json(json::Source& src, StoreData& out);
+void write_json(json::Writer& w, const StoreData& in);
 
 // Names the first number of the store that is not finite ("invoice c1 2024-03-01 amountDue"),
 // or nothing. The writer would put null there, which no reader accepts, so such a store must
 // never reach the file.
-std::optional<std::string> find_non_finite(const LedgerRecords& data);
+std::optional<std::string> find_non_finite(const StoreData& data);
 
 // Reads the text of a data file (or a backup): the same store, or the same error, as
-// json::parse_text<LedgerRecords>, with the weeks of a long ledger read on several threads.
-Result<LedgerRecords> parse_data_file(std::string_view text);
+// json::parse_text<StoreData>, with the weeks of a long ledger read on several threads.
+Result<StoreData> parse_data_file(std::string_view text);
 
 // The bytes of the data file (and of a backup): the indented JSON of the store. Fails, naming
 // the number, instead of writing one that is not finite.
-Result<std::string> data_file_text(const LedgerRecords& data);
+Result<std::string> data_file_text(const StoreData& data);
 
 // Saves exactly those bytes to `path` through the atomic write, made piece by piece as they are
 // written; fails the same way before anything is written.
-Status write_data_file(const std::string& path, const LedgerRecords& data);
+Status write_data_file(const std::string& path, const StoreData& data);
 
 }  // namespace tv

@@ -1,19 +1,19 @@
 // The turns at the ledger: operations queued in turn order, whatever order they arrive in.
-#include "lib/ledger_queue.h"
+#include "lib/store_state.h"
 
 #include <cassert>
 #include <utility>
 
 namespace tv {
 
-std::shared_ptr<LedgerTurn> LedgerQueue::take_turn() {
+std::shared_ptr<StoreTurn> StoreState::take_turn() {
   std::lock_guard lock(turns_mutex_);
-  return std::make_shared<LedgerTurn>(*this, next_turn_++);
+  return std::make_shared<StoreTurn>(*this, next_turn_++);
 }
 
-void LedgerQueue::enqueue(Operation op) { take_turn()->enqueue(std::move(op)); }
+void StoreState::enqueue(Operation op) { take_turn()->enqueue(std::move(op)); }
 
-void LedgerQueue::settle(std::uint64_t turn, Operation op) {
+void StoreState::settle(std::uint64_t turn, Operation op) {
   std::lock_guard lock(turns_mutex_);
   settled_.emplace(turn, std::move(op));
   for (auto it = settled_.find(next_to_queue_); it != settled_.end(); it = settled_.find(next_to_queue_)) {
@@ -24,11 +24,11 @@ void LedgerQueue::settle(std::uint64_t turn, Operation op) {
   }
 }
 
-LedgerTurn::~LedgerTurn() {
+StoreTurn::~StoreTurn() {
   if (!used_.exchange(true)) store_.settle(number_, nullptr);
 }
 
-void LedgerTurn::enqueue(LedgerQueue::Operation op) {
+void StoreTurn::enqueue(StoreState::Operation op) {
   if (used_.exchange(true)) {
     assert(!"a store turn was used twice");
     store_.enqueue(std::move(op));  // never lost, only out of turn

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "lib/ledger_queue.h"
+#include "lib/store_state.h"
 
 namespace tv {
 namespace {
 
 class StoreTurns : public ::testing::Test {
  protected:
-  LedgerQueue::Operation note(std::string name) {
-    return [this, name = std::move(name)](Ledger&) {
+  StoreState::Operation note(std::string name) {
+    return [this, name = std::move(name)](DataStore&) {
       std::lock_guard lock(mutex_);
       ran_.push_back(name);
     };
@@ -26,13 +26,13 @@ class StoreTurns : public ::testing::Test {
   std::vector<std::string> ran() {
     auto done = std::make_shared<std::promise<void>>();
     auto finished = done->get_future();
-    store_.enqueue([done](Ledger&) { done->set_value(); });
+    store_.enqueue([done](DataStore&) { done->set_value(); });
     EXPECT_EQ(finished.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     std::lock_guard lock(mutex_);
     return ran_;
   }
 
-  LedgerQueue store_{Ledger{}};
+  StoreState store_{DataStore{}};
   std::mutex mutex_;
   std::vector<std::string> ran_;
 };
@@ -54,7 +54,7 @@ TEST_F(StoreTurns, AnOperationQueuedWithoutATurnWaitsForEveryTurnTakenBeforeIt) 
   store_.enqueue(note("queued later"));
   auto done = std::make_shared<std::promise<void>>();
   auto later_ran = done->get_future();
-  store_.enqueue([done](Ledger&) { done->set_value(); });
+  store_.enqueue([done](DataStore&) { done->set_value(); });
   EXPECT_EQ(later_ran.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
   earlier->enqueue(note("sent earlier"));
   EXPECT_EQ(ran(), (std::vector<std::string>{"sent earlier", "queued later"}));

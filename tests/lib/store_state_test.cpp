@@ -1,6 +1,6 @@
 // The store's lock: one operation at a time, first come first served, never a parked thread,
 // and released on every path.
-#include "lib/ledger_queue.h"
+#include "lib/store_state.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,8 @@ struct Latch {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
 
-  LedgerQueue::Operation hold() {
-    return [this](Ledger&) {
+  StoreState::Operation hold() {
+    return [this](DataStore&) {
       entered.set_value();
       released.wait();
     };
@@ -31,7 +31,7 @@ struct Latch {
 };
 
 TEST(StoreState, RunsWaitingOperationsInTheOrderTheyAskedWhileOtherWorkGoesOn) {
-  LedgerQueue store{Ledger{}};
+  StoreState store{DataStore{}};
   WorkerPool workers(2);
   Latch latch;
   store.enqueue(latch.hold());
@@ -45,7 +45,7 @@ TEST(StoreState, RunsWaitingOperationsInTheOrderTheyAskedWhileOtherWorkGoesOn) {
   for (int i = 0; i < kWaiting; ++i) {
     std::promise<void> queued;
     workers.post([&, i] {
-      store.enqueue([&, i](Ledger&) {
+      store.enqueue([&, i](DataStore&) {
         std::lock_guard lock(log_mutex);
         log.push_back(i);
         if (log.size() == kWaiting) all_done.set_value();
@@ -70,17 +70,17 @@ TEST(StoreState, RunsWaitingOperationsInTheOrderTheyAskedWhileOtherWorkGoesOn) {
 }
 
 TEST(StoreState, AFailingOperationReleasesTheStore) {
-  LedgerQueue store{Ledger{}};
-  store.enqueue([](Ledger&) { throw std::runtime_error("disk on fire"); });
+  StoreState store{DataStore{}};
+  store.enqueue([](DataStore&) { throw std::runtime_error("disk on fire"); });
   std::promise<std::string> next;
-  store.enqueue([&](Ledger& s) { next.set_value("ran with path '" + s.path + "'"); });
+  store.enqueue([&](DataStore& s) { next.set_value("ran with path '" + s.path + "'"); });
   auto answer = next.get_future();
   ASSERT_EQ(answer.wait_for(5s), std::future_status::ready);
   EXPECT_EQ(answer.get(), "ran with path ''");
 }
 
 TEST(StoreState, NeverRunsTwoOperationsAtOnce) {
-  LedgerQueue store{Ledger{}};
+  StoreState store{DataStore{}};
   WorkerPool workers(4);
   std::atomic<int> inside{0};
   std::atomic<int> overlaps{0};
@@ -89,7 +89,7 @@ TEST(StoreState, NeverRunsTwoOperationsAtOnce) {
   constexpr int kOps = 200;
   for (int i = 0; i < kOps; ++i) {
     workers.post([&] {
-      store.enqueue([&](Ledger& s) {
+      store.enqueue([&](DataStore& s) {
         if (inside.fetch_add(1) != 0) ++overlaps;
         s.path += "x";
         std::this_thread::yield();
@@ -101,7 +101,7 @@ TEST(StoreState, NeverRunsTwoOperationsAtOnce) {
   ASSERT_EQ(done.get_future().wait_for(10s), std::future_status::ready);
   EXPECT_EQ(overlaps.load(), 0);
   std::promise<std::size_t> length;
-  store.enqueue([&](Ledger& s) { length.set_value(s.path.size()); });
+  store.enqueue([&](DataStore& s) { length.set_value(s.path.size()); });
   EXPECT_EQ(length.get_future().get(), static_cast<std::size_t>(kOps));
 }
 

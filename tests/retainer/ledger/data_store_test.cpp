@@ -1,6 +1,6 @@
 // Loading and saving the data file: where it lives, the exact bytes, failed saves, and data
 // files that do not load, whose bytes must outlive the empty ledger that replaces them.
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 
 #include <filesystem>
 #include <limits>
@@ -45,9 +45,9 @@ TEST(DataStoreFile, DataFolderFollowsTheLocalDataFolder) {
 TEST(DataStoreFile, MissingFileGivesTheEmptyStoreAndWritesNothing) {
   ledger_testing::DataHome home;
   FixedClock clock(kNow);
-  Ledger store = Ledger::load(clock);
+  DataStore store = DataStore::load(clock);
   EXPECT_EQ(store.path, home.data_file().string());
-  EXPECT_EQ(store.data, LedgerRecords{});
+  EXPECT_EQ(store.data, StoreData{});
   EXPECT_FALSE(store.load_problem);
   EXPECT_TRUE(fs::is_directory(home.folder()));
   EXPECT_FALSE(fs::exists(home.data_file()));
@@ -56,19 +56,19 @@ TEST(DataStoreFile, MissingFileGivesTheEmptyStoreAndWritesNothing) {
 TEST(DataStoreFile, SaveWritesTheExactBytesAndLeavesNoTemporaryFile) {
   ledger_testing::DataHome home;
   FixedClock clock(kNow);
-  Ledger store = Ledger::load(clock);
+  DataStore store = DataStore::load(clock);
   ASSERT_TRUE(store.save().ok());
   EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), ledger_testing::golden("empty-store.json"));
   EXPECT_FALSE(fs::exists(home.tmp_file()));
 
-  auto small = json::parse_text<LedgerRecords>(ledger_testing::golden("small-store.json"));
+  auto small = json::parse_text<StoreData>(ledger_testing::golden("small-store.json"));
   ASSERT_TRUE(small.ok()) << small.error();
   store.data = *small;
   fs::remove_all(home.folder());  // a save recreates a folder removed meanwhile
   ASSERT_TRUE(store.save().ok());
   EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), ledger_testing::golden("small-store.json"));
   EXPECT_FALSE(fs::exists(home.tmp_file()));
-  EXPECT_EQ(Ledger::load(clock).data, *small);
+  EXPECT_EQ(DataStore::load(clock).data, *small);
 }
 
 TEST(DataStoreFile, UnknownTopLevelKeyLoadsAndIsGoneAfterTheNextSave) {
@@ -76,9 +76,9 @@ TEST(DataStoreFile, UnknownTopLevelKeyLoadsAndIsGoneAfterTheNextSave) {
   fs::create_directories(home.folder());
   ledger_testing::write_bytes(home.data_file(), R"({"clients":[{"id":"c1"}],"theme":{"dark":true}})");
   FixedClock clock(kNow);
-  Ledger store = Ledger::load(clock);
+  DataStore store = DataStore::load(clock);
   EXPECT_FALSE(store.load_problem);
-  ASSERT_EQ(get_clients(store).size(), 1u);
+  ASSERT_EQ(clients(store).size(), 1u);
   ASSERT_TRUE(store.save().ok());
   EXPECT_EQ(ledger_testing::read_bytes(home.data_file()).find("theme"), std::string::npos);
   EXPECT_TRUE(aside_copies(home.folder()).empty());
@@ -87,7 +87,7 @@ TEST(DataStoreFile, UnknownTopLevelKeyLoadsAndIsGoneAfterTheNextSave) {
 TEST(DataStoreFile, FailedSaveKeepsTheOldFileAndTheChangeInMemory) {
   ledger_testing::DataHome home;
   FixedClock clock(kNow);
-  Ledger store = Ledger::load(clock);
+  DataStore store = DataStore::load(clock);
   ASSERT_TRUE(store.save().ok());
   const std::string before = ledger_testing::read_bytes(home.data_file());
 
@@ -102,15 +102,15 @@ TEST(DataStoreFile, FailedSaveKeepsTheOldFileAndTheChangeInMemory) {
   fs::remove(home.tmp_file());
   store.data.clients.push_back(Client{.id = "c2", .name = "Beta"});
   ASSERT_TRUE(store.save().ok());
-  const Ledger reloaded = Ledger::load(clock);
-  ASSERT_EQ(get_clients(reloaded).size(), 2u);
-  EXPECT_EQ(get_clients(reloaded)[0].name, "Acme");
+  const DataStore reloaded = DataStore::load(clock);
+  ASSERT_EQ(clients(reloaded).size(), 2u);
+  EXPECT_EQ(clients(reloaded)[0].name, "Acme");
 }
 
 TEST(DataStoreFile, NumberThatIsNotFiniteIsNeverWritten) {
   ledger_testing::DataHome home;
   FixedClock clock(kNow);
-  Ledger store = Ledger::load(clock);
+  DataStore store = DataStore::load(clock);
   ASSERT_TRUE(store.save().ok());
   store.data.invoices.push_back(InvoiceRecord{.clientId = "c1", .month = "2024-03-01"});
   store.data.invoices[0].amountDue = std::numeric_limits<double>::infinity();
@@ -133,8 +133,8 @@ TEST(DataStoreFile, UnusableFileIsSetAsideOnceByTheFirstSave) {
     ledger_testing::write_bytes(home.data_file(), bytes);
     FixedClock clock(kNow);
 
-    Ledger store = Ledger::load(clock);
-    EXPECT_EQ(store.data, LedgerRecords{});
+    DataStore store = DataStore::load(clock);
+    EXPECT_EQ(store.data, StoreData{});
     ASSERT_TRUE(store.load_problem);
     EXPECT_NE(store.load_problem->find("tallyvane_data.json.unreadable-20240311-101500"), std::string::npos)
         << *store.load_problem;
@@ -142,7 +142,7 @@ TEST(DataStoreFile, UnusableFileIsSetAsideOnceByTheFirstSave) {
     // Launches that save nothing (a second launch hands over to the running window) leave the
     // file exactly where it is, with no copy beside it.
     clock.set(kNow + 1h);
-    Ledger again = Ledger::load(clock);
+    DataStore again = DataStore::load(clock);
     ASSERT_TRUE(again.load_problem);
     EXPECT_TRUE(aside_copies(home.folder()).empty());
     EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), bytes);
@@ -154,7 +154,7 @@ TEST(DataStoreFile, UnusableFileIsSetAsideOnceByTheFirstSave) {
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].filename(), "tallyvane_data.json.unreadable-20240311-101500");
     EXPECT_EQ(ledger_testing::read_bytes(copies[0]), bytes);
-    EXPECT_EQ(get_clients(Ledger::load(clock)).size(), 1u);
+    EXPECT_EQ(clients(DataStore::load(clock)).size(), 1u);
   }
 }
 
@@ -164,7 +164,7 @@ TEST(DataStoreFile, AHugeFileIsRefusedWithItsSizeAndSetAsideWithoutACopy) {
   const std::uintmax_t size = testing::make_sparse_file(home.data_file());
   ASSERT_NE(size, 0u) << "the file system makes no sparse file";
   FixedClock clock(kNow);
-  Ledger store = Ledger::load(clock);
+  DataStore store = DataStore::load(clock);
   ASSERT_TRUE(store.load_problem);
   EXPECT_NE(store.load_problem->find(home.data_file().string() + " is too large to read (" + size_text(size) +
                                      ", more than 256 MiB)"),
@@ -186,19 +186,19 @@ TEST(DataStoreFile, ALinkedDataFileIsSavedThroughTheLink) {
   ledger_testing::write_bytes(target, ledger_testing::golden("empty-store.json"));
   fs::create_symlink(target, home.data_file());
   FixedClock clock(kNow);
-  Ledger store = Ledger::load(clock);
+  DataStore store = DataStore::load(clock);
   EXPECT_FALSE(store.load_problem);
   store.data.clients.push_back(Client{.id = "c1", .name = "Acme"});
   ASSERT_TRUE(store.save().ok());
   EXPECT_TRUE(fs::is_symlink(home.data_file()));
   EXPECT_EQ(fs::read_symlink(home.data_file()), target);
-  EXPECT_EQ(get_clients(Ledger::load(clock)).size(), 1u);
+  EXPECT_EQ(clients(DataStore::load(clock)).size(), 1u);
   EXPECT_FALSE(fs::exists(fs::symlink_status(home.tmp_file())));
   EXPECT_FALSE(fs::exists(synced.path() / "ledger.json.tmp"));
 
   // An unreadable file behind the link is set aside beside itself; the link stays.
   ledger_testing::write_bytes(target, "{broken");
-  Ledger broken = Ledger::load(clock);
+  DataStore broken = DataStore::load(clock);
   ASSERT_TRUE(broken.load_problem);
   ASSERT_TRUE(broken.save().ok());
   EXPECT_TRUE(fs::is_symlink(home.data_file()));
@@ -213,8 +213,8 @@ TEST(DataStoreFile, ALinkToNothingIsNamedAndNeverReplaced) {
   const fs::path target = drive.path() / "unmounted" / "ledger.json";
   fs::create_symlink(target, home.data_file());
   FixedClock clock(kNow);
-  Ledger store = Ledger::load(clock);
-  EXPECT_EQ(store.data, LedgerRecords{});
+  DataStore store = DataStore::load(clock);
+  EXPECT_EQ(store.data, StoreData{});
   ASSERT_TRUE(store.load_problem);
   EXPECT_NE(store.load_problem->find(target.string()), std::string::npos) << *store.load_problem;
 
@@ -234,7 +234,7 @@ TEST(DataStoreFile, AFileInTheDataFolderPlaceIsNamedAtLoadAndInEverySave) {
   fs::create_directories(home.share());
   ledger_testing::write_bytes(home.folder(), "not a folder");
   FixedClock clock(kNow);
-  Ledger store = Ledger::load(clock);
+  DataStore store = DataStore::load(clock);
   ASSERT_TRUE(store.load_problem);
   EXPECT_NE(store.load_problem->find(home.folder().string()), std::string::npos) << *store.load_problem;
   auto failed = store.save();
@@ -247,8 +247,8 @@ TEST(DataStoreFile, UnusableEntryThatCannotBeCopiedBlocksEverySave) {
   ledger_testing::DataHome home;
   fs::create_directories(home.data_file() / "inside");
   FixedClock clock(kNow);
-  Ledger store = Ledger::load(clock);
-  EXPECT_EQ(store.data, LedgerRecords{});
+  DataStore store = DataStore::load(clock);
+  EXPECT_EQ(store.data, StoreData{});
   ASSERT_TRUE(store.load_problem);
   ASSERT_TRUE(store.save_blocked);
 

@@ -1,7 +1,7 @@
 // Loading and saving the data file. An existing file that does not load is never replaced by
 // the empty ledger: the first save renames it aside, or, when it is no file that can be renamed,
 // saving is refused for the whole run.
-#include "retainer/ledger/ledger.h"
+#include "retainer/ledger/data_store.h"
 
 #include <fmt/format.h>
 
@@ -36,17 +36,17 @@ std::string data_folder() {
   return base ? join_path(*base, kDataFolderName) : std::string(".");
 }
 
-Ledger Ledger::load(const Clock& clock) {
+DataStore DataStore::load(const Clock& clock) {
   const std::string folder = data_folder();
   auto made = create_folders(folder);
-  Ledger store = load_file(join_path(folder, kDataFileName), clock);
+  DataStore store = load_file(join_path(folder, kDataFileName), clock);
   // A file or a dead end in the folder's place fails every save; the user learns why at once.
   if (!made && !store.load_problem) store.load_problem = fmt::format(kNoDataFolder, folder, made.error());
   return store;
 }
 
-Ledger Ledger::load_file(std::string path, const Clock& clock) {
-  Ledger store;
+DataStore DataStore::load_file(std::string path, const Clock& clock) {
+  DataStore store;
   store.path = std::move(path);
   auto target = save_target(store.path);
   if (!target) {
@@ -57,7 +57,7 @@ Ledger Ledger::load_file(std::string path, const Clock& clock) {
   if (!path_exists(*target)) return store;
 
   auto text = read_text_file(*target, kMaxDataFileBytes);
-  Result<LedgerRecords> parsed = text ? parse_data_file(*text) : Result<LedgerRecords>(text.take_error());
+  Result<StoreData> parsed = text ? parse_data_file(*text) : Result<StoreData>(text.take_error());
   if (parsed) {
     store.data = std::move(*parsed);
     return store;
@@ -75,7 +75,7 @@ Ledger Ledger::load_file(std::string path, const Clock& clock) {
   return store;
 }
 
-Status Ledger::save() {
+Status DataStore::save() {
   if (save_blocked) return fail(*save_blocked);
   if (const std::string folder = parent_path(path); !folder.empty()) {
     if (auto st = create_folders(folder); !st) return fail(fmt::format(kCannotCreateFolder, folder, st.error()));

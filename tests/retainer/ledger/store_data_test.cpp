@@ -1,6 +1,6 @@
 // The data file's content: its exact layout, what reads as a data file and what does not, and
 // the finiteness check that keeps a written file readable.
-#include "retainer/ledger/ledger_records.h"
+#include "retainer/ledger/store_data.h"
 
 #include <cstdio>
 #include <limits>
@@ -14,12 +14,12 @@ namespace tv {
 namespace {
 
 TEST(StoreDataJson, EmptyStoreHasTheExactFileBytes) {
-  EXPECT_EQ(json::to_pretty(LedgerRecords{}), ledger_testing::golden("empty-store.json"));
+  EXPECT_EQ(json::to_pretty(StoreData{}), ledger_testing::golden("empty-store.json"));
 }
 
 TEST(StoreDataJson, SmallDataFileReadsAndWritesBackByteForByte) {
   const std::string file = ledger_testing::golden("small-store.json");
-  auto data = json::parse_text<LedgerRecords>(file);
+  auto data = json::parse_text<StoreData>(file);
   ASSERT_TRUE(data.ok()) << data.error();
   ASSERT_EQ(data->clients.size(), 1u);
   EXPECT_EQ(data->clients[0].billingAddress, "Hauptstraße 1\n10115 Berlin");
@@ -29,7 +29,7 @@ TEST(StoreDataJson, SmallDataFileReadsAndWritesBackByteForByte) {
   EXPECT_FALSE(data->invoices[0].paidAt.has_value());
   EXPECT_EQ(json::to_pretty(*data), file);
 
-  auto compact = json::parse_text<LedgerRecords>(json::to_compact(*data));
+  auto compact = json::parse_text<StoreData>(json::to_compact(*data));
   ASSERT_TRUE(compact.ok()) << compact.error();
   EXPECT_EQ(*compact, *data);
 }
@@ -55,7 +55,7 @@ TEST(StoreDataJson, WhatReadsAsADataFile) {
       {"{} x", false, "trailing characters"},
       {"{}{}", false, "trailing characters"},
       {R"([[],{},[],[]])", false, "trailing characters"},
-      {R"("x")", false, "expected struct LedgerRecords"},
+      {R"("x")", false, "expected struct StoreData"},
       {"", false, "EOF while parsing"},
       {R"({"weeks":null})", false, "invalid type: null"},
       {R"({"weeks":{"k":null}})", false, "invalid type: null"},
@@ -65,7 +65,7 @@ TEST(StoreDataJson, WhatReadsAsADataFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 60));
-    auto got = json::parse_text<LedgerRecords>(c.text);
+    auto got = json::parse_text<StoreData>(c.text);
     EXPECT_EQ(got.ok(), c.loads) << (got.ok() ? std::string() : got.error());
     if (!got.ok() && !c.error.empty()) {
       EXPECT_NE(got.error().find(c.error), std::string::npos) << got.error();
@@ -74,29 +74,29 @@ TEST(StoreDataJson, WhatReadsAsADataFile) {
 }
 
 TEST(StoreDataJson, ArrayFormAndRepeatedWeekKeys) {
-  auto array = json::parse_text<LedgerRecords>(R"([[{"id":"c1"}],{"2024-03-11":[]},[]])");
+  auto array = json::parse_text<StoreData>(R"([[{"id":"c1"}],{"2024-03-11":[]},[]])");
   ASSERT_TRUE(array.ok()) << array.error();
   EXPECT_EQ(array->clients.size(), 1u);
   EXPECT_EQ(array->weeks.size(), 1u);
 
-  auto repeated = json::parse_text<LedgerRecords>(R"({"weeks":{"k":[{}],"k":[]}})");
+  auto repeated = json::parse_text<StoreData>(R"({"weeks":{"k":[{}],"k":[]}})");
   ASSERT_TRUE(repeated.ok()) << repeated.error();
   ASSERT_EQ(repeated->weeks.count("k"), 1u);
   EXPECT_TRUE(repeated->weeks.at("k").empty());
 }
 
 TEST(StoreDataJson, FindsTheNumberThatWouldMakeTheFileUnreadable) {
-  LedgerRecords data;
+  StoreData data;
   EXPECT_FALSE(find_non_finite(data));
   data.clients.push_back(Client{.id = "c1"});
   data.invoices.push_back(InvoiceRecord{.clientId = "c1", .month = "2024-03-01"});
   EXPECT_FALSE(find_non_finite(data));
 
-  LedgerRecords bad_client = data;
+  StoreData bad_client = data;
   bad_client.clients[0].warningPercent = std::numeric_limits<double>::infinity();
   EXPECT_EQ(find_non_finite(bad_client), "client c1 warningPercent");
 
-  LedgerRecords bad_invoice = data;
+  StoreData bad_invoice = data;
   bad_invoice.invoices[0].amountDue = std::numeric_limits<double>::quiet_NaN();
   EXPECT_EQ(find_non_finite(bad_invoice), "invoice c1 2024-03-01 amountDue");
 }
@@ -106,7 +106,7 @@ TEST(StoreDataJson, FindsTheNumberThatWouldMakeTheFileUnreadable) {
 // it was.
 TEST(StoreDataJson, TheSavedFileHoldsTheDataFileText) {
   const std::string path = ::testing::TempDir() + "tallyvane-store-data-test.json";
-  LedgerRecords data;
+  StoreData data;
   data.clients.push_back(Client{.id = "c1", .name = "Acme \"North\""});
   for (int w = 0; w < 600; ++w) {
     data.weeks[format_date(add_days(make_date(2024, 1, 1), 7LL * w))] = {
@@ -118,7 +118,7 @@ TEST(StoreDataJson, TheSavedFileHoldsTheDataFileText) {
   ASSERT_GT(text->size(), 150'000u);
   EXPECT_EQ(ledger_testing::read_bytes(path), *text);
 
-  LedgerRecords bad = data;
+  StoreData bad = data;
   bad.clients[0].hourlyRate = std::numeric_limits<double>::infinity();
   const Status refused = write_data_file(path, bad);
   ASSERT_FALSE(refused.ok());
@@ -130,8 +130,8 @@ TEST(StoreDataJson, TheSavedFileHoldsTheDataFileText) {
 
 // A ledger long enough that its weeks and invoice records are written, and its weeks read, in
 // stretches on several threads: rows with texts that need escapes, a few weeks of many rows.
-LedgerRecords long_ledger() {
-  LedgerRecords data;
+StoreData long_ledger() {
+  StoreData data;
   data.clients.push_back(Client{.id = "c1", .name = "Acme \"North\""});
   for (int w = 0; w < 400; ++w) {
     WeekRows rows;
@@ -148,7 +148,7 @@ LedgerRecords long_ledger() {
 }
 
 // What a writer makes of the store in one go, element after element.
-std::string text_in_one_go(const LedgerRecords& data) {
+std::string text_in_one_go(const StoreData& data) {
   json::Writer w(true);
   w.begin_object();
   w.key("clients");
@@ -162,7 +162,7 @@ std::string text_in_one_go(const LedgerRecords& data) {
 }
 
 TEST(StoreDataJson, ALongLedgerHasTheTextOfOneGo) {
-  const LedgerRecords data = long_ledger();
+  const StoreData data = long_ledger();
   const std::string want = text_in_one_go(data);
   ASSERT_GT(want.size(), 2'000'000u);
   EXPECT_EQ(json::to_pretty(data), want);
@@ -175,7 +175,7 @@ TEST(StoreDataJson, ALongLedgerHasTheTextOfOneGo) {
 // parse_data_file reads a long ledger in stretches: it must load what the plain reader loads
 // and fail where and as it fails, wherever in the file the fault is.
 TEST(StoreDataJson, ALongLedgerReadsAndFailsAsInOneGo) {
-  const LedgerRecords data = long_ledger();
+  const StoreData data = long_ledger();
   const std::string pretty = json::to_pretty(data);
   const std::string compact = json::to_compact(data);
   const std::size_t weeks_at = pretty.find("\"weeks\"");
@@ -209,7 +209,7 @@ TEST(StoreDataJson, ALongLedgerReadsAndFailsAsInOneGo) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto want = json::parse_text<LedgerRecords>(c.text);
+    const auto want = json::parse_text<StoreData>(c.text);
     const auto got = parse_data_file(c.text);
     ASSERT_EQ(got.ok(), want.ok()) << (want.ok() ? got.error() : want.error());
     if (want.ok()) {

@@ -1,5 +1,5 @@
 // The ledger as loaded: the data file's content with the path it came from, and what went
-// wrong at load. Ledger itself only loads and saves; the operations on the ledger are free
+// wrong at load. DataStore itself only loads and saves; the operations on the ledger are free
 // functions over it, declared in the header of their concern (clients.h, weeks.h,
 // week_start.h, backups.h; the invoices, the burn and the exports in billing/ and documents/),
 // called under the store lock of the command surface. Each changing one edits memory first
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "retainer/ledger/ledger_records.h"
+#include "retainer/ledger/store_data.h"
 #include "support/clock.h"
 #include "support/result.h"
 
@@ -25,10 +25,10 @@ inline constexpr std::uint64_t kMaxDataFileBytes = std::uint64_t{256} << 20;
 // "<local data folder>/tallyvane", or "." when the system names no local data folder.
 std::string data_folder();
 
-struct Ledger {
+struct DataStore {
   // The data file, fixed at load.
   std::string path;
-  LedgerRecords data;
+  StoreData data;
   // Why the existing data file (or the data folder) could not be used at start-up, for the
   // user to see; nothing when it loaded (or was missing).
   std::optional<std::string> load_problem;
@@ -44,9 +44,9 @@ struct Ledger {
   // load_problem). Never fails: a missing file gives the empty store; a file that cannot be read
   // or parsed gives the empty store too, and stays untouched until the first save sets it aside
   // (see load_file).
-  static Ledger load(const Clock& clock);
+  static DataStore load(const Clock& clock);
   // The same for a given data file path.
-  static Ledger load_file(std::string path, const Clock& clock);
+  static DataStore load_file(std::string path, const Clock& clock);
 
   // Writes the whole store through a temporary file and a rename, through a symbolic link to the
   // file it points to. Fails with the operating system's text of the failing step, unchanged,
