@@ -149,16 +149,20 @@ std::function<Status(json::Source&, StoreData&)> stretch_reader(Container StoreD
   };
 }
 
-// The stretches' containers one after the other, in place of what `into` held.
+// The stretches' containers one after the other, in place of what `into` held: the first
+// becomes `into`, `join` adds each of the others to it.
 template <class Container, class Join>
 bool join_stretches(std::vector<StretchRead<Container>>& stretches, Container& into, const Join& join) {
   if (stretches.empty()) return true;
-  into.clear();
+  std::vector<Container> parts;
+  parts.reserve(stretches.size());
   for (StretchRead<Container>& stretch : stretches) {
     Result<Container> part = stretch.get();
     if (!part) return false;
-    join(into, *part);
+    parts.push_back(std::move(*part));
   }
+  into = std::move(parts.front());
+  join(into, parts);
   return true;
 }
 
@@ -180,12 +184,22 @@ std::optional<StoreData> read_in_stretches(std::string_view text) {
   // A week key given twice keeps its later value, as when the weeks are read in one go.
   const bool joined =
       join_stretches(weeks, data.weeks,
-                     [](Weeks& into, Weeks& part) {
-                       for (auto& [key, rows] : part) into.insert_or_assign(into.end(), key, std::move(rows));
+                     [](Weeks& into, std::vector<Weeks>& parts) {
+                       for (std::size_t i = 1; i < parts.size(); ++i) {
+                         for (auto& [key, rows] : parts[i]) into.insert_or_assign(into.end(), key, std::move(rows));
+                       }
                      }) &&
-      join_stretches(invoices, data.invoices, [](std::vector<InvoiceRecord>& into, std::vector<InvoiceRecord>& part) {
-        into.insert(into.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
-      });
+      join_stretches(invoices, data.invoices,
+                     [](std::vector<InvoiceRecord>& into, std::vector<std::vector<InvoiceRecord>>& parts) {
+                       // Room for all of them at once: the records are moved once, not again as it grows.
+                       std::size_t count = 0;
+                       for (const auto& part : parts) count += part.size();
+                       into.reserve(count);
+                       for (std::size_t i = 1; i < parts.size(); ++i) {
+                         into.insert(into.end(), std::make_move_iterator(parts[i].begin()),
+                                     std::make_move_iterator(parts[i].end()));
+                       }
+                     });
   if (!joined) return std::nullopt;
   return data;
 }

@@ -9,6 +9,7 @@
 #include <limits.h>
 #include <locale.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,6 +149,25 @@ std::string os_error_text(int err) {
   return text + " (os error " + std::to_string(err) + ")";
 }
 
+namespace {
+
+// Asks the system for all the pages of a large buffer about to be filled in one call, instead
+// of one fault for every page as it is written; where the call is missing they fault as before.
+void populate(char* data, std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+  if (size < (std::size_t{1} << 20)) return;
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+  (void)data;
+  (void)size;
+#endif
+}
+
+}  // namespace
+
 Result<std::string> read_file(const std::string& path, std::uint64_t max_bytes) {
   // O_NONBLOCK so that opening a FIFO returns at once instead of waiting for a writer.
   Fd fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
@@ -164,7 +184,10 @@ Result<std::string> read_file(const std::string& path, std::uint64_t max_bytes) 
   if (size > max_bytes) return too_large(size);
 
   std::string contents;
-  if (size > 0) contents.reserve(static_cast<std::size_t>(size));
+  if (size > 0) {
+    contents.reserve(static_cast<std::size_t>(size));
+    populate(contents.data(), contents.capacity());
+  }
   char buffer[64 * 1024];
   for (;;) {
     ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
