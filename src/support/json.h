@@ -258,19 +258,29 @@ void write_json(Writer& w, const std::array<T, N>& v) {
   w.end_array();
 }
 
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+
 // Maps keyed by text, ordered by key bytes; a key given twice keeps the later value.
 template <class T>
 Status read_json(Source& src, std::map<std::string, T>& out) {
   auto shape = src.begin("a map", true, false);
   if (!shape) return shape.take_error();
   out.clear();
+  std::size_t last_size = 0;
   for (;;) {
     auto key = src.next_key();
     if (!key) return key.take_error();
     if (!*key) return {};
     std::string name(**key);
     T value{};
+    // The lists of one map are mostly alike in length (the rows of each week): room for as many
+    // as the last one held spares growing them step by step.
+    if constexpr (IsVector<T>::value) value.reserve(last_size);
     if (auto st = read_json(src, value); !st) return st;
+    if constexpr (IsVector<T>::value) last_size = value.size();
     out.insert_or_assign(std::move(name), std::move(value));
   }
 }
@@ -408,8 +418,9 @@ void write_record(Writer& w, const T& in, const Fields<T>& fields) {
 
 // ---- entry points --------------------------------------------------------------------------
 
-// The source over JSON text; `finish` checks that only white space follows the value.
-std::unique_ptr<Source> text_source(std::string_view text);
+// The source over JSON text; `finish` checks that only white space follows the value. A text
+// already found to be UTF-8 (`checked_utf8`, as read_text_file answers it) is not checked again.
+std::unique_ptr<Source> text_source(std::string_view text, bool checked_utf8 = false);
 // The source over a stretch of a container's elements cut out of a larger text (at a RawValue's
 // commas) that a text source has read: its first and last bytes, the bracket or comma on either
 // side of the elements, read as the brackets `open` and `close` of a container of its own. The

@@ -51,13 +51,13 @@ int hex_value(char c) {
 
 class TextSource final : public Source {
  public:
-  explicit TextSource(std::string_view text) : s_(text) {
-    if (!is_valid_utf8(text)) broken_ = true;
+  explicit TextSource(std::string_view text, bool checked_utf8 = false) : s_(text) {
+    if (!checked_utf8 && !is_valid_utf8(text)) broken_ = true;
   }
   // A stretch of a container's elements within a larger text, its first and last bytes (the
   // bracket or comma on either side) standing for the container's own brackets. That text was
   // checked to be UTF-8 before it was cut, and a cut at those bytes splits no character.
-  TextSource(std::string_view stretch, char open, char close) : s_(stretch) {
+  TextSource(std::string_view stretch, char open, char close) : TextSource(stretch, true) {
     if (stretch.size() >= 2) frame_ = {open, close};
   }
 
@@ -719,7 +719,9 @@ class TextSource final : public Source {
 
 }  // namespace
 
-std::unique_ptr<Source> text_source(std::string_view text) { return std::make_unique<TextSource>(text); }
+std::unique_ptr<Source> text_source(std::string_view text, bool checked_utf8) {
+  return std::make_unique<TextSource>(text, checked_utf8);
+}
 
 std::unique_ptr<Source> stretch_source(std::string_view stretch, char open, char close) {
   return std::make_unique<TextSource>(stretch, open, close);
