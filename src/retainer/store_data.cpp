@@ -176,15 +176,15 @@ struct Stretched {
   std::vector<StretchRead<Container>> stretches{};
   std::future<std::optional<Container>> elsewhere{};
 
-  // Only once the whole file has been gone through: a thread started while this one still
-  // takes the pages of the rows would wait for them.
+  // Only once the whole file has been gone through, and then all at once: a thread started
+  // while others already take pages for their rows waits long for its own.
   void start() {
     if (!raw) return;
     if (here) {
       stretches = start_reading<Container>(*raw, count, true);
       return;
     }
-    // Every thread is started from here, at once.
+    // The stretches' threads are started here too, not from the thread that joins them.
     elsewhere = std::async(std::launch::async | std::launch::deferred,
                            [own = start_reading<Container>(*raw, count, true)]() mutable -> std::optional<Container> {
                              Container joined;
