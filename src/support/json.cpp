@@ -78,7 +78,7 @@ Status read_ranged(Source& src, U& out, std::string_view type) {
 
 }  // namespace
 
-Status read_json(Source& src, std::string& out) { return store(src.read_string(), out); }
+Status read_json(Source& src, std::string& out) { return src.read_string(out); }
 Status read_json(Source& src, double& out) { return store(src.read_f64(), out); }
 Status read_json(Source& src, bool& out) { return store(src.read_bool(), out); }
 Status read_json(Source& src, std::uint8_t& out) { return read_ranged(src, out, "u8"); }

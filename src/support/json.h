@@ -44,7 +44,8 @@ class Source {
  public:
   virtual ~Source() = default;
 
-  virtual Result<std::string> read_string() = 0;
+  // A string, put in place of what `out` holds; `out` is left as it was on a failure.
+  virtual Status read_string(std::string& out) = 0;
   virtual Result<double> read_f64() = 0;
   virtual Result<bool> read_bool() = 0;
   // A whole number (no fraction, no exponent) within [min, max]; `type` names the Rust-style
@@ -61,8 +62,9 @@ class Source {
   // "a sequence", "a map", "an array of length 7"); a shape not allowed fails with it. Nesting
   // of 128 levels fails with "recursion limit exceeded" instead of exhausting the stack.
   virtual Result<Shape> begin(std::string_view expected, bool object_allowed, bool array_allowed) = 0;
-  // Object: the next key, or nothing at the closing brace.
-  virtual Result<std::optional<std::string>> next_key() = 0;
+  // Object: the next key, or nothing at the closing brace. The key's text is only good until
+  // the source is used again.
+  virtual Result<std::optional<std::string_view>> next_key() = 0;
   // Array: whether another element follows (false at the closing bracket).
   virtual Result<bool> has_element() = 0;
   // Array form of a record or a fixed-length array, after its last field: fails when a value
@@ -218,9 +220,8 @@ Status read_json(Source& src, std::vector<T>& out) {
     auto more = src.has_element();
     if (!more) return more.take_error();
     if (!*more) return {};
-    T value{};
-    if (auto st = read_json(src, value); !st) return st;
-    out.push_back(std::move(value));
+    // Read in its place: a record's texts are not moved once more.
+    if (auto st = read_json(src, out.emplace_back()); !st) return st;
   }
 }
 
@@ -257,19 +258,30 @@ void write_json(Writer& w, const std::array<T, N>& v) {
   w.end_array();
 }
 
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+
 // Maps keyed by text, ordered by key bytes; a key given twice keeps the later value.
 template <class T>
 Status read_json(Source& src, std::map<std::string, T>& out) {
   auto shape = src.begin("a map", true, false);
   if (!shape) return shape.take_error();
   out.clear();
+  std::size_t last_size = 0;
   for (;;) {
     auto key = src.next_key();
     if (!key) return key.take_error();
     if (!*key) return {};
+    std::string name(**key);
     T value{};
+    // The lists of one map are mostly alike in length (the rows of each week): room for as many
+    // as the last one held spares growing them step by step.
+    if constexpr (IsVector<T>::value) value.reserve(last_size);
     if (auto st = read_json(src, value); !st) return st;
-    out.insert_or_assign(std::move(**key), std::move(value));
+    if constexpr (IsVector<T>::value) last_size = value.size();
+    out.insert_or_assign(std::move(name), std::move(value));
   }
 }
 
@@ -406,11 +418,13 @@ void write_record(Writer& w, const T& in, const Fields<T>& fields) {
 
 // ---- entry points --------------------------------------------------------------------------
 
-// The source over JSON text; `finish` checks that only white space follows the value.
-std::unique_ptr<Source> text_source(std::string_view text);
+// The source over JSON text; `finish` checks that only white space follows the value. A text
+// already found to be UTF-8 (`checked_utf8`, as read_text_file answers it) is not checked again.
+std::unique_ptr<Source> text_source(std::string_view text, bool checked_utf8 = false);
 // The source over a stretch of a container's elements cut out of a larger text (at a RawValue's
-// commas): its first and last bytes, the bracket or comma on either side of the elements, read
-// as the brackets `open` and `close` of a container of its own.
+// commas) that a text source has read: its first and last bytes, the bracket or comma on either
+// side of the elements, read as the brackets `open` and `close` of a container of its own. The
+// stretch is not checked to be UTF-8 again: that text source found all of it so.
 std::unique_ptr<Source> stretch_source(std::string_view stretch, char open, char close);
 Status finish_text(Source& src);
 std::unique_ptr<Source> value_source(const nlohmann::ordered_json& value);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,15 +21,17 @@ inline constexpr std::array<bool, 256> kNeedsEscape = [] {
 
 inline bool needs_escape(unsigned char c) { return kNeedsEscape[c]; }
 
-// Whether any of eight bytes may need an escape, tested all at once: the texts of a data file
+// The bytes of eight that may need an escape, tested all at once: the texts of a data file
 // are mostly plain, and a byte at a time is where reading and writing a long ledger spent most
-// of their time. A "maybe" only sends the word to the table.
-inline bool word_may_need_escape(std::uint64_t w) {
+// of their time. Each byte's high bit is set when it may; the lowest one set is always a byte
+// that does (a borrow only ever marks bytes above one), so in the order of the text (the low
+// byte first) it is the first of them.
+inline std::uint64_t escape_marks(std::uint64_t w) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
   const auto has_zero = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
   const std::uint64_t below_space = (w - kOnes * 0x20) & ~w & kHigh;
-  return (below_space | has_zero(w ^ (kOnes * '"')) | has_zero(w ^ (kOnes * '\\'))) != 0;
+  return below_space | has_zero(w ^ (kOnes * '"')) | has_zero(w ^ (kOnes * '\\'));
 }
 
 // Where the first byte from `i` on that needs an escape is, or the text's size.
@@ -36,7 +39,10 @@ inline std::size_t next_escape(std::string_view text, std::size_t i) {
   while (i + 8 <= text.size()) {
     std::uint64_t w;
     std::memcpy(&w, text.data() + i, 8);
-    if (word_may_need_escape(w)) break;
+    if (const std::uint64_t marks = escape_marks(w); marks != 0) {
+      if constexpr (std::endian::native == std::endian::little) return i + std::countr_zero(marks) / 8;
+      break;
+    }
     i += 8;
   }
   while (i < text.size() && !needs_escape(static_cast<unsigned char>(text[i]))) ++i;

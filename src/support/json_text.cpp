@@ -51,22 +51,30 @@ int hex_value(char c) {
 
 class TextSource final : public Source {
  public:
-  explicit TextSource(std::string_view text) : s_(text) {
-    if (!is_valid_utf8(text)) broken_ = true;
+  explicit TextSource(std::string_view text, bool checked_utf8 = false) : s_(text) {
+    if (!checked_utf8 && !is_valid_utf8(text)) broken_ = true;
   }
   // A stretch of a container's elements within a larger text, its first and last bytes (the
-  // bracket or comma on either side) standing for the container's own brackets.
-  TextSource(std::string_view stretch, char open, char close) : TextSource(stretch) {
+  // bracket or comma on either side) standing for the container's own brackets. That text was
+  // checked to be UTF-8 before it was cut, and a cut at those bytes splits no character.
+  TextSource(std::string_view stretch, char open, char close) : TextSource(stretch, true) {
     if (stretch.size() >= 2) frame_ = {open, close};
   }
 
-  Result<std::string> read_string() override {
+  Status read_string(std::string& out) override {
     auto c = before_value();
     if (!c) return c.take_error();
     if (!*c) return peek_error(msg::kEofValue);
     if (**c != '"') return invalid_type_here("a string");
     ++i_;
-    return parse_string();
+    if (auto plain = plain_string()) {
+      out.assign(*plain);
+      return {};
+    }
+    auto s = parse_string();
+    if (!s) return s.take_error();
+    out = std::move(*s);
+    return {};
   }
 
   Result<double> read_f64() override {
@@ -176,7 +184,7 @@ class TextSource final : public Source {
     return object ? Shape::Object : Shape::Array;
   }
 
-  Result<std::optional<std::string>> next_key() override {
+  Result<std::optional<std::string_view>> next_key() override {
     if (broken_) return broken();
     Level& level = levels_.back();
     auto c = whitespace();
@@ -184,7 +192,7 @@ class TextSource final : public Source {
     if (*c == '}') {
       ++i_;
       levels_.pop_back();
-      return std::optional<std::string>();
+      return std::optional<std::string_view>();
     }
     if (*c == ',' && !level.first) {
       ++i_;
@@ -198,10 +206,15 @@ class TextSource final : public Source {
     if (*c == '}') return peek_error(msg::kTrailingComma);
     if (*c != '"') return peek_error(msg::kKeyMustBeString);
     ++i_;
+    if (auto plain = plain_string()) {
+      colon_pending_ = true;
+      return std::optional<std::string_view>(*plain);
+    }
     auto key = parse_string();
     if (!key) return key.take_error();
+    key_ = std::move(*key);
     colon_pending_ = true;
-    return std::optional<std::string>(std::move(*key));
+    return std::optional<std::string_view>(key_);
   }
 
   Result<bool> has_element() override {
@@ -296,9 +309,10 @@ class TextSource final : public Source {
           auto key = next_key();
           if (!key) return key.take_error();
           if (!*key) return out;
+          std::string name(**key);
           auto v = read_any();
           if (!v) return v;
-          out[std::move(**key)] = std::move(*v);
+          out[std::move(name)] = std::move(*v);
         }
       }
       default:
@@ -528,14 +542,19 @@ class TextSource final : public Source {
     return v;
   }
 
+  // After the opening quote: most strings hold no escape, and are then read as they stand in
+  // the text. Nothing is read when this one holds one.
+  std::optional<std::string_view> plain_string() {
+    const std::size_t end = next_escape(s_, i_);
+    if (end >= s_.size() || s_[end] != '"') return std::nullopt;
+    const std::string_view text = s_.substr(i_, end - i_);
+    i_ = end + 1;
+    return text;
+  }
+
   // After the opening quote.
   Result<std::string> parse_string() {
-    // Most strings hold no escape: found whole, then copied once.
-    if (const std::size_t end = next_escape(s_, i_); end < s_.size() && s_[end] == '"') {
-      std::string out(s_.substr(i_, end - i_));
-      i_ = end + 1;
-      return out;
-    }
+    if (auto plain = plain_string()) return std::string(*plain);
     std::string out;
     for (;;) {
       const std::size_t start = i_;
@@ -691,6 +710,7 @@ class TextSource final : public Source {
 
   std::string_view s_;
   std::size_t i_ = 0;
+  std::string key_;  // the last key read, when it held an escape
   std::vector<Level> levels_;
   bool colon_pending_ = false;
   bool broken_ = false;
@@ -699,7 +719,9 @@ class TextSource final : public Source {
 
 }  // namespace
 
-std::unique_ptr<Source> text_source(std::string_view text) { return std::make_unique<TextSource>(text); }
+std::unique_ptr<Source> text_source(std::string_view text, bool checked_utf8) {
+  return std::make_unique<TextSource>(text, checked_utf8);
+}
 
 std::unique_ptr<Source> stretch_source(std::string_view stretch, char open, char close) {
   return std::make_unique<TextSource>(stretch, open, close);

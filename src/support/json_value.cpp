@@ -20,10 +20,11 @@ class ValueSource final : public Source {
  public:
   explicit ValueSource(const Value& root) : next_(&root) {}
 
-  Result<std::string> read_string() override {
+  Status read_string(std::string& out) override {
     const Value& v = take();
-    if (v.is_string()) return v.get_ref<const std::string&>();
-    return type_error(v, "a string");
+    if (!v.is_string()) return type_error(v, "a string");
+    out = v.get_ref<const std::string&>();
+    return {};
   }
 
   Result<double> read_f64() override {
@@ -74,16 +75,16 @@ class ValueSource final : public Source {
     return object ? Shape::Object : Shape::Array;
   }
 
-  Result<std::optional<std::string>> next_key() override {
+  Result<std::optional<std::string_view>> next_key() override {
     Frame& f = frames_.back();
     if (f.at == f.node->cend()) {
       frames_.pop_back();
-      return std::optional<std::string>();
+      return std::optional<std::string_view>();
     }
-    std::string key = f.at.key();
+    const std::string& key = f.at.key();  // held by the value, which outlives the source
     next_ = &f.at.value();
     ++f.at;
-    return std::optional<std::string>(std::move(key));
+    return std::optional<std::string_view>(key);
   }
 
   Result<bool> has_element() override {

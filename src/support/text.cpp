@@ -123,7 +123,14 @@ std::string to_lower(std::string_view s) { return map_case(s, Case::lower); }
 bool is_valid_utf8(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
-    // ASCII, most of any file, eight bytes at a time: a whole ledger is checked on every load.
+    // ASCII, most of any file, 32 and then eight bytes at a time: a whole ledger is checked on
+    // every load.
+    while (i + 32 <= s.size()) {
+      std::uint64_t w[4];
+      std::memcpy(w, s.data() + i, sizeof w);
+      if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) != 0) break;
+      i += 32;
+    }
     while (i + 8 <= s.size()) {
       std::uint64_t w;
       std::memcpy(&w, s.data() + i, 8);

@@ -85,6 +85,51 @@ TEST(ReadFile, ReadsEveryByte) {
   EXPECT_EQ(contents_of(dir / "empty"), "");
 }
 
+// A file of some megabytes is read in parts on several threads and checked for UTF-8 part by
+// part: the bytes come out as one, and a character split where one part ends and the next
+// begins is neither refused when whole nor let through when broken. 4 MiB makes the parts
+// meet at 1, 2 and 3 MiB.
+TEST(ReadTextFile, ALargeFileReadsAsOneWhereverItsCharactersFall) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  const auto text_with = [&](std::initializer_list<std::pair<std::size_t, std::string_view>> pieces) {
+    std::string text(4 * kMiB, 'a');
+    for (std::size_t i = 0; i < text.size(); i += 64) text[i] = '\n';
+    for (const auto& [at, bytes] : pieces) text.replace(at, bytes.size(), bytes);
+    return text;
+  };
+  const std::string_view e_acute = "\xC3\xA9";
+  const std::string_view clef = "\xF0\x9D\x84\x9E";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"whole characters across every meeting",
+       text_with({{kMiB - 1, e_acute}, {2 * kMiB - 2, clef}, {3 * kMiB - 3, clef}, {4 * kMiB - 4, clef}}), true},
+      {"a character cut short where parts meet", text_with({{2 * kMiB - 1, "\xC3"}}), false},
+      {"a stray continuation where a part begins", text_with({{3 * kMiB, "\xA9"}}), false},
+      {"a continuation as the first byte", text_with({{0, "\x84"}}), false},
+      {"a character cut short by the end", text_with({{4 * kMiB - 1, "\xF0"}}), false},
+      {"a byte that is never UTF-8 inside a part", text_with({{kMiB + 12345, "\xFF"}}), false},
+  };
+  TempFolder dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put(dir / "large.txt", c.text);
+    auto got = read_text_file(dir / "large.txt");
+    ASSERT_EQ(got.ok(), c.utf8) << (got ? "" : got.error());
+    if (got) {
+      EXPECT_TRUE(*got == c.text);
+    } else {
+      EXPECT_EQ(got.error(), "stream did not contain valid UTF-8");
+    }
+    auto bytes = read_file(dir / "large.txt");
+    ASSERT_TRUE(bytes.ok());
+    EXPECT_TRUE(*bytes == c.text);
+  }
+}
+
 TEST(ReadFile, FailsOnWhatIsNotARegularFile) {
   TempFolder dir;
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);

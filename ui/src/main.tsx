@@ -3,10 +3,12 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { AppShell } from './components/AppShell';
-import { suppressContextMenu } from './pageStart';
+import appIcon from './assets/app_icon.png';
+import { startDecoding, suppressContextMenu } from './pageStart';
 import './styles.css';
 
 suppressContextMenu(document);
+startDecoding(appIcon);
 
 const root = document.getElementById('root');
 if (root) {

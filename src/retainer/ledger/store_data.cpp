@@ -131,16 +131,88 @@ std::vector<StretchRead<Container>> start_reading(const json::RawValue& raw, std
   return stretches;
 }
 
+// The stretches' containers one after the other, in place of what `into` held: the first
+// becomes `into`, `join` adds each of the others to it.
+template <class Container, class Join>
+bool join_stretches(std::vector<StretchRead<Container>>& stretches, Container& into, const Join& join) {
+  if (stretches.empty()) return true;
+  std::vector<Container> parts;
+  parts.reserve(stretches.size());
+  for (StretchRead<Container>& stretch : stretches) {
+    Result<Container> part = stretch.get();
+    if (!part) return false;
+    parts.push_back(std::move(*part));
+  }
+  into = std::move(parts.front());
+  join(into, parts);
+  return true;
+}
+
+// A week key given twice keeps its later value, as when the weeks are read in one go.
+void join_weeks(Weeks& into, std::vector<Weeks>& parts) {
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    for (auto& [key, rows] : parts[i]) into.insert_or_assign(into.end(), key, std::move(rows));
+  }
+}
+
+void join_invoices(std::vector<InvoiceRecord>& into, std::vector<std::vector<InvoiceRecord>>& parts) {
+  // Room for all of them at once: the records are moved once, not again as it grows.
+  std::size_t count = 0;
+  for (const auto& part : parts) count += part.size();
+  into.reserve(count);
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    into.insert(into.end(), std::make_move_iterator(parts[i].begin()), std::make_move_iterator(parts[i].end()));
+  }
+}
+
+// A container read in about `count` stretches (see start_reading): its text as the field
+// reader took it, then its stretches, read and joined (by `Join`) on this thread and others
+// (`here`), or all of them, the joining too, on threads of their own while this one reads on.
+template <class Container, auto Join>
+struct Stretched {
+  std::size_t count;
+  bool here;
+  std::optional<json::RawValue> raw{};
+  std::vector<StretchRead<Container>> stretches{};
+  std::future<std::optional<Container>> elsewhere{};
+
+  // Only once the whole file has been gone through, and then all at once: a thread started
+  // while others already take pages for their rows waits long for its own.
+  void start() {
+    if (!raw) return;
+    if (here) {
+      stretches = start_reading<Container>(*raw, count, true);
+      return;
+    }
+    // The stretches' threads are started here too, not from the thread that joins them.
+    elsewhere = std::async(std::launch::async | std::launch::deferred,
+                           [own = start_reading<Container>(*raw, count, true)]() mutable -> std::optional<Container> {
+                             Container joined;
+                             if (!join_stretches(own, joined, Join)) return std::nullopt;
+                             return joined;
+                           });
+  }
+
+  // The whole container into `into`, when it was read in stretches and all of them read.
+  bool join(Container& into) {
+    if (here) return join_stretches(stretches, into, Join);
+    if (!elsewhere.valid()) return true;
+    std::optional<Container> joined = elsewhere.get();
+    if (!joined) return false;
+    into = std::move(*joined);
+    return true;
+  }
+};
+
 // The field reader of a container read in stretches: small ones are read in place.
-template <class Container>
+template <class Container, auto Join>
 std::function<Status(json::Source&, StoreData&)> stretch_reader(Container StoreData::*member,
-                                                                 std::vector<StretchRead<Container>>& stretches,
-                                                                 std::size_t count, bool first_here) {
-  return [member, &stretches, count, first_here](json::Source& src, StoreData& out) -> Status {
-    auto raw = take_raw(src, count);
+                                                                 Stretched<Container, Join>& stretched) {
+  return [member, &stretched](json::Source& src, StoreData& out) -> Status {
+    auto raw = take_raw(src, stretched.count);
     if (!raw) return raw.take_error();
-    if (count >= 2 && raw->text.size() >= 2 * kMinBytesPerStretch) {
-      stretches = start_reading<Container>(*raw, count, first_here);
+    if (stretched.count >= 2 && raw->text.size() >= 2 * kMinBytesPerStretch) {
+      stretched.raw = std::move(*raw);
       return {};
     }
     auto here = json::text_source(raw->text);
@@ -149,51 +221,32 @@ std::function<Status(json::Source&, StoreData&)> stretch_reader(Container StoreD
   };
 }
 
-// The stretches' containers one after the other, in place of what `into` held.
-template <class Container, class Join>
-bool join_stretches(std::vector<StretchRead<Container>>& stretches, Container& into, const Join& join) {
-  if (stretches.empty()) return true;
-  into.clear();
-  for (StretchRead<Container>& stretch : stretches) {
-    Result<Container> part = stretch.get();
-    if (!part) return false;
-    join(into, *part);
-  }
-  return true;
-}
-
-std::optional<StoreData> read_in_stretches(std::string_view text) {
-  std::vector<StretchRead<Weeks>> weeks;
-  std::vector<StretchRead<std::vector<InvoiceRecord>>> invoices;
-  // This thread reads the first stretch of the weeks once the rest of the file is read.
+std::optional<StoreData> read_in_stretches(std::string_view text, bool checked_utf8) {
+  // This thread reads the first stretch of the weeks once the others are started; the invoice
+  // records are read and joined apart, while it does.
+  Stretched<Weeks, join_weeks> weeks{helper_threads() + 1, true};
+  Stretched<std::vector<InvoiceRecord>, join_invoices> invoices{helper_threads(), false};
   const json::Fields<StoreData> fields = {
       {"clients", &StoreData::clients},
-      {"weeks", stretch_reader(&StoreData::weeks, weeks, helper_threads() + 1, true), {}},
-      {"invoices", stretch_reader(&StoreData::invoices, invoices, helper_threads(), false), {}},
+      {"weeks", stretch_reader(&StoreData::weeks, weeks), {}},
+      {"invoices", stretch_reader(&StoreData::invoices, invoices), {}},
   };
   StoreData data;
-  auto src = json::text_source(text);
+  auto src = json::text_source(text, checked_utf8);
   if (!src->has_raw_text()) return std::nullopt;
   Status read = json::read_record(*src, data, "StoreData", fields);
   if (read) read = json::finish_text(*src);
   if (!read) return std::nullopt;
-  // A week key given twice keeps its later value, as when the weeks are read in one go.
-  const bool joined =
-      join_stretches(weeks, data.weeks,
-                     [](Weeks& into, Weeks& part) {
-                       for (auto& [key, rows] : part) into.insert_or_assign(into.end(), key, std::move(rows));
-                     }) &&
-      join_stretches(invoices, data.invoices, [](std::vector<InvoiceRecord>& into, std::vector<InvoiceRecord>& part) {
-        into.insert(into.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
-      });
-  if (!joined) return std::nullopt;
+  invoices.start();
+  weeks.start();
+  if (!weeks.join(data.weeks) || !invoices.join(data.invoices)) return std::nullopt;
   return data;
 }
 
 }  // namespace
 
-Result<StoreData> parse_data_file(std::string_view text) {
-  if (auto data = read_in_stretches(text)) return std::move(*data);
+Result<StoreData> parse_data_file(std::string_view text, bool checked_utf8) {
+  if (auto data = read_in_stretches(text, checked_utf8)) return std::move(*data);
   return json::parse_text<StoreData>(text);
 }
 

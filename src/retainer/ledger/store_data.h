@@ -35,8 +35,10 @@ void write_json(json::Writer& w, const StoreData& in);
 std::optional<std::string> find_non_finite(const StoreData& data);
 
 // Reads the text of a data file (or a backup): the same store, or the same error, as
-// json::parse_text<StoreData>, with the weeks of a long ledger read on several threads.
-Result<StoreData> parse_data_file(std::string_view text);
+// json::parse_text<StoreData>, with the weeks of a long ledger read on several threads. A text
+// already found to be UTF-8 (`checked_utf8`: read_text_file answers only such text) is not
+// checked again.
+Result<StoreData> parse_data_file(std::string_view text, bool checked_utf8 = false);
 
 // The bytes of the data file (and of a backup): the indented JSON of the store. Fails, naming
 // the number, instead of writing one that is not finite.
