@@ -38,7 +38,7 @@ Status restore_data_backup(DataStore& store, std::string_view backup_path) {
   if (path.empty()) return fail(std::string(kChooseBackup));
   auto text = read_text_file(path, kMaxDataFileBytes);
   if (!text) return fail(fmt::format(kCannotRead, path, text.error()));
-  auto backup = parse_data_file(*text, true);
+  auto backup = parse_data_file(*text, /*checked_utf8=*/true);
   if (!backup) return fail(fmt::format(kNotADataFile, backup.error()));
   store.data = std::move(*backup);
   // A backup written while the week began on another day keeps its weeks under that day's keys,

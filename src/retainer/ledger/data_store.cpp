@@ -57,7 +57,7 @@ DataStore DataStore::load_file(std::string path, const Clock& clock) {
   if (!path_exists(*target)) return store;
 
   auto text = read_text_file(*target, kMaxDataFileBytes);
-  Result<StoreData> parsed = text ? parse_data_file(*text, true) : Result<StoreData>(text.take_error());
+  Result<StoreData> parsed = text ? parse_data_file(*text, /*checked_utf8=*/true) : Result<StoreData>(text.take_error());
   if (parsed) {
     store.data = std::move(*parsed);
     return store;
