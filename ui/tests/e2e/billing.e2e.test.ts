@@ -5,25 +5,15 @@
 
 import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import type { Browser, Locator, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Locator, Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 import { statusHoldMs } from '../../src/state/fields';
 import { makeClient, makeRow } from '../support/fakeCore';
-import { distIsBuilt, findIpcHost, IpcHost, launchBrowser, openPage, settingsValues } from './harness';
+import { findIpcHost, IpcHost, openPage, settingsValues, sharedBrowser } from './harness';
 
 const hostPath = findIpcHost();
 
-let browser: Browser;
-
-beforeAll(async () => {
-  if (!hostPath) return;
-  if (!distIsBuilt()) throw new Error('dist/ is missing: run "npm run build" first');
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = sharedBrowser({ onCore: true });
 
 /** Settings of a consultant billing in dollars with no export folder, so every export asks. */
 async function prepareCore(host: IpcHost): Promise<void> {
@@ -71,7 +61,7 @@ describe.skipIf(!hostPath)('billing through the real core', () => {
       const downloads = join(host.home, 'Downloads');
       mkdirSync(downloads);
 
-      const { context, page, errors } = await openPage(browser, {
+      const { context, page, errors } = await openPage(browser(), {
         backend: host,
         now: '2026-05-20T09:00:00+02:00',
         timezoneId: 'Europe/Berlin',

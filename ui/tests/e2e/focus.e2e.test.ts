@@ -3,10 +3,10 @@
 // Shift+Tab inside itself (the topmost one only), and gives the focus back when it closes; "Add"
 // puts the focus on the new row's client choice.
 
-import type { Browser, Locator, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import type { Locator, Page } from 'playwright-core';
+import { afterEach, describe, expect, it } from 'vitest';
 import { makeClient, makeRow } from '../support/fakeCore';
-import { distIsBuilt, findIpcHost, IpcHost, launchBrowser, openPage, type OpenedPage, settingsValues } from './harness';
+import { findIpcHost, IpcHost, type OpenedPage, openPage, settingsValues, sharedBrowser } from './harness';
 
 const hostPath = findIpcHost();
 const now = '2026-05-20T09:00:00Z';
@@ -14,19 +14,9 @@ const week = '2026-05-18';
 // Room for a busy machine: the page's own waits are a few hundred milliseconds at most.
 const patience = { timeout: 15_000, interval: 50 };
 
-let browser: Browser;
+const browser = sharedBrowser({ onCore: true });
 let host: IpcHost | null = null;
 let opened: OpenedPage | null = null;
-
-beforeAll(async () => {
-  if (!hostPath) return;
-  if (!distIsBuilt()) throw new Error('dist/ is missing: run "npm run build" first');
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-});
 
 afterEach(async () => {
   await opened?.context.close();
@@ -51,7 +41,7 @@ async function startCore(): Promise<IpcHost> {
 }
 
 async function showPage(backend: IpcHost): Promise<Page> {
-  opened = await openPage(browser, { backend, now });
+  opened = await openPage(browser(), { backend, now });
   await expect.poll(() => opened!.page.getByRole('status').textContent(), patience).toMatch(/^Loaded \d+ row\(s\)$/);
   return opened.page;
 }
@@ -104,7 +94,7 @@ async function openTool(page: Page, item: string | RegExp): Promise<void> {
 describe.skipIf(!hostPath)('the focus of the dialogs on the real core', () => {
   it('walks the setup assistant with the keyboard alone, its fields taking the focus at each step', async () => {
     host = new IpcHost(hostPath!);
-    opened = await openPage(browser, { backend: host, now });
+    opened = await openPage(browser(), { backend: host, now });
     const page = opened.page;
     const dialog = page.getByRole('dialog', { name: 'Setup assistant' });
     await waitForFocus(dialog.getByLabel('Consultant name'));

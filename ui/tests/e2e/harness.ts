@@ -9,6 +9,7 @@ import { dirname, extname, join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+import { afterAll, beforeAll } from 'vitest';
 import type { FakeCore } from '../support/fakeCore';
 
 const uiDir = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -258,6 +259,27 @@ export async function openPage(browser: Browser, options: PageOptions): Promise<
 
 export function distIsBuilt(): boolean {
   return existsSync(join(distDir, 'index.html'));
+}
+
+/**
+ * The browser a test file shares: launched before its tests and closed after them. The page must
+ * be built; a file on the real core (`onCore`) launches nothing when the core is not built, since
+ * its tests are skipped then. Call it at the top of the file and `browser()` in the tests.
+ */
+export function sharedBrowser({ onCore }: { onCore: boolean }): () => Browser {
+  let browser: Browser | undefined;
+  beforeAll(async () => {
+    if (onCore && !findIpcHost()) return;
+    if (!distIsBuilt()) throw new Error('dist/ is missing: run "npm run build" first');
+    browser = await launchBrowser();
+  });
+  afterAll(async () => {
+    await browser?.close();
+  });
+  return () => {
+    if (!browser) throw new Error('the browser is not launched');
+    return browser;
+  };
 }
 
 /** The sixteen settings values as the dialog sends them, with the ones a test gives. */

@@ -2,11 +2,11 @@
 // Chromium through the real core: the weekly grid keeps its height under any number of burn
 // cards, everything in it can be scrolled to in the main area, and no value a user needs is cut.
 
-import type { Browser, Locator, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import type { Locator, Page } from 'playwright-core';
+import { afterEach, describe, expect, it } from 'vitest';
 import type { Client, RowData } from '../../src/lib/types';
 import { makeClient } from '../support/fakeCore';
-import { distIsBuilt, findIpcHost, IpcHost, launchBrowser, openPage, type OpenedPage, settingsValues } from './harness';
+import { findIpcHost, IpcHost, type OpenedPage, openPage, settingsValues, sharedBrowser } from './harness';
 
 const hostPath = findIpcHost();
 // Wednesday 20 May 2026: the week shown is Monday 18 - Sunday 24 May.
@@ -23,19 +23,9 @@ const names = Array.from({ length: 26 }, (_, i) =>
   i < 3 ? ['Brightline Analytics', 'Brightline Media Group', 'Brightline Logistics'][i] : `Client ${String.fromCharCode(65 + i)} Holdings`,
 );
 
-let browser: Browser;
+const browser = sharedBrowser({ onCore: true });
 let host: IpcHost;
 let opened: OpenedPage | null = null;
-
-beforeAll(async () => {
-  if (!hostPath) return;
-  if (!distIsBuilt()) throw new Error('dist/ is missing: run "npm run build" first');
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-});
 
 afterEach(async () => {
   await opened?.context.close();
@@ -77,7 +67,7 @@ async function startHost(count: number, days: string[], settings: Record<string,
 }
 
 async function showPage(size: { width: number; height: number }): Promise<Page> {
-  opened = await openPage(browser, { backend: host, now });
+  opened = await openPage(browser(), { backend: host, now });
   await opened.page.setViewportSize(size);
   await opened.page.getByTestId('week-label').waitFor();
   return opened.page;

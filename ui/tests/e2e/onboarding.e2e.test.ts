@@ -2,26 +2,16 @@
 // finishing or skipping it stores the completed mark in the settings file, so the next launch on
 // the same home starts without it, while putting it off brings it back.
 
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { distIsBuilt, findIpcHost, IpcHost, launchBrowser, openPage } from './harness';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { findIpcHost, IpcHost, openPage, sharedBrowser } from './harness';
 
 const hostPath = findIpcHost();
 const now = '2026-05-20T09:00:00Z';
 // Room for a busy machine: the page's own waits are a few hundred milliseconds at most.
 const patience = { timeout: 15_000, interval: 50 };
 
-let browser: Browser;
-
-beforeAll(async () => {
-  if (!hostPath) return;
-  if (!distIsBuilt()) throw new Error('dist/ is missing: run "npm run build" first');
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = sharedBrowser({ onCore: true });
 
 const assistant = (page: Page) => page.getByRole('dialog', { name: 'Setup assistant' });
 
@@ -96,7 +86,7 @@ describe.skipIf(!hostPath)('the setup assistant on the real core', () => {
       const host = new IpcHost(hostPath!);
       try {
         expect(host.settingsFile()).toBeNull();
-        const first = await openPage(browser, { backend: host, now });
+        const first = await openPage(browser(), { backend: host, now });
         try {
           await assistant(first.page).waitFor(patience);
           expect(await assistant(first.page).getByRole('heading', { name: 'Consultant basics' }).count()).toBe(1);
@@ -120,7 +110,7 @@ describe.skipIf(!hostPath)('the setup assistant on the real core', () => {
 
         // A second launch: a new core reads the same home, and the page starts afresh.
         await host.restart();
-        const second = await openPage(browser, { backend: host, now });
+        const second = await openPage(browser(), { backend: host, now });
         try {
           await waitForStatus(second.page, 'Loaded 0 row(s)');
           if (c.consultantName !== '') {

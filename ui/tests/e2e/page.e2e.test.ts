@@ -2,21 +2,11 @@
 // relative asset paths, the stylesheet rules and the local-date keys are checked on every run),
 // then against the real core through its IPC test host once that host has been built.
 
-import type { Browser } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { defaultConfig, FakeCore, makeClient, makeRow } from '../support/fakeCore';
-import { distIsBuilt, fakeBackend, findIpcHost, IpcHost, launchBrowser, openPage, settingsValues } from './harness';
+import { fakeBackend, findIpcHost, IpcHost, openPage, settingsValues, sharedBrowser } from './harness';
 
-let browser: Browser;
-
-beforeAll(async () => {
-  if (!distIsBuilt()) throw new Error('dist/ is missing: run "npm run build" first');
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = sharedBrowser({ onCore: false });
 
 describe('the built page on the fake core', () => {
   it('starts, loads its assets by relative paths and shows the settings and the week', async () => {
@@ -26,7 +16,7 @@ describe('the built page on the fake core', () => {
       weeks: { '2026-05-18': [makeRow({ clientName: 'Acme', project: 'Build', days: ['90m', '2h', '', '', '', '', ''] })] },
       version: '0.1.0',
     });
-    const { context, page, requested, errors } = await openPage(browser, {
+    const { context, page, requested, errors } = await openPage(browser(), {
       backend: fakeBackend(core),
       now: '2026-05-20T09:00:00Z',
     });
@@ -47,7 +37,7 @@ describe('the built page on the fake core', () => {
   });
 
   it('applies the program rules of the stylesheet and cancels the context menu', async () => {
-    const { context, page } = await openPage(browser, {
+    const { context, page } = await openPage(browser(), {
       backend: fakeBackend(new FakeCore()),
       now: '2026-05-20T09:00:00Z',
     });
@@ -98,7 +88,7 @@ describe('the built page on the fake core', () => {
     ];
     for (const c of cases) {
       const core = new FakeCore({ config: defaultConfig({ dateFormat: 'us' }) });
-      const { context, page } = await openPage(browser, { backend: fakeBackend(core), now: c.now, timezoneId: c.timezoneId });
+      const { context, page } = await openPage(browser(), { backend: fakeBackend(core), now: c.now, timezoneId: c.timezoneId });
       try {
         await page.getByTestId('week-label').waitFor();
         expect(core.callsOf('get_week_rows'), c.timezoneId).toEqual([{ weekStart: c.week }]);
@@ -124,7 +114,7 @@ describe('the built page on the fake core', () => {
     for (const c of cases) {
       const name = `${c.label} ${c.how} ${c.keys}`;
       const core = new FakeCore({ config: defaultConfig({ taxRate: 5, nextInvoiceNumber: 7 }), clients: [makeClient({ id: 'c1', name: 'Acme' })] });
-      const { context, page } = await openPage(browser, { backend: fakeBackend(core), now: '2026-05-20T09:00:00Z' });
+      const { context, page } = await openPage(browser(), { backend: fakeBackend(core), now: '2026-05-20T09:00:00Z' });
       try {
         await page.getByTestId('week-label').waitFor();
         await page.getByRole('button', { name: 'Tools' }).click();
@@ -152,7 +142,7 @@ describe('the built page on the fake core', () => {
 
   it('reads the setup assistant\'s amounts as they are typed key by key', async () => {
     const core = new FakeCore({ config: defaultConfig({ onboardingCompleted: false }) });
-    const { context, page } = await openPage(browser, { backend: fakeBackend(core), now: '2026-05-20T09:00:00Z' });
+    const { context, page } = await openPage(browser(), { backend: fakeBackend(core), now: '2026-05-20T09:00:00Z' });
     try {
       const dialog = page.getByRole('dialog', { name: 'Setup assistant' });
       await dialog.getByLabel('Consultant name').fill('Ada Consulting');
@@ -203,7 +193,7 @@ describe.skipIf(!hostPath)('the built page on the real core', () => {
         rows: [makeRow({ clientId: client.id, clientName: 'Acme', project: 'Build', days: ['1h 30m', '2', '', '', '', '', ''] })],
       });
 
-      const { context, page, errors } = await openPage(browser, { backend: host, now: '2026-05-20T09:00:00Z' });
+      const { context, page, errors } = await openPage(browser(), { backend: host, now: '2026-05-20T09:00:00Z' });
       try {
         await page.getByTestId('week-label').waitFor();
         expect(await page.getByTestId('week-label').textContent()).toBe('2026-05-18 - 2026-05-24');

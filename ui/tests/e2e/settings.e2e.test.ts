@@ -6,38 +6,27 @@ import { createServer, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { join } from 'node:path';
 import { crc32, deflateSync } from 'node:zlib';
-import type { Browser, Locator, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import type { Locator, Page } from 'playwright-core';
+import { afterEach, describe, expect, it } from 'vitest';
 import type { Client, RowData } from '../../src/lib/types';
 import { makeClient } from '../support/fakeCore';
 import {
   type Backend,
-  distIsBuilt,
   findIpcHost,
   IpcHost,
-  launchBrowser,
-  openPage,
   type OpenedPage,
+  openPage,
   settingsValues,
+  sharedBrowser,
 } from './harness';
 
 const hostPath = findIpcHost();
 // Wednesday 20 May 2026: the week shown first is Monday 18 - Sunday 24 May.
 const now = '2026-05-20T09:00:00Z';
 
-let browser: Browser;
+const browser = sharedBrowser({ onCore: true });
 let host: IpcHost;
 let opened: OpenedPage | null = null;
-
-beforeAll(async () => {
-  if (!hostPath) return;
-  if (!distIsBuilt()) throw new Error('dist/ is missing: run "npm run build" first');
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-});
 
 afterEach(async () => {
   await opened?.context.close();
@@ -67,7 +56,7 @@ function withFileDialogs(backend: Backend, answers: (string | null)[]): Backend 
 }
 
 async function showPage(backend: Backend = host): Promise<Page> {
-  opened = await openPage(browser, { backend, now });
+  opened = await openPage(browser(), { backend, now });
   await opened.page.getByTestId('week-label').waitFor();
   return opened.page;
 }

@@ -4,12 +4,12 @@
 
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { afterEach, describe, expect, it } from 'vitest';
 import type { Client, RowData } from '../../src/lib/types';
 import { statusHoldMs } from '../../src/state/fields';
 import { makeClient, makeRow } from '../support/fakeCore';
-import { type Backend, distIsBuilt, findIpcHost, IpcHost, launchBrowser, openPage, type OpenedPage, settingsValues } from './harness';
+import { type Backend, findIpcHost, IpcHost, type OpenedPage, openPage, settingsValues, sharedBrowser } from './harness';
 
 const hostPath = findIpcHost();
 // Wednesday 20 May 2026.
@@ -18,19 +18,9 @@ const week = '2026-05-18';
 const patience = { timeout: 15_000, interval: 50 };
 const unassignedText = '1 row with hours has no client and was not saved: choose a client.';
 
-let browser: Browser;
+const browser = sharedBrowser({ onCore: true });
 let host: IpcHost;
 let opened: OpenedPage | null = null;
-
-beforeAll(async () => {
-  if (!hostPath) return;
-  if (!distIsBuilt()) throw new Error('dist/ is missing: run "npm run build" first');
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-});
 
 afterEach(async () => {
   await opened?.context.close();
@@ -51,7 +41,7 @@ async function startHost(settings: Record<string, unknown>, rows: (id: string) =
 }
 
 async function showPage(backend: Backend = host): Promise<Page> {
-  opened = await openPage(browser, { backend, now });
+  opened = await openPage(browser(), { backend, now });
   await opened.page.getByTestId('week-label').waitFor();
   return opened.page;
 }

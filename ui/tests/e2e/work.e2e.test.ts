@@ -3,10 +3,10 @@
 // stored; with autosave off, leaving the week asks first and can save the edit on the way; and the
 // browser's own caret and undo keys meet the page's rules as a user's keyboard gives them.
 
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
 import { makeClient, makeRow } from '../support/fakeCore';
-import { distIsBuilt, findIpcHost, IpcHost, launchBrowser, openPage, settingsValues } from './harness';
+import { findIpcHost, IpcHost, openPage, settingsValues, sharedBrowser } from './harness';
 
 const hostPath = findIpcHost();
 const week = '2026-05-18';
@@ -15,17 +15,7 @@ const now = '2026-05-20T09:00:00Z';
 // Room for a busy machine: the page's own waits are a few hundred milliseconds at most.
 const patience = { timeout: 15_000, interval: 50 };
 
-let browser: Browser;
-
-beforeAll(async () => {
-  if (!hostPath) return;
-  if (!distIsBuilt()) throw new Error('dist/ is missing: run "npm run build" first');
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-});
+const browser = sharedBrowser({ onCore: true });
 
 interface StoredRow {
   clientId: string;
@@ -72,7 +62,7 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
   it('tidies typed minutes when the cell is left, totals them, autosaves and reads them back', async () => {
     const { host, clientId } = await startCore((id) => [makeRow({ clientId: id, clientName: 'Acme', project: 'Build' })]);
     try {
-      const { context, page, errors } = await openPage(browser, { backend: host, now });
+      const { context, page, errors } = await openPage(browser(), { backend: host, now });
       try {
         await waitForStatus(page, 'Loaded 1 row(s)');
         await cell(page, '0-3').click();
@@ -109,7 +99,7 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
       makeRow({ clientId: id, clientName: 'Acme', project: 'Build', days: ['1', '', '', '', '', '', ''] }),
     ]);
     try {
-      const { context, page, errors } = await openPage(browser, { backend: host, now });
+      const { context, page, errors } = await openPage(browser(), { backend: host, now });
       try {
         await waitForStatus(page, 'Loaded 1 row(s)');
         await tabInto(page, '0-0');
@@ -156,7 +146,7 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
   it('with autosave off asks before the next week and "Save and Go to next week" saves the old week', async () => {
     const { host, clientId } = await startCore((id) => [makeRow({ clientId: id, clientName: 'Acme', project: 'Build' })]);
     try {
-      const { context, page, errors } = await openPage(browser, { backend: host, now });
+      const { context, page, errors } = await openPage(browser(), { backend: host, now });
       try {
         await waitForStatus(page, 'Loaded 1 row(s)');
         await page.getByRole('button', { name: 'Tools' }).click();
@@ -198,7 +188,7 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
   it("keeps the caret where the user typed when the browser's own field refuses a character", async () => {
     const { host } = await startCore((id) => [makeRow({ clientId: id, clientName: 'Acme', project: 'Build' })]);
     try {
-      const { context, page, errors } = await openPage(browser, { backend: host, now });
+      const { context, page, errors } = await openPage(browser(), { backend: host, now });
       try {
         await waitForStatus(page, 'Loaded 1 row(s)');
         const monday = cell(page, '0-3');
@@ -233,7 +223,7 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
   it("walks the grid's edits with the real undo and redo keys and saves with Ctrl+S over the help dialog", async () => {
     const { host, clientId } = await startCore((id) => [makeRow({ clientId: id, clientName: 'Acme', project: 'Build' })]);
     try {
-      const { context, page, errors } = await openPage(browser, { backend: host, now });
+      const { context, page, errors } = await openPage(browser(), { backend: host, now });
       try {
         await waitForStatus(page, 'Loaded 1 row(s)');
         await page.getByRole('button', { name: 'Tools' }).click();
@@ -280,7 +270,7 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
   it("takes the undo key from a dialog's text field while the grid has edits, and leaves it alone after", async () => {
     const { host } = await startCore((id) => [makeRow({ clientId: id, clientName: 'Acme', project: 'Build' })]);
     try {
-      const { context, page, errors } = await openPage(browser, { backend: host, now });
+      const { context, page, errors } = await openPage(browser(), { backend: host, now });
       try {
         await waitForStatus(page, 'Loaded 1 row(s)');
         await page.getByRole('button', { name: 'Tools' }).click();
