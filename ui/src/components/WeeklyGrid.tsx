@@ -123,8 +123,11 @@ const GridRow = memo(function GridRow({ row, index, choices, compactView, notesW
   const chooser = `w-full bg-transparent outline-none focus:bg-zinc-50 disabled:cursor-not-allowed ${cellY}`;
   const projects = choices.projects;
 
+  // The row is a stacking context of its own, so a keystroke repaints this row and not the whole
+  // week. The table then draws its collapsed borders before the rows, so the row's and the cells'
+  // backgrounds stop at their padding boxes and leave the borders showing as before.
   return (
-    <tr className="border-b border-zinc-200 hover:bg-zinc-50" data-testid="week-row">
+    <tr className="isolate border-b border-zinc-200 bg-clip-padding hover:bg-zinc-50" data-testid="week-row">
       <td className="px-3">
         <div className="flex items-center gap-2">
           <span
@@ -205,7 +208,7 @@ const GridRow = memo(function GridRow({ row, index, choices, compactView, notesW
         )}
       </td>
       {row.days.slice(0, 7).map((text, day) => (
-        <td key={day} className={`p-0 ${weekend[day] ? 'bg-zinc-100' : ''}`}>
+        <td key={day} className={`p-0 ${weekend[day] ? 'bg-zinc-100 bg-clip-padding' : ''}`}>
           <HourCell
             address={`${index}-${day + 3}`}
             value={text}
@@ -215,7 +218,7 @@ const GridRow = memo(function GridRow({ row, index, choices, compactView, notesW
           />
         </td>
       ))}
-      <td className="whitespace-nowrap bg-zinc-50 px-2 text-center font-semibold text-zinc-600" data-testid="row-total">
+      <td className="whitespace-nowrap bg-zinc-50 bg-clip-padding px-2 text-center font-semibold text-zinc-600" data-testid="row-total">
         {rowTotal(row.days)}
       </td>
       <td className="text-center">
