@@ -14,6 +14,7 @@ tallyvane_library(tallyvane_commands FOLDER lib
   export_registry.cpp
   media_types.cpp
   navigation_policy.cpp
+  rendering_choice.cpp
   runtime.cpp
   shell_commands.cpp
   shell_permissions.cpp

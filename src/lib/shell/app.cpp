@@ -10,6 +10,7 @@
 
 #include "lib/command_context.h"
 #include "lib/dispatch.h"
+#include "lib/rendering_choice.h"
 #include "lib/runtime.h"
 #include "lib/shell/app_identity.h"
 #include "lib/shell/file_opener.h"
@@ -108,7 +109,22 @@ void on_second_instance(GtkApplication* app, const std::vector<std::string>&, co
   gtk_window_present(window);
 }
 
+namespace {
+
+// Before anything starts WebKit: it reads its drawing settings once.
+void choose_rendering() {
+  const auto unset = rendering_settings(has_render_node(), [](std::string_view name) {
+    return g_getenv(std::string(name).c_str()) != nullptr;
+  });
+  for (const auto& setting : unset) {
+    g_setenv(std::string(setting.name).c_str(), std::string(setting.value).c_str(), FALSE);
+  }
+}
+
+}  // namespace
+
 int run_application(int argc, char** argv, const ShellHooks& hooks) {
+  choose_rendering();
   // The store is loaded before the single-instance guard acts, so a second launch reads the
   // data file too (loading never writes it).
   SystemClock load_clock;
