@@ -126,14 +126,18 @@ function Bar({ summary, height }: { summary: BurnSummary; height: string }) {
   );
 }
 
-/** Cards compare their summaries field by field: a live summary is a new object on every render. */
+/**
+ * Cards compare their summaries field by field: a live summary is a new object on every render.
+ * Each card is a stacking context of its own (`isolate`), so that the browser repaints only the
+ * card whose client a keystroke moved, not everything around it.
+ */
 const sameCard = (a: CardProps, b: CardProps) =>
   a.currencyCode === b.currencyCode && a.currency === b.currency && shallowEqual(a.summary, b.summary);
 
 const LargeCard = memo(function LargeCard({ summary, currencyCode, currency }: CardProps) {
   const accent = accentFor(summary.clientId).accent;
   return (
-    <article className="min-w-0 rounded-xl border border-l-[3px] bg-white p-3" style={cardStyle(summary)} data-testid="burn-card">
+    <article className="isolate min-w-0 rounded-xl border border-l-[3px] bg-white p-3" style={cardStyle(summary)} data-testid="burn-card">
       <div className="flex min-w-0 items-center gap-2">
         <span className="h-2.5 w-2.5 shrink-0 rounded-full" style={{ backgroundColor: accent }} />
         <span className="truncate text-[15px] font-semibold text-zinc-900">{summary.clientName}</span>
@@ -166,7 +170,7 @@ const CompactCard = memo(function CompactCard({ summary }: CardProps) {
   const accent = accentFor(summary.clientId).accent;
   return (
     <article
-      className="flex h-[47px] min-w-0 flex-wrap content-start items-center gap-x-3 overflow-hidden rounded-md border border-l-[3px] bg-white px-2 py-1.5"
+      className="isolate flex h-[47px] min-w-0 flex-wrap content-start items-center gap-x-3 overflow-hidden rounded-md border border-l-[3px] bg-white px-2 py-1.5"
       style={cardStyle(summary)}
       title={`${paceText(summary)}, ${daysText(summary.daysRemaining)} left`}
       data-testid="burn-card"
