@@ -94,6 +94,11 @@ constexpr std::size_t kMinBytesPerStretch = 256 * 1024;
 template <class Container>
 using StretchRead = std::future<Result<Container>>;
 
+// About the least one record of a list takes in a file the program wrote: a stretch's list is
+// given that much room at once instead of growing into it, copying its records at each step
+// into memory of its own. Room that is never written is never touched, so it costs nothing.
+constexpr std::size_t kMinBytesPerElement = 256;
+
 Result<json::RawValue> take_raw(json::Source& src, std::size_t cuts) {
   if (auto raw = src.take_raw_by_layout(cuts)) return raw;
   return src.skip_raw();
@@ -119,9 +124,12 @@ std::vector<StretchRead<Container>> start_reading(const json::RawValue& raw, std
     // With the comma or bracket on either side, read as the container's own brackets.
     const std::string_view stretch = raw.text.substr(begin - 1, end - begin + 2);
     const auto policy = first_here && k == 1 ? std::launch::deferred : std::launch::async | std::launch::deferred;
-    stretches.push_back(std::async(policy, [stretch, open, close]() -> Result<Container> {
+    // The first stretch's list becomes the whole list (join_stretches), so it has room for all.
+    const std::size_t room = (k == 1 ? raw.text.size() : stretch.size()) / kMinBytesPerElement;
+    stretches.push_back(std::async(policy, [stretch, open, close, room]() -> Result<Container> {
       auto src = json::stretch_source(stretch, open, close);
       Container part;
+      if constexpr (json::IsVector<Container>::value) part.reserve(room);
       if (auto st = json::read_json(*src, part); !st) return st.take_error();
       if (auto st = json::finish_text(*src); !st) return st.take_error();
       return part;
