@@ -99,6 +99,16 @@ int on_command_line(GApplication* gapp, GApplicationCommandLine* command_line, g
   return 0;
 }
 
+// Before anything starts WebKit: it reads its drawing settings once.
+void choose_rendering() {
+  const auto settings = rendering_settings(has_render_node(), [](std::string_view name) {
+    return g_getenv(std::string(name).c_str()) != nullptr;
+  });
+  for (const auto& setting : settings) {
+    g_setenv(std::string(setting.name).c_str(), std::string(setting.value).c_str(), FALSE);
+  }
+}
+
 }  // namespace
 
 void on_second_instance(GtkApplication* app, const std::vector<std::string>&, const std::string&) {
@@ -108,20 +118,6 @@ void on_second_instance(GtkApplication* app, const std::vector<std::string>&, co
   // GTK has no focus call apart from presenting, which also brings a minimised window back.
   gtk_window_present(window);
 }
-
-namespace {
-
-// Before anything starts WebKit: it reads its drawing settings once.
-void choose_rendering() {
-  const auto unset = rendering_settings(has_render_node(), [](std::string_view name) {
-    return g_getenv(std::string(name).c_str()) != nullptr;
-  });
-  for (const auto& setting : unset) {
-    g_setenv(std::string(setting.name).c_str(), std::string(setting.value).c_str(), FALSE);
-  }
-}
-
-}  // namespace
 
 int run_application(int argc, char** argv, const ShellHooks& hooks) {
   choose_rendering();
