@@ -53,12 +53,13 @@ void BM_InvoicePdfOfMonth(benchmark::State& state) {
 }
 BENCHMARK(BM_InvoicePdfOfMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Font bytes at another address than the built-in font's take a document made for them alone.
+// Font bytes at another address than the built-in fonts' take a document made for them alone.
 void BM_InvoicePdfOfMonthFreshDocument(benchmark::State& state) {
   const tv::InvoiceExportView view = tv::bench::bench_invoice_view();
   const std::string font(tv::dejavu_sans_font_bytes());
+  const std::string bold(tv::dejavu_sans_bold_font_bytes());
   for (auto _ : state) {
-    auto pdf = tv::render_invoice_pdf(view, font);
+    auto pdf = tv::render_invoice_pdf(view, font, bold);
     if (!pdf) return state.SkipWithError(pdf.error().c_str());
     benchmark::DoNotOptimize(pdf);
   }

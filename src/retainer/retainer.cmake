@@ -51,12 +51,13 @@ tallyvane_library(tallyvane_documents FOLDER retainer/documents
   invoice_export_view.cpp
   money_text.cpp
   pdf_drawing.cpp
+  pdf_fonts.cpp
   pdf_invoice.cpp
   pdf_texts.cpp
   pdf_writer.cpp
   truetype_check.cpp)
 # libharu ships no pkg-config file. The PDF invoice decodes its logo with libpng and carries the
-# DejaVu Sans font.
+# DejaVu Sans fonts.
 find_library(HPDF_LIBRARY hpdf REQUIRED)
 find_path(HPDF_INCLUDE_DIR hpdf.h REQUIRED)
 find_package(PNG REQUIRED)

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "retainer/documents/pdf_fonts.h"
+
 namespace tv {
 
 inline constexpr float kMmToPt = 2.834646f;
@@ -22,12 +24,9 @@ inline constexpr float kRuleGreen = 0.84f;
 inline constexpr float kRuleBlue = 0.87f;
 inline constexpr float kRuleWidthPt = 0.5f;
 
-// The two standard fonts, and the embedded font of the money texts when the document has it.
-enum class PdfFont { Helvetica, HelveticaBold, Added };
-
 // One self-contained text object: font and size, the baseline start, one run of text.
 struct PdfTextOp {
-  PdfFont font = PdfFont::Helvetica;
+  PdfFont font = PdfFont::Sans;
   float size = 0.0f;
   float x = 0.0f;  // mm
   float y = 0.0f;  // mm
@@ -69,7 +68,8 @@ struct PdfPage {
 };
 using PdfPages = std::vector<PdfPage>;
 
-// One table row of the PDF invoice; only description and detail take part in its height.
+// One table row of the PDF invoice; only description and detail take part in its height, by
+// the lines they wrap to in their column.
 struct PdfInvoiceRow {
   std::string description;
   std::string detail;
@@ -80,18 +80,14 @@ struct PdfInvoiceRow {
   bool operator==(const PdfInvoiceRow&) const = default;
 };
 
-// A text in a standard font: the text passes pdf_safe_text and is shown as one run.
-void pdf_text(PdfOps& ops, PdfFont font, float size, float x, float y, std::string_view text);
-// A money text: with the added font it keeps its own characters (CR and LF become spaces),
-// without it, it is pdf_text in Helvetica.
-void pdf_money_text(PdfOps& ops, bool added_font, float size, float x, float y, std::string_view text);
+// One line of text starting at (x, y): one text object per run of PdfFonts::runs, each
+// starting where the one before it ends.
+void pdf_text(PdfOps& ops, const PdfFonts& fonts, PdfWeight weight, float size, float x, float y,
+              std::string_view text);
 // A rule from (16, y1) to (194, y2).
 void pdf_line(PdfOps& ops, float y1, float y2);
 // Closes the page being drawn: its operations become a new page and `ops` starts empty. The
 // only way a page is made.
 void pdf_finish_page(PdfPages& pages, PdfOps& ops);
-
-// (lines of the description wrapped at 44 + lines of the detail wrapped at 50) x 4.5 + 7 mm.
-float pdf_invoice_row_height(const PdfInvoiceRow& row);
 
 }  // namespace tv

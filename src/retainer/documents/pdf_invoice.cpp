@@ -1,5 +1,7 @@
-// The PDF invoice's layout, in millimetres from the bottom-left corner. Widths are counted in
-// characters and heights in fixed steps; nothing is measured.
+// The PDF invoice's layout, in millimetres from the bottom-left corner. Every text is measured
+// with its face's widths and wrapped inside its column, a text that wraps pushes the ones under
+// it down, and the figure columns are as wide as their widest figure; heights are fixed steps
+// per line.
 #include "retainer/documents/pdf_invoice.h"
 
 #include <algorithm>
@@ -21,13 +23,57 @@ constexpr float kTableFloor = 34.0f;
 // The payment instructions may run down to here.
 constexpr float kInstructionsFloor = 22.0f;
 constexpr float kPageTop = 276.0f;
+// Texts stay between the ends of the rules.
+constexpr float kLeft = kRuleLeftMm;
+constexpr float kRight = kRuleRightMm;
+// The parties' column of the heading.
+constexpr float kPartiesX = 122.0f;
+// The least room between the texts of two columns.
+constexpr float kColumnGap = 4.0f;
+// A description keeps at least this much room, however wide the figures.
+constexpr float kMinDescriptionWidth = 30.0f;
+// The page line of a multi-page invoice, under the lowest text any page can have.
+constexpr float kFooterY = 14.0f;
 
-void column_labels(PdfOps& ops, float y) {
-  pdf_text(ops, PdfFont::HelveticaBold, 8.0f, 16.0f, y, "Description");
-  pdf_text(ops, PdfFont::HelveticaBold, 8.0f, 116.0f, y, "Hours");
-  pdf_text(ops, PdfFont::HelveticaBold, 8.0f, 138.0f, y, "Rate");
-  pdf_text(ops, PdfFont::HelveticaBold, 8.0f, 170.0f, y, "Amount");
+constexpr PdfWeight kRegular = PdfWeight::Regular;
+constexpr PdfWeight kBold = PdfWeight::Bold;
+
+// Where the table's columns and the totals' labels start: their usual places, moved left only as
+// far as the widest text of a column needs.
+struct Columns {
+  float hours = 116.0f;
+  float rate = 138.0f;
+  float amount = 170.0f;
+  float labels = 124.0f;
+  float description_end = 112.0f;
+};
+
+// The lines from y downward, `step` apart; answers the y of the last one (y itself when none).
+float text_lines(PdfOps& ops, const PdfFonts& fonts, PdfWeight weight, float size, float x, float y, float step,
+                 const std::vector<std::string>& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) y -= step;
+    pdf_text(ops, fonts, weight, size, x, y, lines[i]);
+  }
+  return y;
 }
+
+void column_labels(PdfOps& ops, const PdfFonts& fonts, const Columns& columns, float y) {
+  pdf_text(ops, fonts, kBold, 8.0f, kLeft, y, "Description");
+  pdf_text(ops, fonts, kBold, 8.0f, columns.hours, y, "Hours");
+  pdf_text(ops, fonts, kBold, 8.0f, columns.rate, y, "Rate");
+  pdf_text(ops, fonts, kBold, 8.0f, columns.amount, y, "Amount");
+}
+
+// One line of the totals: its label, its figure and the step to the next line. Only the tax
+// label, which the user names, may wrap; the fixed labels decide the labels' column.
+struct TotalLine {
+  PdfWeight weight = kRegular;
+  std::string label;
+  std::string amount;
+  float step = 7.0f;
+  bool named_by_user = false;
+};
 
 std::vector<PdfInvoiceRow> item_rows(const InvoiceExportView& view, bool font) {
   const InvoiceRecord& inv = view.invoice;
@@ -104,10 +150,15 @@ std::vector<PdfInvoiceRow> grouped_hourly_pdf_rows(const InvoiceExportView& view
   return rows;
 }
 
-PdfPages layout_invoice_pdf(const InvoiceExportView& view, bool font, std::optional<PdfImageSize> logo) {
+
+PdfPages layout_invoice_pdf(const InvoiceExportView& view, const PdfFonts& fonts, std::optional<PdfImageSize> logo) {
   PdfPages pages;
   PdfOps ops;
+  const bool font = fonts.is_embedded();
   auto money = [&](double amount) { return format_invoice_money_pdf(view.config, amount, font); };
+  auto wrap = [&](PdfWeight weight, float size, std::string_view text, float from, float to) {
+    return fonts.wrap(weight, size, text, to - from);
+  };
 
   float top = kPageTop;
   if (logo) {
@@ -118,103 +169,154 @@ PdfPages layout_invoice_pdf(const InvoiceExportView& view, bool font, std::optio
     top = 244.0f;
   }
 
-  // Heading: the left column under the logo, the parties on the right.
-  pdf_text(ops, PdfFont::HelveticaBold, 26.0f, 16.0f, top, "Invoice");
-  pdf_text(ops, PdfFont::Helvetica, 10.0f, 16.0f, top - 10.0f, "Invoice #" + view.invoice_number);
-  pdf_text(ops, PdfFont::Helvetica, 10.0f, 16.0f, top - 16.0f, "Month: " + view.month_label);
-  pdf_text(ops, PdfFont::HelveticaBold, 11.0f, 122.0f, 276.0f, view.sender_name);
-  const auto sender_lines = html_to_plain_lines(view.sender_address_html);
-  float y = 269.0f;
-  for (const std::string& line : sender_lines) {
-    pdf_text(ops, PdfFont::Helvetica, 9.0f, 122.0f, y, line);
-    y -= 5.0f;
+  // Heading: the left column under the logo, the parties on the right. A text that wraps
+  // pushes the ones under it down by its further lines.
+  const float left_end = kPartiesX - kColumnGap;
+  pdf_text(ops, fonts, kBold, 26.0f, kLeft, top, "Invoice");
+  float y = text_lines(ops, fonts, kRegular, 10.0f, kLeft, top - 10.0f, 5.0f,
+                       wrap(kRegular, 10.0f, "Invoice #" + view.invoice_number, kLeft, left_end));
+  const float left_bottom = text_lines(ops, fonts, kRegular, 10.0f, kLeft, y - 6.0f, 5.0f,
+                                       wrap(kRegular, 10.0f, "Month: " + view.month_label, kLeft, left_end));
+  y = text_lines(ops, fonts, kBold, 11.0f, kPartiesX, 276.0f, 5.0f,
+                 wrap(kBold, 11.0f, view.sender_name, kPartiesX, kRight));
+  float cursor = y - 7.0f;
+  for (const std::string& line : html_to_plain_lines(view.sender_address_html)) {
+    for (const std::string& part : wrap(kRegular, 9.0f, line, kPartiesX, kRight)) {
+      pdf_text(ops, fonts, kRegular, 9.0f, kPartiesX, cursor, part);
+      cursor -= 5.0f;
+    }
   }
-  const float prepared = 261.0f - 5.0f * static_cast<float>(sender_lines.size());
-  pdf_text(ops, PdfFont::Helvetica, 9.0f, 122.0f, prepared, "Prepared for");
-  pdf_text(ops, PdfFont::HelveticaBold, 10.0f, 122.0f, prepared - 5.0f, view.recipient_name);
-  float cursor = prepared - 10.0f;
+  const float prepared = cursor - 8.0f;
+  pdf_text(ops, fonts, kRegular, 9.0f, kPartiesX, prepared, "Prepared for");
+  y = text_lines(ops, fonts, kBold, 10.0f, kPartiesX, prepared - 5.0f, 5.0f,
+                 wrap(kBold, 10.0f, view.recipient_name, kPartiesX, kRight));
+  cursor = y - 5.0f;
+  std::vector<std::string> recipient_lines;
   for (const std::string& line : html_to_plain_lines(view.recipient_address_html)) {
-    pdf_text(ops, PdfFont::Helvetica, 9.0f, 122.0f, cursor, line);
-    cursor -= 5.0f;
+    for (std::string& part : wrap(kRegular, 9.0f, line, kPartiesX, kRight)) recipient_lines.push_back(std::move(part));
   }
   if (!is_blank(view.invoice_to)) {
-    pdf_text(ops, PdfFont::Helvetica, 9.0f, 122.0f, cursor, view.invoice_to);
+    for (std::string& part : wrap(kRegular, 9.0f, view.invoice_to, kPartiesX, kRight)) {
+      recipient_lines.push_back(std::move(part));
+    }
+  }
+  for (const std::string& line : recipient_lines) {
+    pdf_text(ops, fonts, kRegular, 9.0f, kPartiesX, cursor, line);
     cursor -= 5.0f;
   }
-  // The cursor stays on the reference line, so the table starts 15 below it.
+  // The cursor stays on the reference's last line, so the table starts 15 below it.
   if (!is_blank(view.purchase_order)) {
-    pdf_text(ops, PdfFont::Helvetica, 9.0f, 122.0f, cursor, "PO / reference: " + view.purchase_order);
+    cursor = text_lines(ops, fonts, kRegular, 9.0f, kPartiesX, cursor, 5.0f,
+                        wrap(kRegular, 9.0f, "PO / reference: " + view.purchase_order, kPartiesX, kRight));
   }
 
+  // The rows and the totals, whose texts decide the columns.
+  const std::vector<PdfInvoiceRow> rows = item_rows(view, font);
+  const bool taxed = view.tax_amount > 0.0;
+  std::vector<TotalLine> totals = {{kRegular, "Subtotal", money(view.subtotal)}};
+  if (taxed) {
+    const std::string label = trim(view.config.tax_label);
+    totals.push_back({kRegular, (label.empty() ? "Tax" : label) + " (" + format_fixed(invoice_tax_rate(view.config), 2) + "%)",
+                      money(view.tax_amount), 7.0f, true});
+  }
+  totals.push_back({kBold, "Total", money(view.total)});
+  totals.push_back({kRegular, "Amount paid", money(view.invoice.amountPaid)});
+  totals.push_back({kBold, "Balance due", money(view.balance_due), 10.0f});
+  const std::string terms_label = "Payment terms";
+
+  Columns columns;
+  float hours_width = fonts.width_mm(kBold, 8.0f, "Hours");
+  float rate_width = fonts.width_mm(kBold, 8.0f, "Rate");
+  float amount_width = fonts.width_mm(kBold, 8.0f, "Amount");
+  for (const PdfInvoiceRow& row : rows) {
+    hours_width = std::max(hours_width, fonts.width_mm(kRegular, 8.5f, row.hours));
+    rate_width = std::max(rate_width, fonts.width_mm(kRegular, 8.5f, row.rate));
+    amount_width = std::max(amount_width, fonts.width_mm(kRegular, 8.5f, row.amount));
+  }
+  float label_width = fonts.width_mm(kBold, 9.0f, terms_label);
+  for (const TotalLine& line : totals) {
+    amount_width = std::max(amount_width, fonts.width_mm(kRegular, 9.0f, line.amount));
+    if (!line.named_by_user) label_width = std::max(label_width, fonts.width_mm(line.weight, 9.0f, line.label));
+  }
+  columns.amount = std::min(columns.amount, kRight - amount_width);
+  columns.rate = std::min(columns.rate, columns.amount - kColumnGap - rate_width);
+  columns.hours = std::min(columns.hours, columns.rate - kColumnGap - hours_width);
+  columns.description_end = std::max(columns.hours - kColumnGap, kLeft + kMinDescriptionWidth);
+  columns.labels = std::max(kLeft, std::min(columns.labels, columns.amount - kColumnGap - label_width));
+
   // Table head.
-  const float rule = std::min(top - 16.0f, cursor) - 15.0f;
+  const float rule = std::min(left_bottom, cursor) - 15.0f;
   pdf_line(ops, rule, rule);
   const float head = rule - 9.0f;
-  column_labels(ops, head);
+  column_labels(ops, fonts, columns, head);
   pdf_line(ops, head - 2.5f, head - 2.5f);
   y = head - 7.0f;
 
-  // Rows.
-  const std::vector<PdfInvoiceRow> rows = item_rows(view, font);
-  std::vector<float> heights;
-  for (const PdfInvoiceRow& row : rows) heights.push_back(pdf_invoice_row_height(row));
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    const PdfInvoiceRow& row = rows[r];
-    if (y - heights[r] < kTableFloor) {
+  // Rows: (description lines + detail lines) x 4.5 + 7 high, moved whole to a new page.
+  for (const PdfInvoiceRow& row : rows) {
+    const auto description = wrap(kBold, 8.5f, row.description, kLeft, columns.description_end);
+    const auto detail = wrap(kRegular, 7.5f, row.detail, 18.0f, columns.description_end);
+    const std::size_t count = description.size() + detail.size();
+    const float height = static_cast<float>(count) * 4.5f + 7.0f;
+    if (y - height < kTableFloor) {
       pdf_finish_page(pages, ops);
-      column_labels(ops, kPageTop);
+      column_labels(ops, fonts, columns, kPageTop);
       pdf_line(ops, 273.5f, 273.5f);
       y = 269.0f;
     }
     float line_y = y;
-    std::size_t count = 0;
-    for (const std::string& text : wrap_pdf_text(row.description, 44)) {
-      pdf_text(ops, count == 0 ? PdfFont::HelveticaBold : PdfFont::Helvetica, 8.5f, 16.0f, line_y, text);
+    for (std::size_t i = 0; i < description.size(); ++i) {
+      pdf_text(ops, fonts, i == 0 ? kBold : kRegular, 8.5f, kLeft, line_y, description[i]);
       line_y -= 4.5f;
-      ++count;
     }
-    for (const std::string& text : wrap_pdf_text(row.detail, 50)) {
-      pdf_text(ops, PdfFont::Helvetica, 7.5f, 18.0f, line_y, text);
+    for (const std::string& text : detail) {
+      pdf_text(ops, fonts, kRegular, 7.5f, 18.0f, line_y, text);
       line_y -= 4.5f;
-      ++count;
     }
-    pdf_text(ops, PdfFont::Helvetica, 8.5f, 116.0f, y, row.hours);
-    pdf_money_text(ops, font, 8.5f, 138.0f, y, row.rate);
-    pdf_money_text(ops, font, 8.5f, 170.0f, y, row.amount);
+    pdf_text(ops, fonts, kRegular, 8.5f, columns.hours, y, row.hours);
+    pdf_text(ops, fonts, kRegular, 8.5f, columns.rate, y, row.rate);
+    pdf_text(ops, fonts, kRegular, 8.5f, columns.amount, y, row.amount);
     const float row_rule = y - 4.5f * static_cast<float>(count) - 2.0f;
     pdf_line(ops, row_rule, row_rule);
     y = row_rule - 5.0f;
   }
 
   // Totals, moved whole to a new page when they do not fit with the instructions under them.
+  // Terms that do not fit beside their label on one line go under it, across the totals.
   const auto instruction_lines = html_to_plain_lines(view.payment_instructions_html);
   std::vector<std::string> wrapped;
   for (const std::string& line : instruction_lines) {
-    for (std::string& part : wrap_pdf_text(line, 92)) wrapped.push_back(std::move(part));
+    for (std::string& part : wrap(kRegular, 8.5f, line, kLeft, kRight)) wrapped.push_back(std::move(part));
   }
   const float instructions_height = wrapped.empty() ? 0.0f : static_cast<float>(wrapped.size()) * 4.5f + 5.0f;
-  const bool taxed = view.tax_amount > 0.0;
-  if (y - (instructions_height + (taxed ? 65.0f : 58.0f)) < kTableFloor) {
+  std::vector<std::vector<std::string>> labels;
+  float extra = 0.0f;
+  for (const TotalLine& line : totals) {
+    labels.push_back(wrap(line.weight, 9.0f, line.label, columns.labels, columns.amount - kColumnGap));
+    extra += 4.5f * static_cast<float>(std::max<std::size_t>(labels.back().size(), 1) - 1);
+  }
+  std::vector<std::string> terms = wrap(kRegular, 9.0f, view.terms, columns.amount, kRight);
+  const bool terms_beside = terms.size() <= 1;
+  if (!terms_beside) {
+    terms = wrap(kRegular, 9.0f, view.terms, columns.labels, kRight);
+    extra += 4.5f * static_cast<float>(terms.size());
+  }
+  if (y - (instructions_height + (taxed ? 65.0f : 58.0f) + extra) < kTableFloor) {
     pdf_finish_page(pages, ops);
     y = kPageTop;
   }
   y -= 3.0f;
-  auto total_line = [&](PdfFont label_font, const std::string& label, double amount, float step) {
-    pdf_text(ops, label_font, 9.0f, 124.0f, y, label);
-    pdf_money_text(ops, font, 9.0f, 170.0f, y, money(amount));
-    y -= step;
-  };
-  total_line(PdfFont::Helvetica, "Subtotal", view.subtotal, 7.0f);
-  if (taxed) {
-    const std::string label = trim(view.config.tax_label);
-    total_line(PdfFont::Helvetica, (label.empty() ? "Tax" : label) + " (" + format_fixed(invoice_tax_rate(view.config), 2) + "%)",
-               view.tax_amount, 7.0f);
+  for (std::size_t i = 0; i < totals.size(); ++i) {
+    const float last = text_lines(ops, fonts, totals[i].weight, 9.0f, columns.labels, y, 4.5f, labels[i]);
+    pdf_text(ops, fonts, kRegular, 9.0f, columns.amount, y, totals[i].amount);
+    y = last - totals[i].step;
   }
-  total_line(PdfFont::HelveticaBold, "Total", view.total, 7.0f);
-  total_line(PdfFont::Helvetica, "Amount paid", view.invoice.amountPaid, 7.0f);
-  total_line(PdfFont::HelveticaBold, "Balance due", view.balance_due, 10.0f);
-  pdf_text(ops, PdfFont::HelveticaBold, 9.0f, 124.0f, y, "Payment terms");
-  pdf_text(ops, PdfFont::Helvetica, 9.0f, 170.0f, y, view.terms);
+  pdf_text(ops, fonts, kBold, 9.0f, columns.labels, y, terms_label);
+  if (terms_beside) {
+    text_lines(ops, fonts, kRegular, 9.0f, columns.amount, y, 4.5f, terms);
+  } else {
+    y = text_lines(ops, fonts, kRegular, 9.0f, columns.labels, y - 4.5f, 4.5f, terms);
+  }
 
   // Payment instructions; a continuation page repeats no heading.
   if (!is_blank(view.payment_instructions_html)) {
@@ -223,36 +325,48 @@ PdfPages layout_invoice_pdf(const InvoiceExportView& view, bool font, std::optio
       pdf_finish_page(pages, ops);
       y = kPageTop;
     }
-    pdf_text(ops, PdfFont::HelveticaBold, 9.0f, 16.0f, y, "Payment instructions");
+    pdf_text(ops, fonts, kBold, 9.0f, kLeft, y, "Payment instructions");
     if (!instruction_lines.empty()) y -= 5.0f;
     for (const std::string& line : wrapped) {
       if (y - 8.0f < kInstructionsFloor) {
         pdf_finish_page(pages, ops);
         y = kPageTop;
       }
-      pdf_text(ops, PdfFont::Helvetica, 8.5f, 16.0f, y, line);
+      pdf_text(ops, fonts, kRegular, 8.5f, kLeft, y, line);
       y -= 4.5f;
     }
   }
   pdf_finish_page(pages, ops);
+
+  // Each page of a longer invoice says whose it is and where it stands.
+  if (pages.size() > 1) {
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      const std::string page = "Page " + std::to_string(i + 1) + " of " + std::to_string(pages.size());
+      const float page_x = kRight - fonts.width_mm(kRegular, 8.0f, page);
+      text_lines(pages[i].ops, fonts, kRegular, 8.0f, kLeft, kFooterY, 3.5f,
+                 wrap(kRegular, 8.0f, "Invoice #" + view.invoice_number, kLeft, page_x - kColumnGap));
+      pdf_text(pages[i].ops, fonts, kRegular, 8.0f, page_x, kFooterY, page);
+    }
+  }
   return pages;
 }
 
 Result<std::string> render_invoice_pdf(const InvoiceExportView& view) {
-  return render_invoice_pdf(view, dejavu_sans_font_bytes());
+  return render_invoice_pdf(view, dejavu_sans_font_bytes(), dejavu_sans_bold_font_bytes());
 }
 
-Result<std::string> render_invoice_pdf(const InvoiceExportView& view, std::string_view font_bytes) {
+Result<std::string> render_invoice_pdf(const InvoiceExportView& view, std::string_view regular_font,
+                                       std::string_view bold_font) {
   auto writer = PdfWriter::create("Invoice " + view.invoice_number);
   if (!writer) return writer.take_error();
-  const bool font = (*writer)->add_font(font_bytes);
+  const PdfFonts fonts = (*writer)->add_fonts(regular_font, bold_font);
   std::optional<PdfImageSize> logo;
   const std::string logo_path = trim(view.config.consultant_invoice_logo_path);
   // Only a regular file is read, so a path naming a device or a pipe can never stall the export.
   if (!logo_path.empty()) {
     if (auto bytes = read_file(logo_path, kMaxImageFileBytes)) logo = (*writer)->add_image(*bytes);
   }
-  return (*writer)->save(layout_invoice_pdf(view, font, logo));
+  return (*writer)->save(layout_invoice_pdf(view, fonts, logo));
 }
 
 }  // namespace tv

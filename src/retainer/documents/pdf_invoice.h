@@ -1,5 +1,5 @@
 // The PDF invoice: the layout of the export view as pages of drawing operations, and the
-// document written from them with the embedded font and the logo.
+// document written from them with the embedded fonts and the logo.
 #pragma once
 
 #include <optional>
@@ -14,16 +14,19 @@
 
 namespace tv {
 
-// The PDF bytes. A font that does not load and a logo that cannot be read or decoded are left
-// out silently, as the layout allows; any other failure of the writer is an error text.
+// The PDF bytes, every text in the built-in DejaVu Sans and DejaVu Sans Bold. Should the
+// regular font not load, the invoice is written in the standard Helvetica pair with its texts
+// folded to ASCII and currency codes for symbols outside it (a bold font that does not load
+// leaves bold texts in the regular one). Such a font and a logo that cannot be read or decoded
+// are dropped silently; any other failure of the writer is an error text.
 Result<std::string> render_invoice_pdf(const InvoiceExportView& view);
-// The same with other font bytes in place of the built-in font (for damaged-font cases).
-Result<std::string> render_invoice_pdf(const InvoiceExportView& view, std::string_view font_bytes);
+// The same with other font bytes in place of the built-in fonts (for damaged-font cases).
+Result<std::string> render_invoice_pdf(const InvoiceExportView& view, std::string_view regular_font,
+                                       std::string_view bold_font);
 
-// The pages of the invoice, given whether the embedded font is in the document and the pixel
-// size of the logo when one was added.
-PdfPages layout_invoice_pdf(const InvoiceExportView& view, bool added_font_in_use,
-                            std::optional<PdfImageSize> logo);
+// The pages of the invoice in the given faces, with the pixel size of the logo when one was
+// added. Pages of an invoice of more than one page carry its number and "Page n of m".
+PdfPages layout_invoice_pdf(const InvoiceExportView& view, const PdfFonts& fonts, std::optional<PdfImageSize> logo);
 
 // The rows of an hourly invoice with work lines: one per week start (by week_start_day),
 // trimmed project ("General" when blank) and trimmed notes, in the order first met.

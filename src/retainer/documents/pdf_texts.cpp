@@ -63,9 +63,6 @@ std::string_view replacement_of(UChar32 c) {
   }
 }
 
-// White space that can remain after pdf_safe_text (CR and LF are already spaces).
-bool is_wrap_space(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n'; }
-
 void replace_all(std::string& s, std::string_view from, std::string_view to) {
   std::string out;
   out.reserve(s.size());
@@ -106,28 +103,6 @@ std::string pdf_safe_text(std::string_view text) {
   return out;
 }
 
-std::vector<std::string> wrap_pdf_text(std::string_view text, std::size_t width) {
-  const std::string safe = pdf_safe_text(text);
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t i = 0;
-  while (i < safe.size()) {
-    while (i < safe.size() && is_wrap_space(safe[i])) ++i;
-    const std::size_t start = i;
-    while (i < safe.size() && !is_wrap_space(safe[i])) ++i;
-    if (start == i) break;
-    const std::string_view word(safe.data() + start, i - start);
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      lines.push_back(std::move(line));
-      line.clear();
-    }
-    if (!line.empty()) line.push_back(' ');
-    line += word;
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
-}
-
 std::vector<std::string> html_to_plain_lines(std::string_view text) {
   std::string s(text);
   replace_all(s, "<br />", "\n");
@@ -142,8 +117,7 @@ std::vector<std::string> html_to_plain_lines(std::string_view text) {
     const std::size_t end = s.find('\n', start);
     std::string_view line(s.data() + start, (end == std::string::npos ? s.size() : end) - start);
     if (end != std::string::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::string safe = pdf_safe_text(line);
-    if (!is_blank(safe)) lines.push_back(std::move(safe));
+    if (!is_blank(line)) lines.emplace_back(line);
     if (end == std::string::npos) break;
     start = end + 1;
   }

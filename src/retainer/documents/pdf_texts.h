@@ -1,6 +1,6 @@
-// Texts as the PDF invoice writes them: made showable in the standard fonts, wrapped by
-// character count (no font metrics anywhere), HTML lines of the export view turned back into
-// plain lines, money texts by whether the embedded font is in use, and short dates.
+// Texts as the PDF invoice writes them: folded to ASCII for the standard fonts, HTML lines of the
+// export view turned back into plain lines, money texts by whether the embedded fonts are in
+// use, and short dates. Measuring and wrapping are PdfFonts' (pdf_fonts.h).
 #pragma once
 
 #include <string>
@@ -15,19 +15,16 @@ namespace tv {
 // CR and LF become spaces; ASCII stays (controls included); Latin letters with marks lose
 // them ("Straße" -> "Strasse", "Łódź" -> "Lodz"), £ ¥ € become GBP JPY EUR, typographic dashes
 // and quotes become plain ones, a no-break space a space; every other character is "?". The
-// result is ASCII, and applying it twice changes nothing more.
+// result is ASCII, and applying it twice changes nothing more. Only a document without the
+// embedded fonts needs it.
 std::string pdf_safe_text(std::string_view text);
 
-// pdf_safe_text, split at runs of white space and filled greedily: a line may be exactly
-// `width` long, a longer word stands alone unbroken, words are joined by one space.
-std::vector<std::string> wrap_pdf_text(std::string_view text, std::size_t width);
-
 // The plain lines of an html_multiline text: "<br />" and "<br>" become line breaks, the four
-// entities are undone ("&amp;" last), each line made safe and blank ones dropped (kept lines
-// are not trimmed).
+// entities are undone ("&amp;" last) and blank lines dropped (kept lines are not trimmed, and
+// keep their characters).
 std::vector<std::string> html_to_plain_lines(std::string_view text);
 
-// format_invoice_money when the embedded font is in use or the symbol is all ASCII; otherwise
+// format_invoice_money when the embedded fonts are in use or the symbol is all ASCII; otherwise
 // the currency code in place of the symbol: "EUR 1,234.50".
 std::string format_invoice_money_pdf(const Config& config, double amount, bool added_font_in_use);
 

@@ -3,10 +3,11 @@
 // a failure we absorb (a font or image that does not load) is reset at once, and every other
 // failure fails the save instead of giving a blank or partial file.
 //
-// The built-in font costs far more than the invoice: libharu looks up all 65,536 codes of the
+// The built-in fonts cost far more than the invoice: libharu looks up all 65,536 codes of each
 // font's CID map and compresses that map and the glyph subset for every document. So documents
-// with the built-in font are drawn on prepared ones (see PreparedDoc) kept for the process, and
-// the compressed subset of a set of glyphs is kept too; the bytes written stay the same.
+// with the built-in fonts are drawn on prepared ones (see PreparedDoc) kept for the process, the
+// compressed subset of a set of glyphs is kept too, and the faces' widths are read once; the
+// bytes written stay the same.
 #include "retainer/documents/pdf_writer.h"
 
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <hpdf.h>
 #include <hpdf_conf.h>
 #include <hpdf_doc.h>
+#include <hpdf_encrypt.h>
 #include <hpdf_font.h>
 #include <hpdf_fontdef.h>
 #include <hpdf_objects.h>
@@ -194,24 +196,25 @@ struct FontFileBytes {
   HPDF_UINT length1 = 0;
 };
 
-// Invoices share their glyphs (digits, the currency symbol, "Flat"), so a handful of subsets
-// serves a whole run. Shared by all prepared documents of the built-in font.
+// Invoices share most of their glyphs (digits, the currency symbol, the fixed words), so a
+// handful of subsets of each font serves a whole run. Shared by all prepared documents of the
+// built-in fonts; a key is the font's slot followed by its used-glyph marks.
 class SubsetCache {
  public:
-  std::optional<FontFileBytes> find(const std::string& glyphs) {
+  std::optional<FontFileBytes> find(const std::string& key) {
     std::lock_guard lock(mutex_);
-    auto it = entries_.find(glyphs);
+    auto it = entries_.find(key);
     if (it == entries_.end()) return std::nullopt;
     return it->second;
   }
-  void add(const std::string& glyphs, FontFileBytes bytes) {
+  void add(const std::string& key, FontFileBytes bytes) {
     std::lock_guard lock(mutex_);
     if (entries_.size() >= kCapacity) entries_.clear();
-    entries_.emplace(glyphs, std::move(bytes));
+    entries_.emplace(key, std::move(bytes));
   }
 
  private:
-  static constexpr std::size_t kCapacity = 32;
+  static constexpr std::size_t kCapacity = 64;
   std::mutex mutex_;
   std::map<std::string, FontFileBytes> entries_;
 };
@@ -221,20 +224,50 @@ SubsetCache& subset_cache() {
   return cache;
 }
 
-bool is_built_in_font(std::string_view bytes) {
-  const std::string_view built_in = dejavu_sans_font_bytes();
+bool is_same_bytes(std::string_view bytes, std::string_view built_in) {
   return bytes.data() == built_in.data() && bytes.size() == built_in.size();
 }
 
-// One libharu document with its standard fonts and, once loaded, the added font. A prepared
-// document of the built-in font is cut back after each save to what it held before its first
-// page (`prepared_objects` objects) and drawn on again.
+bool is_built_in_pair(std::string_view regular, std::string_view bold) {
+  return is_same_bytes(regular, dejavu_sans_font_bytes()) && is_same_bytes(bold, dejavu_sans_bold_font_bytes());
+}
+
+// The two embedded fonts of a document, each with the subset tag libharu would give it.
+enum class FontSlot : char { Sans = 'A', SansBold = 'B' };
+
+HPDF_FontDef font_def_of(HPDF_Font font) { return static_cast<HPDF_FontAttr>(font->attr)->fontdef; }
+
+// The widths of a parsed TrueType font, read from libharu's own cmap and metrics as it writes
+// them into the font's /W array; only the codes inside the cmap's ranges are looked up.
+std::shared_ptr<const PdfFaceMetrics> truetype_metrics(HPDF_FontDef def) {
+  auto* attr = static_cast<HPDF_TTFontDefAttr>(def->attr);
+  std::vector<std::uint16_t> widths(0x10000, PdfFaceMetrics::kNoGlyph);
+  auto take = [&](unsigned code) {
+    const HPDF_UINT16 gid = HPDF_TTFontDef_GetGlyphid(def, static_cast<HPDF_UINT16>(code));
+    if (gid != 0 && gid < attr->num_glyphs) {
+      widths[code] = static_cast<std::uint16_t>(HPDF_TTFontDef_GetGidWidth(def, gid));
+    }
+  };
+  if (attr->cmap.format == 0) {
+    for (unsigned code = 0; code < 0x100; ++code) take(code);
+  } else {
+    for (unsigned i = 0; i < attr->cmap.seg_count_x2 / 2u; ++i) {
+      for (unsigned code = attr->cmap.start_count[i]; code <= attr->cmap.end_count[i]; ++code) take(code);
+    }
+  }
+  return std::make_shared<const PdfFaceMetrics>(std::move(widths));
+}
+
+// One libharu document with, once loaded, its embedded fonts, and the standard fonts once a
+// text asks for them. A prepared document of the built-in fonts is cut back after each save to
+// what it held before its first page (`prepared_objects` objects) and drawn on again.
 struct PreparedDoc {
   ErrorRecord error;
   HPDF_Doc doc = nullptr;
+  HPDF_Font sans = nullptr;
+  HPDF_Font sans_bold = nullptr;
   HPDF_Font helvetica = nullptr;
   HPDF_Font helvetica_bold = nullptr;
-  HPDF_Font added = nullptr;
   HPDF_UINT prepared_objects = 0;
   bool reusable = false;
 
@@ -252,12 +285,14 @@ struct PreparedDoc {
   }
 
   static std::unique_ptr<PreparedDoc> create(std::string_view title);
-  bool load_font(std::string_view ttf_bytes);
-  bool add_font_file();
+  HPDF_FontDef parse_font(std::string_view ttf_bytes, bool embedding);
+  HPDF_Font load_font(std::string_view ttf_bytes, FontSlot slot);
+  HPDF_Font font_for(PdfFont font);
+  bool add_font_file(HPDF_Font font, FontSlot slot);
   bool cut_back();
 };
 
-// Prepared documents of the built-in font not in use. Exports run on worker threads: each
+// Prepared documents of the built-in fonts not in use. Exports run on worker threads: each
 // document is used by one writer at a time.
 class PreparedDocPool {
  public:
@@ -272,7 +307,9 @@ class PreparedDocPool {
     }
     auto doc = PreparedDoc::create("");
     if (!doc) return nullptr;
-    if (doc->load_font(dejavu_sans_font_bytes())) {
+    doc->sans = doc->load_font(dejavu_sans_font_bytes(), FontSlot::Sans);
+    if (doc->sans) doc->sans_bold = doc->load_font(dejavu_sans_bold_font_bytes(), FontSlot::SansBold);
+    if (doc->sans && doc->sans_bold) {
       doc->prepared_objects = doc->doc->xref->entries->count;
       doc->reusable = true;
     }
@@ -294,6 +331,42 @@ PreparedDocPool& prepared_doc_pool() {
   return pool;
 }
 
+// The /ID of a document: an MD5 digest of its title and of every drawing operation, so the
+// same invoice always gets the same identifier and no two different ones share it.
+std::string document_id(std::string_view title, const PdfPages& pages) {
+  HPDF_MD5_CTX md5;
+  HPDF_MD5Init(&md5);
+  auto add = [&](const void* data, std::size_t size) {
+    HPDF_MD5Update(&md5, static_cast<const HPDF_BYTE*>(data), static_cast<HPDF_UINT32>(size));
+  };
+  auto add_text = [&](std::string_view text) {
+    const std::uint64_t size = text.size();
+    add(&size, sizeof size);
+    add(text.data(), text.size());
+  };
+  add_text(title);
+  for (const PdfPage& page : pages) {
+    add_text("page");
+    for (const PdfOp& op : page.ops) {
+      if (const auto* text = std::get_if<PdfTextOp>(&op)) {
+        const float numbers[] = {static_cast<float>(text->font), text->size, text->x, text->y};
+        add(numbers, sizeof numbers);
+        add_text(text->text);
+      } else if (const auto* line = std::get_if<PdfLineOp>(&op)) {
+        const float numbers[] = {line->y1, line->y2};
+        add(numbers, sizeof numbers);
+      } else if (const auto* image = std::get_if<PdfImageOp>(&op)) {
+        const float numbers[] = {image->x, image->y, image->scale, static_cast<float>(image->width_px),
+                                 static_cast<float>(image->height_px)};
+        add(numbers, sizeof numbers);
+      }
+    }
+  }
+  HPDF_BYTE digest[HPDF_MD5_KEY_LEN];
+  HPDF_MD5Final(digest, &md5);
+  return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
+}
+
 }  // namespace
 
 std::unique_ptr<PreparedDoc> PreparedDoc::create(std::string_view title) {
@@ -306,37 +379,46 @@ std::unique_ptr<PreparedDoc> PreparedDoc::create(std::string_view title) {
   HPDF_UseUTFEncodings(p->doc);
   HPDF_SetCurrentEncoder(p->doc, "UTF-8");
   HPDF_SetInfoAttr(p->doc, HPDF_INFO_TITLE, without_nul(title).c_str());
-  // WinAnsiEncoding always: under libharu's default StandardEncoding an apostrophe would come
-  // out as a curly quote.
-  p->helvetica = HPDF_GetFont(p->doc, "Helvetica", "WinAnsiEncoding");
-  p->helvetica_bold = HPDF_GetFont(p->doc, "Helvetica-Bold", "WinAnsiEncoding");
   return p;
 }
 
-bool PreparedDoc::load_font(std::string_view ttf_bytes) {
-  if (added) return true;
-  if (ttf_bytes.size() > kMaxFontBytes || !is_sound_truetype(ttf_bytes)) return false;
-  // The font is read from memory; libharu keeps the stream to copy glyphs from when saving.
+// A TrueType font read from memory; libharu keeps the stream to copy glyphs from when saving.
+// Nothing, with the error forgotten, when the bytes do not parse.
+HPDF_FontDef PreparedDoc::parse_font(std::string_view ttf_bytes, bool embedding) {
+  if (ttf_bytes.size() > kMaxFontBytes || !is_sound_truetype(ttf_bytes)) return nullptr;
   HPDF_Stream data = HPDF_MemStream_New(doc->mmgr, static_cast<HPDF_UINT>(ttf_bytes.size()));
   if (!data || HPDF_Stream_Write(data, reinterpret_cast<const HPDF_BYTE*>(ttf_bytes.data()),
                                  static_cast<HPDF_UINT>(ttf_bytes.size())) != HPDF_OK) {
     if (data) HPDF_Stream_Free(data);
     forget_error();
-    return false;
+    return nullptr;
   }
-  HPDF_FontDef def = HPDF_TTFontDef_Load(doc->mmgr, data, HPDF_TRUE);
-  if (!def || failed() || HPDF_Doc_RegisterFontDef(doc, def) != HPDF_OK) {
+  HPDF_FontDef def = HPDF_TTFontDef_Load(doc->mmgr, data, embedding ? HPDF_TRUE : HPDF_FALSE);
+  auto* attr = def ? static_cast<HPDF_TTFontDefAttr>(def->attr) : nullptr;
+  // A format 4 cmap without ranges has no character at all.
+  if (!def || failed() || (attr->cmap.format != 0 && attr->cmap.seg_count_x2 == 0)) {
+    if (def) HPDF_FontDef_Free(def);
     forget_error();
-    return false;
+    return nullptr;
   }
-  // The subset's tag, as libharu gives the first embedded font of a document.
-  char tag[] = "HPDFAA";
+  return def;
+}
+
+HPDF_Font PreparedDoc::load_font(std::string_view ttf_bytes, FontSlot slot) {
+  HPDF_FontDef def = parse_font(ttf_bytes, true);
+  if (!def) return nullptr;
+  if (HPDF_Doc_RegisterFontDef(doc, def) != HPDF_OK) {
+    forget_error();
+    return nullptr;
+  }
+  // The subset's tag, as libharu tags the embedded fonts of a document in turn.
+  char tag[] = {'H', 'P', 'D', 'F', 'A', static_cast<char>(slot), '\0'};
   std::memcpy(doc->ttfont_tag, tag, 6);
   HPDF_TTFontDef_SetTagName(def, tag);
   HPDF_Font font = failed() ? nullptr : HPDF_GetFont(doc, def->base_font, "UTF-8");
   if (failed() || !font) {
     forget_error();
-    return false;
+    return nullptr;
   }
   auto* attr = static_cast<HPDF_FontAttr>(font->attr);
   HPDF_Dict to_unicode = attr->cmap_stream;
@@ -350,22 +432,36 @@ bool PreparedDoc::load_font(std::string_view ttf_bytes) {
   if (!to_unicode || !cid_map_packed || !to_unicode_packed || !set_deflated_content(cid_map, *cid_map_packed) ||
       !set_deflated_content(to_unicode, *to_unicode_packed) || failed()) {
     forget_error();
-    return false;
+    return nullptr;
   }
   // What a ToUnicode stream needs is in its text; these entries belong to a CID map.
   for (const char* key : {"Type", "CMapName", "CIDSystemInfo", "WMode"}) HPDF_Dict_RemoveElement(to_unicode, key);
-  added = font;
-  return !failed();
+  return failed() ? nullptr : font;
+}
+
+HPDF_Font PreparedDoc::font_for(PdfFont font) {
+  if (font == PdfFont::Sans) return sans;
+  if (font == PdfFont::SansBold) return sans_bold;
+  HPDF_Font& standard = font == PdfFont::HelveticaBold ? helvetica_bold : helvetica;
+  if (!standard) {
+    // Objects made now are dropped by cut_back while libharu's font list would keep them.
+    reusable = false;
+    // WinAnsiEncoding always: under libharu's default StandardEncoding an apostrophe would
+    // come out as a curly quote.
+    standard = HPDF_GetFont(doc, font == PdfFont::HelveticaBold ? "Helvetica-Bold" : "Helvetica", "WinAnsiEncoding");
+  }
+  return standard;
 }
 
 // The font descriptor with the glyph subset, made as libharu would make it while writing the
-// font, but from the subset cache when this document's glyphs were embedded before.
-bool PreparedDoc::add_font_file() {
-  auto* font_attr = static_cast<HPDF_FontAttr>(added->attr);
+// font, but from the subset cache when this font's glyphs were embedded before.
+bool PreparedDoc::add_font_file(HPDF_Font font, FontSlot slot) {
+  auto* font_attr = static_cast<HPDF_FontAttr>(font->attr);
   HPDF_FontDef def = font_attr->fontdef;
   auto* def_attr = static_cast<HPDF_TTFontDefAttr>(def->attr);
-  const std::string glyphs(reinterpret_cast<const char*>(def_attr->glyph_tbl.flgs), def_attr->num_glyphs);
-  std::optional<FontFileBytes> file = reusable ? subset_cache().find(glyphs) : std::nullopt;
+  std::string key(1, static_cast<char>(slot));
+  key.append(reinterpret_cast<const char*>(def_attr->glyph_tbl.flgs), def_attr->num_glyphs);
+  std::optional<FontFileBytes> file = reusable ? subset_cache().find(key) : std::nullopt;
   if (!file) {
     HPDF_Stream raw = HPDF_MemStream_New(doc->mmgr, HPDF_STREAM_BUF_SIZ);
     if (!raw) return false;
@@ -375,7 +471,7 @@ bool PreparedDoc::add_font_file() {
     if (bytes) bytes = deflated(doc->mmgr, *bytes);
     if (!bytes || failed()) return false;
     file = FontFileBytes{std::move(*bytes), def_attr->length1};
-    if (reusable) subset_cache().add(glyphs, *file);
+    if (reusable) subset_cache().add(key, *file);
   }
   HPDF_Dict descriptor = HPDF_Dict_New(doc->mmgr);
   HPDF_Dict font_data = descriptor ? HPDF_DictStream_New(doc->mmgr, doc->xref) : nullptr;
@@ -400,7 +496,7 @@ bool PreparedDoc::add_font_file() {
   return true;
 }
 
-// Drops the pages, the logo and the font file of the last document: every object made after
+// Drops the pages, the logo and the font files of the last document: every object made after
 // the preparation, and the references to them from the objects made before it.
 bool PreparedDoc::cut_back() {
   if (!reusable || failed()) return false;
@@ -420,12 +516,44 @@ bool PreparedDoc::cut_back() {
   doc->cur_pages = doc->root_pages;
   doc->cur_page = nullptr;
   doc->cur_page_num = 0;
-  auto* font_attr = static_cast<HPDF_FontAttr>(added->attr);
-  HPDF_Dict_RemoveElement(font_attr->descendant_font, "FontDescriptor");
-  // The used-glyph marks start again from glyph 0 alone; the descriptor was freed above.
-  HPDF_FontDef_Cleanup(font_attr->fontdef);
-  font_attr->fontdef->descriptor = nullptr;
+  for (HPDF_Font font : {sans, sans_bold}) {
+    auto* font_attr = static_cast<HPDF_FontAttr>(font->attr);
+    HPDF_Dict_RemoveElement(font_attr->descendant_font, "FontDescriptor");
+    // The used-glyph marks start again from glyph 0 alone; the descriptor was freed above.
+    HPDF_FontDef_Cleanup(font_attr->fontdef);
+    font_attr->fontdef->descriptor = nullptr;
+  }
   return !failed();
+}
+
+const PdfFonts& built_in_pdf_fonts() {
+  static const PdfFonts fonts = [] {
+    auto scratch = PreparedDoc::create("");
+    HPDF_FontDef sans = scratch ? scratch->parse_font(dejavu_sans_font_bytes(), false) : nullptr;
+    if (!sans) return standard_pdf_fonts();
+    HPDF_FontDef bold = scratch->parse_font(dejavu_sans_bold_font_bytes(), false);
+    PdfFonts out = PdfFonts::embedded(truetype_metrics(sans), bold ? truetype_metrics(bold) : nullptr);
+    HPDF_FontDef_Free(sans);
+    if (bold) HPDF_FontDef_Free(bold);
+    return out;
+  }();
+  return fonts;
+}
+
+const PdfFonts& standard_pdf_fonts() {
+  static const PdfFonts fonts = [] {
+    auto scratch = PreparedDoc::create("");
+    std::shared_ptr<const PdfFaceMetrics> faces[2];
+    for (PdfFont font : {PdfFont::Helvetica, PdfFont::HelveticaBold}) {
+      std::vector<std::uint16_t> widths(0x10000, PdfFaceMetrics::kNoGlyph);
+      HPDF_Font f = scratch ? scratch->font_for(font) : nullptr;
+      // The folded texts are ASCII; libharu knows the standard fonts' widths from their AFM data.
+      for (unsigned char c = 0x20; f && c < 0x7F; ++c) widths[c] = static_cast<std::uint16_t>(HPDF_Font_TextWidth(f, &c, 1).width);
+      faces[font == PdfFont::HelveticaBold] = std::make_shared<const PdfFaceMetrics>(std::move(widths));
+    }
+    return PdfFonts::standard(faces[0], faces[1]);
+  }();
+  return fonts;
 }
 
 struct PdfWriter::State {
@@ -458,14 +586,20 @@ Result<std::unique_ptr<PdfWriter>> PdfWriter::create(std::string_view title) {
   return std::unique_ptr<PdfWriter>(new PdfWriter(std::move(state)));
 }
 
-bool PdfWriter::add_font(std::string_view ttf_bytes) {
+PdfFonts PdfWriter::add_fonts(std::string_view regular_ttf, std::string_view bold_ttf) {
   State& s = *state_;
-  if (!s.prepared && is_built_in_font(ttf_bytes)) {
+  if (!s.prepared && is_built_in_pair(regular_ttf, bold_ttf)) {
     s.prepared = prepared_doc_pool().take();
     if (s.prepared) HPDF_SetInfoAttr(s.prepared->doc, HPDF_INFO_TITLE, without_nul(s.title).c_str());
+    if (s.prepared && s.prepared->reusable) return built_in_pdf_fonts();
   }
   PreparedDoc* p = s.doc();
-  return p && !p->failed() && p->load_font(ttf_bytes);
+  if (!p || p->failed()) return standard_pdf_fonts();
+  if (!p->sans) p->sans = p->load_font(regular_ttf, FontSlot::Sans);
+  if (!p->sans) return standard_pdf_fonts();
+  if (!p->sans_bold) p->sans_bold = p->load_font(bold_ttf, FontSlot::SansBold);
+  return PdfFonts::embedded(truetype_metrics(font_def_of(p->sans)),
+                            p->sans_bold ? truetype_metrics(font_def_of(p->sans_bold)) : nullptr);
 }
 
 std::optional<PdfImageSize> PdfWriter::add_image(std::string_view file_bytes) {
@@ -507,7 +641,7 @@ std::optional<PdfImageSize> PdfWriter::add_image(std::string_view file_bytes) {
 Result<std::string> PdfWriter::save(const PdfPages& pages) {
   State& s = *state_;
   PreparedDoc* p = s.doc();
-  if (!p || p->failed() || !p->helvetica || !p->helvetica_bold) return s.failure();
+  if (!p || p->failed()) return s.failure();
   HPDF_Box sheet{0.0f, 0.0f, kPageWidthPt, kPageHeightPt};
   for (const PdfPage& sheet_ops : pages) {
     HPDF_Page page = HPDF_AddPage(p->doc);
@@ -519,9 +653,8 @@ Result<std::string> PdfWriter::save(const PdfPages& pages) {
     HPDF_Dict_Add(page, "TrimBox", HPDF_Box_Array_New(page->mmgr, sheet));
     for (const PdfOp& op : sheet_ops.ops) {
       if (const auto* text = std::get_if<PdfTextOp>(&op)) {
-        HPDF_Font font = text->font == PdfFont::HelveticaBold ? p->helvetica_bold
-                         : text->font == PdfFont::Added      ? p->added
-                                                             : p->helvetica;
+        HPDF_Font font = p->font_for(text->font);
+        if (p->failed()) return s.failure();
         if (!font) return fail(std::string(kPdfBuildFailedText) + ": a text names a font the document lacks");
         HPDF_Page_BeginText(page);
         HPDF_Page_SetFontAndSize(page, font, text->size);
@@ -544,9 +677,21 @@ Result<std::string> PdfWriter::save(const PdfPages& pages) {
       if (p->failed()) return s.failure();
     }
   }
-  if (p->added && !p->add_font_file()) {
-    // Half a font file may hang in the document: it is not drawn on again.
-    p->reusable = false;
+  for (const auto& [font, slot] : {std::pair{p->sans, FontSlot::Sans}, std::pair{p->sans_bold, FontSlot::SansBold}}) {
+    if (font && !p->add_font_file(font, slot)) {
+      // Half a font file may hang in the document: it is not drawn on again.
+      p->reusable = false;
+      return s.failure();
+    }
+  }
+  // A new file's identifier: the same digest twice.
+  std::string id = document_id(s.title, pages);
+  auto id_part = [&] {
+    return HPDF_Binary_New(p->doc->mmgr, reinterpret_cast<HPDF_BYTE*>(id.data()), static_cast<HPDF_UINT>(id.size()));
+  };
+  HPDF_Array ids = HPDF_Array_New(p->doc->mmgr);
+  if (!ids || HPDF_Array_Add(ids, id_part()) != HPDF_OK || HPDF_Array_Add(ids, id_part()) != HPDF_OK ||
+      HPDF_Dict_Add(p->doc->trailer, "ID", ids) != HPDF_OK) {
     return s.failure();
   }
   if (HPDF_SaveToStream(p->doc) != HPDF_OK || p->failed()) return s.failure();

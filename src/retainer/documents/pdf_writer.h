@@ -1,6 +1,7 @@
-// The PDF writer behind the invoice: one document on libharu, to which the embedded font and
+// The PDF writer behind the invoice: one document on libharu, to which the embedded fonts and
 // the logo are added and onto which finished pages of drawing operations are replayed. The
-// only file that sees libharu.
+// only file that sees libharu; the faces' widths it reads from the fonts go to the layout as
+// PdfFonts.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "retainer/documents/pdf_drawing.h"
+#include "retainer/documents/pdf_fonts.h"
 #include "support/result.h"
 
 namespace tv {
@@ -29,17 +31,20 @@ class PdfWriter {
   PdfWriter(const PdfWriter&) = delete;
   PdfWriter& operator=(const PdfWriter&) = delete;
 
-  // Adds a TrueType font (face 0) for PdfFont::Added, embedded as a subset. False, with the
-  // document as it was, when the bytes do not parse or are more than kMaxFontBytes. The built-in
-  // font, added first, brings a document prepared for it by an earlier one of the run (its font
-  // objects made and compressed once); the file written is the same.
-  bool add_font(std::string_view ttf_bytes);
+  // Adds the regular and the bold TrueType font (face 0 of each), each embedded as a subset of
+  // the glyphs drawn, and answers the faces to lay the document out in: both; the regular one
+  // alone when the bold bytes do not parse; the standard Helvetica pair, with no font added,
+  // when the regular bytes do not parse (bytes above kMaxFontBytes do not). The built-in fonts
+  // bring a document prepared for them by an earlier one of the run (their font objects made
+  // and compressed once); the file written is the same.
+  PdfFonts add_fonts(std::string_view regular_ttf, std::string_view bold_ttf);
   // Adds the document's image from the bytes of a PNG or JPEG file; nothing, with the document
   // as it was, when they do not decode.
   std::optional<PdfImageSize> add_image(std::string_view file_bytes);
 
-  // Replays the pages in order and answers the whole file. Any failure of the writer on the
-  // way fails the save; nothing partial is answered.
+  // Replays the pages in order and answers the whole file, whose /ID is drawn from the title
+  // and the pages. Any failure of the writer on the way fails the save; nothing partial is
+  // answered. A standard font is added only when a text is drawn in it.
   Result<std::string> save(const PdfPages& pages);
 
  private:
@@ -47,5 +52,10 @@ class PdfWriter {
   explicit PdfWriter(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
 };
+
+// The faces of the built-in fonts, read once per run (the standard pair should they not parse).
+const PdfFonts& built_in_pdf_fonts();
+// Helvetica and Helvetica-Bold, read once per run.
+const PdfFonts& standard_pdf_fonts();
 
 }  // namespace tv

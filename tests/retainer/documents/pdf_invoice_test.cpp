@@ -3,12 +3,14 @@
 #include "retainer/documents/pdf_invoice.h"
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "test_support/document_test_support.h"
 #include "retainer/documents/embedded_font.h"
+#include "retainer/documents/pdf_writer.h"
 
 namespace tv {
 namespace {
@@ -60,7 +62,7 @@ float y_of(const PdfPage& page, std::string_view prefix) {
 
 TEST(PdfInvoiceLayout, HeadingPositions) {
   InvoiceExportView v = base_view();
-  PdfPages pages = layout_invoice_pdf(v, true, std::nullopt);
+  PdfPages pages = layout_invoice_pdf(v, built_in_pdf_fonts(), std::nullopt);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(y_of(pages[0], "Invoice #INV-007"), 266.0f);
   EXPECT_EQ(y_of(pages[0], "Month: March 2025"), 260.0f);
@@ -68,7 +70,7 @@ TEST(PdfInvoiceLayout, HeadingPositions) {
   EXPECT_EQ(y_of(pages[0], "O'Brien Ltd"), 256.0f);
   EXPECT_EQ(rules(pages[0]).at(0), 236.0f);
 
-  pages = layout_invoice_pdf(v, true, PdfImageSize{1600, 800});
+  pages = layout_invoice_pdf(v, built_in_pdf_fonts(), PdfImageSize{1600, 800});
   const auto* image = std::get_if<PdfImageOp>(&pages[0].ops.at(0));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->x, 16.0f);
@@ -84,7 +86,7 @@ TEST(PdfInvoiceLayout, HeadingPositions) {
     float want_w, want_h;
   };
   for (const Size s : {Size{1600, 1600, 22.0f, 22.0f}, Size{100, 50, 8.4667f, 4.2333f}}) {
-    const PdfPages logo_pages = layout_invoice_pdf(v, true, PdfImageSize{s.w, s.h});
+    const PdfPages logo_pages = layout_invoice_pdf(v, built_in_pdf_fonts(), PdfImageSize{s.w, s.h});
     const auto* img = std::get_if<PdfImageOp>(&logo_pages[0].ops.at(0));
     ASSERT_NE(img, nullptr);
     EXPECT_NEAR(img->width_mm(), s.want_w, 1e-3);
@@ -95,7 +97,7 @@ TEST(PdfInvoiceLayout, HeadingPositions) {
   v.recipient_address_html = "Main St 1<br />Springfield";
   v.invoice_to = "ap@acme.test";
   v.purchase_order = "PO-7";
-  pages = layout_invoice_pdf(v, true, std::nullopt);
+  pages = layout_invoice_pdf(v, built_in_pdf_fonts(), std::nullopt);
   const PdfPage& p = pages[0];
   EXPECT_EQ(y_of(p, "1 Road"), 269.0f);
   EXPECT_EQ(y_of(p, "Kiel"), 264.0f);
@@ -132,7 +134,7 @@ TEST(PdfInvoiceLayout, RowsByModel) {
     v.invoice.overageHours = c.overage;
     v.invoice.includedHours = 20;
     if (c.lines) v.work_lines = {{"Website", "", 1.5, make_date(2025, 3, 5)}, {"Website", "", 2, make_date(2025, 3, 6)}};
-    const PdfPages pages = layout_invoice_pdf(v, false, std::nullopt);
+    const PdfPages pages = layout_invoice_pdf(v, standard_pdf_fonts(), std::nullopt);
     std::vector<std::string> got;
     for (const PdfTextOp& t : texts(pages[0])) {
       if (t.font == PdfFont::HelveticaBold && t.size == 8.5f) got.push_back(t.text);
@@ -196,10 +198,10 @@ TEST(PdfInvoiceLayout, RowsBreakToANewPageUnderRepeatedLabels) {
   // The first row's top is 220 (no optional texts); a row of height 16 moves the next top
   // down by 16. The eleventh row's top is 60 (60 - 16 = 44 stays), the twelfth's would be 44
   // (44 - 16 = 28 is below 34): it opens a page.
-  PdfPages pages = layout_invoice_pdf(with_rows(11), false, std::nullopt);
+  PdfPages pages = layout_invoice_pdf(with_rows(11), standard_pdf_fonts(), std::nullopt);
   EXPECT_EQ(y_of(pages[0], "Week of"), 220.0f);
   EXPECT_EQ(y_of(pages[0], "Week of 17 Mar - P10"), 60.0f);
-  pages = layout_invoice_pdf(with_rows(12), false, std::nullopt);
+  pages = layout_invoice_pdf(with_rows(12), standard_pdf_fonts(), std::nullopt);
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(y_of(pages[1], "Description"), 276.0f);
   EXPECT_EQ(rules(pages[1]).at(0), 273.5f);
@@ -222,7 +224,7 @@ TEST(PdfInvoiceLayout, TotalsMoveWholeAndInstructionsContinue) {
   for (const Case& c : cases) {
     InvoiceExportView v = with_rows(c.rows);
     if (c.taxed) v.tax_amount = 1;
-    const PdfPages pages = layout_invoice_pdf(v, false, std::nullopt);
+    const PdfPages pages = layout_invoice_pdf(v, standard_pdf_fonts(), std::nullopt);
     ASSERT_EQ(pages.size(), c.pages) << c.rows << " " << c.taxed;
     EXPECT_EQ(y_of(pages.back(), "Subtotal"), c.subtotal_y) << c.rows << " " << c.taxed;
     if (c.pages == 2) {
@@ -234,7 +236,7 @@ TEST(PdfInvoiceLayout, TotalsMoveWholeAndInstructionsContinue) {
   v.tax_amount = 1;
   v.config.tax_rate = 8.5;
   v.config.tax_label = "  ";
-  PdfPages pages = layout_invoice_pdf(v, false, std::nullopt);
+  PdfPages pages = layout_invoice_pdf(v, standard_pdf_fonts(), std::nullopt);
   EXPECT_EQ(y_of(pages[0], "Tax (8.50%)"), y_of(pages[0], "Subtotal") - 7.0f);
   EXPECT_EQ(y_of(pages[0], "Total"), y_of(pages[0], "Subtotal") - 14.0f);
 
@@ -242,7 +244,7 @@ TEST(PdfInvoiceLayout, TotalsMoveWholeAndInstructionsContinue) {
   for (int i = 0; i < 80; ++i) long_text += "Instruction line " + std::to_string(i) + "<br />";
   v = base_view();
   v.payment_instructions_html = long_text;
-  pages = layout_invoice_pdf(v, false, std::nullopt);
+  pages = layout_invoice_pdf(v, standard_pdf_fonts(), std::nullopt);
   ASSERT_EQ(pages.size(), 3u);
   int headings = 0;
   for (const PdfPage& p : pages) headings += y_of(p, "Payment instructions") >= 0 ? 1 : 0;
@@ -250,7 +252,7 @@ TEST(PdfInvoiceLayout, TotalsMoveWholeAndInstructionsContinue) {
   EXPECT_EQ(y_of(pages[2], "Instruction line"), 276.0f);
 
   v.payment_instructions_html = "<br /><br />";
-  pages = layout_invoice_pdf(v, false, std::nullopt);
+  pages = layout_invoice_pdf(v, standard_pdf_fonts(), std::nullopt);
   const auto t = texts(pages.back());
   EXPECT_EQ(t.back().text, "Payment instructions");
 }
@@ -259,15 +261,169 @@ TEST(PdfInvoiceLayout, MoneyTextsFollowTheFont) {
   InvoiceExportView v = base_view();
   v.billing_model = "retainerFlat";
   for (bool font : {true, false}) {
-    const PdfPages pages = layout_invoice_pdf(v, font, std::nullopt);
+    const PdfPages pages = layout_invoice_pdf(v, font ? built_in_pdf_fonts() : standard_pdf_fonts(), std::nullopt);
     bool flat = false, total = false;
     for (const PdfTextOp& t : texts(pages[0])) {
-      if (t.text == "Flat") flat = t.font == (font ? PdfFont::Added : PdfFont::Helvetica);
+      if (t.text == "Flat") flat = t.font == (font ? PdfFont::Sans : PdfFont::Helvetica);
       if (t.x == 170.0f && t.y == y_of(pages[0], "Total")) total = t.text == (font ? "€1,250.00" : "EUR 1,250.00");
     }
     EXPECT_TRUE(flat) << font;
     EXPECT_TRUE(total) << font;
   }
+}
+
+// An invoice whose every text is longer than its column: the names, addresses and references
+// of both parties, the terms, the tax label and the instructions, with 16-digit figures.
+InvoiceExportView long_texts_view(std::size_t lines) {
+  InvoiceExportView v = base_view();
+  v.config.tax_label = "Umsatzsteuer nach deutschem Recht";
+  v.config.tax_rate = 19;
+  v.invoice_number = "INV-2026-0042";
+  v.invoice.hourlyRate = 1234567890123.45;
+  v.terms = "Zahlbar innerhalb 14 Tagen";
+  v.sender_name = "Priya Raghunathan Consulting Services and Advisory Partners LLP";
+  v.sender_address_html = "Zoë Ørsted, Hauptstraße 5<br />90-001 Łódź, Polska, Europejska Unia Gospodarcza i Walutowa";
+  v.recipient_name = "Ελένη Παπαδοπούλου και Συνεργάτες Ανώνυμη Εταιρεία Συμβούλων";
+  v.recipient_address_html = "ул. Иван Петров 12<br />Nguyễn Văn An… Hà Nội";
+  v.invoice_to = "accounts-payable-department@very-long-company-domain-name.example.com";
+  v.purchase_order = "PO-2026-000000000123456789-ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  v.payment_instructions_html =
+      "IBAN DE89 3704 0044 0532 0130 00 · BIC COBADEFFXXX · Verwendungszweck: Rechnungsnummer angeben, bitte "
+      "vollständig und ohne Leerzeichen<br />Danke!";
+  for (std::size_t i = 0; i < lines; ++i) {
+    v.work_lines.push_back({"Website relaunch with a very long project name that goes on " + std::to_string(i),
+                            "Design review with Zoë Ørsted and the whole team of the client", 1.5 + static_cast<double>(i),
+                            add_days(make_date(2025, 3, 3), static_cast<long long>(i % 28))});
+  }
+  v.subtotal = 12345678901234.56;
+  v.tax_amount = 2345678901234.56;
+  v.total = 14691357802469.12;
+  v.balance_due = v.total;
+  return v;
+}
+
+// The texts of the page at x, in order.
+std::vector<PdfTextOp> texts_at(const PdfPage& page, float x) {
+  std::vector<PdfTextOp> out;
+  for (const PdfTextOp& t : texts(page)) {
+    if (t.x == x) out.push_back(t);
+  }
+  return out;
+}
+
+TEST(PdfInvoiceLayout, HeadingTextsWrapInTheirColumnAndPushTheRestDown) {
+  const PdfFonts& fonts = built_in_pdf_fonts();
+  InvoiceExportView v = base_view();
+  v.sender_name = "Priya Raghunathan Consulting Services and Advisory Partners LLP";
+  v.sender_address_html = "1 Road<br />Kiel";
+  v.recipient_name = "Ελένη Παπαδοπούλου και Συνεργάτες Ανώνυμη Εταιρεία Συμβούλων";
+  v.purchase_order = "PO-2026-000000000123456789-ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const PdfPages pages = layout_invoice_pdf(v, fonts, std::nullopt);
+  using Line = std::pair<std::string, float>;
+  std::vector<Line> got;
+  for (const PdfTextOp& t : texts_at(pages[0], 122.0f)) got.emplace_back(t.text, t.y);
+  // The name takes three lines from 276, so everything under it moves down by 10.
+  const std::vector<Line> want = {
+      {"Priya Raghunathan Consulting", 276.0f},
+      {"Services and Advisory Partners", 271.0f},
+      {"LLP", 266.0f},
+      {"1 Road", 259.0f},
+      {"Kiel", 254.0f},
+      {"Prepared for", 241.0f},
+      {"Ελένη Παπαδοπούλου και", 236.0f},
+      {"Συνεργάτες Ανώνυμη Εταιρεία", 231.0f},
+      {"Συμβούλων", 226.0f},
+      {"PO / reference:", 221.0f},
+      {"PO-2026-000000000123456789-", 216.0f},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 211.0f},
+  };
+  EXPECT_EQ(got, want);
+  // The table starts 15 under the reference's last line.
+  EXPECT_EQ(rules(pages[0]).at(0), 196.0f);
+  for (const PdfTextOp& t : texts_at(pages[0], 122.0f)) {
+    EXPECT_LE(122.0f + fonts.width_mm(t.font == PdfFont::SansBold ? PdfWeight::Bold : PdfWeight::Regular, t.size, t.text),
+              194.0f)
+        << t.text;
+  }
+}
+
+TEST(PdfInvoiceLayout, FigureColumnsAreAsWideAsTheirWidestFigure) {
+  const PdfFonts& fonts = built_in_pdf_fonts();
+  const auto width = [&](const PdfTextOp& t) {
+    return fonts.width_mm(t.font == PdfFont::SansBold ? PdfWeight::Bold : PdfWeight::Regular, t.size, t.text);
+  };
+  // Everyday figures keep the usual columns.
+  PdfPages pages = layout_invoice_pdf(with_rows(2), fonts, std::nullopt);
+  for (const char* label : {"Description", "Hours", "Rate", "Amount"}) {
+    bool found = false;
+    for (const PdfTextOp& t : texts(pages[0])) found |= t.text == label;
+    EXPECT_TRUE(found) << label;
+  }
+  EXPECT_EQ(texts_at(pages[0], 116.0f).front().text, "Hours");
+  EXPECT_EQ(texts_at(pages[0], 138.0f).front().text, "Rate");
+  EXPECT_EQ(texts_at(pages[0], 170.0f).front().text, "Amount");
+  EXPECT_EQ(texts_at(pages[0], 124.0f).front().text, "Subtotal");
+
+  // 16-digit figures move the columns left, each clear of the next, the amounts ending by the
+  // right edge and the descriptions before the hours.
+  pages = layout_invoice_pdf(long_texts_view(3), fonts, std::nullopt);
+  float hours_x = 0, rate_x = 0, amount_x = 0;
+  for (const PdfTextOp& t : texts(pages[0])) {
+    if (t.text == "Hours") hours_x = t.x;
+    if (t.text == "Rate") rate_x = t.x;
+    if (t.text == "Amount") amount_x = t.x;
+  }
+  ASSERT_LT(amount_x, 170.0f);
+  ASSERT_LT(rate_x, 138.0f);
+  for (const PdfPage& page : pages) {
+    const std::vector<float> page_rules = rules(page);
+    for (const PdfTextOp& t : texts(page)) {
+      const float end = t.x + width(t);
+      EXPECT_LE(end, 194.0f + 1e-3f) << t.text;
+      // The rows, between the table's first rule and its last.
+      if (page_rules.empty() || t.y >= page_rules.front() || t.y <= page_rules.back()) continue;
+      if (t.x < hours_x) EXPECT_LE(end, hours_x - 4.0f + 1e-3f) << t.text;
+      if (t.x == hours_x) EXPECT_LE(end, rate_x - 4.0f + 1e-3f) << t.text;
+      if (t.x == rate_x) EXPECT_LE(end, amount_x - 4.0f + 1e-3f) << t.text;
+    }
+  }
+}
+
+TEST(PdfInvoiceLayout, TermsStayBesideTheirLabelOrGoUnderIt) {
+  struct Case {
+    std::string terms;
+    float x;
+    float below_label;
+  };
+  const Case cases[] = {{"Due on receipt", 170.0f, 0.0f}, {"Zahlbar innerhalb 14 Tagen", 124.0f, 4.5f}};
+  for (const Case& c : cases) {
+    InvoiceExportView v = base_view();
+    v.terms = c.terms;
+    const PdfPages pages = layout_invoice_pdf(v, built_in_pdf_fonts(), std::nullopt);
+    const float label = y_of(pages[0], "Payment terms");
+    bool found = false;
+    for (const PdfTextOp& t : texts(pages[0])) found |= t.text == c.terms && t.x == c.x && t.y == label - c.below_label;
+    EXPECT_TRUE(found) << c.terms;
+  }
+}
+
+TEST(PdfInvoiceLayout, PagesOfALongerInvoiceSayWhereTheyStand) {
+  const PdfFonts& fonts = built_in_pdf_fonts();
+  PdfPages pages = layout_invoice_pdf(with_rows(30), fonts, std::nullopt);
+  ASSERT_EQ(pages.size(), 3u);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const std::string page = "Page " + std::to_string(i + 1) + " of 3";
+    bool number = false, place = false;
+    for (const PdfTextOp& t : texts(pages[i])) {
+      number |= t.text == "Invoice #INV-007" && t.x == 16.0f && t.y == 14.0f;
+      place |= t.text == page && t.y == 14.0f && t.x + fonts.width_mm(PdfWeight::Regular, t.size, t.text) == 194.0f;
+    }
+    EXPECT_TRUE(number) << i;
+    EXPECT_TRUE(place) << i;
+  }
+  pages = layout_invoice_pdf(with_rows(3), fonts, std::nullopt);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(y_of(pages[0], "Page "), -1.0f);
 }
 
 TEST(PdfInvoice, WrittenFileEndToEnd) {
@@ -299,7 +455,7 @@ TEST(PdfInvoice, WrittenFileEndToEnd) {
 
   // Damaged font bytes: Helvetica with the currency code, no DejaVu in the file.
   v.config.currency_symbol = "€";
-  auto plain = render_invoice_pdf(v, "not a font");
+  auto plain = render_invoice_pdf(v, "not a font", dejavu_sans_bold_font_bytes());
   ASSERT_TRUE(plain.ok()) << plain.error();
   write_bytes(dir / "plain.pdf", *plain);
   EXPECT_EQ(run_tool({"pdffonts", (dir / "plain.pdf").string()}).out.find("DejaVu"), std::string::npos);
@@ -334,6 +490,7 @@ TEST(PdfInvoice, LaterExportsWriteWhatAFreshDocumentWrites) {
       {"INV-4", "$", "", 12},
   };
   const std::string fresh_font(dejavu_sans_font_bytes());
+  const std::string fresh_bold(dejavu_sans_bold_font_bytes());
   std::vector<InvoiceExportView> views;
   std::vector<std::string> fresh;
   for (const Case& c : cases) {
@@ -345,7 +502,7 @@ TEST(PdfInvoice, LaterExportsWriteWhatAFreshDocumentWrites) {
       v.work_lines.push_back({"Project " + std::to_string(i % 4), "", 1.25 + static_cast<double>(i),
                               add_days(make_date(2025, 3, 1), static_cast<long long>(i % 31))});
     }
-    auto pdf = render_invoice_pdf(v, fresh_font);
+    auto pdf = render_invoice_pdf(v, fresh_font, fresh_bold);
     ASSERT_TRUE(pdf.ok()) << pdf.error();
     views.push_back(v);
     fresh.push_back(*pdf);
@@ -381,6 +538,79 @@ TEST(PdfInvoice, LaterExportsWriteWhatAFreshDocumentWrites) {
   EXPECT_NE(text.out.find("€100.00"), std::string::npos) << text.out;
   const ToolRun fonts = run_tool({"pdffonts", (dir / "reused.pdf").string()});
   EXPECT_NE(fonts.out.find("CID TrueType      Identity-H       yes yes yes"), std::string::npos) << fonts.out;
+  EXPECT_NE(fonts.out.find("HPDFAB+DejaVuSans-Bold"), std::string::npos) << fonts.out;
+}
+
+
+struct Word {
+  double x0, y0, x1, y1;
+  std::string text;
+};
+
+// The words of each page as poppler places them (pdftotext -bbox), in points from the top left.
+std::vector<std::vector<Word>> words_of(const std::string& pdf) {
+  const std::string html = run_tool({"pdftotext", "-bbox", pdf, "-"}).out;
+  std::vector<std::vector<Word>> pages;
+  for (std::size_t at = html.find("<page"); at != std::string::npos; at = html.find("<page", at + 1)) {
+    pages.emplace_back();
+    const std::size_t end = html.find("</page>", at);
+    for (std::size_t w = html.find("<word", at); w < end; w = html.find("<word", w + 1)) {
+      Word word{};
+      if (std::sscanf(html.c_str() + w, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &word.x0, &word.y0,
+                      &word.x1, &word.y1) != 4) {
+        continue;
+      }
+      const std::size_t open = html.find('>', w) + 1;
+      word.text = html.substr(open, html.find("</word>", open) - open);
+      pages.back().push_back(word);
+    }
+  }
+  return pages;
+}
+
+// Every name of the invoice comes back from the file as it was typed, no text leaves the area
+// inside the margins or lies on another one, and every page of it says where it stands.
+TEST(PdfInvoice, LongNamesStayOnThePageSpelledAsTyped) {
+  TempFolder dir;
+  const InvoiceExportView v = long_texts_view(30);
+  auto pdf = render_invoice_pdf(v);
+  ASSERT_TRUE(pdf.ok()) << pdf.error();
+  write_bytes(dir / "long.pdf", *pdf);
+  const std::string path = (dir / "long.pdf").string();
+
+  const ToolRun text = run_tool({"pdftotext", path, "-"});
+  for (const char* typed : {"Zoë Ørsted", "Hauptstraße 5", "Łódź", "Ελένη Παπαδοπούλου", "Иван Петров",
+                            "Nguyễn Văn An… Hà Nội", "Zahlbar innerhalb 14 Tagen", "vollständig"}) {
+    EXPECT_NE(text.out.find(typed), std::string::npos) << typed << "\n" << text.out;
+  }
+
+  const auto pages = words_of(path);
+  ASSERT_GE(pages.size(), 3u);
+  // 16 mm and 194 mm from the left edge; 14 mm and 276 mm from the foot (the largest text,
+  // "Invoice", reaches a little above its baseline at 276).
+  const double left = 16 * 2.834646, right = 194 * 2.834646, top = 841.89 - 286 * 2.834646,
+               bottom = 841.89 - 10 * 2.834646;
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    const std::string place = "Page " + std::to_string(p + 1) + " of " + std::to_string(pages.size());
+    std::string all;
+    for (const Word& w : pages[p]) all += w.text + " ";
+    EXPECT_NE(all.find(place), std::string::npos) << all;
+    EXPECT_NE(all.find("Invoice #INV-2026-0042"), std::string::npos) << all;
+    for (std::size_t i = 0; i < pages[p].size(); ++i) {
+      const Word& a = pages[p][i];
+      EXPECT_TRUE(a.x0 >= left - 0.5 && a.x1 <= right + 0.5 && a.y0 >= top && a.y1 <= bottom)
+          << "page " << p + 1 << ": " << a.text << " at " << a.x0 << ".." << a.x1 << ", " << a.y0 << ".." << a.y1;
+      for (std::size_t j = i + 1; j < pages[p].size(); ++j) {
+        const Word& b = pages[p][j];
+        const bool overlap = a.x0 < b.x1 - 0.1 && b.x0 < a.x1 - 0.1 && a.y0 < b.y1 - 0.1 && b.y0 < a.y1 - 0.1;
+        EXPECT_FALSE(overlap) << "page " << p + 1 << ": " << a.text << " on " << b.text;
+      }
+    }
+  }
+
+  const ToolRun check = run_tool({"qpdf", "--check", path});
+  EXPECT_EQ(check.exit_code, 0) << check.out;
+  EXPECT_EQ(check.out.find("WARNING"), std::string::npos) << check.out;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The PDF invoice's text rules and drawing operations: safe text, wrapping by character
-// count, plain lines from the view's HTML lines, money texts with and without the embedded
-// font, short dates and row heights.
+// The PDF invoice's text rules and drawing operations: safe text for the standard fonts, plain
+// lines from the view's HTML lines, money texts with and without the embedded fonts, short
+// dates, and texts drawn run by run.
 #include "retainer/documents/pdf_texts.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "retainer/documents/pdf_drawing.h"
+#include "retainer/documents/pdf_writer.h"
 
 namespace tv {
 namespace {
@@ -65,49 +66,6 @@ TEST(PdfSafeText, IsAsciiAndSettlesAfterOnePass) {
   }
 }
 
-TEST(WrapPdfText, FillsGreedilyByCharacters) {
-  using Lines = std::vector<std::string>;
-  const std::string word60(60, 'w');
-  const std::string exact44 = std::string(20, 'a') + " " + std::string(23, 'b');
-  const std::string over45 = std::string(20, 'a') + " " + std::string(24, 'b');
-  struct Case {
-    std::string text;
-    std::size_t width;
-    Lines want;
-  };
-  const Case cases[] = {
-      {"", 44, {}},
-      {"   ", 44, {}},
-      {"a b", 3, {"a b"}},
-      {"a b", 2, {"a", "b"}},
-      {word60 + " x", 44, {word60, "x"}},
-      {"x " + word60, 44, {"x", word60}},
-      {"one   two", 44, {"one two"}},
-      {exact44, 44, {exact44}},
-      {over45, 44, {std::string(20, 'a'), std::string(24, 'b')}},
-      {"a\tb\vc\fd", 1, {"a", "b", "c", "d"}},
-      {"a\u00A0b", 1, {"a", "b"}},  // a no-break space becomes a space and separates words
-      {"Straße", 7, {"Strasse"}},     // widths count the safe text
-      {"\nlead and trail\r\n", 44, {"lead and trail"}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(wrap_pdf_text(c.text, c.width), c.want) << c.text;
-}
-
-TEST(PdfInvoiceRowHeight, CountsWrappedLines) {
-  struct Case {
-    PdfInvoiceRow row;
-    float want;
-  };
-  const std::string three_lines = std::string(40, 'a') + " " + std::string(40, 'b') + " " + std::string(40, 'c');
-  const Case cases[] = {
-      {{"", "", "1", "2", "3"}, 7.0f},
-      {{"Monthly retainer", "12.0h used of 20.0h included", "", "", ""}, 16.0f},
-      {{three_lines, "", "", "", ""}, 20.5f},
-      {{"a", std::string(51, 'd') + " e", "", "", ""}, 20.5f},
-  };
-  for (const Case& c : cases) EXPECT_FLOAT_EQ(pdf_invoice_row_height(c.row), c.want) << c.row.description;
-}
-
 TEST(HtmlToPlainLines, UndoesTheHtmlOfTheView) {
   using Lines = std::vector<std::string>;
   struct Case {
@@ -123,7 +81,8 @@ TEST(HtmlToPlainLines, UndoesTheHtmlOfTheView) {
       {"one<br>two\r\nthree\n", {"one", "two", "three"}},
       {"x<br />   <br /><br />y", {"x", "y"}},
       {"  kept as is ", {"  kept as is "}},
-      {"&quot;Zoë&quot;", {"\"Zoe\""}},
+      {"&quot;Zoë&quot;", {"\"Zoë\""}},
+      {"Ελένη<br />\u00A0<br />Łódź", {"Ελένη", "Łódź"}},
   };
   for (const Case& c : cases) EXPECT_EQ(html_to_plain_lines(c.text), c.want) << c.text;
 }
@@ -160,22 +119,28 @@ TEST(PdfShortDate, DayWithoutZeroAndMonthAbbreviation) {
 }
 
 TEST(PdfDrawing, TextsRulesAndPages) {
+  const PdfFonts& fonts = built_in_pdf_fonts();
   PdfOps ops;
   PdfPages pages;
-  pdf_text(ops, PdfFont::HelveticaBold, 26.0f, 16.0f, 276.0f, "Invoice Straße\n");
-  pdf_money_text(ops, true, 8.5f, 138.0f, 200.0f, "€1\r\n2");
-  pdf_money_text(ops, false, 8.5f, 170.0f, 200.0f, "€1");
+  pdf_text(ops, fonts, PdfWeight::Bold, 26.0f, 16.0f, 276.0f, "Invoice Straße\n");
+  // A character the bold face lacks is drawn in the regular one, right after the text before it.
+  pdf_text(ops, fonts, PdfWeight::Bold, 8.5f, 138.0f, 200.0f, "€1\uF0002");
+  pdf_text(ops, standard_pdf_fonts(), PdfWeight::Regular, 8.5f, 170.0f, 200.0f, "€1");
   pdf_line(ops, 211.0f, 211.0f);
-  ASSERT_EQ(ops.size(), 4u);
-  EXPECT_EQ(std::get<PdfTextOp>(ops[0]), (PdfTextOp{PdfFont::HelveticaBold, 26.0f, 16.0f, 276.0f, "Invoice Strasse "}));
-  EXPECT_EQ(std::get<PdfTextOp>(ops[1]), (PdfTextOp{PdfFont::Added, 8.5f, 138.0f, 200.0f, "€1  2"}));
-  EXPECT_EQ(std::get<PdfTextOp>(ops[2]), (PdfTextOp{PdfFont::Helvetica, 8.5f, 170.0f, 200.0f, "EUR1"}));
-  EXPECT_EQ(std::get<PdfLineOp>(ops[3]), (PdfLineOp{211.0f, 211.0f}));
+  ASSERT_EQ(ops.size(), 6u);
+  EXPECT_EQ(std::get<PdfTextOp>(ops[0]), (PdfTextOp{PdfFont::SansBold, 26.0f, 16.0f, 276.0f, "Invoice Straße "}));
+  EXPECT_EQ(std::get<PdfTextOp>(ops[1]), (PdfTextOp{PdfFont::SansBold, 8.5f, 138.0f, 200.0f, "€1"}));
+  const float after = 138.0f + fonts.width_mm(PdfWeight::Bold, 8.5f, "€1");
+  EXPECT_EQ(std::get<PdfTextOp>(ops[2]), (PdfTextOp{PdfFont::Sans, 8.5f, after, 200.0f, "\uF000"}));
+  EXPECT_EQ(std::get<PdfTextOp>(ops[3]).font, PdfFont::SansBold);
+  EXPECT_EQ(std::get<PdfTextOp>(ops[3]).text, "2");
+  EXPECT_EQ(std::get<PdfTextOp>(ops[4]), (PdfTextOp{PdfFont::Helvetica, 8.5f, 170.0f, 200.0f, "EUR1"}));
+  EXPECT_EQ(std::get<PdfLineOp>(ops[5]), (PdfLineOp{211.0f, 211.0f}));
   pdf_finish_page(pages, ops);
   EXPECT_TRUE(ops.empty());
   pdf_finish_page(pages, ops);
   ASSERT_EQ(pages.size(), 2u);
-  EXPECT_EQ(pages[0].ops.size(), 4u);
+  EXPECT_EQ(pages[0].ops.size(), 6u);
   EXPECT_TRUE(pages[1].ops.empty());
 }
 

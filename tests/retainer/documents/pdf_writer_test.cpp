@@ -1,6 +1,6 @@
-// The libharu writer end to end, checked with poppler-utils: page boxes, the standard fonts
-// with WinAnsi (straight apostrophes), the embedded font's money texts, and failures that must
-// never come out as a PDF.
+// The libharu writer end to end, checked with poppler-utils and qpdf: page boxes, the embedded
+// fonts read back as typed, the standard fonts with WinAnsi (straight apostrophes) when the
+// embedded ones do not load, the document's /ID, and failures that must never come out as a PDF.
 #include "retainer/documents/pdf_writer.h"
 
 #include <gtest/gtest.h>
@@ -13,25 +13,39 @@ namespace {
 
 using namespace documents_testing;
 
-PdfPages sample_pages(bool with_font) {
+PdfPages sample_pages(const PdfFonts& fonts) {
   PdfOps ops;
   PdfPages pages;
-  pdf_text(ops, PdfFont::HelveticaBold, 26.0f, 16.0f, 276.0f, "Invoice");
-  pdf_text(ops, PdfFont::Helvetica, 10.0f, 16.0f, 266.0f, "O'Brien `quoted` (a) \\ test");
-  pdf_text(ops, PdfFont::Helvetica, 10.0f, 16.0f, 256.0f, std::string("cut\0here", 8));
-  pdf_money_text(ops, with_font, 9.0f, 16.0f, 246.0f, "€1,234.50 ₹9.00 zł5.00 Flat");
-  pdf_line(ops, 240.0f, 240.0f);
+  pdf_text(ops, fonts, PdfWeight::Bold, 26.0f, 16.0f, 276.0f, "Invoice");
+  pdf_text(ops, fonts, PdfWeight::Regular, 10.0f, 16.0f, 266.0f, "O'Brien `quoted` (a) \\ test");
+  pdf_text(ops, fonts, PdfWeight::Regular, 10.0f, 16.0f, 256.0f, std::string("cut\0here", 8));
+  pdf_text(ops, fonts, PdfWeight::Regular, 9.0f, 16.0f, 246.0f, "€1,234.50 ₹9.00 zł5.00 Flat");
+  pdf_text(ops, fonts, PdfWeight::Bold, 9.0f, 16.0f, 236.0f, "Zoë Ørsted · Łódź · Ελένη · Иван");
+  pdf_line(ops, 230.0f, 230.0f);
   pdf_finish_page(pages, ops);
-  pdf_text(ops, PdfFont::Helvetica, 10.0f, 16.0f, 276.0f, "Second page");
+  pdf_text(ops, fonts, PdfWeight::Regular, 10.0f, 16.0f, 276.0f, "Second page");
   pdf_finish_page(pages, ops);
   return pages;
+}
+
+// The two halves of the trailer's /ID as qpdf shows them ("/ID [ <hex> <hex> ]").
+std::vector<std::string> trailer_id(const std::string& pdf) {
+  const std::string trailer = run_tool({"qpdf", "--show-object=trailer", pdf}).out;
+  std::vector<std::string> halves;
+  const auto at = trailer.find("/ID [");
+  for (auto open = trailer.find('<', at); at != std::string::npos && open < trailer.find(']', at);
+       open = trailer.find('<', open + 1)) {
+    halves.push_back(trailer.substr(open + 1, trailer.find('>', open) - open - 1));
+  }
+  return halves;
 }
 
 TEST(PdfWriter, WritesPagesFontsAndTexts) {
   auto writer = PdfWriter::create("Invoice Nº5 (€)");
   ASSERT_TRUE(writer.ok()) << writer.error();
-  ASSERT_TRUE((*writer)->add_font(dejavu_sans_font_bytes()));
-  auto bytes = (*writer)->save(sample_pages(true));
+  const PdfFonts fonts = (*writer)->add_fonts(dejavu_sans_font_bytes(), dejavu_sans_bold_font_bytes());
+  ASSERT_TRUE(fonts.is_embedded());
+  auto bytes = (*writer)->save(sample_pages(fonts));
   ASSERT_TRUE(bytes.ok()) << bytes.error();
   TempFolder dir;
   write_bytes(dir / "a.pdf", *bytes);
@@ -48,43 +62,106 @@ TEST(PdfWriter, WritesPagesFontsAndTexts) {
   EXPECT_NE(bytes->find("/CropBox"), std::string::npos);
   EXPECT_NE(bytes->find("/TrimBox"), std::string::npos);
 
-  const ToolRun fonts = run_tool({"pdffonts", pdf});
-  ASSERT_EQ(fonts.exit_code, 0);
-  EXPECT_NE(fonts.out.find("Helvetica                            Type 1            WinAnsi          no"), std::string::npos)
-      << fonts.out;
-  EXPECT_NE(fonts.out.find("Helvetica-Bold                       Type 1            WinAnsi          no"), std::string::npos);
-  EXPECT_NE(fonts.out.find("DejaVuSans"), std::string::npos);
-  EXPECT_NE(fonts.out.find("CID TrueType      Identity-H       yes yes"), std::string::npos);
+  // Both faces embedded as subsets, and no standard font at all.
+  const ToolRun fonts_out = run_tool({"pdffonts", pdf});
+  ASSERT_EQ(fonts_out.exit_code, 0);
+  EXPECT_NE(fonts_out.out.find("HPDFAA+DejaVuSans,Book"), std::string::npos) << fonts_out.out;
+  EXPECT_NE(fonts_out.out.find("HPDFAB+DejaVuSans-Bold,Bold"), std::string::npos) << fonts_out.out;
+  EXPECT_EQ(fonts_out.out.find("Helvetica"), std::string::npos) << fonts_out.out;
+  EXPECT_EQ(bytes->find("Helvetica"), std::string::npos);
 
   const ToolRun text = run_tool({"pdftotext", "-layout", pdf, "-"});
   ASSERT_EQ(text.exit_code, 0);
   EXPECT_NE(text.out.find("O'Brien `quoted` (a) \\ test"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("cut?here"), std::string::npos);
   EXPECT_NE(text.out.find("€1,234.50 ₹9.00 zł5.00 Flat"), std::string::npos);
+  EXPECT_NE(text.out.find("Zoë Ørsted · Łódź · Ελένη · Иван"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("Second page"), std::string::npos);
+
+  const ToolRun check = run_tool({"qpdf", "--check", pdf});
+  EXPECT_EQ(check.exit_code, 0) << check.out;
+  EXPECT_NE(check.out.find("No syntax or stream encoding errors found"), std::string::npos) << check.out;
+  EXPECT_EQ(check.out.find("WARNING"), std::string::npos) << check.out;
 }
 
-TEST(PdfWriter, UnparsableFontAndImageLeaveTheDocumentUsable) {
-  auto writer = PdfWriter::create("Invoice");
-  ASSERT_TRUE(writer.ok());
+TEST(PdfWriter, TheIdFollowsTheDocument) {
+  struct Case {
+    std::string title;
+    std::string text;
+  };
+  const Case cases[] = {{"Invoice INV-1", "Acme"}, {"Invoice INV-1", "Acme"}, {"Invoice INV-2", "Acme"},
+                        {"Invoice INV-1", "Acme Ltd"}};
+  TempFolder dir;
+  std::vector<std::vector<std::string>> ids;
+  for (const Case& c : cases) {
+    auto writer = PdfWriter::create(c.title);
+    ASSERT_TRUE(writer.ok());
+    const PdfFonts fonts = (*writer)->add_fonts(dejavu_sans_font_bytes(), dejavu_sans_bold_font_bytes());
+    PdfOps ops;
+    PdfPages pages;
+    pdf_text(ops, fonts, PdfWeight::Regular, 10.0f, 16.0f, 276.0f, c.text);
+    pdf_finish_page(pages, ops);
+    auto bytes = (*writer)->save(pages);
+    ASSERT_TRUE(bytes.ok()) << bytes.error();
+    write_bytes(dir / "id.pdf", *bytes);
+    ids.push_back(trailer_id((dir / "id.pdf").string()));
+    // Two equal halves of 16 bytes each, as a new file's identifier is.
+    ASSERT_EQ(ids.back().size(), 2u);
+    EXPECT_EQ(ids.back()[0].size(), 32u);
+    EXPECT_EQ(ids.back()[0], ids.back()[1]);
+  }
+  EXPECT_EQ(ids[0], ids[1]);
+  EXPECT_NE(ids[0], ids[2]);
+  EXPECT_NE(ids[0], ids[3]);
+}
+
+TEST(PdfWriter, UnparsableFontsFallBackToTheStandardPair) {
   const std::string font = std::string(dejavu_sans_font_bytes());
+  const std::string bold = std::string(dejavu_sans_bold_font_bytes());
   std::string flipped = font;
   flipped[flipped.size() / 2] ^= 0x5A;
   std::string collection = font;
   collection.replace(0, 4, "ttcf");
   const std::string broken[] = {"", "not a font", font.substr(0, 4096), font.substr(0, font.size() - 1),
                                 std::string(2000, '\0'), flipped, collection};
-  for (const std::string& bytes : broken) EXPECT_FALSE((*writer)->add_font(bytes)) << bytes.size();
-  EXPECT_FALSE((*writer)->add_image("\x89PNG\r\n\x1a\nbroken"));
-  EXPECT_FALSE((*writer)->add_image("GIF89a"));
-  auto bytes = (*writer)->save(sample_pages(false));
-  ASSERT_TRUE(bytes.ok()) << bytes.error();
+  for (const std::string& bytes : broken) {
+    auto writer = PdfWriter::create("Invoice");
+    ASSERT_TRUE(writer.ok());
+    // The bold font is not added without the regular one.
+    const PdfFonts fonts = (*writer)->add_fonts(bytes, bold);
+    EXPECT_FALSE(fonts.is_embedded()) << bytes.size();
+    EXPECT_FALSE((*writer)->add_image("\x89PNG\r\n\x1a\nbroken"));
+    EXPECT_FALSE((*writer)->add_image("GIF89a"));
+    auto saved = (*writer)->save(sample_pages(fonts));
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    TempFolder dir;
+    write_bytes(dir / "b.pdf", *saved);
+    const ToolRun fonts_out = run_tool({"pdffonts", (dir / "b.pdf").string()});
+    EXPECT_EQ(fonts_out.out.find("DejaVu"), std::string::npos) << fonts_out.out;
+    EXPECT_NE(fonts_out.out.find("Helvetica-Bold                       Type 1            WinAnsi          no"),
+              std::string::npos)
+        << fonts_out.out;
+    const ToolRun text = run_tool({"pdftotext", (dir / "b.pdf").string(), "-"});
+    EXPECT_NE(text.out.find("EUR1,234.50 ?9.00 zl5.00 Flat"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Zoe Orsted ? Lodz ? ????? ? ????"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("O'Brien `quoted` (a) \\ test"), std::string::npos) << text.out;
+  }
+
+  // A bold font that does not load leaves the bold texts in the regular face.
+  auto writer = PdfWriter::create("Invoice");
+  ASSERT_TRUE(writer.ok());
+  const PdfFonts fonts = (*writer)->add_fonts(font, "not a font");
+  ASSERT_TRUE(fonts.is_embedded());
+  EXPECT_EQ(fonts.runs(PdfWeight::Bold, 9.0f, "Zoë").at(0).font, PdfFont::Sans);
+  auto saved = (*writer)->save(sample_pages(fonts));
+  ASSERT_TRUE(saved.ok()) << saved.error();
   TempFolder dir;
-  write_bytes(dir / "b.pdf", *bytes);
-  const ToolRun fonts = run_tool({"pdffonts", (dir / "b.pdf").string()});
-  EXPECT_EQ(fonts.out.find("DejaVu"), std::string::npos) << fonts.out;
-  const ToolRun text = run_tool({"pdftotext", (dir / "b.pdf").string(), "-"});
-  EXPECT_NE(text.out.find("EUR1,234.50 ?9.00 zl5.00 Flat"), std::string::npos) << text.out;
+  write_bytes(dir / "c.pdf", *saved);
+  const ToolRun fonts_out = run_tool({"pdffonts", (dir / "c.pdf").string()});
+  EXPECT_NE(fonts_out.out.find("HPDFAA+DejaVuSans,Book"), std::string::npos) << fonts_out.out;
+  EXPECT_EQ(fonts_out.out.find("Bold"), std::string::npos) << fonts_out.out;
+  EXPECT_NE(run_tool({"pdftotext", (dir / "c.pdf").string(), "-"}).out.find("Zoë Ørsted · Łódź · Ελένη · Иван"),
+            std::string::npos);
 }
 
 TEST(PdfWriter, LogoWithSoftMask) {
@@ -114,7 +191,7 @@ TEST(PdfWriter, LogoWithSoftMask) {
     PdfOps ops;
     PdfPages pages;
     if (size) ops.push_back(PdfImageOp{16.0f, 258.0f, 1.0f, size->width_px, size->height_px});
-    pdf_text(ops, PdfFont::Helvetica, 10.0f, 16.0f, 200.0f, "after the logo");
+    pdf_text(ops, standard_pdf_fonts(), PdfWeight::Regular, 10.0f, 16.0f, 200.0f, "after the logo");
     pdf_finish_page(pages, ops);
     auto bytes = (*writer)->save(pages);
     ASSERT_TRUE(bytes.ok()) << bytes.error();
@@ -134,7 +211,7 @@ TEST(PdfWriter, LogoWithSoftMask) {
 TEST(PdfWriter, AFontNotAddedIsAFailureNotABlankPage) {
   auto writer = PdfWriter::create("Invoice");
   ASSERT_TRUE(writer.ok());
-  auto bytes = (*writer)->save(sample_pages(true));
+  auto bytes = (*writer)->save(sample_pages(built_in_pdf_fonts()));
   ASSERT_FALSE(bytes.ok());
   EXPECT_NE(bytes.error().find(kPdfBuildFailedText), std::string::npos);
 }
