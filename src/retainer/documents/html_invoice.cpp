@@ -1,7 +1,8 @@
 // The HTML invoice's template. Lines end in LF; a value placed on a line takes that line's
 // indentation, and an empty value leaves the indentation alone on its line. User text reaches
 // the document only through html_escape, or as the view's *_html fields, which are escaped
-// already and placed as they are.
+// already and placed as they are. Its fixed words are English (lang="en"), and the heading with
+// the invoice number keeps its width against a long sender name.
 #include "retainer/documents/html_invoice.h"
 
 #include <algorithm>
@@ -228,13 +229,14 @@ Result<std::string> render_invoice_html(const InvoiceExportView& view, bool auto
 
   Lines d;
   d.add(0, "<!doctype html>");
-  d.add(0, "<html>");
+  d.add(0, "<html lang=\"en\">");
   d.add(0, "<head>");
   d.add(2, "<meta charset=\"utf-8\" />");
   d.add(2, "<title>Invoice ", number, "</title>");
   d.add(2, "<style>");
   d.add(4, "body { font-family: Arial, sans-serif; margin: 48px; color: #111827; }");
   d.add(4, ".top { display: flex; justify-content: space-between; gap: 32px; align-items: flex-start; }");
+  d.add(4, ".heading { flex: none; max-width: 50%; overflow-wrap: anywhere; }");
   d.add(4, ".party-block { min-width: 280px; line-height: 1.38; }");
   d.add(4, ".sender-block { padding-bottom: 16px; margin-bottom: 18px; border-bottom: 1px solid #d1d5db; }");
   d.add(4, ".recipient-block { padding-top: 0; }");
@@ -257,7 +259,7 @@ Result<std::string> render_invoice_html(const InvoiceExportView& view, bool auto
   d.add(0, "</head>");
   d.add(0, "<body>");
   d.add(2, "<div class=\"top\">");
-  d.add(4, "<div>");
+  d.add(4, "<div class=\"heading\">");
   d.add(6, *logo);
   d.add(6, "<h1>Invoice</h1>");
   d.add(6, "<div class=\"muted\">Invoice #", number, "</div>");
