@@ -48,6 +48,12 @@ struct Columns {
   float description_end = 112.0f;
 };
 
+// The lines of a text between two x positions.
+std::vector<std::string> wrap_between(const PdfFonts& fonts, PdfWeight weight, float size, std::string_view text,
+                                      float from, float to) {
+  return fonts.wrap(weight, size, text, to - from);
+}
+
 // The lines from y downward, `step` apart; answers the y of the last one (y itself when none).
 float text_lines(PdfOps& ops, const PdfFonts& fonts, PdfWeight weight, float size, float x, float y, float step,
                  const std::vector<std::string>& lines) {
@@ -64,6 +70,8 @@ void column_labels(PdfOps& ops, const PdfFonts& fonts, const Columns& columns, f
   pdf_text(ops, fonts, kBold, 8.0f, columns.rate, y, "Rate");
   pdf_text(ops, fonts, kBold, 8.0f, columns.amount, y, "Amount");
 }
+
+constexpr std::string_view kTermsLabel = "Payment terms";
 
 // One line of the totals: its label, its figure and the step to the next line. Only the tax
 // label, which the user names, may wrap; the fixed labels decide the labels' column.
@@ -93,6 +101,91 @@ std::vector<PdfInvoiceRow> item_rows(const InvoiceExportView& view, bool font) {
                     money(inv.overageHours * inv.hourlyRate)});
   }
   return rows;
+}
+
+// The heading: "Invoice", its number and month in the left column under the logo, the parties
+// on the right. A text that wraps pushes the ones under it down by its further lines. Answers
+// the lowest line of the two columns.
+float layout_heading(PdfOps& ops, const InvoiceExportView& view, const PdfFonts& fonts, float top) {
+  auto wrap = [&](PdfWeight weight, float size, std::string_view text, float from, float to) {
+    return wrap_between(fonts, weight, size, text, from, to);
+  };
+  const float left_end = kPartiesX - kColumnGap;
+  pdf_text(ops, fonts, kBold, 26.0f, kLeft, top, "Invoice");
+  float y = text_lines(ops, fonts, kRegular, 10.0f, kLeft, top - 10.0f, 5.0f,
+                       wrap(kRegular, 10.0f, "Invoice #" + view.invoice_number, kLeft, left_end));
+  const float left_bottom = text_lines(ops, fonts, kRegular, 10.0f, kLeft, y - 6.0f, 5.0f,
+                                       wrap(kRegular, 10.0f, "Month: " + view.month_label, kLeft, left_end));
+  y = text_lines(ops, fonts, kBold, 11.0f, kPartiesX, 276.0f, 5.0f,
+                 wrap(kBold, 11.0f, view.sender_name, kPartiesX, kRight));
+  float cursor = y - 7.0f;
+  for (const std::string& line : html_to_plain_lines(view.sender_address_html)) {
+    for (const std::string& part : wrap(kRegular, 9.0f, line, kPartiesX, kRight)) {
+      pdf_text(ops, fonts, kRegular, 9.0f, kPartiesX, cursor, part);
+      cursor -= 5.0f;
+    }
+  }
+  const float prepared = cursor - 8.0f;
+  pdf_text(ops, fonts, kRegular, 9.0f, kPartiesX, prepared, "Prepared for");
+  y = text_lines(ops, fonts, kBold, 10.0f, kPartiesX, prepared - 5.0f, 5.0f,
+                 wrap(kBold, 10.0f, view.recipient_name, kPartiesX, kRight));
+  cursor = y - 5.0f;
+  std::vector<std::string> recipient_lines;
+  for (const std::string& line : html_to_plain_lines(view.recipient_address_html)) {
+    for (std::string& part : wrap(kRegular, 9.0f, line, kPartiesX, kRight)) recipient_lines.push_back(std::move(part));
+  }
+  if (!is_blank(view.invoice_to)) {
+    for (std::string& part : wrap(kRegular, 9.0f, view.invoice_to, kPartiesX, kRight)) {
+      recipient_lines.push_back(std::move(part));
+    }
+  }
+  for (const std::string& line : recipient_lines) {
+    pdf_text(ops, fonts, kRegular, 9.0f, kPartiesX, cursor, line);
+    cursor -= 5.0f;
+  }
+  // The cursor stays on the reference's last line, so the table starts 15 below it.
+  if (!is_blank(view.purchase_order)) {
+    cursor = text_lines(ops, fonts, kRegular, 9.0f, kPartiesX, cursor, 5.0f,
+                        wrap(kRegular, 9.0f, "PO / reference: " + view.purchase_order, kPartiesX, kRight));
+  }
+  return std::min(left_bottom, cursor);
+}
+
+// The columns of the figures, each as wide as its widest text: the rows' and, for the amounts,
+// the totals' too.
+Columns figure_columns(const PdfFonts& fonts, const std::vector<PdfInvoiceRow>& rows,
+                       const std::vector<TotalLine>& totals) {
+  Columns columns;
+  float hours_width = fonts.width_mm(kBold, 8.0f, "Hours");
+  float rate_width = fonts.width_mm(kBold, 8.0f, "Rate");
+  float amount_width = fonts.width_mm(kBold, 8.0f, "Amount");
+  for (const PdfInvoiceRow& row : rows) {
+    hours_width = std::max(hours_width, fonts.width_mm(kRegular, 8.5f, row.hours));
+    rate_width = std::max(rate_width, fonts.width_mm(kRegular, 8.5f, row.rate));
+    amount_width = std::max(amount_width, fonts.width_mm(kRegular, 8.5f, row.amount));
+  }
+  float label_width = fonts.width_mm(kBold, 9.0f, kTermsLabel);
+  for (const TotalLine& line : totals) {
+    amount_width = std::max(amount_width, fonts.width_mm(kRegular, 9.0f, line.amount));
+    if (!line.named_by_user) label_width = std::max(label_width, fonts.width_mm(line.weight, 9.0f, line.label));
+  }
+  columns.amount = std::min(columns.amount, kRight - amount_width);
+  columns.rate = std::min(columns.rate, columns.amount - kColumnGap - rate_width);
+  columns.hours = std::min(columns.hours, columns.rate - kColumnGap - hours_width);
+  columns.description_end = std::max(columns.hours - kColumnGap, kLeft + kMinDescriptionWidth);
+  columns.labels = std::max(kLeft, std::min(columns.labels, columns.amount - kColumnGap - label_width));
+  return columns;
+}
+
+// Each page of a longer invoice says whose it is and where it stands, under its lowest text.
+void number_pages(PdfPages& pages, const PdfFonts& fonts, const std::string& invoice_number) {
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const std::string page = "Page " + std::to_string(i + 1) + " of " + std::to_string(pages.size());
+    const float page_x = kRight - fonts.width_mm(kRegular, 8.0f, page);
+    text_lines(pages[i].ops, fonts, kRegular, 8.0f, kLeft, kFooterY, 3.5f,
+               wrap_between(fonts, kRegular, 8.0f, "Invoice #" + invoice_number, kLeft, page_x - kColumnGap));
+    pdf_text(pages[i].ops, fonts, kRegular, 8.0f, page_x, kFooterY, page);
+  }
 }
 
 }  // namespace
@@ -150,14 +243,13 @@ std::vector<PdfInvoiceRow> grouped_hourly_pdf_rows(const InvoiceExportView& view
   return rows;
 }
 
-
 PdfPages layout_invoice_pdf(const InvoiceExportView& view, const PdfFonts& fonts, std::optional<PdfImageSize> logo) {
   PdfPages pages;
   PdfOps ops;
   const bool font = fonts.is_embedded();
   auto money = [&](double amount) { return format_invoice_money_pdf(view.config, amount, font); };
   auto wrap = [&](PdfWeight weight, float size, std::string_view text, float from, float to) {
-    return fonts.wrap(weight, size, text, to - from);
+    return wrap_between(fonts, weight, size, text, from, to);
   };
 
   float top = kPageTop;
@@ -169,46 +261,7 @@ PdfPages layout_invoice_pdf(const InvoiceExportView& view, const PdfFonts& fonts
     top = 244.0f;
   }
 
-  // Heading: the left column under the logo, the parties on the right. A text that wraps
-  // pushes the ones under it down by its further lines.
-  const float left_end = kPartiesX - kColumnGap;
-  pdf_text(ops, fonts, kBold, 26.0f, kLeft, top, "Invoice");
-  float y = text_lines(ops, fonts, kRegular, 10.0f, kLeft, top - 10.0f, 5.0f,
-                       wrap(kRegular, 10.0f, "Invoice #" + view.invoice_number, kLeft, left_end));
-  const float left_bottom = text_lines(ops, fonts, kRegular, 10.0f, kLeft, y - 6.0f, 5.0f,
-                                       wrap(kRegular, 10.0f, "Month: " + view.month_label, kLeft, left_end));
-  y = text_lines(ops, fonts, kBold, 11.0f, kPartiesX, 276.0f, 5.0f,
-                 wrap(kBold, 11.0f, view.sender_name, kPartiesX, kRight));
-  float cursor = y - 7.0f;
-  for (const std::string& line : html_to_plain_lines(view.sender_address_html)) {
-    for (const std::string& part : wrap(kRegular, 9.0f, line, kPartiesX, kRight)) {
-      pdf_text(ops, fonts, kRegular, 9.0f, kPartiesX, cursor, part);
-      cursor -= 5.0f;
-    }
-  }
-  const float prepared = cursor - 8.0f;
-  pdf_text(ops, fonts, kRegular, 9.0f, kPartiesX, prepared, "Prepared for");
-  y = text_lines(ops, fonts, kBold, 10.0f, kPartiesX, prepared - 5.0f, 5.0f,
-                 wrap(kBold, 10.0f, view.recipient_name, kPartiesX, kRight));
-  cursor = y - 5.0f;
-  std::vector<std::string> recipient_lines;
-  for (const std::string& line : html_to_plain_lines(view.recipient_address_html)) {
-    for (std::string& part : wrap(kRegular, 9.0f, line, kPartiesX, kRight)) recipient_lines.push_back(std::move(part));
-  }
-  if (!is_blank(view.invoice_to)) {
-    for (std::string& part : wrap(kRegular, 9.0f, view.invoice_to, kPartiesX, kRight)) {
-      recipient_lines.push_back(std::move(part));
-    }
-  }
-  for (const std::string& line : recipient_lines) {
-    pdf_text(ops, fonts, kRegular, 9.0f, kPartiesX, cursor, line);
-    cursor -= 5.0f;
-  }
-  // The cursor stays on the reference's last line, so the table starts 15 below it.
-  if (!is_blank(view.purchase_order)) {
-    cursor = text_lines(ops, fonts, kRegular, 9.0f, kPartiesX, cursor, 5.0f,
-                        wrap(kRegular, 9.0f, "PO / reference: " + view.purchase_order, kPartiesX, kRight));
-  }
+  const float heading_bottom = layout_heading(ops, view, fonts, top);
 
   // The rows and the totals, whose texts decide the columns.
   const std::vector<PdfInvoiceRow> rows = item_rows(view, font);
@@ -222,35 +275,16 @@ PdfPages layout_invoice_pdf(const InvoiceExportView& view, const PdfFonts& fonts
   totals.push_back({kBold, "Total", money(view.total)});
   totals.push_back({kRegular, "Amount paid", money(view.invoice.amountPaid)});
   totals.push_back({kBold, "Balance due", money(view.balance_due), 10.0f});
-  const std::string terms_label = "Payment terms";
 
-  Columns columns;
-  float hours_width = fonts.width_mm(kBold, 8.0f, "Hours");
-  float rate_width = fonts.width_mm(kBold, 8.0f, "Rate");
-  float amount_width = fonts.width_mm(kBold, 8.0f, "Amount");
-  for (const PdfInvoiceRow& row : rows) {
-    hours_width = std::max(hours_width, fonts.width_mm(kRegular, 8.5f, row.hours));
-    rate_width = std::max(rate_width, fonts.width_mm(kRegular, 8.5f, row.rate));
-    amount_width = std::max(amount_width, fonts.width_mm(kRegular, 8.5f, row.amount));
-  }
-  float label_width = fonts.width_mm(kBold, 9.0f, terms_label);
-  for (const TotalLine& line : totals) {
-    amount_width = std::max(amount_width, fonts.width_mm(kRegular, 9.0f, line.amount));
-    if (!line.named_by_user) label_width = std::max(label_width, fonts.width_mm(line.weight, 9.0f, line.label));
-  }
-  columns.amount = std::min(columns.amount, kRight - amount_width);
-  columns.rate = std::min(columns.rate, columns.amount - kColumnGap - rate_width);
-  columns.hours = std::min(columns.hours, columns.rate - kColumnGap - hours_width);
-  columns.description_end = std::max(columns.hours - kColumnGap, kLeft + kMinDescriptionWidth);
-  columns.labels = std::max(kLeft, std::min(columns.labels, columns.amount - kColumnGap - label_width));
+  const Columns columns = figure_columns(fonts, rows, totals);
 
   // Table head.
-  const float rule = std::min(left_bottom, cursor) - 15.0f;
+  const float rule = heading_bottom - 15.0f;
   pdf_line(ops, rule, rule);
   const float head = rule - 9.0f;
   column_labels(ops, fonts, columns, head);
   pdf_line(ops, head - 2.5f, head - 2.5f);
-  y = head - 7.0f;
+  float y = head - 7.0f;
 
   // Rows: (description lines + detail lines) x 4.5 + 7 high, moved whole to a new page.
   for (const PdfInvoiceRow& row : rows) {
@@ -311,7 +345,7 @@ PdfPages layout_invoice_pdf(const InvoiceExportView& view, const PdfFonts& fonts
     pdf_text(ops, fonts, kRegular, 9.0f, columns.amount, y, totals[i].amount);
     y = last - totals[i].step;
   }
-  pdf_text(ops, fonts, kBold, 9.0f, columns.labels, y, terms_label);
+  pdf_text(ops, fonts, kBold, 9.0f, columns.labels, y, kTermsLabel);
   if (terms_beside) {
     text_lines(ops, fonts, kRegular, 9.0f, columns.amount, y, 4.5f, terms);
   } else {
@@ -338,16 +372,7 @@ PdfPages layout_invoice_pdf(const InvoiceExportView& view, const PdfFonts& fonts
   }
   pdf_finish_page(pages, ops);
 
-  // Each page of a longer invoice says whose it is and where it stands.
-  if (pages.size() > 1) {
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-      const std::string page = "Page " + std::to_string(i + 1) + " of " + std::to_string(pages.size());
-      const float page_x = kRight - fonts.width_mm(kRegular, 8.0f, page);
-      text_lines(pages[i].ops, fonts, kRegular, 8.0f, kLeft, kFooterY, 3.5f,
-                 wrap(kRegular, 8.0f, "Invoice #" + view.invoice_number, kLeft, page_x - kColumnGap));
-      pdf_text(pages[i].ops, fonts, kRegular, 8.0f, page_x, kFooterY, page);
-    }
-  }
+  if (pages.size() > 1) number_pages(pages, fonts, view.invoice_number);
   return pages;
 }
 
