@@ -25,9 +25,10 @@ export interface UpdateActions {
 
 /**
  * The outcome of a flush: saved (or nothing to save), or the error text of the failed save;
- * `unassigned` when the save went through but left out rows with hours that name no client.
+ * `leftOut` when the save went through but left out what only the user can mend (rows with hours
+ * that name no client, day cells that are not hours), `error` then being the status naming it.
  */
-export type FlushResult = { ok: true } | { ok: false; error: string; unassigned?: boolean };
+export type FlushResult = { ok: true } | { ok: false; error: string; leftOut?: boolean };
 
 /** Saving the displayed week: the write queue, autosave, the flush and the manual save. */
 export interface WeekSavingActions {

@@ -249,6 +249,31 @@ describe('autosave', () => {
     expect(fake.data.weeks[A].map((r) => r.clientId)).toEqual(['c1', 'c2']);
   });
 
+  it('never saves a day cell that is not hours: it keeps its saved text and the mark until mended or undone', async () => {
+    const { app, fake } = await start();
+    const held = '1 day cell does not read as hours and was not saved: correct it or undo.';
+    typeDay(app, '25');
+    await vi.advanceTimersByTimeAsync(300);
+    expect(sentSaves(fake)).toEqual([{ week: A, rows: [`of ${A}:1`] }]);
+    expect([app.get().status, app.get().statusColor, app.get().hasUnsavedChanges]).toEqual([held, 'yellow', true]);
+    expect(app.get().rows[0].days[0]).toBe('25');
+
+    // Another cell of the row is saved; the cell that is not hours still keeps its saved text.
+    app.actions.updateDay(0, 1, '2');
+    await vi.advanceTimersByTimeAsync(300);
+    expect(fake.data.weeks[A][0].days.slice(0, 2)).toEqual(['1', '2']);
+    expect([app.get().status, app.get().hasUnsavedChanges]).toEqual([held, true]);
+    expect(fake.callsOf('save_week_rows')).toHaveLength(2);
+
+    // Undone back to the text it was saved with, the week is saved again.
+    app.actions.undo();
+    app.actions.undo();
+    expect(app.get().rows[0].days.slice(0, 2)).toEqual(['1', '']);
+    await vi.advanceTimersByTimeAsync(300);
+    expect(fake.data.weeks[A][0].days.slice(0, 2)).toEqual(['1', '']);
+    expect(app.get().hasUnsavedChanges).toBe(false);
+  });
+
   it('holds "Autosaved." for 2.5 s against edit texts; with autosave off an edit shows at once', async () => {
     const { app, fake } = await start();
     typeDay(app, '2');
