@@ -134,6 +134,19 @@ export interface SwitchActions {
   setActiveClientId(clientId: string): void;
 }
 
+/** The page's answer to the window shell's close request: close now, or ask the user, saying why. */
+export interface CloseAnswer {
+  close: boolean;
+  reason: string;
+}
+
+/** What the window shell asks of the page before the window closes. */
+export interface WindowClosingActions {
+  beforeClose(): Promise<CloseAnswer>;
+  /** The question's "Save": answers whether nothing unsaved is left, so the window may close. */
+  saveBeforeClose(): Promise<boolean>;
+}
+
 export interface BrandingActions {
   /** The logo check of the settings dialog; null when the file cannot be examined. */
   checkLogo(path: string): Promise<BrandingValidation | null>;
@@ -148,4 +161,5 @@ export type AppActions = StartupActions &
   ExportingActions &
   DataChangeActions &
   SwitchActions &
-  BrandingActions;
+  BrandingActions &
+  WindowClosingActions;

@@ -2,8 +2,8 @@
 // totalled, autosaved into the data file and read back; hours written as people write them are
 // stored in the core's form, and a text that is not hours stays as typed, marked, and unsaved; a
 // whole row entered without the mouse is stored; with autosave off, leaving the week asks first
-// and can save the edit on the way; and the browser's own caret and undo keys meet the page's rules
-// as a user's keyboard gives them.
+// and can save the edit on the way; the window shell's close request saves what waits first; and
+// the browser's own caret and undo keys meet the page's rules as a user's keyboard gives them.
 
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
@@ -335,6 +335,46 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
         await expect.poll(() => save.isEnabled(), patience).toBe(false);
         expect(await burn.textContent()).toContain('6h 15m');
         expect(storedWeek(host, week)?.[0].days).toEqual(stored);
+        expect(errors).toEqual([]);
+      } finally {
+        await context.close();
+      }
+    } finally {
+      await host.close();
+    }
+  });
+
+  it("answers the window shell's close request only once the week waiting for its autosave is saved", async () => {
+    const { host, clientId } = await startCore((id) => [makeRow({ clientId: id, clientName: 'Acme', project: 'Build' })]);
+    try {
+      const { context, page, errors } = await openPage(browser(), { backend: host, now });
+      try {
+        await waitForStatus(page, 'Loaded 1 row(s)');
+        await cell(page, '0-3').click();
+        await page.keyboard.type('2');
+        await cell(page, '0-2').click();
+        await page.keyboard.type('Kickoff');
+        // As the shell asks on a close request, right after the last key.
+        const answer = await page.evaluate(() => window.__TALLYVANE_PAGE__!.beforeClose());
+        expect(answer).toEqual({ close: true, reason: '' });
+        expect(storedWeek(host, week)).toEqual([
+          { clientId, clientName: 'Acme', project: 'Build', notes: 'Kickoff', days: ['2', '', '', '', '', '', ''] },
+        ]);
+
+        // With autosave off the shell is told to ask; its "Save" saves and lets the window close.
+        await page.getByRole('button', { name: 'Tools' }).click();
+        await page.getByRole('menuitem', { name: 'Autosave on' }).click();
+        await waitForStatus(page, 'Autosave off.');
+        await cell(page, '0-4').click();
+        await page.keyboard.type('3');
+        expect(await page.evaluate(() => window.__TALLYVANE_PAGE__!.beforeClose())).toEqual({
+          close: false,
+          reason: 'Autosave is off, and the changes to this week are only in this window.',
+        });
+        expect(storedWeek(host, week)?.[0].days[1]).toBe('');
+        expect(await page.evaluate(() => window.__TALLYVANE_PAGE__!.saveBeforeClose())).toBe(true);
+        expect(storedWeek(host, week)?.[0].days.slice(0, 2)).toEqual(['2', '3']);
+        expect(await page.evaluate(() => window.__TALLYVANE_PAGE__!.beforeClose())).toEqual({ close: true, reason: '' });
         expect(errors).toEqual([]);
       } finally {
         await context.close();

@@ -355,6 +355,88 @@ describe('manual save', () => {
   });
 });
 
+describe('closing the window', () => {
+  it('saves an edit still waiting for its autosave at once, and then lets the window close', async () => {
+    const { app, fake } = await start();
+    fake.hold('save_week_rows');
+    typeDay(app, '2');
+    app.actions.updateNotes(0, 'Kickoff');
+    const answer = app.actions.beforeClose();
+    await releaseUntil(fake, 'save_week_rows', answer);
+    expect(await answer).toEqual({ close: true, reason: '' });
+    // Sent before its timer would have run, with both edits.
+    expect(sentSaves(fake)).toEqual([{ week: A, rows: ['Kickoff:2'] }]);
+    expect(fake.data.weeks[A][0]).toMatchObject({ notes: 'Kickoff', days: ['2', '', '', '', '', '', ''] });
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(fake.callsOf('save_week_rows')).toHaveLength(1);
+  });
+
+  it('says why closing would lose what is shown, and its "Save" answers whether it could save all', async () => {
+    const cases: {
+      name: string;
+      autoSave: boolean;
+      edit: (app: AppState, fake: FakeCore) => void;
+      reason: string;
+      saved: boolean;
+    }[] = [
+      {
+        name: 'autosave off',
+        autoSave: false,
+        edit: (app) => typeDay(app, '2'),
+        reason: 'Autosave is off, and the changes to this week are only in this window.',
+        saved: true,
+      },
+      {
+        name: 'a failed save',
+        autoSave: true,
+        edit: (app, fake) => {
+          fake.fail('save_week_rows', 'disk full');
+          typeDay(app, '2');
+        },
+        reason: 'The week could not be saved: disk full',
+        saved: true,
+      },
+      {
+        name: 'hours without a client',
+        autoSave: true,
+        edit: (app) => {
+          app.actions.addRow();
+          app.actions.updateDay(1, 0, '3');
+        },
+        reason: '1 row with hours has no client and was not saved: choose a client.',
+        saved: false,
+      },
+      {
+        name: 'a cell that is not hours',
+        autoSave: true,
+        edit: (app) => typeDay(app, '-2'),
+        reason: '1 day cell does not read as hours and was not saved: correct it or undo.',
+        saved: false,
+      },
+    ];
+    for (const c of cases) {
+      const { app, fake } = await start({ autoSave: c.autoSave });
+      c.edit(app, fake);
+      const answer = await app.actions.beforeClose();
+      expect(answer, c.name).toEqual({ close: false, reason: c.reason });
+      expect(app.get().hasUnsavedChanges, c.name).toBe(true);
+      // The question's "Save" comes when a failed save would go through again.
+      fake.succeed('save_week_rows');
+      expect(await app.actions.saveBeforeClose(), c.name).toBe(c.saved);
+      expect(app.get().hasUnsavedChanges, c.name).toBe(!c.saved);
+      if (c.saved) expect(fake.data.weeks[A][0].days[0], c.name).toBe('2');
+    }
+  });
+
+  it('closes at once when nothing is unsaved, with autosave on or off, and sends nothing', async () => {
+    for (const autoSave of [true, false]) {
+      const { app, fake } = await start({ autoSave });
+      expect(await app.actions.beforeClose(), String(autoSave)).toEqual({ close: true, reason: '' });
+      expect(fake.callsOf('save_week_rows'), String(autoSave)).toEqual([]);
+    }
+  });
+});
+
 describe('changing the week', () => {
   it('with autosave on saves the week first, then reads the next one', async () => {
     const { app, fake, statuses } = await start();
