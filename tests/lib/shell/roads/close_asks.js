@@ -2,12 +2,10 @@
 // comes; Escape cancels it and the page goes on; the next close's question is answered with Enter,
 // which saves the week and closes the window.
 const d = window.__drive;
-const day = () => d.cell(`0-${3 + d.params.typedDay}`);
 
 await d.road('asked', async () => {
   await d.until('the loaded week', () => d.status() === 'Loaded 1 row(s)');
-  day().focus();
-  await d.until('the focus in the cell', () => document.activeElement === day());
+  await d.enter(`0-${3 + d.params.typedDay}`);
   return {};
 });
 //@keys 3

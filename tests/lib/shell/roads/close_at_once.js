@@ -2,21 +2,17 @@
 // then notes, and the window closed at once, while their autosave still waits. The test reads the
 // data file once the program has ended.
 const d = window.__drive;
-const day = () => d.cell(`0-${3 + d.params.typedDay}`);
 
 await d.road('closed', async () => {
   await d.until('the loaded week', () => d.status() === 'Loaded 1 row(s)');
-  day().focus();
-  await d.until('the focus in the cell', () => document.activeElement === day());
+  await d.enter(`0-${3 + d.params.typedDay}`);
   return {};
 });
 //@keys 7
 const d = window.__drive;
 await d.road('closed', async () => {
   await d.until('the typed hours', () => d.cell(`0-${3 + d.params.typedDay}`).value === '7');
-  const notes = d.cell('0-2');
-  notes.focus();
-  await d.until('the focus in the notes', () => document.activeElement === notes);
+  await d.enter('0-2');
   return {};
 });
 //@keys shift+K i c k

@@ -2,12 +2,10 @@
 // stored as "15m"; "-2" stays as typed, marked with its reason, and is never saved; closing then
 // asks, and "Close without saving" (its mnemonic, Alt+W) closes. The test reads the data file.
 const d = window.__drive;
-const day = (offset = 0) => d.cell(`0-${3 + d.params.typedDay + offset}`);
 
 await d.road('hours', async () => {
   await d.until('the loaded week', () => d.status() === 'Loaded 1 row(s)');
-  day().focus();
-  await d.until('the focus in the cell', () => document.activeElement === day());
+  await d.enter(`0-${3 + d.params.typedDay}`);
   return {};
 });
 //@keys 0 shift+colon 1 5 Tab
