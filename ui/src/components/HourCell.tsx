@@ -49,6 +49,8 @@ export const HourCell = memo(function HourCell({ address, value, onChange, onKey
           onChange(storedHoursText(text));
         }}
         onBlur={() => {
+          // A cell only passed through keeps its text, however it is spelled.
+          if (!typing) return;
           setTyping(false);
           const tidy = tidyHoursText(shown);
           setShown(tidy);

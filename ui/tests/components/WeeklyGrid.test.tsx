@@ -280,6 +280,21 @@ describe('weekly grid hour cells', () => {
     expect(screen.getByTestId('row-total')).toHaveTextContent('6h 45m');
   });
 
+  it('changes nothing in a cell it only passes through, whatever its spelling', async () => {
+    const { app, user } = await renderGrid(
+      [makeRow({ clientId: 'c1', project: 'Build', days: ['90m', '1h30m', '-2', '', '', '', ''] })],
+      [acme],
+      { autoSave: false },
+    );
+    await user.click(cell('0-3'));
+    await user.tab();
+    await user.tab();
+    await user.tab();
+    expect(app.get().rows[0].days.slice(0, 3)).toEqual(['90m', '1h30m', '-2']);
+    expect([app.get().undoStack, app.get().hasUnsavedChanges]).toEqual([[], false]);
+    expect(cell('0-5')).toHaveAccessibleDescription('-2 is not hours');
+  });
+
   it('keeps every character where it was typed, and marks a text that is not hours with its reason', async () => {
     const { app, user } = await renderGrid([makeRow({ clientId: 'c1', project: 'Build', days: ['2h', '', '', '', '', '', ''] })], [acme]);
     const input = cell('0-4') as HTMLInputElement;
