@@ -19,7 +19,8 @@ tallyvane_library(tallyvane_commands FOLDER lib
   shell_commands.cpp
   shell_permissions.cpp
   store_state.cpp
-  update_check.cpp)
+  update_check.cpp
+  window_closing.cpp)
 find_package(CURL REQUIRED)
 target_link_libraries(tallyvane_commands PUBLIC tallyvane_documents CURL::libcurl)
 target_compile_definitions(tallyvane_commands PUBLIC TALLYVANE_APP_VERSION="${PROJECT_VERSION}")

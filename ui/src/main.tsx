@@ -4,11 +4,14 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { AppShell } from './components/AppShell';
 import appIcon from './assets/app_icon.png';
+import { answerCloseRequests } from './ipc/closeRequests';
 import { startDecoding, suppressContextMenu } from './pageStart';
+import { appState } from './state/instance';
 import './styles.css';
 
 suppressContextMenu(document);
 startDecoding(appIcon);
+answerCloseRequests(appState.actions);
 
 const root = document.getElementById('root');
 if (root) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "lib/shell/close_guard.h"
 #include "lib/shell/gobject_ptr.h"
 #include "lib/shell/main_window_options.h"
 #include "lib/navigation_policy.h"
@@ -86,6 +87,7 @@ GtkWindow* create_main_window(GtkApplication* app, CommandRouter route) {
   gtk_widget_set_size_request(GTK_WIDGET(view), kMainWindow.min_width, kMainWindow.min_height);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_object_set_data(G_OBJECT(window), kViewKey, view);
+  guard_window_close(window, view);
 
   webkit_web_view_load_uri(view, page_address(kMainWindow.entry_path).c_str());
   gtk_widget_show_all(widget);

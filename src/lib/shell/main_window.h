@@ -1,5 +1,5 @@
 // Window "main": a GTK application window holding the web view that shows the page, with the
-// navigation lock, the command bridge and the window icon.
+// navigation lock, the command bridge, the guarded close and the window icon.
 #pragma once
 
 #include <gtk/gtk.h>

@@ -75,6 +75,7 @@ tallyvane_library(tallyvane_shell FOLDER lib/shell WINDOW
   USES lib retainer/documents retainer/ledger retainer/settings support SOURCES
   app.cpp
   bridge.cpp
+  close_guard.cpp
   file_opener.cpp
   main_thread.cpp
   main_window.cpp

@@ -38,9 +38,13 @@ struct Launch {
   }
 };
 
+// How a launch ends: the test closes the window once the roads have run, or the roads close it.
+enum class Ending { ByTheTest, ByTheRoads };
+
 // Runs the probe in a fresh home prepared by `prepare`, then reads the files the core left.
 template <typename Prepare>
-Launch launch(const std::string& tag, const std::vector<std::string>& roads, const Json& params, Prepare prepare) {
+Launch launch(const std::string& tag, const std::vector<std::string>& roads, const Json& params, Prepare prepare,
+              Ending ending = Ending::ByTheTest) {
   Launch out;
   out.home = std::make_unique<testing::TempFolder>();
   use_home(*out.home, tag);
@@ -50,7 +54,9 @@ Launch launch(const std::string& tag, const std::vector<std::string>& roads, con
   setenv("LANG", "en_US.UTF-8", 1);
   unsetenv("LC_ALL");
   prepare(*out.home);
-  out.report = run_road_script(*out.home, road_script(roads, params), "road-" + tag);
+  out.report = ending == Ending::ByTheTest
+                   ? run_road_script(*out.home, road_script(roads, params), "road-" + tag)
+                   : run_closing_script(*out.home, road_script(roads, params, /*closes=*/true));
   out.data = read_json_file(data_file_path(*out.home));
   out.settings = read_json_file(settings_file_path(*out.home));
   return out;
@@ -145,11 +151,46 @@ Json prepared_data() {
   return {{"clients", {client}}, {"weeks", {{iso(Today{}.monday), {row}}}}, {"invoices", Json::array()}};
 }
 
-// Past the setup assistant, with autosave off so that only the save key stores the grid.
-Json prepared_settings() {
+// Past the setup assistant, by default with autosave off so that only the save key stores the grid.
+Json prepared_settings(bool auto_save = false) {
   return {{"consultant_name", "Ada Consulting"}, {"onboarding_completed", true}, {"check_updates", false},
-          {"auto_save", false},                  {"date_format", "iso"},         {"week_start_day", 1},
+          {"auto_save", auto_save},              {"date_format", "iso"},         {"week_start_day", 1},
           {"currency_code", "USD"},              {"currency_symbol", "$"}};
+}
+
+// A launch on the prepared home whose roads end by closing the window.
+Launch closing_launch(const std::string& tag, const std::string& road, bool auto_save) {
+  return launch(
+      tag, {road}, Json{{"typedDay", typed_day()}},
+      [auto_save](const testing::TempFolder& home) {
+        home.write("data/tallyvane/tallyvane_data.json", prepared_data().dump(2));
+        home.write("config/tallyvane/tallyvane_config.json", prepared_settings(auto_save).dump(2));
+      },
+      Ending::ByTheRoads);
+}
+
+#define ASSERT_CLOSED_BY_ITSELF(launch)                                                         \
+  do {                                                                                          \
+    ASSERT_TRUE((launch).report.is_object()) << "the probe wrote no report";                   \
+    ASSERT_FALSE((launch).report.contains("scriptError")) << (launch).report.dump(2);          \
+    ASSERT_EQ((launch).report.value("status", -1), 0) << (launch).report.dump(2);             \
+    ASSERT_TRUE((launch).report.value("closed", false)) << (launch).report.dump(2);           \
+  } while (0)
+
+// The week's one row as the data file holds it.
+const Json& stored_row(const Launch& run) {
+  static const Json none = Json::object();
+  const Json& week = run.data.is_object() ? run.data["weeks"][iso(Today{}.monday)] : none;
+  return week.is_array() && week.size() == 1 ? week[0] : none;
+}
+
+// The question as GNOME applications ask it, with the page's reason below it.
+void expect_question(const Json& question, const std::string& reason) {
+  EXPECT_EQ(question.value("text", ""), "Save changes to this week before closing?");
+  EXPECT_EQ(question.value("secondary", ""), reason);
+  EXPECT_EQ(question["buttons"], Json({"Close without saving", "Cancel", "Save"}));
+  EXPECT_EQ(question.value("focus", ""), "Save");
+  EXPECT_TRUE(question.value("modal", false));
 }
 
 void check_invoice_card(const Launch& run) {
@@ -195,6 +236,60 @@ TEST(PreparedHome, TheMonthsInvoiceCardThenHoursTypedUndoneRedoneAndSavedByTheKe
   ASSERT_LAUNCHED(run);
   check_invoice_card(run);
   check_typed_hours(run);
+}
+
+TEST(Closing, HoursAndNotesTypedJustBeforeTheWindowClosesAreInTheDataFile) {
+  REQUIRE_WINDOW_ENVIRONMENT();
+  const Launch run = closing_launch("close-at-once", "close_at_once.js", /*auto_save=*/true);
+  ASSERT_CLOSED_BY_ITSELF(run);
+  EXPECT_ROAD_DONE(run, "closed");
+  // Nothing would have been lost, so nothing was asked.
+  EXPECT_FALSE(run.report.contains("questions")) << run.report.dump(2);
+  Json days = row_days(std::nullopt);
+  days[typed_day()] = "7";
+  EXPECT_EQ(stored_row(run).value("notes", ""), "Kick") << run.data.dump(2);
+  EXPECT_EQ(stored_row(run)["days"], days) << run.data.dump(2);
+}
+
+TEST(Closing, WithAutosaveOffTheWindowAsksCancelKeepsItAndSaveStoresTheWeekThenCloses) {
+  REQUIRE_WINDOW_ENVIRONMENT();
+  const Launch run = closing_launch("close-asks", "close_asks.js", /*auto_save=*/false);
+  ASSERT_CLOSED_BY_ITSELF(run);
+  EXPECT_ROAD_DONE(run, "asked");
+  const Json questions = run.report.value("questions", Json::array());
+  ASSERT_EQ(questions.size(), 2u) << run.report.dump(2);
+  for (const Json& question : questions) {
+    expect_question(question, "Autosave is off, and the changes to this week are only in this window.");
+  }
+  EXPECT_EQ(run.road("asked").value("afterCancel", ""), "3");
+  EXPECT_EQ(run.road("asked").value("statusAfterCancel", ""), "Edited. Unsaved changes.");
+  Json days = row_days(std::nullopt);
+  days[typed_day()] = "3";
+  EXPECT_EQ(stored_row(run)["days"], days) << run.data.dump(2);
+}
+
+TEST(TypedHours, AClockTimeIsStoredAsMinutesAndANegativeValueStaysMarkedAndIsNeverSaved) {
+  REQUIRE_WINDOW_ENVIRONMENT();
+  const Launch run = closing_launch("typed-hours", "typed_hours.js", /*auto_save=*/true);
+  ASSERT_CLOSED_BY_ITSELF(run);
+  EXPECT_ROAD_DONE(run, "hours");
+  const Json& hours = run.road("hours");
+  EXPECT_EQ(hours.value("clock", ""), "15m");
+  EXPECT_EQ(hours.value("focusMovedOn", false), true);
+  EXPECT_EQ(hours.value("negative", ""), "-2");
+  EXPECT_EQ(hours.value("reason", ""), "-2 is not hours");
+  EXPECT_EQ(hours.value("reasonShown", false), true);
+  const std::string held = "1 day cell does not read as hours and was not saved: correct it or undo.";
+  EXPECT_EQ(hours.value("status", ""), held);
+  // Five hours today and the quarter hour; the negative text counts for nothing.
+  EXPECT_EQ(hours.value("weekTotal", ""), "5h 15m");
+  // Closing would lose the marked text, so the window asked; "Close without saving" closed it.
+  const Json questions = run.report.value("questions", Json::array());
+  ASSERT_EQ(questions.size(), 1u) << run.report.dump(2);
+  expect_question(questions[0], held);
+  Json days = row_days(std::nullopt);
+  days[typed_day()] = "15m";
+  EXPECT_EQ(stored_row(run)["days"], days) << run.data.dump(2);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,13 +56,15 @@ inline std::string settings_file_path(const testing::TempFolder& home) {
 }
 
 // A road script: the page helpers, the values the roads read as d.params, the roads' own
-// files in order, and a last step answering every road's findings.
-inline std::string road_script(const std::vector<std::string>& roads, const nlohmann::json& params) {
+// files in order, and a last step answering every road's findings. Roads that end by closing the
+// window answer them themselves, in the page step before each close.
+inline std::string road_script(const std::vector<std::string>& roads, const nlohmann::json& params,
+                               bool closes = false) {
   const std::string folder = TALLYVANE_ROADS_DIR;
   std::string script = read_bytes(folder + "/driver.js");
   script += "\nwindow.__drive.params = " + params.dump() + ";\n";
   for (const auto& road : roads) script += "//@step\n" + read_bytes(folder + "/" + road);
-  script += "//@step\nreturn window.__drive.roads;\n";
+  if (!closes) script += "//@step\nreturn window.__drive.roads;\n";
   return script;
 }
 
@@ -81,6 +84,20 @@ inline nlohmann::json run_road_script(const testing::TempFolder& home, const std
   std::filesystem::copy_file(home / "shot.png", "artifacts/" + shot + ".png",
                              std::filesystem::copy_options::overwrite_existing, ignored);
   return read_json_file(home / "report.json");
+}
+
+// Runs the probe once in `home` with a script that ends by closing window "main", and answers its
+// report, with "status" the exit status once the program has ended by itself (absent when it did
+// not end within two minutes).
+inline nlohmann::json run_closing_script(const testing::TempFolder& home, const std::string& script) {
+  using namespace std::chrono_literals;
+  const std::string script_file = home.write("road.js", script);
+  testing::ChildProcess probe({TALLYVANE_WINDOW_PROBE, "--script", script_file, "--report", home / "report.json"});
+  if (!probe.started()) return nlohmann::json::value_t::discarded;
+  const std::optional<int> status = probe.wait(120s);
+  nlohmann::json report = read_json_file(home / "report.json");
+  if (status && report.is_object()) report["status"] = *status;
+  return report;
 }
 
 }  // namespace tv::window_testing

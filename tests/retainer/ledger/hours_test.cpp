@@ -13,14 +13,19 @@
 namespace tv {
 namespace {
 
-nlohmann::json hours_cases(const char* file) {
+nlohmann::json hours_table(const char* file, const char* list = "cases") {
   const std::string text = ledger_testing::read_bytes(std::filesystem::path(TALLYVANE_TEST_DATA) / "fixtures" / file);
-  return nlohmann::json::parse(text).at("cases");
+  return nlohmann::json::parse(text).at(list);
 }
 
 void expect_every_case() {
-  nlohmann::json cases = hours_cases("hours-cases.json");
-  for (const auto& c : hours_cases("hours-core-cases.json")) cases.push_back(c);
+  nlohmann::json cases = hours_table("hours-cases.json");
+  for (const auto& c : hours_table("hours-core-cases.json")) cases.push_back(c);
+  // What the grid stores for a typed text, while typing and once the cell is left, reads as the
+  // hours the user meant.
+  for (const auto& c : hours_table("hours-cases.json", "typed")) {
+    for (const char* form : {"stored", "tidied"}) cases.push_back({{"text", c.at(form)}, {"hours", c.at("hours")}});
+  }
   ASSERT_FALSE(cases.empty());
   for (const auto& c : cases) {
     const std::string text = c.at("text").get<std::string>();

@@ -1,9 +1,10 @@
-// One day cell of the weekly grid: only an hours text can be typed into it, every change goes
-// straight to the week's rows, and the text is tidied when the focus leaves the cell. Memoised: a
-// keystroke in one cell leaves the row's other cells alone.
+// One day cell of the weekly grid: the text stays as typed, every change goes straight to the
+// week's rows in the form the core reads, and the text is tidied when the focus leaves the cell.
+// A text that is not hours is marked, with its reason beside it. Memoised: a keystroke in one cell
+// leaves the row's other cells alone.
 
-import { memo, useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
-import { filterHoursInput, normalizeHoursOnBlur } from '../lib/hourInput';
+import { memo, useId, useLayoutEffect, useState, type KeyboardEvent } from 'react';
+import { hoursProblem, storedHoursText, tidyHoursText } from '../lib/hourInput';
 
 export interface HourCellProps {
   address: string;
@@ -15,57 +16,53 @@ export interface HourCellProps {
 
 export const HourCell = memo(function HourCell({ address, value, onChange, onKeyDown, compactView }: HourCellProps) {
   const [shown, setShown] = useState(value);
-  const atFocus = useRef(value);
-  const input = useRef<HTMLInputElement>(null);
-  // Where the caret goes after a change: a refused character must not throw it to the end.
-  const caret = useRef<number | null>(null);
-  // A refused keystroke leaves the text as it was; rendering anyway puts the caret back.
-  const [, setEdits] = useState(0);
+  // Typed into since the focus came: a text that more keys may still make hours is not marked yet.
+  const [typing, setTyping] = useState(false);
+  const reasonId = useId();
 
+  // A new value of the row (a loaded week, undo, redo) replaces the text, unless it is what the
+  // text on screen is stored as: "1:30" stays as typed while the row holds "1h 30m".
   useLayoutEffect(() => {
-    setShown(value);
+    setShown((text) => (storedHoursText(text) === value ? text : value));
   }, [value]);
 
-  useLayoutEffect(() => {
-    const el = input.current;
-    if (caret.current === null || !el || document.activeElement !== el) return;
-    el.setSelectionRange(caret.current, caret.current);
-    caret.current = null;
-  });
+  const problem = hoursProblem(shown, typing);
 
+  // A flex column, so the field sits without a baseline gap below it, as it would alone in the cell.
   return (
-    <input
-      ref={input}
-      type="text"
-      inputMode="decimal"
-      data-grid-cell={address}
-      value={shown}
-      placeholder="0"
-      className={`w-full bg-transparent px-1 text-center tabular-nums outline-none focus:bg-zinc-50 focus:shadow-[inset_0_0_0_1px_theme(colors.slate.700)] ${
-        compactView ? 'py-1' : 'py-2'
-      }`}
-      onFocus={() => {
-        atFocus.current = shown;
-      }}
-      onChange={(event) => {
-        const raw = event.target.value;
-        const filtered = filterHoursInput(raw);
-        // Only a refused or rewritten character moves the caret; an accepted one leaves it where the
-        // browser put it, and setting it anyway would lay out the whole grid once more per keystroke.
-        if (filtered !== raw) {
-          const at = event.target.selectionStart ?? raw.length;
-          caret.current = Math.max(0, Math.min(filtered.length, at - (raw.length - filtered.length)));
-        }
-        setShown(filtered);
-        setEdits((n) => n + 1);
-        onChange(filtered);
-      }}
-      onBlur={() => {
-        const tidy = normalizeHoursOnBlur(shown, atFocus.current);
-        setShown(tidy);
-        onChange(tidy);
-      }}
-      onKeyDown={onKeyDown}
-    />
+    <div className={`flex flex-col ${problem ? 'bg-red-50 text-red-700 shadow-[inset_0_0_0_2px_theme(colors.red.600)]' : ''}`}>
+      <input
+        type="text"
+        inputMode="decimal"
+        data-grid-cell={address}
+        value={shown}
+        placeholder="0"
+        aria-invalid={problem ? true : undefined}
+        aria-describedby={problem ? reasonId : undefined}
+        className={`w-full bg-transparent px-1 text-center tabular-nums outline-none focus:bg-zinc-50 focus:shadow-[inset_0_0_0_1px_theme(colors.slate.700)] ${
+          compactView ? 'py-1' : 'py-2'
+        }`}
+        onChange={(event) => {
+          const text = event.target.value;
+          setTyping(true);
+          setShown(text);
+          onChange(storedHoursText(text));
+        }}
+        onBlur={() => {
+          // A cell only passed through keeps its text, however it is spelled.
+          if (!typing) return;
+          setTyping(false);
+          const tidy = tidyHoursText(shown);
+          setShown(tidy);
+          onChange(tidy);
+        }}
+        onKeyDown={onKeyDown}
+      />
+      {problem && (
+        <p id={reasonId} className="px-1 pb-1 text-center text-[11px] font-medium leading-tight">
+          {problem}
+        </p>
+      )}
+    </div>
   );
 });

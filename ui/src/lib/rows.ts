@@ -1,6 +1,7 @@
 // Rows of a week and the projects of clients. Rows keep the key order clientId, clientName,
 // project, notes, days, because `rowsEqual` compares JSON texts.
 
+import { readHoursText } from './hours';
 import type { Client, RowData } from './types';
 
 export const defaultProjectName = 'General';
@@ -38,6 +39,36 @@ export function firstFreeProject(client: Client, rows: RowData[], skip: number =
 /** Whether the core keeps the row when the week is saved: it names a client by id or by name. */
 export function namesClient(row: RowData): boolean {
   return row.clientId !== '' || row.clientName.trim() !== '';
+}
+
+/**
+ * The rows as a save sends them: a day cell whose text is not hours keeps the text it was last
+ * saved with, so nothing of it is stored; `held` counts the cells whose text differs from what is
+ * sent. A row's saved self is the saved row with the same client and project, taken in turn when
+ * several have them, so a row added or removed above it changes nothing; a row never saved sends
+ * such a cell empty.
+ */
+export function withSavedTexts(rows: RowData[], savedRows: RowData[]): { rows: RowData[]; held: number } {
+  const identity = (row: RowData) => JSON.stringify([row.clientId, row.clientName, row.project]);
+  const savedById = new Map<string, RowData[]>();
+  for (const row of savedRows) savedById.set(identity(row), [...(savedById.get(identity(row)) ?? []), row]);
+  const taken = new Map<string, number>();
+  let held = 0;
+  const sent = rows.map((row) => {
+    const id = identity(row);
+    const turn = taken.get(id) ?? 0;
+    taken.set(id, turn + 1);
+    if (row.days.every((text) => readHoursText(text).ok)) return row;
+    const saved = savedById.get(id)?.[turn];
+    const days = row.days.map((text, day) => {
+      if (readHoursText(text).ok) return text;
+      const kept = saved?.days[day] ?? '';
+      if (kept !== text) held += 1;
+      return kept;
+    });
+    return { ...row, days };
+  });
+  return { rows: sent, held };
 }
 
 export function cloneRows(rows: RowData[]): RowData[] {

@@ -25,9 +25,10 @@ export interface UpdateActions {
 
 /**
  * The outcome of a flush: saved (or nothing to save), or the error text of the failed save;
- * `unassigned` when the save went through but left out rows with hours that name no client.
+ * `leftOut` when the save went through but left out what only the user can mend (rows with hours
+ * that name no client, day cells that are not hours), `error` then being the status naming it.
  */
-export type FlushResult = { ok: true } | { ok: false; error: string; unassigned?: boolean };
+export type FlushResult = { ok: true } | { ok: false; error: string; leftOut?: boolean };
 
 /** Saving the displayed week: the write queue, autosave, the flush and the manual save. */
 export interface WeekSavingActions {
@@ -133,6 +134,19 @@ export interface SwitchActions {
   setActiveClientId(clientId: string): void;
 }
 
+/** The page's answer to the window shell's close request: close now, or ask the user, saying why. */
+export interface CloseAnswer {
+  close: boolean;
+  reason: string;
+}
+
+/** What the window shell asks of the page before the window closes. */
+export interface WindowClosingActions {
+  beforeClose(): Promise<CloseAnswer>;
+  /** The question's "Save": answers whether nothing unsaved is left, so the window may close. */
+  saveBeforeClose(): Promise<boolean>;
+}
+
 export interface BrandingActions {
   /** The logo check of the settings dialog; null when the file cannot be examined. */
   checkLogo(path: string): Promise<BrandingValidation | null>;
@@ -147,4 +161,5 @@ export type AppActions = StartupActions &
   ExportingActions &
   DataChangeActions &
   SwitchActions &
-  BrandingActions;
+  BrandingActions &
+  WindowClosingActions;

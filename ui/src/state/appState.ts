@@ -17,6 +17,7 @@ import { exportingActions } from './exporting';
 import { dataChangeActions } from './dataChanges';
 import { switchActions } from './switches';
 import { brandingActions } from './branding';
+import { windowClosingActions } from './windowClosing';
 
 export interface AppState {
   get(): AppFields;
@@ -43,6 +44,7 @@ export function createAppState(initial: Partial<AppFields> = {}): AppState {
     dataChangeActions(ctx),
     switchActions(ctx),
     brandingActions(),
+    windowClosingActions(ctx),
   );
   return { get: store.get, set: store.set, subscribe: store.subscribe, actions, runtime };
 }

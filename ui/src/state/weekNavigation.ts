@@ -117,9 +117,9 @@ export function weekNavigationActions(ctx: AppContext): WeekNavigationActions {
       if (s.autoSave) {
         const flushed = await ctx.actions.flushWeek();
         if (flushed.ok) await pending.step();
-        // Rows with hours but no client were left out: the question still stands before the step,
-        // under the status that names them.
-        else if (flushed.unassigned) ctx.set({ pendingDiscardAction: pending });
+        // Rows with hours but no client, or cells that are not hours, were left out: the question
+        // still stands before the step, under the status that names them.
+        else if (flushed.leftOut) ctx.set({ pendingDiscardAction: pending });
         return;
       }
       showStatus(ctx, decisionNeededText, 'yellow', { pendingDiscardAction: pending });

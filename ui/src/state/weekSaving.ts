@@ -4,12 +4,13 @@
 // Three rules keep the hours safe. Rows go to the core only under the week key they were read for
 // (`rowsWeek`), never under the key of a week displayed since. Every write of a week waits for
 // the one before it, so an older copy of the rows can never land after a newer one. And a save
-// that the core kept only in part (rows with hours but no client, which it drops) is never
-// reported as done: the week stays unsaved and the status says which rows need a client.
+// that kept something shown out (rows with hours but no client, which the core drops; day cells
+// whose text is not hours, which keep the text they were saved with) is never reported as done:
+// the week stays unsaved and the status says what needs the user.
 
 import * as core from '../ipc/commands';
-import { parseHours } from '../lib/hours';
-import { cloneRows, namesClient, rowsEqual } from '../lib/rows';
+import { dayHours } from '../lib/hours';
+import { cloneRows, namesClient, rowsEqual, withSavedTexts } from '../lib/rows';
 import type { RowData } from '../lib/types';
 import type { FlushResult, WeekSavingActions } from './actionTypes';
 import type { AppContext } from './context';
@@ -37,8 +38,20 @@ export const unassignedHoursText = (n: number) =>
     ? '1 row with hours has no client and was not saved: choose a client.'
     : `${n} rows with hours have no client and were not saved: choose a client.`;
 
+/** The status of a save that kept day cells out because their text is not hours. */
+export const heldCellsText = (n: number) =>
+  n === 1
+    ? '1 day cell does not read as hours and was not saved: correct it or undo.'
+    : `${n} day cells do not read as hours and were not saved: correct them or undo.`;
+
+/** What a save left out, for the status; empty when it kept everything shown. */
+function leftOutText(unassigned: number, held: number): string {
+  const parts = [unassigned > 0 ? unassignedHoursText(unassigned) : '', held > 0 ? heldCellsText(held) : ''];
+  return parts.filter((part) => part !== '').join(' ');
+}
+
 /** A row that holds hours the core will not keep: it names no client. */
-const losesHours = (row: RowData) => !namesClient(row) && row.days.some((d) => parseHours(d) > 0);
+const losesHours = (row: RowData) => !namesClient(row) && dayHours(row.days).some((h) => h > 0);
 
 /**
  * What a save of `rows` stored, as the saved copy: every row but those that lose their hours (an
@@ -51,30 +64,43 @@ function storedPart(rows: RowData[]): { saved: RowData[]; unassigned: number } {
 
 /**
  * How an accepted save ended: another week displayed by then, rows changed meanwhile and to be
- * saved again, saved, or saved without the rows that name no client (with the status naming them).
+ * saved again, saved, or saved with something shown left out (with the status naming it).
  */
-type SaveEnd = { kind: 'otherWeek' | 'again' | 'saved' } | { kind: 'unassigned'; text: string };
+type SaveEnd = { kind: 'otherWeek' | 'again' | 'saved' } | { kind: 'leftOut'; text: string };
+
+/** One save of the shown rows: the copy as shown, and what is sent for it. */
+interface Outgoing {
+  copy: RowData[];
+  sent: RowData[];
+  held: number;
+}
+
+function outgoing(copy: RowData[], savedRows: RowData[]): Outgoing {
+  const { rows: sent, held } = withSavedTexts(copy, savedRows);
+  return { copy, sent, held };
+}
 
 export function weekSavingActions(ctx: AppContext): WeekSavingActions {
   const { get, set, runtime } = ctx;
 
   /**
-   * The end of a save of `copy` under week k that the core accepted, for the manual save, the
+   * The end of a save of `out` under week k that the core accepted, for the manual save, the
    * autosave and the flush alike. Nothing is applied when another week is displayed by then.
    * Otherwise the saved copy becomes what the core kept; when the rows still equal the copy, the
-   * week is saved (`doneText`, held) or, with rows that name no client, still unsaved under the
-   * yellow text that names them, and burn and invoices are read again. Rows changed meanwhile are
-   * left unsaved for another pass: the autosave and the flush say nothing then, as their loop saves
+   * week is saved (`doneText`, held) or, with something left out, still unsaved under the yellow
+   * text that names it, and burn and invoices are read again. Rows changed meanwhile are left
+   * unsaved for another pass: the autosave and the flush say nothing then, as their loop saves
    * again; the manual save still reports the save it made and saves again itself while the rows may
    * be edited.
    */
-  async function endSave(k: string, copy: RowData[], doneText: string, manual: boolean): Promise<SaveEnd> {
+  async function endSave(k: string, out: Outgoing, doneText: string, manual: boolean): Promise<SaveEnd> {
     const t = get();
     if (t.weekStart !== k) return { kind: 'otherWeek' };
-    const changed = !rowsEqual(t.rows, copy);
+    const changed = !rowsEqual(t.rows, out.copy);
     const again = changed && (!manual || rowsEditable(t, runtime));
-    const { saved, unassigned } = storedPart(copy);
-    if (unassigned === 0 && (manual || !changed)) {
+    const { saved, unassigned } = storedPart(out.sent);
+    const leftOut = leftOutText(unassigned, out.held);
+    if (leftOut === '' && (manual || !changed)) {
       setHeldStatus(
         ctx,
         { savedRows: saved, hasUnsavedChanges: changed, status: doneText, statusColor: 'green' },
@@ -83,11 +109,11 @@ export function weekSavingActions(ctx: AppContext): WeekSavingActions {
     } else if (again) {
       set({ savedRows: saved, hasUnsavedChanges: true });
     } else {
-      showStatus(ctx, unassignedHoursText(unassigned), 'yellow', { savedRows: saved, hasUnsavedChanges: true });
+      showStatus(ctx, leftOut, 'yellow', { savedRows: saved, hasUnsavedChanges: true });
     }
     if (again) return { kind: 'again' };
     await ctx.actions.refreshBurnAndInvoices();
-    return unassigned > 0 ? { kind: 'unassigned', text: unassignedHoursText(unassigned) } : { kind: 'saved' };
+    return leftOut !== '' ? { kind: 'leftOut', text: leftOut } : { kind: 'saved' };
   }
 
   /** Runs one write of a week after every write issued before it has answered. */
@@ -134,17 +160,17 @@ export function weekSavingActions(ctx: AppContext): WeekSavingActions {
       const s = get();
       if (!s.hasUnsavedChanges) return { ok: true };
       const k = s.weekStart;
-      const copy = cloneRows(s.rows);
+      const out = outgoing(cloneRows(s.rows), s.savedRows);
       showStatus(ctx, flushingText, 'gray');
       try {
-        await ctx.actions.saveWeekRows(k, copy);
+        await ctx.actions.saveWeekRows(k, out.sent);
       } catch (error) {
         showStatus(ctx, `${flushFailedPrefix}${error}`, 'red', { hasUnsavedChanges: true });
         return { ok: false, error: String(error) };
       }
-      const end = await endSave(k, copy, flushedText, false);
+      const end = await endSave(k, out, flushedText, false);
       if (end.kind === 'otherWeek') return { ok: true };
-      if (end.kind === 'unassigned') return { ok: false, error: end.text, unassigned: true };
+      if (end.kind === 'leftOut') return { ok: false, error: end.text, leftOut: true };
     }
   }
 
@@ -199,19 +225,20 @@ export function weekSavingActions(ctx: AppContext): WeekSavingActions {
 
     /**
      * Answers whether the loop may go on: no after a failed save, and no after a save that left
-     * out rows with hours, which only the user can mend (the next edit saves again).
+     * something out, which only the user can mend (the next edit saves again).
      */
     async autosaveAttempt(k: string, copy: RowData[]): Promise<boolean> {
+      const out = outgoing(copy, get().savedRows);
       try {
-        await ctx.actions.saveWeekRows(k, copy);
+        await ctx.actions.saveWeekRows(k, out.sent);
       } catch (error) {
         // The changed mark belongs to week k; it is not put on a week displayed since.
         const fields = get().weekStart === k ? { hasUnsavedChanges: true } : {};
         showStatus(ctx, `${autosaveFailedPrefix}${error}`, 'red', fields);
         return false;
       }
-      const end = await endSave(k, copy, autosavedText, false);
-      return end.kind !== 'unassigned';
+      const end = await endSave(k, out, autosavedText, false);
+      return end.kind !== 'leftOut';
     },
 
     /** Saves unsaved rows now; answers whether nothing unsaved is left (the red status says why not). */
@@ -229,15 +256,15 @@ export function weekSavingActions(ctx: AppContext): WeekSavingActions {
         for (;;) {
           const s = get();
           const k = s.weekStart;
-          const copy = cloneRows(s.rows);
+          const out = outgoing(cloneRows(s.rows), s.savedRows);
           showStatus(ctx, savingWeekText, 'gray');
           try {
-            await ctx.actions.saveWeekRows(k, copy);
+            await ctx.actions.saveWeekRows(k, out.sent);
           } catch (error) {
             showStatus(ctx, `${saveFailedPrefix}${error}`, 'red');
             return;
           }
-          const end = await endSave(k, copy, savedRowsText(copy.length), true);
+          const end = await endSave(k, out, savedRowsText(out.sent.length), true);
           // Rows changed while the save was under way are saved too before the save ends.
           if (end.kind !== 'again') return;
         }

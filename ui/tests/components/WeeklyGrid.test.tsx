@@ -256,30 +256,84 @@ describe('weekly grid hour cells', () => {
     expect(cell('0-3')).toHaveValue('90m');
   });
 
-  it('shows the filtered text and keeps the caret where the user typed', async () => {
-    const { app, user } = await renderGrid([makeRow({ clientId: 'c1', project: 'Build' })], [acme]);
+  it('keeps what is typed on screen and gives the row the form the core reads', async () => {
+    const { app, user } = await renderGrid([makeRow({ clientId: 'c1', project: 'Build' })], [acme], { autoSave: false });
+    // What is typed, what the row holds meanwhile, and what the cell shows and holds once left.
+    const cases: [string, string, string][] = [
+      ['0:15', '15m', '15m'],
+      ['1:30h', '1h 30m', '1h 30m'],
+      ['1,5', '1.5', '1.5'],
+      ['2H', '2h', '2h'],
+      ['1h 30', '1h 30m', '1h 30m'],
+    ];
+    for (const [day, [typed, held, left]] of cases.entries()) {
+      const input = cell(`0-${day + 3}`);
+      await user.click(input);
+      await user.keyboard(typed);
+      expect(input, typed).toHaveValue(typed);
+      expect(app.get().rows[0].days[day], typed).toBe(held);
+      expect(input, typed).not.toHaveAttribute('aria-invalid');
+      await user.tab();
+      expect(input, typed).toHaveValue(left);
+      expect(app.get().rows[0].days[day], typed).toBe(left);
+    }
+    expect(screen.getByTestId('row-total')).toHaveTextContent('6h 45m');
+  });
+
+  it('changes nothing in a cell it only passes through, whatever its spelling', async () => {
+    const { app, user } = await renderGrid(
+      [makeRow({ clientId: 'c1', project: 'Build', days: ['90m', '1h30m', '-2', '', '', '', ''] })],
+      [acme],
+      { autoSave: false },
+    );
+    await user.click(cell('0-3'));
+    await user.tab();
+    await user.tab();
+    await user.tab();
+    expect(app.get().rows[0].days.slice(0, 3)).toEqual(['90m', '1h30m', '-2']);
+    expect([app.get().undoStack, app.get().hasUnsavedChanges]).toEqual([[], false]);
+    expect(cell('0-5')).toHaveAccessibleDescription('-2 is not hours');
+  });
+
+  it('keeps every character where it was typed, and marks a text that is not hours with its reason', async () => {
+    const { app, user } = await renderGrid([makeRow({ clientId: 'c1', project: 'Build', days: ['2h', '', '', '', '', '', ''] })], [acme]);
     const input = cell('0-4') as HTMLInputElement;
     await user.click(input);
     await user.keyboard('15');
     input.setSelectionRange(1, 1);
     await user.keyboard('x');
-    expect(input).toHaveValue('15');
-    expect(input.selectionStart).toBe(1);
-    await user.keyboard('.');
-    expect(input).toHaveValue('1.5');
-    expect(app.get().rows[0].days[1]).toBe('1.5');
-  });
+    expect(input).toHaveValue('1x5');
+    expect(input.selectionStart).toBe(2);
+    expect(input).toHaveAttribute('aria-invalid', 'true');
+    expect(input).toHaveAccessibleDescription('1x5 is not hours');
 
-  it('goes back to the text it had on receiving the focus when the text is not an hours text', async () => {
-    const { app, user } = await renderGrid([makeRow({ clientId: 'c1', project: 'Build', days: ['2h', '', '', '', '', '', ''] })], [acme]);
-    const input = cell('0-3');
-    await user.click(input);
-    await user.clear(input);
-    await user.keyboard('25h');
-    expect(input).toHaveValue('25');
+    // "25" may still become "25m" while the cell is typed in; once left it is marked.
+    const monday = cell('0-3');
+    await user.clear(monday);
+    await user.keyboard('25');
+    expect(monday).not.toHaveAttribute('aria-invalid');
     await user.tab();
-    expect(input).toHaveValue('2h');
-    expect(app.get().rows[0].days[0]).toBe('2h');
+    expect(monday).toHaveValue('25');
+    expect(monday).toHaveAttribute('aria-invalid', 'true');
+    expect(monday).toHaveAccessibleDescription('A day holds at most 24 hours');
+    expect(screen.getByText('A day holds at most 24 hours')).toBeVisible();
+    expect(app.get().rows[0].days.slice(0, 2)).toEqual(['25', '1x5']);
+    // Neither counts; the week is unsaved until they are mended.
+    expect(screen.getByTestId('row-total')).toHaveTextContent(/^$/);
+    expect(app.get().hasUnsavedChanges).toBe(true);
+
+    // Entered again, it keeps its mark and reason until it is typed into.
+    await user.click(monday);
+    expect(monday).toHaveAccessibleDescription('A day holds at most 24 hours');
+    await user.clear(monday);
+    await user.keyboard('-2');
+    expect(monday).toHaveAccessibleDescription('-2 is not hours');
+    await user.clear(monday);
+    await user.keyboard('2.5');
+    await user.tab();
+    expect(monday).not.toHaveAttribute('aria-invalid');
+    expect(monday).not.toHaveAttribute('aria-describedby');
+    expect(screen.getByTestId('row-total')).toHaveTextContent('2h 30m');
   });
 });
 

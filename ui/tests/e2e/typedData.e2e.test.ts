@@ -192,8 +192,10 @@ describe.skipIf(!hostPath)('numbers typed the European way', () => {
     await waitForStatus(page, 'Loaded 1 row(s)');
     await cell(page, '0-3').click();
     await page.keyboard.type('1,5');
-    expect(await cell(page, '0-3').inputValue()).toBe('1.5');
+    // Shown as typed while the cell has the focus, in the stored form once it is left.
+    expect(await cell(page, '0-3').inputValue()).toBe('1,5');
     await page.keyboard.press('Tab');
+    expect(await cell(page, '0-3').inputValue()).toBe('1.5');
     await page.keyboard.type('2,25');
     await page.keyboard.press('Tab');
     expect(await page.getByTestId('row-total').textContent()).toBe('3h 45m');

@@ -1,7 +1,9 @@
 // The Work tab in a real browser on the real core: hours typed with the keyboard are tidied,
-// totalled, autosaved into the data file and read back; a whole row entered without the mouse is
-// stored; with autosave off, leaving the week asks first and can save the edit on the way; and the
-// browser's own caret and undo keys meet the page's rules as a user's keyboard gives them.
+// totalled, autosaved into the data file and read back; hours written as people write them are
+// stored in the core's form, and a text that is not hours stays as typed, marked, and unsaved; a
+// whole row entered without the mouse is stored; with autosave off, leaving the week asks first
+// and can save the edit on the way; the window shell's close request saves what waits first; and
+// the browser's own caret and undo keys meet the page's rules as a user's keyboard gives them.
 
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
@@ -185,7 +187,7 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
     }
   });
 
-  it("keeps the caret where the user typed when the browser's own field refuses a character", async () => {
+  it('keeps every character where the user typed it, caret included', async () => {
     const { host } = await startCore((id) => [makeRow({ clientId: id, clientName: 'Acme', project: 'Build' })]);
     try {
       const { context, page, errors } = await openPage(browser(), { backend: host, now });
@@ -200,17 +202,17 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
           ['5', '15', 2],
           ['Home', '15', 0],
           ['2', '215', 1],
-          ['x', '215', 1],
-          ['.', '2.15', 2],
-          ['.', '2.15', 2],
-          ['End', '2.15', 4],
-          ['m', '2.15', 4],
+          ['x', '2x15', 2],
+          ['.', '2x.15', 3],
+          ['End', '2x.15', 5],
+          ['m', '2x.15m', 6],
         ];
         for (const [key, text, at] of steps) {
           await page.keyboard.press(key);
           expect(await monday.inputValue(), key).toBe(text);
           expect(await caret(), key).toBe(at);
         }
+        expect(await monday.getAttribute('aria-invalid')).toBe('true');
         expect(errors).toEqual([]);
       } finally {
         await context.close();
@@ -258,6 +260,121 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
           { clientId, clientName: 'Acme', project: 'Build', notes: '', days: ['1h 30m', '', '', '', '', '', ''] },
         ]);
         expect(await help.count()).toBe(1);
+        expect(errors).toEqual([]);
+      } finally {
+        await context.close();
+      }
+    } finally {
+      await host.close();
+    }
+  });
+
+  it('stores hours written as people write them in the core\'s form, and never a text that is not hours', async () => {
+    const { host, clientId } = await startCore((id) => [
+      makeRow({ clientId: id, clientName: 'Acme', project: 'Build', days: ['', '', '', '', '3', '', ''] }),
+    ]);
+    try {
+      const { context, page, errors } = await openPage(browser(), { backend: host, now });
+      try {
+        await waitForStatus(page, 'Loaded 1 row(s)');
+        // The month's burn card of the client follows the hours shown.
+        const burn = page.getByTestId('burn-card').first();
+        expect(await burn.textContent()).toContain('3h');
+        // Typed, then what the cell shows once it is left.
+        const typed: [string, string, string][] = [
+          ['0-3', '0:15', '15m'],
+          ['0-4', '1:30h', '1h 30m'],
+          ['0-5', '1,5', '1.5'],
+        ];
+        for (const [address, text, left] of typed) {
+          await cell(page, address).click();
+          await page.keyboard.type(text);
+          expect(await cell(page, address).inputValue(), text).toBe(text);
+          await page.keyboard.press('Tab');
+          expect(await cell(page, address).inputValue(), text).toBe(left);
+        }
+        await waitForStatus(page, 'Autosaved.');
+        const stored = ['15m', '1h 30m', '1.5', '', '3', '', ''];
+        expect(storedWeek(host, week)).toEqual([{ clientId, clientName: 'Acme', project: 'Build', notes: '', days: stored }]);
+        expect(await page.getByTestId('week-total').textContent()).toBe('6h 15m');
+        await expect.poll(() => burn.textContent(), patience).toContain('6h 15m');
+
+        // Not hours: kept as typed with the reason beside it, counted nowhere, and never stored.
+        const refused: [string, string][] = [
+          ['-2', '-2 is not hours'],
+          ['25', 'A day holds at most 24 hours'],
+        ];
+        for (const [text, reason] of refused) {
+          const friday = cell(page, '0-7');
+          await friday.click();
+          await page.keyboard.press('Control+a');
+          await page.keyboard.type(text);
+          await page.keyboard.press('Tab');
+          expect(await friday.inputValue(), text).toBe(text);
+          expect(await friday.getAttribute('aria-invalid'), text).toBe('true');
+          const note = page.locator(`[id="${await friday.getAttribute('aria-describedby')}"]`);
+          expect(await note.textContent(), text).toBe(reason);
+          expect(await note.isVisible(), text).toBe(true);
+          await waitForStatus(page, '1 day cell does not read as hours and was not saved: correct it or undo.');
+          expect(storedWeek(host, week)?.[0].days, text).toEqual(stored);
+          // Friday's stored 3 hours are not shown any more, and the text adds nothing instead.
+          expect(await page.getByTestId('week-total').textContent(), text).toBe('3h 15m');
+          expect(await burn.textContent(), text).toContain('3h 15m');
+        }
+        // The header's Save stands for the unsaved changes.
+        const save = page.locator('header button', { hasText: /^Save$/ });
+        expect(await save.isEnabled()).toBe(true);
+
+        // Undone back to the stored "3", the mark and the unsaved changes are gone.
+        await page.keyboard.press('Control+z');
+        await page.keyboard.press('Control+z');
+        await expect.poll(() => cell(page, '0-7').inputValue(), patience).toBe('-2');
+        for (let i = 0; i < 2; i++) await page.keyboard.press('Control+z');
+        await expect.poll(() => cell(page, '0-7').inputValue(), patience).toBe('3');
+        expect(await cell(page, '0-7').getAttribute('aria-invalid')).toBeNull();
+        await expect.poll(() => save.isEnabled(), patience).toBe(false);
+        expect(await burn.textContent()).toContain('6h 15m');
+        expect(storedWeek(host, week)?.[0].days).toEqual(stored);
+        expect(errors).toEqual([]);
+      } finally {
+        await context.close();
+      }
+    } finally {
+      await host.close();
+    }
+  });
+
+  it("answers the window shell's close request only once the week waiting for its autosave is saved", async () => {
+    const { host, clientId } = await startCore((id) => [makeRow({ clientId: id, clientName: 'Acme', project: 'Build' })]);
+    try {
+      const { context, page, errors } = await openPage(browser(), { backend: host, now });
+      try {
+        await waitForStatus(page, 'Loaded 1 row(s)');
+        await cell(page, '0-3').click();
+        await page.keyboard.type('2');
+        await cell(page, '0-2').click();
+        await page.keyboard.type('Kickoff');
+        // As the shell asks on a close request, right after the last key.
+        const answer = await page.evaluate(() => window.__TALLYVANE_PAGE__!.beforeClose());
+        expect(answer).toEqual({ close: true, reason: '' });
+        expect(storedWeek(host, week)).toEqual([
+          { clientId, clientName: 'Acme', project: 'Build', notes: 'Kickoff', days: ['2', '', '', '', '', '', ''] },
+        ]);
+
+        // With autosave off the shell is told to ask; its "Save" saves and lets the window close.
+        await page.getByRole('button', { name: 'Tools' }).click();
+        await page.getByRole('menuitem', { name: 'Autosave on' }).click();
+        await waitForStatus(page, 'Autosave off.');
+        await cell(page, '0-4').click();
+        await page.keyboard.type('3');
+        expect(await page.evaluate(() => window.__TALLYVANE_PAGE__!.beforeClose())).toEqual({
+          close: false,
+          reason: 'Autosave is off, and the changes to this week are only in this window.',
+        });
+        expect(storedWeek(host, week)?.[0].days[1]).toBe('');
+        expect(await page.evaluate(() => window.__TALLYVANE_PAGE__!.saveBeforeClose())).toBe(true);
+        expect(storedWeek(host, week)?.[0].days.slice(0, 2)).toEqual(['2', '3']);
+        expect(await page.evaluate(() => window.__TALLYVANE_PAGE__!.beforeClose())).toEqual({ close: true, reason: '' });
         expect(errors).toEqual([]);
       } finally {
         await context.close();

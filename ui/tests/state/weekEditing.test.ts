@@ -249,6 +249,31 @@ describe('autosave', () => {
     expect(fake.data.weeks[A].map((r) => r.clientId)).toEqual(['c1', 'c2']);
   });
 
+  it('never saves a day cell that is not hours: it keeps its saved text and the mark until mended or undone', async () => {
+    const { app, fake } = await start();
+    const held = '1 day cell does not read as hours and was not saved: correct it or undo.';
+    typeDay(app, '25');
+    await vi.advanceTimersByTimeAsync(300);
+    expect(sentSaves(fake)).toEqual([{ week: A, rows: [`of ${A}:1`] }]);
+    expect([app.get().status, app.get().statusColor, app.get().hasUnsavedChanges]).toEqual([held, 'yellow', true]);
+    expect(app.get().rows[0].days[0]).toBe('25');
+
+    // Another cell of the row is saved; the cell that is not hours still keeps its saved text.
+    app.actions.updateDay(0, 1, '2');
+    await vi.advanceTimersByTimeAsync(300);
+    expect(fake.data.weeks[A][0].days.slice(0, 2)).toEqual(['1', '2']);
+    expect([app.get().status, app.get().hasUnsavedChanges]).toEqual([held, true]);
+    expect(fake.callsOf('save_week_rows')).toHaveLength(2);
+
+    // Undone back to the text it was saved with, the week is saved again.
+    app.actions.undo();
+    app.actions.undo();
+    expect(app.get().rows[0].days.slice(0, 2)).toEqual(['1', '']);
+    await vi.advanceTimersByTimeAsync(300);
+    expect(fake.data.weeks[A][0].days.slice(0, 2)).toEqual(['1', '']);
+    expect(app.get().hasUnsavedChanges).toBe(false);
+  });
+
   it('holds "Autosaved." for 2.5 s against edit texts; with autosave off an edit shows at once', async () => {
     const { app, fake } = await start();
     typeDay(app, '2');
@@ -327,6 +352,88 @@ describe('manual save', () => {
     expect(app.get().rows).toBe(rows);
     await releaseUntil(fake, 'get_week_rows', moving);
     expect(app.get().rows).toEqual([rowOf(B, '5')]);
+  });
+});
+
+describe('closing the window', () => {
+  it('saves an edit still waiting for its autosave at once, and then lets the window close', async () => {
+    const { app, fake } = await start();
+    fake.hold('save_week_rows');
+    typeDay(app, '2');
+    app.actions.updateNotes(0, 'Kickoff');
+    const answer = app.actions.beforeClose();
+    await releaseUntil(fake, 'save_week_rows', answer);
+    expect(await answer).toEqual({ close: true, reason: '' });
+    // Sent before its timer would have run, with both edits.
+    expect(sentSaves(fake)).toEqual([{ week: A, rows: ['Kickoff:2'] }]);
+    expect(fake.data.weeks[A][0]).toMatchObject({ notes: 'Kickoff', days: ['2', '', '', '', '', '', ''] });
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(fake.callsOf('save_week_rows')).toHaveLength(1);
+  });
+
+  it('says why closing would lose what is shown, and its "Save" answers whether it could save all', async () => {
+    const cases: {
+      name: string;
+      autoSave: boolean;
+      edit: (app: AppState, fake: FakeCore) => void;
+      reason: string;
+      saved: boolean;
+    }[] = [
+      {
+        name: 'autosave off',
+        autoSave: false,
+        edit: (app) => typeDay(app, '2'),
+        reason: 'Autosave is off, and the changes to this week are only in this window.',
+        saved: true,
+      },
+      {
+        name: 'a failed save',
+        autoSave: true,
+        edit: (app, fake) => {
+          fake.fail('save_week_rows', 'disk full');
+          typeDay(app, '2');
+        },
+        reason: 'The week could not be saved: disk full',
+        saved: true,
+      },
+      {
+        name: 'hours without a client',
+        autoSave: true,
+        edit: (app) => {
+          app.actions.addRow();
+          app.actions.updateDay(1, 0, '3');
+        },
+        reason: '1 row with hours has no client and was not saved: choose a client.',
+        saved: false,
+      },
+      {
+        name: 'a cell that is not hours',
+        autoSave: true,
+        edit: (app) => typeDay(app, '-2'),
+        reason: '1 day cell does not read as hours and was not saved: correct it or undo.',
+        saved: false,
+      },
+    ];
+    for (const c of cases) {
+      const { app, fake } = await start({ autoSave: c.autoSave });
+      c.edit(app, fake);
+      const answer = await app.actions.beforeClose();
+      expect(answer, c.name).toEqual({ close: false, reason: c.reason });
+      expect(app.get().hasUnsavedChanges, c.name).toBe(true);
+      // The question's "Save" comes when a failed save would go through again.
+      fake.succeed('save_week_rows');
+      expect(await app.actions.saveBeforeClose(), c.name).toBe(c.saved);
+      expect(app.get().hasUnsavedChanges, c.name).toBe(!c.saved);
+      if (c.saved) expect(fake.data.weeks[A][0].days[0], c.name).toBe('2');
+    }
+  });
+
+  it('closes at once when nothing is unsaved, with autosave on or off, and sends nothing', async () => {
+    for (const autoSave of [true, false]) {
+      const { app, fake } = await start({ autoSave });
+      expect(await app.actions.beforeClose(), String(autoSave)).toEqual({ close: true, reason: '' });
+      expect(fake.callsOf('save_week_rows'), String(autoSave)).toEqual([]);
+    }
   });
 });
 

@@ -85,6 +85,13 @@ describe('totals', () => {
     expect(weekTotal([])).toBe('');
   });
 
+  it('counts nothing for a cell whose text is not hours', () => {
+    const days = ['2', '-2', '25', '1h 30m', '24.5', 'abc', ''];
+    expect(rowTotal(days)).toBe('3h 30m');
+    expect(dayTotal([makeRow({ days }), makeRow({ days })], 1)).toBe('');
+    expect(weekTotal([makeRow({ days })])).toBe('3h 30m');
+  });
+
   it('reads a list of day texts again after it was changed in place', () => {
     const days = ['1h', '', '', '', '', '', ''];
     const row = makeRow({ days });

@@ -6,7 +6,9 @@ import {
   firstFreeProject,
   isProjectTaken,
   rowsEqual,
+  withSavedTexts,
 } from '../../src/lib/rows';
+import type { RowData } from '../../src/lib/types';
 import { makeClient, makeRow } from '../support/fakeCore';
 
 describe('clientProjects', () => {
@@ -77,5 +79,55 @@ describe('rows', () => {
     expect(rowsEqual([row], [reordered])).toBe(false);
     expect(rowsEqual([row], [{ ...row, project: row.project }])).toBe(true);
     expect(rowsEqual([row], [{ ...row, days: [...row.days.slice(0, 6), '1'] }])).toBe(false);
+  });
+});
+
+describe('withSavedTexts', () => {
+  const days = (monday: string, tuesday = '') => [monday, tuesday, '', '', '', '', ''];
+
+  it('sends a cell that is not hours with the text its row was saved with', () => {
+    const saved = [
+      makeRow({ project: 'Build', days: days('2', '1') }),
+      makeRow({ project: 'Run', days: days('3') }),
+      makeRow({ clientId: '', clientName: '', project: '', days: days('abc') }),
+    ];
+    const cases: { name: string; rows: RowData[]; sent: string[][]; held: number }[] = [
+      {
+        name: 'cells that read as hours go as they are, in the same rows',
+        rows: [makeRow({ project: 'Build', days: days('2.5', '1') }), makeRow({ project: 'Run', days: days('3') })],
+        sent: [days('2.5', '1'), days('3')],
+        held: 0,
+      },
+      {
+        name: 'a row removed above and its own place changed: still its saved self',
+        rows: [makeRow({ project: 'Run', days: days('25', '4') })],
+        sent: [days('3', '4')],
+        held: 1,
+      },
+      {
+        name: 'a row never saved sends the cell empty',
+        rows: [makeRow({ project: 'Design', days: days('-2') })],
+        sent: [days('')],
+        held: 1,
+      },
+      {
+        name: 'a text that was stored as it is counts as kept, not held',
+        rows: [makeRow({ clientId: '', clientName: '', project: '', days: days('abc', 'x') })],
+        sent: [days('abc', '')],
+        held: 1,
+      },
+    ];
+    for (const c of cases) {
+      const out = withSavedTexts(c.rows, saved);
+      expect(out.rows.map((r) => r.days), c.name).toEqual(c.sent);
+      expect(out.held, c.name).toBe(c.held);
+      expect(out.rows.map((r) => r.project), c.name).toEqual(c.rows.map((r) => r.project));
+    }
+  });
+
+  it('takes rows of the same client and project in turn', () => {
+    const saved = [makeRow({ clientId: '', project: 'X', days: days('1') }), makeRow({ clientId: '', project: 'X', days: days('2') })];
+    const rows = [makeRow({ clientId: '', project: 'X', days: days('1') }), makeRow({ clientId: '', project: 'X', days: days('nope') })];
+    expect(withSavedTexts(rows, saved).rows.map((r) => r.days[0])).toEqual(['1', '2']);
   });
 });

@@ -10,10 +10,15 @@
 // async function; a line "//@step" ends one and starts the next, and a line
 // "//@keys <key> <key> ..." is a step of real key presses, sent to the web view as GTK key
 // events the way the keyboard gives them (names as GDK spells them: "a", "shift+A", "9",
-// "space", "Tab", "Return", "BackSpace", "ctrl+s", "ctrl+shift+z"). The page handles keys on
-// its own time, so the next page step waits for what they should have done. The value the last
-// page step returns lands in the report as "script"; a step that throws (or an unknown key)
-// stops the run and lands there as "scriptError". The page is then saved to --snapshot too.
+// "space", "Tab", "Return", "BackSpace", "ctrl+s", "ctrl+shift+z", "alt+w"). The page handles
+// keys on its own time, so the next page step waits for what they should have done. A line
+// "//@close" asks to close window "main" as its title bar's button does, and the run goes on at
+// once; a line "//@question <key> ..." waits for the question a close asks, notes its texts in the
+// report's "questions" and sends it the keys. The value the last page step returns lands in the
+// report as "script"; a step that throws (or an unknown key, or a question that never comes) stops
+// the run and lands there as "scriptError". The page is then saved to --snapshot too, unless the
+// run ended by closing the window: the report is then written again, with "closed", once the
+// window has closed and the program has ended.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -36,7 +41,7 @@ namespace {
 
 // One step of a --script file.
 struct ScriptStep {
-  bool keys = false;
+  enum Kind { Page, Keys, Close, Question } kind = Page;
   std::string text;  // page script, or the key names
 };
 
@@ -52,6 +57,9 @@ struct Probe {
   WebKitWebView* view = nullptr;
   nlohmann::json report = nlohmann::json::object();
   bool started = false;
+  // A close was asked for and no page step has run since: the window may be gone.
+  bool closing = false;
+  int question_polls = 0;
 };
 
 Probe probe;
@@ -185,16 +193,23 @@ std::vector<ScriptStep> read_script(const std::string& path) {
   std::vector<ScriptStep> steps;
   std::string page;
   const auto flush_page = [&] {
-    if (page.find_first_not_of(" \t\r\n") != std::string::npos) steps.push_back({false, page});
+    if (page.find_first_not_of(" \t\r\n") != std::string::npos) steps.push_back({ScriptStep::Page, page});
     page.clear();
   };
   constexpr std::string_view kKeys = "//@keys ";
+  constexpr std::string_view kQuestion = "//@question ";
   for (std::string line; std::getline(in, line);) {
     if (line == "//@step") {
       flush_page();
     } else if (line.rfind(kKeys, 0) == 0) {
       flush_page();
-      steps.push_back({true, line.substr(kKeys.size())});
+      steps.push_back({ScriptStep::Keys, line.substr(kKeys.size())});
+    } else if (line == "//@close") {
+      flush_page();
+      steps.push_back({ScriptStep::Close, ""});
+    } else if (line.rfind(kQuestion, 0) == 0) {
+      flush_page();
+      steps.push_back({ScriptStep::Question, line.substr(kQuestion.size())});
     } else {
       page += line + "\n";
     }
@@ -203,9 +218,9 @@ std::vector<ScriptStep> read_script(const std::string& path) {
   return steps;
 }
 
-// Sends one key press and release to the web view through GTK's own event handling, as the
+// Sends one key press and release to `widget`'s window through GTK's own event handling, as the
 // window gets them from the display.
-bool send_key(const std::string& spec) {
+bool send_key(const std::string& spec, GtkWidget* widget) {
   guint modifiers = 0;
   std::string name = spec;
   for (;;) {
@@ -215,13 +230,16 @@ bool send_key(const std::string& spec) {
     } else if (name.rfind("shift+", 0) == 0 && name.size() > 6) {
       modifiers |= GDK_SHIFT_MASK;
       name.erase(0, 6);
+    } else if (name.rfind("alt+", 0) == 0 && name.size() > 4) {
+      modifiers |= GDK_MOD1_MASK;
+      name.erase(0, 4);
     } else {
       break;
     }
   }
   const guint keyval = gdk_keyval_from_name(name.c_str());
   if (keyval == GDK_KEY_VoidSymbol || keyval == 0) return false;
-  GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(probe.view));
+  GdkWindow* target = gtk_widget_get_window(widget);
   GdkDisplay* display = gdk_window_get_display(target);
   GdkKeymapKey* entries = nullptr;
   gint count = 0;
@@ -248,6 +266,11 @@ bool send_key(const std::string& spec) {
 }
 
 void finish_script() {
+  if (probe.closing) {
+    // The window is closing, or waits for its question: the report is written again at the end.
+    std::ofstream(probe.report_path) << probe.report.dump(2);
+    return;
+  }
   if (probe.snapshot_path.empty()) {
     finish();
     return;
@@ -262,6 +285,7 @@ void on_script_step(GObject* source, GAsyncResult* result, gpointer) {
   GError* error = nullptr;
   JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
   const bool failed = !value;
+  probe.closing = false;
   if (value) {
     char* text = jsc_value_to_json(value, 0);
     probe.report["script"] = text ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
@@ -278,26 +302,106 @@ void on_script_step(GObject* source, GAsyncResult* result, gpointer) {
   }
 }
 
+// Sends the step's keys to `widget`; false (with the error in the report) for an unknown key.
+bool send_keys(const std::string& keys, GtkWidget* widget) {
+  std::istringstream names(keys);
+  for (std::string name; names >> name;) {
+    if (!send_key(name, widget)) {
+      probe.report["scriptError"] = {{"step", probe.next_step - 1}, {"error", "unknown key " + name}};
+      return false;
+    }
+  }
+  return true;
+}
+
+// The question a close of window "main" puts up, once it shows.
+GtkMessageDialog* shown_question() {
+  GList* windows = gtk_window_list_toplevels();
+  GtkMessageDialog* found = nullptr;
+  for (GList* item = windows; item && !found; item = item->next) {
+    if (GTK_IS_MESSAGE_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data)) &&
+        gtk_window_get_transient_for(GTK_WINDOW(item->data)) == probe.window) {
+      found = GTK_MESSAGE_DIALOG(item->data);
+    }
+  }
+  g_list_free(windows);
+  return found;
+}
+
+// A button's label as it shows, without its mnemonic's mark.
+std::string shown_label(GtkWidget* button) {
+  std::string label = gtk_button_get_label(GTK_BUTTON(button)) ? gtk_button_get_label(GTK_BUTTON(button)) : "";
+  std::erase(label, '_');
+  return label;
+}
+
+void collect_buttons(GtkWidget* widget, gpointer data) {
+  auto* buttons = static_cast<nlohmann::json*>(data);
+  if (GTK_IS_BUTTON(widget)) {
+    buttons->push_back(shown_label(widget));
+  } else if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(GTK_CONTAINER(widget), collect_buttons, data);
+  }
+}
+
+gboolean answer_question(gpointer data) {
+  const auto* step = static_cast<const ScriptStep*>(data);
+  GtkMessageDialog* dialog = shown_question();
+  if (!dialog) {
+    if (++probe.question_polls < 300) return G_SOURCE_CONTINUE;
+    probe.report["scriptError"] = {{"step", probe.next_step - 1}, {"error", "no question came"}};
+    finish_script();
+    return G_SOURCE_REMOVE;
+  }
+  char* text = nullptr;
+  char* secondary = nullptr;
+  g_object_get(dialog, "text", &text, "secondary-text", &secondary, nullptr);
+  nlohmann::json buttons = nlohmann::json::array();
+  gtk_container_forall(GTK_CONTAINER(dialog), collect_buttons, &buttons);
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog));
+  probe.report["questions"].push_back({{"text", text ? text : ""},
+                                       {"secondary", secondary ? secondary : ""},
+                                       {"buttons", buttons},
+                                       {"focus", focus && GTK_IS_BUTTON(focus) ? shown_label(focus) : ""},
+                                       {"modal", static_cast<bool>(gtk_window_get_modal(GTK_WINDOW(dialog)))}});
+  g_free(text);
+  g_free(secondary);
+  if (send_keys(step->text, GTK_WIDGET(dialog))) {
+    run_next_step();
+  } else {
+    finish_script();
+  }
+  return G_SOURCE_REMOVE;
+}
+
 void run_next_step() {
   if (probe.next_step == probe.script.size()) {
     finish_script();
     return;
   }
   const ScriptStep& step = probe.script[probe.next_step++];
-  if (!step.keys) {
-    webkit_web_view_call_async_javascript_function(probe.view, step.text.c_str(), -1, nullptr, nullptr, nullptr,
-                                                   nullptr, on_script_step, nullptr);
-    return;
-  }
-  std::istringstream names(step.text);
-  for (std::string name; names >> name;) {
-    if (!send_key(name)) {
-      probe.report["scriptError"] = {{"step", probe.next_step - 1}, {"error", "unknown key " + name}};
-      finish_script();
+  switch (step.kind) {
+    case ScriptStep::Page:
+      webkit_web_view_call_async_javascript_function(probe.view, step.text.c_str(), -1, nullptr, nullptr, nullptr,
+                                                     nullptr, on_script_step, nullptr);
       return;
-    }
+    case ScriptStep::Keys:
+      if (send_keys(step.text, GTK_WIDGET(probe.view))) {
+        run_next_step();
+      } else {
+        finish_script();
+      }
+      return;
+    case ScriptStep::Close:
+      probe.closing = true;
+      gtk_window_close(probe.window);
+      run_next_step();
+      return;
+    case ScriptStep::Question:
+      probe.question_polls = 0;
+      g_timeout_add(50, answer_question, const_cast<ScriptStep*>(&step));
+      return;
   }
-  run_next_step();
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
@@ -359,6 +463,10 @@ int main(int argc, char** argv) {
   hooks.second_instance = [](GtkApplication*) { say("SECOND-INSTANCE"); };
 
   const int status = tv::run_application(argc, argv, hooks);
+  if (probe.closing) {
+    probe.report["closed"] = true;
+    std::ofstream(probe.report_path) << probe.report.dump(2);
+  }
   std::fflush(stdout);
   _exit(status);
 }

@@ -74,6 +74,14 @@ window.__drive = (() => {
   const testId = (id, scope = document) => scope.querySelector(`[data-testid="${id}"]`);
   const cell = (address) => document.querySelector(`[data-grid-cell="${address}"]`);
 
+  // Gives the focus to a grid cell, as a click into it does, once it is there.
+  async function enter(address) {
+    const el = await until(`cell ${address}`, () => cell(address));
+    el.focus();
+    await until(`the focus in cell ${address}`, () => document.activeElement === el);
+    return el;
+  }
+
   // Runs one piece of a road; a road that already failed runs no further pieces.
   async function road(name, body) {
     if (roads[name]?.error) return;
@@ -84,5 +92,5 @@ window.__drive = (() => {
     }
   }
 
-  return { roads, road, params: {}, until, shows, dialog, button, field, click, type, status, testId, cell, text, sleep };
+  return { roads, road, params: {}, until, shows, dialog, button, field, click, type, status, testId, cell, enter, text, sleep };
 })();

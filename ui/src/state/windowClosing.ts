@@ -1,0 +1,35 @@
+// Closing the window: the window shell asks the page before it closes, and the page first saves
+// what is pending (the autosave's wait cut short), then says whether closing would lose anything
+// shown: unsaved rows with autosave off, a save that failed, or something a save had to leave
+// out. When it would, the shell asks the user, whose "Save" comes back here.
+
+import type { CloseAnswer, WindowClosingActions } from './actionTypes';
+import type { AppContext } from './context';
+
+export const closeUnsavedText = 'Autosave is off, and the changes to this week are only in this window.';
+export const closeSaveFailedPrefix = 'The week could not be saved: ';
+
+const mayClose: CloseAnswer = { close: true, reason: '' };
+
+export function windowClosingActions(ctx: AppContext): WindowClosingActions {
+  const { get, runtime } = ctx;
+
+  return {
+    async beforeClose(): Promise<CloseAnswer> {
+      // With autosave off a pending timer still stands for an edit made while it was on.
+      if (get().autoSave || runtime.autosaveTimer !== null) {
+        const flushed = await ctx.actions.flushWeek();
+        if (flushed.ok) return mayClose;
+        return { close: false, reason: flushed.leftOut ? flushed.error : `${closeSaveFailedPrefix}${flushed.error}` };
+      }
+      await ctx.actions.waitForSaves();
+      return get().hasUnsavedChanges ? { close: false, reason: closeUnsavedText } : mayClose;
+    },
+
+    async saveBeforeClose(): Promise<boolean> {
+      await ctx.actions.waitForSaves();
+      await ctx.actions.saveCurrentWeek();
+      return !get().hasUnsavedChanges;
+    },
+  };
+}
