@@ -226,15 +226,15 @@ export function ClientEditor() {
                   <button
                     type="button"
                     aria-current={current ? 'true' : undefined}
-                    className={`w-full rounded-md px-2 py-1.5 text-left ${
-                      current ? 'bg-slate-900 text-white' : 'text-gray-700 hover:bg-gray-100'
+                    className={`w-full rounded-md px-2 py-1.5 text-left focus-visible:-outline-offset-2 ${
+                      current ? 'bg-slate-900 text-white focus-visible:outline-white' : 'text-gray-700 hover:bg-gray-100'
                     }`}
                     onClick={() => actions.setEditingClient(c)}
                   >
                     <span className="block truncate text-sm font-medium" title={c.name}>
                       {c.name}
                     </span>
-                    <span className={`block text-xs ${current ? 'text-white/70' : 'text-gray-400'}`}>{second}</span>
+                    <span className={`block text-xs ${current ? 'text-white/70' : 'text-gray-500'}`}>{second}</span>
                   </button>
                 </li>
               );

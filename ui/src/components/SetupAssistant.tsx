@@ -386,7 +386,7 @@ export function SetupAssistant() {
         <button
           type="button"
           title="Won't show again"
-          className="text-xs text-zinc-400 hover:text-zinc-600"
+          className="text-xs text-zinc-500 hover:text-zinc-700"
           onClick={() => void actions.skipOnboarding().catch(() => {})}
         >
           Skip setup

@@ -363,7 +363,7 @@ export function WeeklyGrid() {
               return (
                 <th key={d} className={`${minWidths.day} px-1 ${cellY} text-center ${weekend[i] ? 'bg-zinc-100' : ''}`}>
                   <div className="font-semibold text-zinc-700">{heading.name}</div>
-                  <div className="text-[11px] font-normal text-zinc-500">{heading.date}</div>
+                  <div className="text-[11px] font-normal text-zinc-600">{heading.date}</div>
                 </th>
               );
             })}

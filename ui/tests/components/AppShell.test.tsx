@@ -290,9 +290,9 @@ describe('unsaved-changes dialog', () => {
 describe('StatusLine', () => {
   it('colours the text and the dot by the status colour', () => {
     const cases = [
-      ['green', 'text-green-600', 'bg-green-500'],
+      ['green', 'text-green-700', 'bg-green-500'],
       ['red', 'text-red-600', 'bg-red-500'],
-      ['yellow', 'text-amber-600', 'bg-amber-500'],
+      ['yellow', 'text-amber-700', 'bg-amber-500'],
       ['gray', 'text-zinc-500', 'bg-zinc-400'],
       ['purple', 'text-zinc-500', 'bg-zinc-400'],
     ];
