@@ -58,7 +58,7 @@ export function ToolsMenu() {
   );
   const actions = useActions();
 
-  useDismiss(open, root, () => setOpen(false));
+  useDismiss(open, root, () => setOpen(false), button);
 
   /**
    * Closes the menu and starts the action without waiting for it. The focus goes back to "Tools"

@@ -30,7 +30,7 @@ export function SentDatePicker({ value, onChange, disabled = false, dateFormat, 
 
   useEffect(() => setShown(monthOf(value)), [value]);
 
-  useDismiss(open, root, () => setOpen(false));
+  useDismiss(open, root, () => setOpen(false), button);
 
   const toggle = () => {
     if (disabled) return;
