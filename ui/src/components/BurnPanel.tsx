@@ -34,7 +34,7 @@ const barWidth = (n: number) => `${Math.min(100, Math.max(0, n))}%`;
 export function BurnCardStat({ label, value }: { label: string; value: string }) {
   return (
     <div className="min-w-0">
-      <div className="text-[11px] uppercase text-zinc-400">{label}</div>
+      <div className="text-[11px] uppercase text-zinc-500">{label}</div>
       <div className="truncate text-sm tabular-nums text-zinc-800">{value === '' ? '-' : value}</div>
     </div>
   );
@@ -155,7 +155,7 @@ const LargeCard = memo(function LargeCard({ summary, currencyCode, currency }: C
       <div className="mt-2">
         <Bar summary={summary} height="h-2" />
       </div>
-      <div className="mt-1 text-[11px] text-zinc-400">Expected {roundPercent(summary.expectedBurnPercent)} by now</div>
+      <div className="mt-1 text-[11px] text-zinc-500">Expected {roundPercent(summary.expectedBurnPercent)} by now</div>
       <div className="mt-2 grid grid-cols-2 gap-2">
         <BurnCardStat label="Used" value={formatHours(summary.usedHours)} />
         <BurnCardStat label="Left" value={formatHours(summary.remainingHours)} />
@@ -196,7 +196,7 @@ const CompactCard = memo(function CompactCard({ summary }: CardProps) {
         <div className="text-[11px] text-zinc-600" data-testid="pace-text">
           {paceText(summary)}
         </div>
-        <div className="text-[11px] text-zinc-400">{daysText(summary.daysRemaining)} left</div>
+        <div className="text-[11px] text-zinc-500">{daysText(summary.daysRemaining)} left</div>
       </div>
     </article>
   );

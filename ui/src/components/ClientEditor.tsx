@@ -1,11 +1,13 @@
 // "Clients & Retainers": the list of clients on the left, the form of one client on the right.
-// The form is the dialog's own copy; it reaches the core only through "Save Client".
+// The form is the dialog's own copy; it reaches the core only through "Save Client". The footer
+// stays in view at the bottom; a field that takes the focus is scrolled clear of it.
 
-import { useState } from 'react';
+import { useEffect, useRef, useState, type FocusEvent } from 'react';
 import { formatMoney } from '../lib/money';
 import { readNumberField } from '../lib/numberField';
 import type { Client } from '../lib/types';
 import { shallowEqual, useActions, useAppState } from '../state/react';
+import { useEscapeGuard } from './EscapeGuard';
 import { fieldInputClass as fieldInput, fieldLabelClass, FormField } from './FormField';
 import { ModalFrame } from './ModalFrame';
 import { NumberInput } from './NumberInput';
@@ -22,6 +24,7 @@ export const retainerNote =
   'Flat retainers invoice the monthly fee regardless of hours used. Retainer plus overage adds hours above the included retainer hours at the overage rate.';
 export const retainerFeeMissing = 'Enter a monthly retainer fee before saving.';
 export const projectsHint = 'Add projects one at a time. Click a project to make it the default for new rows.';
+export const unsavedClientText = 'The changes to this client have not been saved.';
 
 export const newClientDefaults: Client = {
   id: '',
@@ -83,6 +86,14 @@ export const makeDefaultProject = (form: Client, name: string): Client => ({
   project: name,
 });
 
+/** Scrolls the dialog so that a field taking the focus is not left under its sticky footer. */
+function keepClearOfFooter(event: FocusEvent, footer: HTMLElement | null): void {
+  const field = event.target;
+  if (!footer || footer.contains(field)) return;
+  const hidden = field.getBoundingClientRect().bottom - footer.getBoundingClientRect().top;
+  if (hidden > 0) footer.closest('[role="dialog"]')?.scrollBy({ top: hidden + 8 });
+}
+
 // The controls look like those of the other dialogs' forms; the labels here are a shade lighter.
 type TextKey = 'name' | 'billingContact' | 'billingAddress' | 'purchaseOrder' | 'invoiceTo' | 'invoiceCc' | 'invoiceBcc';
 type NumberKey = 'hourlyRate' | 'retainerFee' | 'retainerHours' | 'rolloverHours' | 'warningPercent';
@@ -107,6 +118,19 @@ export function ClientEditor() {
   const [confirmDelete, setConfirmDelete] = useState(false);
 
   const [loaded, setLoaded] = useState(editingClient);
+  const footer = useRef<HTMLDivElement>(null);
+  const chipList = useRef<HTMLUListElement>(null);
+  const projectField = useRef<HTMLInputElement>(null);
+  // The place of a chip removed from the keyboard: the focus goes on to the chip now there.
+  const removedChip = useRef<number | null>(null);
+
+  useEffect(() => {
+    const at = removedChip.current;
+    if (at === null) return;
+    removedChip.current = null;
+    const removes = chipList.current?.querySelectorAll<HTMLButtonElement>('[data-chip-remove]') ?? [];
+    (removes[at] ?? projectField.current)?.focus();
+  });
 
   // Reloads only when another record is chosen (by identity): choosing the loaded one keeps edits.
   // Done while rendering, not in an effect, so that no frame shows the list without a deleted
@@ -134,6 +158,7 @@ export function ClientEditor() {
   const chips = form.projects.length > 0 ? form.projects : form.project ? [form.project] : [];
 
   const close = () => actions.setShowClients(false);
+  const escape = useEscapeGuard(dirty, close, unsavedClientText);
 
   async function save() {
     if (retainer && feeMissing) {
@@ -204,7 +229,7 @@ export function ClientEditor() {
   );
 
   return (
-    <ModalFrame title={clientEditorTitle} onClose={close}>
+    <ModalFrame title={clientEditorTitle} onClose={close} onEscape={escape.onEscape}>
       <div className="flex gap-5">
         <nav className="w-[180px] shrink-0 border-r border-gray-200 pr-3">
           <button
@@ -226,15 +251,15 @@ export function ClientEditor() {
                   <button
                     type="button"
                     aria-current={current ? 'true' : undefined}
-                    className={`w-full rounded-md px-2 py-1.5 text-left ${
-                      current ? 'bg-slate-900 text-white' : 'text-gray-700 hover:bg-gray-100'
+                    className={`w-full rounded-md px-2 py-1.5 text-left focus-visible:-outline-offset-2 ${
+                      current ? 'bg-slate-900 text-white focus-visible:outline-white' : 'text-gray-700 hover:bg-gray-100'
                     }`}
                     onClick={() => actions.setEditingClient(c)}
                   >
                     <span className="block truncate text-sm font-medium" title={c.name}>
                       {c.name}
                     </span>
-                    <span className={`block text-xs ${current ? 'text-white/70' : 'text-gray-400'}`}>{second}</span>
+                    <span className={`block text-xs ${current ? 'text-white/70' : 'text-gray-500'}`}>{second}</span>
                   </button>
                 </li>
               );
@@ -242,7 +267,7 @@ export function ClientEditor() {
           </ul>
         </nav>
 
-        <div className="min-w-0 flex-1 space-y-4">
+        <div className="min-w-0 flex-1 space-y-4" onFocus={(e) => keepClearOfFooter(e, footer.current)}>
           {dirty && (
             <div className="rounded-md border border-amber-200 bg-amber-50 px-3 py-2 text-sm text-amber-800">
               {dirtyNotice}
@@ -262,6 +287,7 @@ export function ClientEditor() {
             </label>
             <div className="flex gap-2">
               <input
+                ref={projectField}
                 id="client-new-project"
                 type="text"
                 className={fieldInput}
@@ -282,7 +308,7 @@ export function ClientEditor() {
                 Add
               </button>
             </div>
-            <ul className="mt-2 flex flex-wrap gap-1.5" aria-label="Projects of the client">
+            <ul ref={chipList} className="mt-2 flex flex-wrap gap-1.5" aria-label="Projects of the client">
               {chips.map((name, i) => (
                 <li
                   key={`${i}-${name}`}
@@ -293,8 +319,12 @@ export function ClientEditor() {
                     type="button"
                     title="Remove project"
                     aria-label={`Remove project ${name}`}
+                    data-chip-remove
                     className="hover:text-red-600"
-                    onClick={() => edit((f) => removeProject(f, name))}
+                    onClick={(e) => {
+                      if (document.activeElement === e.currentTarget) removedChip.current = i;
+                      edit((f) => removeProject(f, name));
+                    }}
                   >
                     ×
                   </button>
@@ -366,7 +396,13 @@ export function ClientEditor() {
             </div>
           )}
 
-          <div className="sticky bottom-0 space-y-3 border-t border-gray-200 bg-white/95 py-3 backdrop-blur">
+          {/* Opaque, and down to the dialog's edge over its bottom padding, so nothing scrolled
+              under it shows through or below it. */}
+          <div
+            ref={footer}
+            data-testid="client-footer"
+            className="sticky -bottom-6 -mb-6 space-y-3 border-t border-gray-200 bg-white pb-9 pt-3"
+          >
             <div className="flex items-center gap-3 rounded-md border border-slate-200 bg-slate-50 px-3 py-2">
               <label className="flex items-center gap-2 text-sm text-gray-700">
                 <input
@@ -415,6 +451,7 @@ export function ClientEditor() {
           </div>
         </div>
       </div>
+      {escape.question}
     </ModalFrame>
   );
 }

@@ -1,15 +1,18 @@
 // The layer every dialog is drawn on: a blurred backdrop over the whole window and a white panel
 // on it, which keeps the keyboard focus (`useDialogFocus`). A click on the backdrop itself closes
-// the dialog; clicks inside the panel never do. `ModalFrame` and `QuestionFrame` dress it with a
+// the dialog; clicks inside the panel never do. Escape closes the topmost dialog, or asks first
+// where it would lose a change (`onEscape`). `ModalFrame` and `QuestionFrame` dress it with a
 // title; the help dialog and the setup assistant give it their own title bar (`DialogTitleBar`).
 
 import { useRef, type ReactNode } from 'react';
-import { useDialogFocus } from './dialogFocus';
+import { useDialogFocus, useEscapeKey } from './dialogFocus';
 
 export interface DialogLayerProps {
   /** The id of the element that names the dialog (its title). */
   titleId: string;
   onClose: () => void;
+  /** What Escape does while this dialog is the topmost one; `onClose` when not given. */
+  onEscape?: () => void;
   /** The panel's size, padding and inner layout. */
   panelClass: string;
   /** Where the panel lies on the layer (`items-*`) and the space kept free at the window's edges. */
@@ -25,6 +28,7 @@ export interface DialogLayerProps {
 export function DialogLayer({
   titleId,
   onClose,
+  onEscape,
   panelClass,
   layerClass,
   topmost = false,
@@ -34,6 +38,7 @@ export function DialogLayer({
 }: DialogLayerProps) {
   const panel = useRef<HTMLDivElement>(null);
   useDialogFocus(panel, focusKey);
+  useEscapeKey(panel, onEscape ?? onClose);
   const shade = topmost ? 'z-50 bg-black/45' : 'z-40 bg-black/40';
   return (
     <div

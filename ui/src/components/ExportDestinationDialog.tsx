@@ -1,6 +1,7 @@
 // The question of where an export goes: asked when no export folder is set, and every time a
 // locked invoice is written again. The folder lives in the pending request itself, so the dialog
-// keeps nothing of its own; an empty folder means the default export folder.
+// keeps nothing of its own; an empty folder means the default export folder. Enter in the folder
+// field confirms, as the confirm button does.
 
 import { useId } from 'react';
 import type { PendingExport } from '../state/fields';
@@ -63,6 +64,11 @@ export function ExportDestinationDialog() {
           spellCheck={false}
           className="w-full min-w-0 rounded-lg border border-gray-200 px-3 py-2 text-sm outline-none focus:border-slate-700"
           onChange={(event) => actions.setPendingExportDestination(event.target.value)}
+          onKeyDown={(event) => {
+            if (event.key !== 'Enter' || event.altKey || event.ctrlKey || event.metaKey) return;
+            event.preventDefault();
+            void actions.confirmPendingExport();
+          }}
         />
         <button
           type="button"

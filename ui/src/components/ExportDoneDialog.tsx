@@ -1,7 +1,6 @@
 // The report of a written invoice file: where it was saved, with the ways to show it in its
 // folder or open it. Both leave the dialog open; Dismiss, Escape and the backdrop close it.
 
-import { useEffect } from 'react';
 import { folderOfPath } from '../lib/exports';
 import { useActions, useAppState } from '../state/react';
 import { QuestionFrame } from './QuestionFrame';
@@ -9,17 +8,6 @@ import { QuestionFrame } from './QuestionFrame';
 export function ExportDoneDialog() {
   const done = useAppState((s) => s.completedExport);
   const actions = useActions();
-  const open = done !== null;
-
-  useEffect(() => {
-    if (!open) return;
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') actions.dismissCompletedExport();
-    };
-    window.addEventListener('keydown', onKeyDown);
-    return () => window.removeEventListener('keydown', onKeyDown);
-  }, [open, actions]);
-
   if (!done) return null;
   return (
     <QuestionFrame title={done.title} message={done.message} onClose={actions.dismissCompletedExport}>

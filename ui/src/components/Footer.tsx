@@ -11,7 +11,7 @@ export function Footer({ onShowVersions }: { onShowVersions?: () => void }) {
   return (
     <footer className="flex h-9 shrink-0 items-center justify-between gap-4 border-t border-zinc-200 bg-white px-4 text-[13px]">
       <StatusLine status={status} color={statusColor} />
-      <div className="flex shrink-0 items-center gap-3 text-zinc-400">
+      <div className="flex shrink-0 items-center gap-3 text-zinc-500">
         <span>Tallyvane</span>
         <button
           type="button"

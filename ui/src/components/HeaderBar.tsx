@@ -105,7 +105,7 @@ export function HeaderBar() {
         <div
           data-testid="week-label"
           className={`min-w-32 truncate rounded-md border px-3 py-1.5 text-center text-sm font-medium sm:min-w-[180px] ${
-            onBilling ? 'border-white/10 bg-white/[0.04] text-white/35' : 'border-white/20 bg-white/[0.08] text-white'
+            onBilling ? 'border-white/10 bg-white/[0.04] text-white/50' : 'border-white/20 bg-white/[0.08] text-white'
           }`}
         >
           {weekRangeLabel(s.weekStart, s.config?.dateFormat)}

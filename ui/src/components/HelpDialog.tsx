@@ -238,7 +238,7 @@ export function HelpDialog() {
                 type="button"
                 aria-current={shown ? 'page' : undefined}
                 data-dialog-main={shown ? '' : undefined}
-                className={`block w-full border-l-2 px-4 py-2 text-left text-sm ${
+                className={`block w-full border-l-2 px-4 py-2 text-left text-sm focus-visible:-outline-offset-2 ${
                   shown
                     ? 'border-slate-900 bg-slate-50 font-semibold text-slate-900'
                     : 'border-transparent bg-white text-gray-600 hover:bg-gray-50'

@@ -22,18 +22,21 @@ const layerClasses: Record<ModalSize, string> = {
 export interface ModalFrameProps {
   title: string;
   onClose: () => void;
+  /** What Escape does; `onClose` when not given. */
+  onEscape?: () => void;
   children: ReactNode;
   size?: ModalSize;
   /** The shown step or tab: a change puts the focus on the new content's first field. */
   focusKey?: unknown;
 }
 
-export function ModalFrame({ title, onClose, children, size = 'wide', focusKey }: ModalFrameProps) {
+export function ModalFrame({ title, onClose, onEscape, children, size = 'wide', focusKey }: ModalFrameProps) {
   const titleId = useId();
   return (
     <DialogLayer
       titleId={titleId}
       onClose={onClose}
+      onEscape={onEscape}
       layerClass={layerClasses[size]}
       panelClass={panelClasses[size]}
       focusKey={focusKey}

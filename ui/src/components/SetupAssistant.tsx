@@ -15,12 +15,14 @@ import { isRetainerModel, newClientDefaults } from './ClientEditor';
 import { fieldInputClass as fieldInput, FormField } from './FormField';
 import { NumberInput } from './NumberInput';
 import { DialogLayer, DialogTitleBar } from './DialogLayer';
+import { useEscapeGuard } from './EscapeGuard';
 
 export const assistantTitle = 'Setup assistant';
 export const nameRequiredText = 'Consultant name is required.';
 export const clientNameRequiredText = 'Client name is required.';
 export const savingText = 'Saving...';
 export const fallbackProject = 'General';
+export const unsavedSetupText = 'What you typed in the setup assistant has not been saved.';
 
 type Step = 'profile' | 'client';
 
@@ -126,6 +128,13 @@ export function SetupAssistant() {
   }, [config]);
 
   const close = () => actions.setShowOnboarding(false);
+  // What Escape would lose: basics other than the loaded settings, a client other than the one
+  // stored (or, before any, than the blank form).
+  const typedBasics = JSON.stringify(basics) !== JSON.stringify(basicsFrom(config));
+  const typedClient = stored.current
+    ? JSON.stringify({ ...firstClientRecord(client), id: stored.current.id }) !== JSON.stringify(stored.current)
+    : JSON.stringify(client) !== JSON.stringify(newClientDefaults);
+  const escape = useEscapeGuard(typedBasics || typedClient, close, unsavedSetupText, true);
   const editBasics = (change: Partial<Basics>) => setBasics((b) => ({ ...b, ...change }));
   const editClient = (change: Partial<Client>) => setClient((c) => ({ ...c, ...change }));
 
@@ -339,6 +348,7 @@ export function SetupAssistant() {
     <DialogLayer
       titleId={titleId}
       onClose={close}
+      onEscape={escape.onEscape}
       topmost
       testId="assistant-backdrop"
       layerClass="items-stretch p-3 sm:items-center"
@@ -386,7 +396,7 @@ export function SetupAssistant() {
         <button
           type="button"
           title="Won't show again"
-          className="text-xs text-zinc-400 hover:text-zinc-600"
+          className="text-xs text-zinc-500 hover:text-zinc-700"
           onClick={() => void actions.skipOnboarding().catch(() => {})}
         >
           Skip setup
@@ -420,6 +430,7 @@ export function SetupAssistant() {
           </button>
         </div>
       </div>
+      {escape.question}
     </DialogLayer>
   );
 }

@@ -3,9 +3,9 @@
 import type { StatusColor } from '../lib/types';
 
 const tones: Record<StatusColor, { text: string; dot: string }> = {
-  green: { text: 'text-green-600', dot: 'bg-green-500' },
+  green: { text: 'text-green-700', dot: 'bg-green-500' },
   red: { text: 'text-red-600', dot: 'bg-red-500' },
-  yellow: { text: 'text-amber-600', dot: 'bg-amber-500' },
+  yellow: { text: 'text-amber-700', dot: 'bg-amber-500' },
   gray: { text: 'text-zinc-500', dot: 'bg-zinc-400' },
 };
 

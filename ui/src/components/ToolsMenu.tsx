@@ -15,7 +15,7 @@ function ToolsMenuItem({ onClick, disabled = false, children }: { onClick: () =>
       type="button"
       role="menuitem"
       disabled={disabled}
-      className="flex h-8 w-full items-center rounded-md px-2 text-left text-xs font-semibold text-white/80 hover:bg-white/10 hover:text-white disabled:cursor-not-allowed disabled:opacity-40 disabled:hover:bg-transparent"
+      className="flex h-8 w-full items-center rounded-md px-2 text-left text-xs font-semibold text-white/80 focus-visible:outline-white hover:bg-white/10 hover:text-white disabled:cursor-not-allowed disabled:opacity-40 disabled:hover:bg-transparent"
       onClick={onClick}
     >
       {children}
@@ -29,7 +29,7 @@ function ViewToggle({ on, onClick, children }: { on: boolean; onClick: () => voi
       type="button"
       role="menuitemcheckbox"
       aria-checked={on}
-      className={`h-7 rounded-md px-2 text-xs font-semibold ${
+      className={`h-7 rounded-md px-2 text-xs font-semibold focus-visible:outline-white ${
         on ? 'bg-white text-slate-950' : 'text-white/70 hover:bg-white/10 hover:text-white'
       }`}
       onClick={onClick}
@@ -58,7 +58,7 @@ export function ToolsMenu() {
   );
   const actions = useActions();
 
-  useDismiss(open, root, () => setOpen(false));
+  useDismiss(open, root, () => setOpen(false), button);
 
   /**
    * Closes the menu and starts the action without waiting for it. The focus goes back to "Tools"
@@ -112,7 +112,7 @@ export function ToolsMenu() {
             <ToolsMenuItem onClick={choose(() => actions.setShowHelp(true))}>Help</ToolsMenuItem>
           </div>
           <div className="mt-2 border-t border-white/10 pt-2">
-            <div className="mb-1 text-[11px] font-semibold uppercase text-white/45">View</div>
+            <div className="mb-1 text-[11px] font-semibold uppercase text-white/55">View</div>
             <div className="flex flex-wrap gap-1">
               <ViewToggle on={s.compactView} onClick={actions.toggleCompactView}>
                 Compact

@@ -12,7 +12,7 @@ export function UpdateBanner({ version, url, onDismiss }: { version: string | nu
   }, [version]);
 
   if (!version) return null;
-  const small = 'rounded px-2 py-0.5 text-xs font-semibold bg-white/15 hover:bg-white/25';
+  const small = 'rounded px-2 py-0.5 text-xs font-semibold bg-white/15 hover:bg-white/25 focus-visible:outline-white';
   return (
     <div className="flex items-center justify-between gap-3 bg-slate-900 px-4 py-1.5 text-sm text-white" role="region" aria-label="Update">
       <span>
@@ -27,7 +27,7 @@ export function UpdateBanner({ version, url, onDismiss }: { version: string | nu
                 Details
               </button>
             )}
-            <button type="button" aria-label="Dismiss update" className="text-base font-bold text-white/70 hover:text-white" onClick={onDismiss}>
+            <button type="button" aria-label="Dismiss update" className="text-base font-bold text-white/70 hover:text-white focus-visible:outline-white" onClick={onDismiss}>
               ×
             </button>
           </>

@@ -22,7 +22,7 @@ export function VersionHistoryDialog() {
                 {current && (
                   <span className="rounded bg-slate-900/10 px-1.5 text-xs font-medium text-slate-800">current</span>
                 )}
-                <span className="ml-auto text-xs text-gray-400">{entry.date}</span>
+                <span className="ml-auto text-xs text-gray-500">{entry.date}</span>
               </div>
               <p className="mt-1 text-xs leading-relaxed text-gray-500">{entry.summary}</p>
             </div>

@@ -1,14 +1,15 @@
 // The weekly hours grid: optional client tabs, one row per client and project with its choosers,
 // notes, seven day cells, total and remove button, the daily totals and "+ Add row". Every edit
 // goes through the row actions; cells are addressed by their row's place in the week's rows, so
-// keyboard moves skip nothing that client tabs hide. A keystroke renders only its own row: rows are
+// keyboard moves skip nothing that client tabs hide. Tab and Shift+Tab are the browser's own, so
+// every control is reached in reading order and the grid can be left; a text cell entered other
+// than by the pointer has its text selected, so typing replaces it, as in a spreadsheet. A keystroke renders only its own row: rows are
 // memoised on their row data and their choices, and every handler keeps its identity.
 
-import { memo, useCallback, useMemo, useRef, type ChangeEvent, type KeyboardEvent } from 'react';
+import { memo, useCallback, useMemo, useRef, type ChangeEvent, type FocusEvent, type KeyboardEvent } from 'react';
 import { accentFor } from '../lib/accent';
 import { dayHeading, weekDays } from '../lib/dates';
 import { dayTotal, rowTotal, weekTotal } from '../lib/hours';
-import { isTabKey } from '../lib/keys';
 import type { Client, RowData } from '../lib/types';
 import { activeClients, addTarget, freeProjects, hasFreeProject, rowAssignment, selectedClient } from '../lib/weekChoices';
 import { shallowEqual, useActions, useAppState } from '../state/react';
@@ -32,6 +33,16 @@ function isWeekend(key: string): boolean {
   const day = new Date(y, m - 1, d, 12).getDay();
   return day === 0 || day === 6;
 }
+
+/**
+ * The focused look of the grid's choosers and notes: the day cells' zinc-50 and slate-700 line
+ * inside the edge, drawn as an outline, which WebKitGTK also draws around a native choice.
+ */
+const fieldFocus = 'focus:bg-zinc-50 focus:outline-1 focus:-outline-offset-1 focus:outline-slate-700';
+
+/** A text cell of the grid (the notes and the day cells), whose text a keyboard entry selects. */
+const isTextCell = (el: EventTarget | null): el is HTMLInputElement | HTMLTextAreaElement =>
+  (el instanceof HTMLInputElement || el instanceof HTMLTextAreaElement) && el.hasAttribute('data-grid-cell');
 
 /** Moves the focus to a cell by its address; a missing or disabled cell leaves it where it is. */
 export function focusCell(row: number, column: number): void {
@@ -120,7 +131,7 @@ const GridRow = memo(function GridRow({ row, index, choices, compactView, notesW
     [actions, index, onCellKey],
   );
   const cellY = compactView ? 'py-1' : 'py-2';
-  const chooser = `w-full bg-transparent outline-none focus:bg-zinc-50 disabled:cursor-not-allowed ${cellY}`;
+  const chooser = `w-full bg-transparent outline-none ${fieldFocus} disabled:cursor-not-allowed ${cellY}`;
   const projects = choices.projects;
 
   // The row is a stacking context of its own, so a keystroke repaints this row and not the whole
@@ -189,7 +200,7 @@ const GridRow = memo(function GridRow({ row, index, choices, compactView, notesW
             data-grid-cell={`${index}-2`}
             rows={2}
             placeholder="Work summary"
-            className={`min-h-[42px] w-full resize-y bg-transparent leading-5 outline-none focus:bg-zinc-50 ${cellY}`}
+            className={`min-h-[42px] w-full resize-y bg-transparent leading-5 outline-none ${fieldFocus} ${cellY}`}
             value={row.notes}
             onChange={handlers.notes}
             onKeyDown={handlers.keys[2]}
@@ -200,7 +211,7 @@ const GridRow = memo(function GridRow({ row, index, choices, compactView, notesW
             aria-label="Notes"
             data-grid-cell={`${index}-2`}
             placeholder="Work summary"
-            className={`w-full bg-transparent outline-none focus:bg-zinc-50 ${cellY}`}
+            className={`w-full bg-transparent outline-none ${fieldFocus} ${cellY}`}
             value={row.notes}
             onChange={handlers.notes}
             onKeyDown={handlers.keys[2]}
@@ -225,7 +236,9 @@ const GridRow = memo(function GridRow({ row, index, choices, compactView, notesW
         <button
           type="button"
           title="Remove row"
-          className="px-2 text-lg leading-none text-zinc-300 hover:text-red-500"
+          aria-label="Remove row"
+          // The ring hugs the button: the grid's edge, right beside it, would cut a wider one.
+          className="px-2 text-lg leading-none text-zinc-300 hover:text-red-500 focus-visible:outline-offset-0"
           onClick={handlers.remove}
         >
           ×
@@ -271,9 +284,15 @@ export function WeeklyGrid() {
   addRowRef.current = addRow;
   const onCellKey = useCallback<CellKeyHandler>((event, row, column, isDay, isSelect) => {
     if (event.altKey || event.ctrlKey || event.metaKey) return;
+    // F2 edits the text in place: the caret goes to its end.
+    if (event.key === 'F2' && isTextCell(event.currentTarget)) {
+      event.preventDefault();
+      const end = event.currentTarget.value.length;
+      event.currentTarget.setSelectionRange(end, end);
+      return;
+    }
     let move: 'forward' | 'back' | 'up' | 'down' | null = null;
     if (event.key === 'Enter') move = 'forward';
-    else if (isTabKey(event)) move = event.shiftKey ? 'back' : 'forward';
     else if ((event.key === 'ArrowDown' || event.key === 'ArrowUp') && !isSelect) move = event.key === 'ArrowDown' ? 'down' : 'up';
     else if ((event.key === 'ArrowRight' || event.key === 'ArrowLeft') && isDay) move = event.key === 'ArrowRight' ? 'forward' : 'back';
     if (!move) return;
@@ -290,6 +309,14 @@ export function WeeklyGrid() {
       // The new row renders first; the focus then goes to the next row's client chooser.
       setTimeout(() => focusCell(row + 1, 0), 0);
     }
+  }, []);
+
+  // The element a pointer was pressed on: a text cell it focuses keeps the caret where it landed.
+  const pressed = useRef<EventTarget | null>(null);
+  const onFocus = useCallback((event: FocusEvent) => {
+    const byPointer = event.target === pressed.current;
+    pressed.current = null;
+    if (!byPointer && isTextCell(event.target)) event.target.select();
   }, []);
 
   if (view.isLoading) {
@@ -310,7 +337,11 @@ export function WeeklyGrid() {
   const cellY = compactView ? 'py-1' : 'py-2';
 
   return (
-    <section className="overflow-x-auto rounded-xl border border-zinc-200 bg-white shadow-sm">
+    <section
+      className="overflow-x-auto rounded-xl border border-zinc-200 bg-white shadow-sm"
+      onMouseDownCapture={(event) => (pressed.current = event.target)}
+      onFocus={onFocus}
+    >
       {clientTabs && active.length > 0 && (
         <div className="flex gap-1 overflow-x-auto whitespace-nowrap border-b border-zinc-200 bg-zinc-50 px-3 py-2" role="tablist">
           {active.map((client) => {
@@ -363,7 +394,7 @@ export function WeeklyGrid() {
               return (
                 <th key={d} className={`${minWidths.day} px-1 ${cellY} text-center ${weekend[i] ? 'bg-zinc-100' : ''}`}>
                   <div className="font-semibold text-zinc-700">{heading.name}</div>
-                  <div className="text-[11px] font-normal text-zinc-500">{heading.date}</div>
+                  <div className="text-[11px] font-normal text-zinc-600">{heading.date}</div>
                 </th>
               );
             })}

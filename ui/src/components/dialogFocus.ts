@@ -1,6 +1,7 @@
 // The keyboard focus of a dialog: it goes to the dialog's first field (or its main button where it
 // has none) when the dialog opens and when its step or tab changes; Tab and Shift+Tab go round
-// inside the topmost dialog only; closing gives the focus back to what had it before the opening.
+// inside the topmost dialog only, and Escape answers the topmost dialog only; closing gives the
+// focus back to what had it before the opening.
 
 import { useEffect, useRef, type RefObject } from 'react';
 import { isTabKey } from '../lib/keys';
@@ -69,6 +70,25 @@ function keepTabInside(panel: HTMLElement, event: KeyboardEvent): void {
   if (!next) return;
   event.preventDefault();
   next.focus();
+}
+
+/**
+ * Escape pressed anywhere answers `onEscape` of the topmost dialog, and of no dialog below it. A key
+ * something inside has already taken (an open pop-up) is left alone.
+ */
+export function useEscapeKey(panel: RefObject<HTMLElement>, onEscape: () => void): void {
+  const latest = useRef(onEscape);
+  latest.current = onEscape;
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape' || event.defaultPrevented || event.isComposing) return;
+      if (!panel.current || openPanels[openPanels.length - 1] !== panel.current) return;
+      event.preventDefault();
+      latest.current();
+    };
+    document.addEventListener('keydown', onKeyDown);
+    return () => document.removeEventListener('keydown', onKeyDown);
+  }, [panel]);
 }
 
 /**

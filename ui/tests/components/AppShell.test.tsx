@@ -240,8 +240,10 @@ describe('tabs and footer', () => {
     expect(entries.map((e) => e.textContent)).toEqual(['v0.2.02026-06-01Client tabs.', 'v0.1.0currentMay 2026First release.']);
     // Each entry stands beside a 2 px gray-100 rule, 16 px away from it.
     for (const entry of entries) expect(entry).toHaveClass('border-l-2', 'border-gray-100', 'pl-4');
+    // Escape closes it as "×" does.
     await user.keyboard('{Escape}');
-    expect(screen.getByRole('dialog', { name: 'Version History' })).toBeInTheDocument();
+    expect(app.get().showVersionLog).toBe(false);
+    await user.click(screen.getByTitle('View version history'));
     await user.click(screen.getByRole('button', { name: 'Close dialog' }));
     expect(app.get().showVersionLog).toBe(false);
     act(() => app.set({ appVersion: '9.9.9', showVersionLog: true }));
@@ -252,14 +254,18 @@ describe('tabs and footer', () => {
 });
 
 describe('unsaved-changes dialog', () => {
-  it('offers only the clear answer for clearing the week, and ignores Escape', async () => {
+  it('offers only the clear answer for clearing the week, and Escape cancels as "Cancel" does', async () => {
     const { app, core, user } = await renderFrame();
     act(() => app.actions.clearCurrentWeek());
     const dialog = screen.getByRole('dialog', { name: 'Clear this week?' });
     expect(dialog).toHaveTextContent('This will permanently clear all hours for the current week.');
     expect([...dialog.querySelectorAll('button')].map((b) => b.textContent)).toEqual(['Cancel', 'Clear week']);
     await user.keyboard('{Escape}');
-    expect(screen.getByRole('dialog')).toBeInTheDocument();
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(app.get()).toMatchObject({ status: 'Navigation cancelled. Unsaved changes remain.', pendingDiscardAction: null });
+    expect(app.get().rows).toHaveLength(1);
+    expect(core.callsOf('save_week_rows')).toEqual([]);
+    act(() => app.actions.clearCurrentWeek());
     await user.click(screen.getByRole('button', { name: 'Clear week' }));
     await vi.waitFor(() => expect(app.get().rows).toEqual([]));
     expect(core.callsOf('save_week_rows').at(-1)).toEqual({ weekStart: '2026-05-18', rows: [] });
@@ -290,9 +296,9 @@ describe('unsaved-changes dialog', () => {
 describe('StatusLine', () => {
   it('colours the text and the dot by the status colour', () => {
     const cases = [
-      ['green', 'text-green-600', 'bg-green-500'],
+      ['green', 'text-green-700', 'bg-green-500'],
       ['red', 'text-red-600', 'bg-red-500'],
-      ['yellow', 'text-amber-600', 'bg-amber-500'],
+      ['yellow', 'text-amber-700', 'bg-amber-500'],
       ['gray', 'text-zinc-500', 'bg-zinc-400'],
       ['purple', 'text-zinc-500', 'bg-zinc-400'],
     ];

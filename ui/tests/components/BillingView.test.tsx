@@ -50,7 +50,7 @@ describe('BillingView', () => {
     expect(screen.getByText('Totals for May 2026.')).toBeInTheDocument();
     expect(screen.getByTestId('tile-Clients')).toHaveTextContent('2');
     // Each label small, uppercase and semibold at 70 % above its figure.
-    expect(within(screen.getByTestId('tile-Clients')).getByText('Clients')).toHaveClass('text-sm', 'uppercase', 'font-semibold', 'opacity-70');
+    expect(within(screen.getByTestId('tile-Clients')).getByText('Clients')).toHaveClass('text-sm', 'uppercase', 'font-semibold', 'opacity-85');
     expect(screen.getByTestId('tile-Billed')).toHaveTextContent('$1,500.00');
     expect(screen.getByTestId('tile-Paid')).toHaveTextContent('$400.00');
     expect(screen.getByTestId('tile-Outstanding')).toHaveTextContent('$1,100.00');
@@ -151,7 +151,7 @@ describe('BillingView', () => {
     expect(screen.getByRole('dialog', { name: 'Sent date calendar' })).toHaveTextContent('April 2026');
     // The weekday row starts on the week start day, in small light grey capitals.
     expect(screen.getByTestId('calendar-weekdays')).toHaveTextContent('MonTueWedThuFriSatSun');
-    expect(screen.getByTestId('calendar-weekdays')).toHaveClass('text-sm', 'uppercase', 'text-zinc-400');
+    expect(screen.getByTestId('calendar-weekdays')).toHaveClass('text-sm', 'uppercase', 'text-zinc-500');
     await user.keyboard('{Escape}');
     expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
     await user.click(picker);

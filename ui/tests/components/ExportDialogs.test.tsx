@@ -59,8 +59,9 @@ const finished = (over: Partial<CompletedExport> = {}): CompletedExport => ({
   ...over,
 });
 
+/** A key pressed with the focus nowhere in particular: it goes to the page's body. */
 function press(key: string) {
-  act(() => void window.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true })));
+  act(() => void document.body.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true })));
 }
 
 describe('ExportDestinationDialog', () => {
@@ -151,12 +152,11 @@ describe('ExportDestinationDialog', () => {
     expect(app.get().pendingExport).toMatchObject({ destination: '/home/ada/Picked', clientId: 'c1', format: 'pdf' });
   });
 
-  it('"Cancel" and the backdrop cancel the request; Escape does not', async () => {
-    for (const close of ['Cancel', 'backdrop'] as const) {
+  it('"Cancel", the backdrop and Escape cancel the request', async () => {
+    for (const close of ['Cancel', 'backdrop', 'Escape'] as const) {
       const { app, core, user } = renderDialogs({ pendingExport: invoiceRequest() });
-      await user.keyboard('{Escape}');
-      expect(screen.getByRole('dialog')).toBeInTheDocument();
-      await user.click(close === 'Cancel' ? screen.getByRole('button', { name: 'Cancel' }) : screen.getByTestId('modal-backdrop'));
+      if (close === 'Escape') await user.keyboard('{Escape}');
+      else await user.click(close === 'Cancel' ? screen.getByRole('button', { name: 'Cancel' }) : screen.getByTestId('modal-backdrop'));
       expect(screen.queryByRole('dialog'), close).toBeNull();
       expect(app.get(), close).toMatchObject({ pendingExport: null, status: 'Invoice export cancelled', statusColor: 'yellow' });
       expect(core.callsOf('export_invoice_pdf')).toHaveLength(0);

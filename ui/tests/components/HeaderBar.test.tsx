@@ -59,8 +59,16 @@ describe('header bar', () => {
     ];
     for (const c of cases) {
       await renderBar(c.rows, c.clients, c.fields);
-      const add = screen.getByRole('button', { name: c.title });
+      const add = screen.getByTitle(c.title);
       expect(add, c.name).toHaveTextContent('Add');
+      // Its accessible name holds the label it shows: the title where that says "add", else "Add"
+      // itself, described by the title.
+      if (/add/i.test(c.title)) {
+        expect(add, c.name).toHaveAccessibleName(c.title);
+      } else {
+        expect(add, c.name).toHaveAccessibleName('Add');
+        expect(add, c.name).toHaveAccessibleDescription(c.title);
+      }
       expect(add.hasAttribute('disabled'), c.name).toBe(!c.enabled);
       cleanup();
     }
@@ -71,19 +79,21 @@ describe('header bar', () => {
     await user.click(button('Add row for Acme'));
     expect(app.get().rows).toEqual([makeRow({ clientId: 'c1', clientName: 'Acme', project: 'Build' })]);
     act(() => app.set({ clients: [] }));
-    await user.click(button('No active client selected'));
+    await user.click(screen.getByTitle('No active client selected'));
     expect(app.get().rows[1]).toEqual(makeRow({ clientId: '', clientName: '', project: '' }));
   });
 
   it('disables the week buttons on Billing and keeps Save and Tools working', async () => {
     const { app, core, user } = await renderBar([makeRow({ clientId: 'c1', project: 'Build' })], [acme], { activeTab: 'billing', autoSave: false });
     const billingTitle = 'Week navigation is disabled in Billing';
-    expect(screen.getAllByRole('button', { name: billingTitle }).map((b) => [b.textContent, b.hasAttribute('disabled')])).toEqual([
+    expect(screen.getAllByTitle(billingTitle).map((b) => [b.textContent, b.hasAttribute('disabled')])).toEqual([
       ['‹', true],
       ['›', true],
       ['Today', true],
     ]);
-    expect(screen.getByTestId('week-label')).toHaveClass('text-white/35');
+    // "Today" is named by its label and described by its title.
+    expect(screen.getByRole('button', { name: 'Today' })).toHaveAccessibleDescription(billingTitle);
+    expect(screen.getByTestId('week-label')).toHaveClass('text-white/50');
     act(() => app.actions.updateNotes(0, 'design'));
     const save = button('Save current week');
     expect(save).toHaveAttribute('data-look', 'attention');

@@ -111,12 +111,15 @@ describe('HelpDialog', () => {
     }
   });
 
-  it('closes on a backdrop click but not on a click inside or on Escape', async () => {
-    const { app, user } = setup();
-    await user.click(screen.getByRole('heading', { name: 'Getting Started' }));
-    await user.keyboard('{Escape}');
-    expect(app.get().showHelp).toBe(true);
-    await user.click(screen.getByTestId('modal-backdrop'));
-    expect(app.get().showHelp).toBe(false);
+  it('closes on a backdrop click and on Escape, but not on a click inside', async () => {
+    for (const close of ['backdrop', 'Escape'] as const) {
+      const { app, user } = setup();
+      await user.click(screen.getByRole('heading', { name: 'Getting Started' }));
+      expect(app.get().showHelp).toBe(true);
+      if (close === 'Escape') await user.keyboard('{Escape}');
+      else await user.click(screen.getByTestId('modal-backdrop'));
+      expect(app.get().showHelp, close).toBe(false);
+      cleanup();
+    }
   });
 });

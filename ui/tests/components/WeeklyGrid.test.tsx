@@ -49,13 +49,17 @@ const focused = () => document.activeElement?.getAttribute('data-grid-cell');
 const optionTexts = (el: HTMLElement) => [...el.querySelectorAll('option')].map((o) => [o.textContent, o.disabled]);
 
 describe('weekly grid keyboard', () => {
-  it('adds a row at the end on Tab from the last day cell of a row that is not the last', async () => {
+  it('adds a row at the end on Enter from the last day cell of a row that is not the last, and none on Tab', async () => {
     const { app, user } = await renderGrid(
       [makeRow({ clientId: 'c1', project: 'Build' }), makeRow({ clientId: 'c2', clientName: 'Beta', project: 'General' })],
       [acme, beta],
     );
     cell('0-9').focus();
     await user.tab();
+    expect(document.activeElement).toHaveAttribute('title', 'Remove row');
+    expect(app.get().rows).toHaveLength(2);
+    cell('0-9').focus();
+    await user.keyboard('{Enter}');
     await vi.waitFor(() => expect(focused()).toBe('1-0'));
     const rows = app.get().rows;
     expect(rows).toHaveLength(3);
@@ -79,10 +83,14 @@ describe('weekly grid keyboard', () => {
       [acme, beta],
       { notesWrap: true },
     );
-    const cases: { from: string; keys: string; to: string }[] = [
-      { from: '0-0', keys: '{Shift>}{Tab}{/Shift}', to: '0-0' },
+    const cases: { from: string; keys: string; to: string | null }[] = [
+      // Tab and Shift+Tab are the browser's: the next control in reading order, the remove
+      // button included, and past the empty row's disabled project choice.
       { from: '0-0', keys: '{Tab}', to: '0-1' },
-      { from: '1-0', keys: '{Shift>}{Tab}{/Shift}', to: '0-9' },
+      { from: '0-9', keys: '{Tab}', to: null },
+      { from: '1-0', keys: '{Shift>}{Tab}{/Shift}', to: null },
+      { from: '2-0', keys: '{Tab}', to: '2-2' },
+      { from: '2-2', keys: '{Shift>}{Tab}{/Shift}', to: '2-0' },
       { from: '0-0', keys: '{ArrowDown}', to: '0-0' },
       { from: '0-1', keys: '{ArrowUp}', to: '0-1' },
       { from: '0-2', keys: '{ArrowDown}', to: '1-2' },
@@ -95,21 +103,46 @@ describe('weekly grid keyboard', () => {
       { from: '0-5', keys: '{Shift>}{Enter}{/Shift}', to: '0-6' },
       { from: '1-4', keys: '{ArrowDown}', to: '2-4' },
       { from: '2-4', keys: '{ArrowDown}', to: '2-4' },
-      // The empty row's project chooser is disabled, so Tab from its client chooser stays.
-      { from: '2-0', keys: '{Tab}', to: '2-0' },
-      { from: '2-2', keys: '{Shift>}{Tab}{/Shift}', to: '2-2' },
     ];
     for (const c of cases) {
       cell(c.from).focus();
       await user.keyboard(c.keys);
-      expect(focused(), `${c.keys} from ${c.from}`).toBe(c.to);
+      // null: the row's remove button, which has no address.
+      expect(focused() ?? null, `${c.keys} from ${c.from}`).toBe(c.to);
+      if (c.to === null) expect(document.activeElement).toHaveAttribute('title', 'Remove row');
     }
     // Enter in the notes text area moves on instead of breaking the line.
     expect(cell('0-2')).toHaveValue('');
-    // WebKitGTK sends Shift+Tab as an "Unidentified" key with the code "Tab".
+    // WebKitGTK sends Shift+Tab as an "Unidentified" key with the code "Tab": the grid leaves it
+    // to the browser as well.
     cell('1-0').focus();
-    act(() => void cell('1-0').dispatchEvent(new KeyboardEvent('keydown', { key: 'Unidentified', code: 'Tab', shiftKey: true, bubbles: true, cancelable: true })));
-    expect(focused()).toBe('0-9');
+    const shiftTab = new KeyboardEvent('keydown', { key: 'Unidentified', code: 'Tab', shiftKey: true, bubbles: true, cancelable: true });
+    act(() => void cell('1-0').dispatchEvent(shiftTab));
+    expect(shiftTab.defaultPrevented).toBe(false);
+  });
+
+  it('selects the text of a cell entered by a key, not of one pressed with the pointer, and F2 goes to its end', async () => {
+    const { user } = await renderGrid(
+      [makeRow({ clientId: 'c1', project: 'Build', notes: 'Sprint', days: ['3.75', '2', '', '', '', '', ''] })],
+      [acme],
+    );
+    const selection = (address: string) => {
+      const el = cell(address) as HTMLInputElement;
+      return [el.selectionStart, el.selectionEnd];
+    };
+    cell('0-2').focus();
+    expect(selection('0-2')).toEqual([0, 6]);
+    await user.keyboard('{Enter}');
+    expect(focused()).toBe('0-3');
+    expect(selection('0-3')).toEqual([0, 4]);
+    await user.keyboard('{F2}');
+    expect(selection('0-3')).toEqual([4, 4]);
+    await user.keyboard('{ArrowRight}');
+    expect(selection('0-4')).toEqual([0, 1]);
+    // A press of the pointer leaves the caret where the browser puts it.
+    await user.pointer({ keys: '[MouseLeft]', target: cell('0-3'), offset: 1 });
+    expect(focused()).toBe('0-3');
+    expect(selection('0-3')).toEqual([1, 1]);
   });
 
   it('leaves keys with Ctrl, Alt or Meta to the rest of the page', async () => {

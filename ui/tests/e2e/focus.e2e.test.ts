@@ -1,7 +1,7 @@
 // The keyboard focus of the dialogs in Chromium on the real core: each dialog starts on its first
 // field (or its main button), starts again there when its step or tab changes, keeps Tab and
-// Shift+Tab inside itself (the topmost one only), and gives the focus back when it closes; "Add"
-// puts the focus on the new row's client choice.
+// Shift+Tab inside itself (the topmost one only), closes on Escape, and gives the focus back when it
+// closes; "Add" puts the focus on the new row's client choice.
 
 import type { Locator, Page } from 'playwright-core';
 import { afterEach, describe, expect, it } from 'vitest';
@@ -188,13 +188,19 @@ describe.skipIf(!hostPath)('the focus of the dialogs on the real core', () => {
   ];
 
   for (const c of cases) {
-    it(`starts ${c.name} on its first stop, keeps Tab inside and gives the focus back`, async () => {
+    it(`starts ${c.name} on its first stop, keeps Tab inside and gives the focus back, also on Escape`, async () => {
       const page = await showPage(await startCore());
       await c.open(page);
       const dialog = page.getByRole('dialog', { name: c.dialog });
       await waitForFocus(c.first(dialog));
       await expectTrapped(page, dialog);
       await c.close(dialog);
+      await dialog.waitFor({ state: 'detached', ...patience });
+      await waitForFocus(c.opener(page));
+      // Escape closes it as its own close does, with nothing typed in it.
+      await c.open(page);
+      await waitForFocus(c.first(dialog));
+      await page.keyboard.press('Escape');
       await dialog.waitFor({ state: 'detached', ...patience });
       await waitForFocus(c.opener(page));
       expect(opened!.errors).toEqual([]);

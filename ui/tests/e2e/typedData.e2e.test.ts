@@ -75,7 +75,7 @@ describe.skipIf(!hostPath)('hours in a row without a client', () => {
     await typeDays(page, 1, ['2', '3', '60m']);
     expect(await page.getByTestId('row-total').nth(1).textContent()).toBe('6h');
     await waitForStatus(page, unassignedText);
-    expect(await statusColour(page)).toContain('text-amber-600');
+    expect(await statusColour(page)).toContain('text-amber-700');
     expect(await saveButton.isEnabled()).toBe(true);
     expect(storedWeeks()[week]).toEqual([
       { clientId: acme.id, clientName: 'Acme', project: 'Build', notes: '', days: ['1', '', '', '', '', '', ''] },
@@ -108,7 +108,7 @@ describe.skipIf(!hostPath)('hours in a row without a client', () => {
     await page.clock.fastForward(statusHoldMs + 100);
     await page.getByRole('button', { name: '+ Add row' }).click();
     await waitForStatus(page, 'Autosaved.');
-    expect(await statusColour(page)).toContain('text-green-600');
+    expect(await statusColour(page)).toContain('text-green-700');
     await page.getByRole('button', { name: 'Next week' }).click();
     await expect.poll(() => page.getByTestId('week-label').textContent(), patience).toBe('2026-05-25 - 2026-05-31');
     expect(await question.count()).toBe(0);

@@ -105,10 +105,10 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
       try {
         await waitForStatus(page, 'Loaded 1 row(s)');
         await tabInto(page, '0-0');
-        // Through the first row to its last day; one more Tab adds a row and enters it.
+        // Through the first row to its last day; Enter there adds a row and enters it.
         for (let i = 0; i < 9; i++) await page.keyboard.press('Tab');
         expect(await focusedCell(page)).toBe('0-9');
-        await page.keyboard.press('Tab');
+        await page.keyboard.press('Enter');
         await expect.poll(() => focusedCell(page), patience).toBe('1-0');
         expect(await page.getByTestId('week-row').count()).toBe(2);
 

@@ -83,25 +83,27 @@ export function InvoiceCard({ inv, money, dateFormat, weekStartDay, hasExportFol
           {collapsed ? '▸' : '▾'}
         </button>
         <span className="min-w-0 truncate font-semibold text-zinc-900">{inv.clientName}</span>
-        <span className="shrink-0 text-sm text-zinc-400">{monthTitle(inv.month, dateFormat)}</span>
+        <span className="shrink-0 text-sm text-zinc-500">{monthTitle(inv.month, dateFormat)}</span>
         <Badge tone={paid ? 'bg-emerald-100 text-emerald-700' : 'bg-amber-100 text-amber-700'}>{paid ? 'Paid' : 'Unpaid'}</Badge>
         {inv.locked && <Badge tone="bg-zinc-200 text-zinc-700">Locked</Badge>}
-        {inv.sentAt && <Badge tone="bg-zinc-100 text-zinc-500">{`Sent ${shortSentDate(inv.sentAt, dateFormat)}`}</Badge>}
-        {needsReview(inv) && <span className="shrink-0 text-xs font-semibold text-amber-600">Needs review</span>}
+        {inv.sentAt && <Badge tone="bg-zinc-100 text-zinc-600">{`Sent ${shortSentDate(inv.sentAt, dateFormat)}`}</Badge>}
+        {needsReview(inv) && <span className="shrink-0 text-xs font-semibold text-amber-700">Needs review</span>}
         {inv.exportCount > 0 && (
-          <span className="shrink-0 text-xs text-zinc-400" title={exportedTitle(inv.exportCount)}>
+          <span className="shrink-0 text-xs text-zinc-500" title={exportedTitle(inv.exportCount)}>
             {`Exported ${inv.exportCount}x`}
           </span>
         )}
         <span className="ml-auto shrink-0 font-semibold tabular-nums text-zinc-900" data-testid="amount-due">
           {fmt(inv.amountDue)}
         </span>
-        <div className="flex shrink-0 overflow-hidden rounded-md border border-emerald-600">
+        {/* The pair rounds its buttons' own corners rather than clipping them, so the focus ring
+            of either shows whole. */}
+        <div className="flex shrink-0 rounded-md border border-emerald-700">
           <button
             type="button"
             disabled={exportsDisabled}
             title={nothing ? nothingToInvoiceTitle : pdfTitle}
-            className={`bg-emerald-600 px-2.5 py-1 text-xs font-semibold text-white ${exportClass}`}
+            className={`rounded-l-[5px] bg-emerald-700 px-2.5 py-1 text-xs font-semibold text-white ${exportClass}`}
             onClick={() => void actions.exportInvoicePdf(inv.clientId, inv.month)}
           >
             {pdfBusy ? 'PDF...' : 'PDF'}
@@ -110,7 +112,7 @@ export function InvoiceCard({ inv, money, dateFormat, weekStartDay, hasExportFol
             type="button"
             disabled={exportsDisabled}
             title={nothing ? nothingToInvoiceTitle : hasExportFolder ? htmlWithFolderTitle : htmlWithoutFolderTitle}
-            className={`bg-white px-2.5 py-1 text-xs font-semibold text-emerald-700 ${exportClass}`}
+            className={`rounded-r-[5px] bg-white px-2.5 py-1 text-xs font-semibold text-emerald-700 ${exportClass}`}
             onClick={() => void actions.exportInvoiceHtml(inv.clientId, inv.month)}
           >
             {htmlBusy ? 'HTML...' : 'HTML'}
@@ -123,7 +125,7 @@ export function InvoiceCard({ inv, money, dateFormat, weekStartDay, hasExportFol
             <span className="font-semibold">{inv.invoiceNumber || monthAndNameText(inv.month, inv.clientName)}</span>
             <span className="mx-1.5 text-zinc-300">|</span>
             <span>{modelSummary(inv, money.code, money.symbol)}</span>
-            {balance > 0 && <span className="ml-2 font-semibold text-amber-600">{`Balance ${fmt(balance)}`}</span>}
+            {balance > 0 && <span className="ml-2 font-semibold text-amber-700">{`Balance ${fmt(balance)}`}</span>}
           </div>
           <div className="flex items-center gap-2 rounded-md bg-zinc-50 px-2 py-1">
             <span className="text-xs text-zinc-500">Payment</span>

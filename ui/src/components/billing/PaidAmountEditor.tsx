@@ -1,5 +1,5 @@
-// The paid amount of an invoice card: an amount field with a Save button. Leaving the field saves
-// a changed amount too; a save already running is never started twice.
+// The paid amount of an invoice card: an amount field with a Save button. Enter in the field and
+// leaving it save a changed amount too; a save already running is never started twice.
 
 import { useEffect, useRef, useState } from 'react';
 import { amountChanged, paidAmountWithin, readPaidAmount } from '../../lib/invoiceCard';
@@ -53,6 +53,14 @@ export function PaidAmountEditor({ amountPaid, amountDue, currencyCode, currency
       });
   };
 
+  /** Saves what the field holds, or tells that it is no amount. */
+  const commit = (left: string) => {
+    const value = readPaidAmount(left);
+    if (value === null) onRefuse?.(left.trim());
+    else save(paidAmountWithin(value, amountDue));
+    return value;
+  };
+
   const shown = focused ? text : formatMoney(amount, currencyCode, currency);
   return (
     <div className="flex items-center gap-1">
@@ -78,11 +86,15 @@ export function PaidAmountEditor({ amountPaid, amountDue, currencyCode, currency
             setTimeout(() => input.select(), 0);
           }}
           onChange={(e) => setText(e.target.value)}
+          onKeyDown={(e) => {
+            if (e.key !== 'Enter' || e.altKey || e.ctrlKey || e.metaKey) return;
+            e.preventDefault();
+            // The field stays in typing mode and shows the amount it saved.
+            const value = commit(e.currentTarget.value);
+            if (value !== null) setText(paidAmountWithin(value, amountDue).toFixed(2));
+          }}
           onBlur={(e) => {
-            const left = e.currentTarget.value;
-            const value = readPaidAmount(left);
-            if (value === null) onRefuse?.(left.trim());
-            else save(paidAmountWithin(value, amountDue));
+            const value = commit(e.currentTarget.value);
             // Typing mode ends once the leaving event has finished.
             setTimeout(() => {
               setFocused(false);

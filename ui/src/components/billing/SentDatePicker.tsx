@@ -30,7 +30,7 @@ export function SentDatePicker({ value, onChange, disabled = false, dateFormat, 
 
   useEffect(() => setShown(monthOf(value)), [value]);
 
-  useDismiss(open, root, () => setOpen(false));
+  useDismiss(open, root, () => setOpen(false), button);
 
   const toggle = () => {
     if (disabled) return;
@@ -73,7 +73,7 @@ export function SentDatePicker({ value, onChange, disabled = false, dateFormat, 
             </button>
           </div>
           {/* The day grid's gaps, so that three-letter names never touch. */}
-          <div className="grid grid-cols-7 gap-0.5 text-center text-sm uppercase text-zinc-400" data-testid="calendar-weekdays">
+          <div className="grid grid-cols-7 gap-0.5 text-center text-sm uppercase text-zinc-500" data-testid="calendar-weekdays">
             {weekdayNames(weekStartDay, dateFormat).map((name) => (
               <span key={name}>{name}</span>
             ))}

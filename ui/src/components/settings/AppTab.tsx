@@ -1,7 +1,10 @@
 // The settings dialog's "App" tab: the export folder, the date format and first day of the week,
-// the autosave and update switches, "Check for updates now" and the data backup.
+// the autosave and update switches, "Check for updates now" and the data backup. The restore's
+// question and its outcome are scrolled into view where they appear.
 
+import { useEffect, useRef } from 'react';
 import { openDialog } from '../../ipc/shell';
+import { restoredText } from '../../state/dataChanges';
 import { weekStartChoices } from '../../lib/dates';
 import { useActions, useAppState } from '../../state/react';
 import { fieldInputClass as input, FormField } from '../FormField';
@@ -33,7 +36,21 @@ export function AppTab({ form, change, saving, checking, checkNow, backup }: App
   const actions = useActions();
   const config = useAppState((s) => s.config);
   const autoSave = useAppState((s) => s.autoSave);
-  const { exporting, restoring, restorePath, setRestorePath, exportBackup, chooseBackup, restore } = backup;
+  const { exporting, restoring, restorePath, setRestorePath, restored, exportBackup, chooseBackup, restore } = backup;
+  const question = useRef<HTMLDivElement>(null);
+  const outcome = useRef<HTMLParagraphElement>(null);
+  const restoreButton = useRef<HTMLButtonElement>(null);
+
+  useEffect(() => {
+    if (restorePath !== '') question.current?.scrollIntoView({ block: 'nearest' });
+  }, [restorePath]);
+
+  useEffect(() => {
+    if (!restored) return;
+    // The question's buttons are gone: the focus stays with the backup, beside what it did.
+    if (!document.activeElement || document.activeElement === document.body) restoreButton.current?.focus();
+    outcome.current?.scrollIntoView({ block: 'nearest' });
+  }, [restored]);
 
   async function browseExportFolder() {
     try {
@@ -135,6 +152,7 @@ export function AppTab({ form, change, saving, checking, checkNow, backup }: App
             <Busy busy={exporting} idle="Export backup" busyText="Exporting" />
           </button>
           <button
+            ref={restoreButton}
             type="button"
             className={`${secondary} min-w-[148px]`}
             disabled={backupBusy}
@@ -145,8 +163,9 @@ export function AppTab({ form, change, saving, checking, checkNow, backup }: App
         </div>
         {restorePath !== '' && (
           <div
+            ref={question}
             data-testid="restore-confirmation"
-            className="rounded-md border border-amber-200 bg-amber-50 px-3 py-2 text-amber-900"
+            className="scroll-my-6 rounded-md border border-amber-200 bg-amber-50 px-3 py-2 text-amber-900"
           >
             <p className="text-sm font-semibold">Restore this backup?</p>
             <p className="break-words text-sm">{restorePath}</p>
@@ -171,6 +190,15 @@ export function AppTab({ form, change, saving, checking, checkNow, backup }: App
               </button>
             </div>
           </div>
+        )}
+        {restored && (
+          <p
+            ref={outcome}
+            role="status"
+            className="scroll-my-6 rounded-md border border-green-200 bg-green-50 px-3 py-2 text-sm text-green-800"
+          >
+            {restoredText}
+          </p>
         )}
       </section>
     </>

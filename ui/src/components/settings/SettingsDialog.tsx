@@ -2,9 +2,10 @@
 // logo check, the autosave switch, the update check and the data backup act from here at once.
 // Each tab draws from its own file; what outlasts a change of tab is kept here.
 
-import { useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import type { BrandingValidation } from '../../lib/types';
 import { useActions, useAppContainer } from '../../state/react';
+import { useEscapeGuard } from '../EscapeGuard';
 import { ModalFrame } from '../ModalFrame';
 import { AppTab } from './AppTab';
 import { Busy } from './controls';
@@ -14,6 +15,7 @@ import { ProfileTab } from './ProfileTab';
 import { settingsForm, settingsValues, type ChangeSetting, type SettingsForm } from './settingsForm';
 
 export const settingsTitle = 'Settings';
+export const unsavedSettingsText = 'The changed settings have not been saved.';
 
 type Tab = 'profile' | 'app' | 'invoicing';
 const tabs: [Tab, string][] = [
@@ -28,16 +30,25 @@ export function SettingsDialog() {
 
   // Filled once: settings read again while the dialog is open (after a restore) leave it alone.
   const [form, setForm] = useState<SettingsForm>(() => settingsForm(container.get().config));
+  // The values as last stored: Escape asks before it drops a form that differs from them.
+  const [storedForm, setStoredForm] = useState(form);
   const [tab, setTab] = useState<Tab>('profile');
   const [logoCheck, setLogoCheck] = useState<BrandingValidation | null>(null);
   const [saving, setSaving] = useState(false);
   const [checking, setChecking] = useState(false);
   const [error, setError] = useState('');
   const backup = useDataBackup(setError);
+  const errorBox = useRef<HTMLDivElement>(null);
+
+  // A failure shows where the user is looking, also below a long tab.
+  useEffect(() => {
+    if (error !== '') errorBox.current?.scrollIntoView({ block: 'nearest' });
+  }, [error]);
 
   const change: ChangeSetting = (key, value) => setForm((f) => ({ ...f, [key]: value }));
 
   const close = () => actions.setShowSettings(false);
+  const escape = useEscapeGuard(JSON.stringify(form) !== JSON.stringify(storedForm), close, unsavedSettingsText);
 
   const values = () => settingsValues(form, container.get().config);
 
@@ -59,7 +70,9 @@ export function SettingsDialog() {
     try {
       // Saved first so the check reads the address and switch just chosen; the dialog stays open
       // with its tab, values and marks.
+      const sent = form;
       await actions.saveConfig(values(), { keepOpen: true });
+      setStoredForm(sent);
       await actions.checkForUpdates();
     } catch (e) {
       setError(String(e));
@@ -69,7 +82,7 @@ export function SettingsDialog() {
   }
 
   return (
-    <ModalFrame title={settingsTitle} onClose={close} size="narrow" focusKey={tab}>
+    <ModalFrame title={settingsTitle} onClose={close} onEscape={escape.onEscape} size="narrow" focusKey={tab}>
       <div role="tablist" className="mb-4 flex gap-1 rounded-lg border border-gray-200 bg-gray-50 p-1">
         {tabs.map(([key, text]) => (
           <button
@@ -102,7 +115,7 @@ export function SettingsDialog() {
         )}
       </div>
       {error !== '' && (
-        <div role="alert" className="mt-4 whitespace-pre-wrap rounded-md bg-red-50 px-3 py-2 text-sm text-red-600">
+        <div ref={errorBox} role="alert" className="mt-4 scroll-my-6 whitespace-pre-wrap rounded-md bg-red-50 px-3 py-2 text-sm text-red-600">
           {error}
         </div>
       )}
@@ -119,6 +132,7 @@ export function SettingsDialog() {
           <Busy busy={saving} idle="Save" busyText="Saving" tone="light" />
         </button>
       </div>
+      {escape.question}
     </ModalFrame>
   );
 }

@@ -1,5 +1,5 @@
-// The data backup of the settings dialog: its busy marks and the backup chosen for restoring,
-// kept by the dialog so that they outlast a change of tab.
+// The data backup of the settings dialog: its busy marks, the backup chosen for restoring and
+// whether it was restored, kept by the dialog so that they outlast a change of tab.
 
 import { useState } from 'react';
 import { openDialog, type DialogFilter } from '../../ipc/shell';
@@ -13,6 +13,8 @@ export interface DataBackup {
   /** The backup chosen for restoring and waiting for confirmation; empty when none. */
   restorePath: string;
   setRestorePath: (path: string) => void;
+  /** The last restore succeeded, and no backup has been chosen since. */
+  restored: boolean;
   exportBackup: () => Promise<void>;
   chooseBackup: () => Promise<void>;
   restore: () => Promise<void>;
@@ -24,6 +26,7 @@ export function useDataBackup(setError: (text: string) => void): DataBackup {
   const [exporting, setExporting] = useState(false);
   const [restoring, setRestoring] = useState(false);
   const [restorePath, setRestorePath] = useState('');
+  const [restored, setRestored] = useState(false);
 
   async function exportBackup() {
     setExporting(true);
@@ -42,7 +45,10 @@ export function useDataBackup(setError: (text: string) => void): DataBackup {
     setError('');
     try {
       const path = await openDialog({ directory: false, filters: [backupFilter] });
-      if (path !== null) setRestorePath(path);
+      if (path !== null) {
+        setRestorePath(path);
+        setRestored(false);
+      }
     } catch (e) {
       setError(String(e));
     }
@@ -54,6 +60,7 @@ export function useDataBackup(setError: (text: string) => void): DataBackup {
     try {
       await actions.restoreDataBackup(restorePath);
       setRestorePath('');
+      setRestored(true);
     } catch (e) {
       setError(String(e));
     } finally {
@@ -61,5 +68,5 @@ export function useDataBackup(setError: (text: string) => void): DataBackup {
     }
   }
 
-  return { exporting, restoring, restorePath, setRestorePath, exportBackup, chooseBackup, restore };
+  return { exporting, restoring, restorePath, setRestorePath, restored, exportBackup, chooseBackup, restore };
 }
