@@ -30,6 +30,7 @@ target_link_libraries(tallyvane_ledger PUBLIC tallyvane_settings)
 tallyvane_library(tallyvane_billing FOLDER retainer/billing USES retainer/ledger retainer/settings support SOURCES
   burn.cpp
   export_names.cpp
+  invoice_amounts.cpp
   invoice_numbers.cpp
   invoices.cpp
   money.cpp

@@ -7,6 +7,7 @@
 #include "retainer/ledger/clients.h"
 #include "retainer/documents/embedded_font.h"
 #include "retainer/branding/image_codec.h"
+#include "retainer/ledger/hours.h"
 #include "retainer/documents/pdf_texts.h"
 #include "support/files.h"
 #include "support/numbers.h"
@@ -31,20 +32,21 @@ void column_labels(PdfOps& ops, float y) {
 
 std::vector<PdfInvoiceRow> item_rows(const InvoiceExportView& view, bool font) {
   const InvoiceRecord& inv = view.invoice;
-  auto money = [&](double amount) { return format_invoice_money_pdf(view.config, amount, font); };
+  auto money = [&](Money amount) { return format_invoice_money_pdf(view.config, amount, font); };
+  const std::string rate = format_invoice_rate_pdf(view.config, invoice_billed_rate(view), font);
   const std::string model = normalize_billing_model(view.billing_model);
   if (model == kBillingHourly) {
     if (!view.work_lines.empty()) return grouped_hourly_pdf_rows(view, font);
-    return {{"Consulting services for " + view.month_label, "", format_fixed(inv.usedHours, 1), money(inv.hourlyRate),
-             money(inv.hourlyRate * inv.usedHours)}};
+    return {{"Consulting services for " + view.month_label, "", quantity_text(invoice_used_minutes(view)), rate,
+             money(view.hours_amount)}};
   }
   std::vector<PdfInvoiceRow> rows = {
       {"Monthly retainer fee for " + view.month_label,
        format_fixed(inv.usedHours, 1) + "h used of " + format_fixed(inv.includedHours, 1) + "h included",
-       format_fixed(inv.includedHours, 2), "Flat", money(inv.retainerFee)}};
-  if (model == kBillingRetainerPlusOverage && inv.overageHours > 0.0) {
-    rows.push_back({"Overage hours", "", format_fixed(inv.overageHours, 2), money(inv.hourlyRate),
-                    money(inv.overageHours * inv.hourlyRate)});
+       format_fixed(inv.includedHours, 2), "Flat", money(view.fee_amount)}};
+  const double overage = invoice_overage_minutes(view);
+  if (model == kBillingRetainerPlusOverage && overage > 0.0) {
+    rows.push_back({"Overage hours", "", quantity_text(overage), rate, money(view.hours_amount)});
   }
   return rows;
 }
@@ -72,7 +74,8 @@ std::vector<PdfInvoiceRow> grouped_hourly_pdf_rows(const InvoiceExportView& view
     std::string project;
     std::string notes;
     std::vector<Date> dates;
-    double hours = 0.0;
+    double minutes = 0.0;
+    Money amount;  // the sum of the lines' amounts, as the HTML invoice lists them
   };
   const unsigned first_day = std::min<unsigned>(view.config.week_start_day, 6);
   std::vector<Group> groups;
@@ -85,21 +88,22 @@ std::vector<PdfInvoiceRow> grouped_hourly_pdf_rows(const InvoiceExportView& view
     auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
       return g.week_start == start && g.project == project && g.notes == notes;
     });
+    const Money amount = work_line_amount(view, line);
     if (it == groups.end()) {
-      groups.push_back(Group{start, std::move(project), std::move(notes), {line.date}, line.hours});
+      groups.push_back(Group{start, std::move(project), std::move(notes), {line.date}, whole_minutes(line.hours), amount});
     } else {
       it->dates.push_back(line.date);
-      it->hours += line.hours;
+      it->minutes += whole_minutes(line.hours);
+      it->amount = add(it->amount, amount).value_or(Money{});
     }
   }
   std::vector<PdfInvoiceRow> rows;
-  const double rate = view.invoice.hourlyRate;
+  const std::string rate = format_invoice_rate_pdf(view.config, invoice_billed_rate(view), added_font_in_use);
   for (const Group& g : groups) {
     std::string detail = "Worked dates: " + compact_pdf_worked_dates(g.dates);
     if (!g.notes.empty()) detail += " - " + g.notes;
     rows.push_back({"Week of " + pdf_short_date(g.week_start) + " - " + g.project, std::move(detail),
-                    format_fixed(g.hours, 2), format_invoice_money_pdf(view.config, rate, added_font_in_use),
-                    format_invoice_money_pdf(view.config, g.hours * rate, added_font_in_use)});
+                    quantity_text(g.minutes), rate, format_invoice_money_pdf(view.config, g.amount, added_font_in_use)});
   }
   return rows;
 }
@@ -107,7 +111,7 @@ std::vector<PdfInvoiceRow> grouped_hourly_pdf_rows(const InvoiceExportView& view
 PdfPages layout_invoice_pdf(const InvoiceExportView& view, bool font, std::optional<PdfImageSize> logo) {
   PdfPages pages;
   PdfOps ops;
-  auto money = [&](double amount) { return format_invoice_money_pdf(view.config, amount, font); };
+  auto money = [&](Money amount) { return format_invoice_money_pdf(view.config, amount, font); };
 
   float top = kPageTop;
   if (logo) {
@@ -193,25 +197,21 @@ PdfPages layout_invoice_pdf(const InvoiceExportView& view, bool font, std::optio
     for (std::string& part : wrap_pdf_text(line, 92)) wrapped.push_back(std::move(part));
   }
   const float instructions_height = wrapped.empty() ? 0.0f : static_cast<float>(wrapped.size()) * 4.5f + 5.0f;
-  const bool taxed = view.tax_amount > 0.0;
+  const bool taxed = view.tax_amount > Money{};
   if (y - (instructions_height + (taxed ? 65.0f : 58.0f)) < kTableFloor) {
     pdf_finish_page(pages, ops);
     y = kPageTop;
   }
   y -= 3.0f;
-  auto total_line = [&](PdfFont label_font, const std::string& label, double amount, float step) {
+  auto total_line = [&](PdfFont label_font, const std::string& label, Money amount, float step) {
     pdf_text(ops, label_font, 9.0f, 124.0f, y, label);
     pdf_money_text(ops, font, 9.0f, 170.0f, y, money(amount));
     y -= step;
   };
   total_line(PdfFont::Helvetica, "Subtotal", view.subtotal, 7.0f);
-  if (taxed) {
-    const std::string label = trim(view.config.tax_label);
-    total_line(PdfFont::Helvetica, (label.empty() ? "Tax" : label) + " (" + format_fixed(invoice_tax_rate(view.config), 2) + "%)",
-               view.tax_amount, 7.0f);
-  }
+  if (taxed) total_line(PdfFont::Helvetica, invoice_tax_label(view.config), view.tax_amount, 7.0f);
   total_line(PdfFont::HelveticaBold, "Total", view.total, 7.0f);
-  total_line(PdfFont::Helvetica, "Amount paid", view.invoice.amountPaid, 7.0f);
+  total_line(PdfFont::Helvetica, "Amount paid", view.amount_paid, 7.0f);
   total_line(PdfFont::HelveticaBold, "Balance due", view.balance_due, 10.0f);
   pdf_text(ops, PdfFont::HelveticaBold, 9.0f, 124.0f, y, "Payment terms");
   pdf_text(ops, PdfFont::Helvetica, 9.0f, 170.0f, y, view.terms);
