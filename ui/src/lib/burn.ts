@@ -1,8 +1,10 @@
 // The month's burn as the cards show it: the core's summaries, moved by the hours that the unsaved
-// rows of the week on screen add or remove, with the core's own burn rules.
+// rows of the week on screen add or remove, with the core's own burn rules: hours counted in whole
+// minutes and the overage amount rounded to cents as the invoice bills it.
 
 import { weekDays } from './dates';
 import { dayHours } from './hours';
+import { amountForMinutes, wholeMinutes } from './money';
 import type { BurnSummary, Client, RowData } from './types';
 
 /** Pace points beyond which a client counts as ahead of or behind its pace. */
@@ -11,28 +13,31 @@ const paceThreshold = 10;
 const fallbackWarningPercent = 80;
 
 /**
- * Hours of each client in the rows, counting only the cells whose date lies in [start, end]. One
- * pass for all clients; the texts of unchanged rows are not read again (`dayHours`).
+ * Whole minutes of each client in the rows, counting only the cells whose date lies in
+ * [start, end]. One pass for all clients; the texts of unchanged rows are not read again
+ * (`dayHours`).
  */
-function clientHours(rows: RowData[], dates: string[], start: string, end: string): Map<string, number> {
+function clientMinutes(rows: RowData[], dates: string[], start: string, end: string): Map<string, number> {
   const inside = dates.map((date) => date >= start && date <= end);
   const totals = new Map<string, number>();
   for (const row of rows) {
     const hours = dayHours(row.days);
     let total = totals.get(row.clientId) ?? 0;
     inside.forEach((counts, i) => {
-      if (counts) total += hours[i] ?? 0;
+      if (counts) total += wholeMinutes(hours[i] ?? 0);
     });
     totals.set(row.clientId, total);
   }
   return totals;
 }
 
-/** One summary with its used hours moved by `change`, every derived figure recomputed. */
+/** One summary with its used hours moved by `change` minutes, every derived figure recomputed. */
 export function adjustSummary(summary: BurnSummary, change: number, client: Client | undefined): BurnSummary {
-  const used = Math.max(0, summary.usedHours + change);
+  const usedMinutes = Math.max(0, wholeMinutes(summary.usedHours) + change);
+  const overMinutes = usedMinutes - wholeMinutes(summary.includedHours);
+  const used = usedMinutes / 60;
   const included = summary.includedHours;
-  const overageHours = Math.max(used - included, 0);
+  const overageHours = overMinutes > 0 ? overMinutes / 60 : 0;
   const burnPercent = included > 0 ? (used / included) * 100 : 0;
   const paceDeltaPercent = burnPercent - summary.expectedBurnPercent;
   const paceStatus =
@@ -42,9 +47,9 @@ export function adjustSummary(summary: BurnSummary, change: number, client: Clie
   return {
     ...summary,
     usedHours: used,
-    remainingHours: Math.max(included - used, 0),
+    remainingHours: overMinutes < 0 ? -overMinutes / 60 : 0,
     overageHours,
-    overageAmount: overageHours * (client ? client.hourlyRate : 0),
+    overageAmount: amountForMinutes(Math.max(overMinutes, 0), client ? client.hourlyRate : 0),
     burnPercent,
     paceDeltaPercent,
     paceStatus,
@@ -74,8 +79,8 @@ export function liveBurnSummaries(
     let sums = periods.get(key);
     if (!sums) {
       sums = {
-        now: clientHours(rows, dates, s.periodStart, s.periodEnd),
-        saved: clientHours(savedRows, dates, s.periodStart, s.periodEnd),
+        now: clientMinutes(rows, dates, s.periodStart, s.periodEnd),
+        saved: clientMinutes(savedRows, dates, s.periodStart, s.periodEnd),
       };
       periods.set(key, sums);
     }

@@ -80,6 +80,15 @@ describe('liveBurnSummaries', () => {
     expect(outB.overageAmount).toBe(0);
   });
 
+  it('counts hours in whole minutes and the overage amount in cents, as the core bills them', () => {
+    const gamma = makeClient({ id: 'c3', name: 'Gamma', hourlyRate: 125 });
+    const s = summary({ clientId: 'c3', includedHours: 0, usedHours: 0, remainingHours: 0, burnPercent: 0 });
+    const [minutes] = liveBurnSummaries([s], [gamma], '2026-05-18', [week(['1.33', '10m', ...empty.slice(2)], 'c3')], []);
+    expect(minutes).toMatchObject({ usedHours: 1.5, overageHours: 1.5, overageAmount: 187.5 }); // 80 + 10 minutes
+    const [cents] = liveBurnSummaries([s], [gamma], '2026-05-18', [week(['10m', ...empty.slice(1)], 'c3')], []);
+    expect(cents.overageAmount).toBe(20.83);
+  });
+
   it('counts an unknown client with rate 0 and warning 80', () => {
     const [out] = liveBurnSummaries([summary({ includedHours: 10, usedHours: 5 })], [], '2026-05-18',
       [week(['3', ...empty.slice(1)])], [week(empty)]);
