@@ -2,7 +2,9 @@
 // and the list for a month.
 #include "retainer/billing/burn.h"
 
+#include "retainer/billing/invoice_amounts.h"
 #include "retainer/billing/money.h"
+#include "retainer/ledger/clients.h"
 #include "retainer/ledger/hours.h"
 #include "retainer/ledger/row_data.h"
 
@@ -34,6 +36,19 @@ const json::Fields<BurnSummary>& burn_fields() {
 // A pace ahead or behind of the month by more than this many percentage points is no longer
 // on track.
 constexpr double kPaceTolerancePercent = 10.0;
+
+// What the overage bills. An hourly client with no included hours is over by every hour, and
+// its invoice bills them line by line: the amount is the sum of the lines' amounts, as the
+// invoice's subtotal is. Otherwise the overage minutes at the rate, as the retainer's invoice
+// bills them. Nothing past the range of money.
+std::optional<Money> overage_amount_of(const DataStore& store, const Client& client, const MonthBounds& month,
+                                       double over_minutes, double included) {
+  if (!(over_minutes > 0.0)) return Money{};
+  if (normalize_billing_model(client.billingModel) != kBillingHourly || whole_minutes(included) != 0.0) {
+    return amount_for_minutes(over_minutes, client.hourlyRate);
+  }
+  return work_lines_amount(work_lines_of(store.data, client.id, month), client.hourlyRate);
+}
 
 }  // namespace
 
@@ -76,7 +91,7 @@ BurnSummary burn_summary_for_client(const DataStore& store, const Client& client
   s.usedHours = used;
   s.remainingHours = remaining;
   s.overageHours = overage;
-  const auto overage_amount = amount_for_minutes(over_minutes > 0.0 ? over_minutes : 0.0, client.hourlyRate);
+  const auto overage_amount = overage_amount_of(store, client, month, over_minutes, included);
   s.overageAmount = overage_amount ? to_double(*overage_amount) : client.hourlyRate * overage;
   s.burnPercent = burn;
   s.expectedBurnPercent = expected_burn_percent;

@@ -19,14 +19,7 @@ std::optional<Money> hours_amount(const InvoiceTerms& t, const std::vector<Invoi
   if (t.model == kBillingRetainerPlusOverage) return amount_for_minutes(at_least_zero(t.overage_minutes), rate);
   // The hours of a record whose cells are gone are billed as one line.
   if (lines.empty()) return amount_for_minutes(at_least_zero(t.used_minutes), rate);
-  Money sum;
-  for (const InvoiceWorkLine& line : lines) {
-    const auto amount = work_line_amount(line, rate);
-    const auto next = amount ? add(sum, *amount) : std::nullopt;
-    if (!next) return std::nullopt;
-    sum = *next;
-  }
-  return sum;
+  return work_lines_amount(lines, rate);
 }
 
 }  // namespace
@@ -46,6 +39,17 @@ std::vector<InvoiceWorkLine> work_lines_of(const StoreData& data, std::string_vi
 
 std::optional<Money> work_line_amount(const InvoiceWorkLine& line, double rate) {
   return amount_for_minutes(whole_minutes(line.hours), rate);
+}
+
+std::optional<Money> work_lines_amount(const std::vector<InvoiceWorkLine>& lines, double rate) {
+  Money sum;
+  for (const InvoiceWorkLine& line : lines) {
+    const auto amount = work_line_amount(line, rate);
+    const auto next = amount ? add(sum, *amount) : std::nullopt;
+    if (!next) return std::nullopt;
+    sum = *next;
+  }
+  return sum;
 }
 
 std::optional<InvoiceAmounts> invoice_amounts(const InvoiceTerms& terms, const std::vector<InvoiceWorkLine>& lines) {

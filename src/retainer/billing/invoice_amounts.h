@@ -32,6 +32,9 @@ std::vector<InvoiceWorkLine> work_lines_of(const StoreData& data, std::string_vi
 // A line's amount: its whole minutes at the rate.
 std::optional<Money> work_line_amount(const InvoiceWorkLine& line, double rate);
 
+// The sum of the lines' amounts at the rate, as an hourly invoice bills them.
+std::optional<Money> work_lines_amount(const std::vector<InvoiceWorkLine>& lines, double rate);
+
 // The figures of one invoice. The rate and the fee count as 0 when below 0, and so do the hours.
 struct InvoiceAmounts {
   Money fee;       // the retainer fee in cents; 0 for an hourly invoice

@@ -128,6 +128,13 @@ TEST(BurnSummaries, HoursCountInWholeMinutesAndTheOverageAmountInCents) {
     EXPECT_EQ(s.remainingHours, c.remaining_minutes / 60);
     EXPECT_EQ(s.overageAmount, c.amount);
   }
+  // An hourly client is over by every hour and billed line by line: twice 10 minutes at 125 is
+  // 20.83 + 20.83, what its invoice's subtotal says, not 41.67 for the 20 minutes at once.
+  DataStore store;
+  store.data.weeks["2026-02-02"] = {RowData{"c1", "Acme", "Site", "", {"10m", "10m"}}};
+  const BurnSummary hourly = burn_summary_for_client(store, client("c1", "Acme", "hourly", 125, 0, 0),
+                                                     {make_date(2026, 2, 1), make_date(2026, 2, 28)}, 50, 0);
+  EXPECT_EQ(hourly.overageAmount, 41.66);
 }
 
 TEST(BurnSummaries, IncludedHoursAreRetainerAndRollover) {

@@ -4,7 +4,7 @@
 
 import { weekDays } from './dates';
 import { dayHours } from './hours';
-import { amountForMinutes, wholeMinutes } from './money';
+import { amountForMinutes, amountOfCents, centsOf, wholeMinutes } from './money';
 import type { BurnSummary, Client, RowData } from './types';
 
 /** Pace points beyond which a client counts as ahead of or behind its pace. */
@@ -31,8 +31,53 @@ function clientMinutes(rows: RowData[], dates: string[], start: string, end: str
   return totals;
 }
 
-/** One summary with its used hours moved by `change` minutes, every derived figure recomputed. */
-export function adjustSummary(summary: BurnSummary, change: number, client: Client | undefined): BurnSummary {
+const retainerModels = new Set(['retainerFlat', 'retainerPlusOverage', 'retainer_flat', 'retainer_plus_overage']);
+
+/**
+ * Whether the client's overage is billed line by line, as the core bills it: an hourly client
+ * without included hours is over by every hour, and its invoice's subtotal is the sum of its
+ * lines' amounts.
+ */
+function billedByLine(summary: BurnSummary, client: Client | undefined): boolean {
+  return !!client && !retainerModels.has(client.billingModel.trim()) && wholeMinutes(summary.includedHours) === 0;
+}
+
+// The cents of each day cell of a row at a rate, kept per list of texts as `dayHours` keeps hours.
+const cellCentsCache = new WeakMap<string[], { texts: string[]; rate: number; cents: bigint[] }>();
+
+function cellCents(days: string[], rate: number): bigint[] {
+  const cached = cellCentsCache.get(days);
+  if (cached && cached.rate === rate && cached.texts.length === days.length && cached.texts.every((t, i) => t === days[i])) {
+    return cached.cents;
+  }
+  const cents = dayHours(days).map((h) => (h > 0 ? centsOf(amountForMinutes(wholeMinutes(h), rate)) : 0n));
+  cellCentsCache.set(days, { texts: [...days], rate, cents });
+  return cents;
+}
+
+/** The cents of one client's lines in the rows whose date lies in [start, end]. */
+function lineCents(rows: RowData[], dates: string[], start: string, end: string, client: Client): bigint {
+  let total = 0n;
+  for (const row of rows) {
+    if (row.clientId !== client.id) continue;
+    const cents = cellCents(row.days, client.hourlyRate);
+    dates.forEach((date, i) => {
+      if (date >= start && date <= end) total += cents[i] ?? 0n;
+    });
+  }
+  return total;
+}
+
+/**
+ * One summary with its used hours moved by `change` minutes, every derived figure recomputed;
+ * for a client billed line by line, its overage amount moved by `changeCents`.
+ */
+export function adjustSummary(
+  summary: BurnSummary,
+  change: number,
+  client: Client | undefined,
+  changeCents?: bigint,
+): BurnSummary {
   const usedMinutes = Math.max(0, wholeMinutes(summary.usedHours) + change);
   const overMinutes = usedMinutes - wholeMinutes(summary.includedHours);
   const used = usedMinutes / 60;
@@ -49,7 +94,12 @@ export function adjustSummary(summary: BurnSummary, change: number, client: Clie
     usedHours: used,
     remainingHours: overMinutes < 0 ? -overMinutes / 60 : 0,
     overageHours,
-    overageAmount: amountForMinutes(Math.max(overMinutes, 0), client ? client.hourlyRate : 0),
+    overageAmount:
+      changeCents === undefined
+        ? amountForMinutes(Math.max(overMinutes, 0), client ? client.hourlyRate : 0)
+        : overMinutes > 0
+          ? amountOfCents(centsOf(summary.overageAmount) + changeCents)
+          : 0,
     burnPercent,
     paceDeltaPercent,
     paceStatus,
@@ -85,10 +135,17 @@ export function liveBurnSummaries(
       periods.set(key, sums);
     }
     const change = (sums.now.get(s.clientId) ?? 0) - (sums.saved.get(s.clientId) ?? 0);
-    if (change === 0) return s;
-    changed = true;
     byId ??= new Map(clients.map((c) => [c.id, c]));
-    return adjustSummary(s, change, byId.get(s.clientId));
+    const client = byId.get(s.clientId);
+    // Lines of other lengths can move the amount while the minutes stay (10m + 10m become 20m).
+    const changeCents =
+      client && billedByLine(s, client)
+        ? lineCents(rows, dates, s.periodStart, s.periodEnd, client) -
+          lineCents(savedRows, dates, s.periodStart, s.periodEnd, client)
+        : undefined;
+    if (change === 0 && !changeCents) return s;
+    changed = true;
+    return adjustSummary(s, change, client, changeCents);
   });
   return changed ? shown : summaries;
 }
