@@ -2,7 +2,7 @@
 // The form is the dialog's own copy; it reaches the core only through "Save Client".
 
 import { useState } from 'react';
-import { formatMoney } from '../lib/money';
+import { formatMoney, formatRate } from '../lib/money';
 import { readNumberField } from '../lib/numberField';
 import type { Client } from '../lib/types';
 import { shallowEqual, useActions, useAppState } from '../state/react';
@@ -219,7 +219,7 @@ export function ClientEditor() {
               const current = c.id === form.id;
               const second =
                 c.billingModel === 'hourly'
-                  ? `${c.retainerHours}h / ${formatMoney(c.hourlyRate, money.code, money.symbol)}/h`
+                  ? `${c.retainerHours}h / ${formatRate(c.hourlyRate, money.code, money.symbol)}/h`
                   : `${formatMoney(c.retainerFee, money.code, money.symbol)} / month`;
               return (
                 <li key={c.id}>
