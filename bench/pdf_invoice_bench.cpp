@@ -29,7 +29,7 @@ tv::InvoiceExportView bench_view(std::size_t lines) {
     v.work_lines.push_back({"Project " + std::to_string(i), "notes " + std::to_string(i), 1.5,
                             tv::add_days(tv::make_date(2025, 3, 1), static_cast<long long>(i % 31))});
   }
-  v.subtotal = v.total = v.balance_due = 150.0 * static_cast<double>(lines);
+  v.subtotal = v.total = v.balance_due = tv::Money{15000 * static_cast<tv::Int128>(lines)};
   return v;
 }
 

@@ -26,12 +26,14 @@ tallyvane_library(tallyvane_ledger FOLDER retainer/ledger USES retainer/settings
   weeks.cpp)
 target_link_libraries(tallyvane_ledger PUBLIC tallyvane_settings)
 
-# Billing: the month's burn, the invoice records' life and their numbers.
+# Billing: the month's burn, the invoice records' life and their numbers, and the money they bill.
 tallyvane_library(tallyvane_billing FOLDER retainer/billing USES retainer/ledger retainer/settings support SOURCES
   burn.cpp
   export_names.cpp
+  invoice_amounts.cpp
   invoice_numbers.cpp
   invoices.cpp
+  money.cpp
   month_days.cpp)
 target_link_libraries(tallyvane_billing PUBLIC tallyvane_ledger)
 

@@ -14,6 +14,16 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+using UInt128 = unsigned __int128;
+
+// 10^k for k up to 38, the largest power of ten an unsigned 128-bit integer holds; nothing beyond.
+std::optional<UInt128> power_of_ten(int k) {
+  if (k < 0 || k > 38) return std::nullopt;
+  UInt128 p = 1;
+  for (int i = 0; i < k; ++i) p *= 10;
+  return p;
+}
+
 }  // namespace
 
 std::string format_json_number(double v) {
@@ -83,6 +93,73 @@ std::string format_fixed(double v, int decimals) {
   auto res = std::to_chars(out.data(), out.data() + out.size(), v, std::chars_format::fixed, decimals);
   out.resize(static_cast<std::size_t>(res.ptr - out.data()));
   return out;
+}
+
+std::optional<ShortestDecimal> shortest_decimal(double v) {
+  if (!std::isfinite(v)) return std::nullopt;
+  // "-d.ddde+XX": the shortest digits that read back to v, and the exponent of the first.
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
+  const std::size_t e_at = sci.find('e');
+  std::int64_t digits = 0;
+  int count = 0;
+  for (char c : sci.substr(0, e_at)) {
+    if (!is_digit(c)) continue;
+    digits = digits * 10 + (c - '0');
+    ++count;
+  }
+  int exp10 = 0;
+  std::from_chars(sci.data() + e_at + 1 + (sci[e_at + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exp10);
+  return ShortestDecimal{sci.front() == '-' ? -digits : digits, exp10 - (count - 1)};
+}
+
+std::string format_shortest_fixed(double v, int min_decimals) {
+  const auto d = shortest_decimal(v);
+  if (!d) return format_fixed(v, min_decimals);
+  const std::string digits = std::to_string(d->digits < 0 ? -d->digits : d->digits);
+  std::string whole;
+  std::string fraction;
+  if (d->exponent >= 0) {
+    whole = digits + std::string(static_cast<std::size_t>(d->digits == 0 ? 0 : d->exponent), '0');
+  } else {
+    const long point = static_cast<long>(digits.size()) + d->exponent;
+    if (point <= 0) {
+      whole = "0";
+      fraction = std::string(static_cast<std::size_t>(-point), '0') + digits;
+    } else {
+      whole = digits.substr(0, static_cast<std::size_t>(point));
+      fraction = digits.substr(static_cast<std::size_t>(point));
+    }
+  }
+  if (static_cast<int>(fraction.size()) < min_decimals) fraction.append(static_cast<std::size_t>(min_decimals) - fraction.size(), '0');
+  return (d->digits < 0 ? "-" : "") + whole + (fraction.empty() ? "" : "." + fraction);
+}
+
+std::optional<Int128> round_scaled(Int128 n, int exp10, Int128 divisor, HalfRounding half) {
+  if (divisor <= 0) return std::nullopt;
+  const bool negative = n < 0;
+  // The magnitude, also of the most negative value.
+  UInt128 numerator = negative ? UInt128(0) - static_cast<UInt128>(n) : static_cast<UInt128>(n);
+  std::optional<UInt128> denominator = static_cast<UInt128>(divisor);
+  if (exp10 >= 0) {
+    const auto scale = power_of_ten(exp10);
+    if (numerator != 0 && (!scale || __builtin_mul_overflow(numerator, *scale, &numerator))) return std::nullopt;
+  } else {
+    // A denominator past the range is larger than twice any numerator: the quotient rounds to 0.
+    const auto scale = power_of_ten(-exp10);
+    UInt128 product = 0;
+    if (!scale || __builtin_mul_overflow(*denominator, *scale, &product)) return Int128(0);
+    denominator = product;
+  }
+  UInt128 quotient = numerator / *denominator;
+  const UInt128 rest = numerator % *denominator;
+  const UInt128 other = *denominator - rest;
+  const bool odd = (quotient & 1) != 0;
+  if (rest > other || (rest == other && (half == HalfRounding::AwayFromZero || odd))) ++quotient;
+  constexpr UInt128 kMax = (UInt128(1) << 127) - 1;
+  if (quotient > kMax) return std::nullopt;
+  return negative ? -static_cast<Int128>(quotient) : static_cast<Int128>(quotient);
 }
 
 std::optional<double> decimal_to_double(std::string_view checked) {

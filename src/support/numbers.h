@@ -3,6 +3,7 @@
 // strict decimal reader.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,28 @@ std::optional<double> parse_decimal(std::string_view text);
 // '+' (the JSON reader checks its own grammar first). Nothing when the value is beyond the
 // range of a double; a value too small for one becomes zero of its sign.
 std::optional<double> decimal_to_double(std::string_view checked);
+
+// The shortest decimal that reads back to a finite double, as digits x 10^exponent: 2499.975
+// is 2499975 x 10^-3, 150 is 15 x 10^1. This is the number as the user wrote it (the JSON files
+// write the same digits). Nothing for a value that is not finite.
+struct ShortestDecimal {
+  std::int64_t digits = 0;  // at most 17 of them, signed
+  int exponent = 0;
+};
+std::optional<ShortestDecimal> shortest_decimal(double v);
+
+// That decimal in fixed notation with at least `min_decimals` decimals and all it has beyond
+// them, never rounded, never in exponent form: 8.875 -> "8.875", 20 -> "20.00" at 2,
+// 1e-7 -> "0.0000001". Non-finite values give "inf", "-inf" and "NaN".
+std::string format_shortest_fixed(double v, int min_decimals);
+
+using Int128 = __int128;
+
+enum class HalfRounding { ToEven, AwayFromZero };
+
+// n x 10^exp10 / divisor (divisor above 0) rounded to a whole number, an exact half as `half`
+// says, computed exactly; nothing when the result or a step on the way leaves the 128-bit range.
+std::optional<Int128> round_scaled(Int128 n, int exp10, Int128 divisor, HalfRounding half);
 
 // Where the program asks whether an amount or a number of hours is zero, a value at or below
 // this counts as zero.

@@ -142,5 +142,54 @@ TEST(Numbers, StrictDecimalGrammar) {
   }
 }
 
+TEST(Numbers, ShortestDecimalAsWrittenInFixedNotation) {
+  struct Case {
+    double v;
+    std::int64_t digits;
+    int exponent;
+    const char* fixed;  // at least two decimals
+  };
+  const Case cases[] = {
+      {2499.975, 2499975, -3, "2499.975"}, {150, 15, 1, "150.00"},   {8.875, 8875, -3, "8.875"},
+      {0.1, 1, -1, "0.10"},                {1e-7, 1, -7, "0.0000001"}, {-12.5, -125, -1, "-12.50"},
+      {0, 0, 0, "0.00"},                   {1e21, 1, 21, "1000000000000000000000.00"},
+      {2721.84778125, 272184778125, -8, "2721.84778125"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixed);
+    const auto d = shortest_decimal(c.v);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->digits, c.digits);
+    EXPECT_EQ(d->exponent, c.exponent);
+    EXPECT_EQ(format_shortest_fixed(c.v, 2), c.fixed);
+  }
+  EXPECT_EQ(format_shortest_fixed(123.456, 0), "123.456");
+  EXPECT_EQ(format_shortest_fixed(20, 0), "20");
+  EXPECT_FALSE(shortest_decimal(std::numeric_limits<double>::infinity()));
+}
+
+TEST(Numbers, RoundScaledIsExactAtEveryHalf) {
+  struct Case {
+    Int128 n;
+    int exp10;
+    Int128 divisor;
+    HalfRounding half;
+    std::optional<Int128> want;
+  };
+  const Int128 big = Int128(1) << 126;
+  const Case cases[] = {
+      {25, -1, 1, HalfRounding::ToEven, 2},          {35, -1, 1, HalfRounding::ToEven, 4},
+      {25, -1, 1, HalfRounding::AwayFromZero, 3},    {-25, -1, 1, HalfRounding::AwayFromZero, -3},
+      {-25, -1, 1, HalfRounding::ToEven, -2},        {150, 0, 60, HalfRounding::ToEven, 2},  // 2.5
+      {7, 2, 3, HalfRounding::ToEven, 233},          {1, 40, 1, HalfRounding::ToEven, std::nullopt},
+      {0, 40, 1, HalfRounding::ToEven, 0},           {big, 1, 1, HalfRounding::ToEven, std::nullopt},
+      {big, -60, 1, HalfRounding::AwayFromZero, 0},  // a denominator past the range
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(round_scaled(c.n, c.exp10, c.divisor, c.half), c.want)
+        << static_cast<long long>(c.n) << " e" << c.exp10 << " / " << static_cast<long long>(c.divisor);
+  }
+}
+
 }  // namespace
 }  // namespace tv

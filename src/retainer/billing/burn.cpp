@@ -2,6 +2,9 @@
 // and the list for a month.
 #include "retainer/billing/burn.h"
 
+#include "retainer/billing/invoice_amounts.h"
+#include "retainer/billing/money.h"
+#include "retainer/ledger/clients.h"
 #include "retainer/ledger/hours.h"
 #include "retainer/ledger/row_data.h"
 
@@ -34,27 +37,46 @@ const json::Fields<BurnSummary>& burn_fields() {
 // on track.
 constexpr double kPaceTolerancePercent = 10.0;
 
+// What the overage bills. An hourly client with no included hours is over by every hour, and
+// its invoice bills them line by line: the amount is the sum of the lines' amounts, as the
+// invoice's subtotal is. Otherwise the overage minutes at the rate, as the retainer's invoice
+// bills them. Nothing past the range of money.
+std::optional<Money> overage_amount_of(const DataStore& store, const Client& client, const MonthBounds& month,
+                                       double over_minutes, double included) {
+  if (!(over_minutes > 0.0)) return Money{};
+  if (normalize_billing_model(client.billingModel) != kBillingHourly || whole_minutes(included) != 0.0) {
+    return amount_for_minutes(over_minutes, client.hourlyRate);
+  }
+  return work_lines_amount(work_lines_of(store.data, client.id, month), client.hourlyRate);
+}
+
 }  // namespace
 
 std::string BurnSummary::serialize() const { return json::to_compact(*this); }
 
 void write_json(json::Writer& w, const BurnSummary& in) { json::write_record(w, in, burn_fields()); }
 
-double used_hours_for_client(const DataStore& store, std::string_view client_id, Date from, Date to) {
-  // The weeks map is sorted, so the same cells are always added in the same order.
+double used_minutes_for_client(const DataStore& store, std::string_view client_id, Date from, Date to) {
+  // Whole numbers: the sum is exact, whatever the order of the cells.
   double sum = 0.0;
   for_each_cell_between(
       store.data.weeks, from, to, [&](const RowData& row) { return row.clientId == client_id; },
-      [&](const RowData&, Date, const std::string& cell) { sum += parse_hours(cell); });
+      [&](const RowData&, Date, const std::string& cell) { sum += whole_minutes(parse_hours(cell)); });
   return sum;
+}
+
+double used_hours_for_client(const DataStore& store, std::string_view client_id, Date from, Date to) {
+  return used_minutes_for_client(store, client_id, from, to) / 60.0;
 }
 
 BurnSummary burn_summary_for_client(const DataStore& store, const Client& client, const MonthBounds& month,
                                     double expected_burn_percent, std::int64_t days_remaining) {
-  const double used = used_hours_for_client(store, client.id, month.first, month.last);
+  const double used_minutes = used_minutes_for_client(store, client.id, month.first, month.last);
   const double included = client.retainerHours + client.rolloverHours;
-  const double overage = used - included > 0.0 ? used - included : 0.0;
-  const double remaining = included - used > 0.0 ? included - used : 0.0;
+  const double over_minutes = used_minutes - whole_minutes(included);
+  const double used = used_minutes / 60.0;
+  const double overage = over_minutes > 0.0 ? over_minutes / 60.0 : 0.0;
+  const double remaining = over_minutes < 0.0 ? -over_minutes / 60.0 : 0.0;
   const double burn = included > 0.0 ? used / included * 100.0 : 0.0;
   const double delta = burn - expected_burn_percent;
 
@@ -69,7 +91,8 @@ BurnSummary burn_summary_for_client(const DataStore& store, const Client& client
   s.usedHours = used;
   s.remainingHours = remaining;
   s.overageHours = overage;
-  s.overageAmount = client.hourlyRate * overage;
+  const auto overage_amount = overage_amount_of(store, client, month, over_minutes, included);
+  s.overageAmount = overage_amount ? to_double(*overage_amount) : client.hourlyRate * overage;
   s.burnPercent = burn;
   s.expectedBurnPercent = expected_burn_percent;
   s.paceDeltaPercent = delta;

@@ -52,13 +52,20 @@ struct BurnSummary {
 
 void write_json(json::Writer& w, const BurnSummary& in);
 
-// The hours the client recorded from `from` to `to`, both included: parse_hours of every cell
-// of every row whose clientId is exactly `client_id` (the row's name plays no part) and whose
-// date lies in the range. Negative cells reduce the sum; rows under a key that is not a date
-// count for nothing.
+// The minutes the client recorded from `from` to `to`, both included: whole_minutes of
+// parse_hours of every cell of every row whose clientId is exactly `client_id` (the row's name
+// plays no part) and whose date lies in the range. Negative cells reduce the sum; rows under a
+// key that is not a date count for nothing.
+double used_minutes_for_client(const DataStore& store, std::string_view client_id, Date from, Date to);
+
+// The same in hours: the minutes / 60.
 double used_hours_for_client(const DataStore& store, std::string_view client_id, Date from, Date to);
 
-// One client's summary for `month`, with the expected burn and remaining days of the call.
+// One client's summary for `month`, with the expected burn and remaining days of the call. The
+// hours are whole minutes, the client's included hours too where they are compared, and the
+// overage amount is what the invoice bills for it: the overage minutes at the client's rate,
+// rounded once, or for an hourly client without included hours the sum of its lines' amounts
+// (past the range of money, the plain product).
 BurnSummary burn_summary_for_client(const DataStore& store, const Client& client, const MonthBounds& month,
                                     double expected_burn_percent, std::int64_t days_remaining);
 

@@ -10,7 +10,10 @@
 #include <fmt/format.h>
 
 #include "retainer/billing/burn.h"
+#include "retainer/billing/invoice_amounts.h"
+#include "retainer/billing/money.h"
 #include "retainer/ledger/clients.h"
+#include "retainer/ledger/hours.h"
 #include "retainer/settings/config_defaults.h"
 #include "retainer/billing/month_days.h"
 #include "support/dates.h"
@@ -28,14 +31,13 @@ constexpr std::uint32_t kCounterCeiling = std::numeric_limits<std::uint32_t>::ma
 
 double above_zero_or_zero(double v) { return v > 0.0 ? v : 0.0; }
 
-// The amount as the documents show it: two decimals of the exact value, half to even.
-double round_to_cents(double v) { return parse_decimal(format_fixed(v, 2)).value_or(v); }
-
 // Paid means the payment covers the amount due as the invoice shows it, so that paying the
-// amount on the invoice settles it even when the due amount carries fractions of a cent.
+// amount on the invoice settles it even when an older record's amount carries fractions of a
+// cent.
 bool is_paid(double amount_paid, double amount_due) {
-  const double due = round_to_cents(amount_due);
-  return due > 0.0 && round_to_cents(amount_paid) >= due;
+  const auto due = round_to_cents(amount_due);
+  const auto paid = round_to_cents(amount_paid);
+  return due && paid && *due > Money{} && *paid >= *due;
 }
 
 bool matches(const InvoiceRecord& r, std::string_view client_id, std::string_view month) {
@@ -73,7 +75,10 @@ struct Billing {
   }
 };
 
-Billing bill(const DataStore& store, const BurnSummary& summary, double tax_rate) {
+// The month's billing of one client: the hours as whole minutes, the amount due the total of
+// the figures the invoice prints (nothing when one leaves the range of money).
+std::optional<Billing> bill(const DataStore& store, const BurnSummary& summary, const MonthBounds& month,
+                            double tax_rate) {
   Billing b{&summary};
   if (const Client* client = find_client(store, summary.clientId)) {
     b.rate = client->hourlyRate;
@@ -82,21 +87,18 @@ Billing bill(const DataStore& store, const BurnSummary& summary, double tax_rate
   } else {
     b.model = normalize_billing_model("");
   }
+  const double used_minutes = whole_minutes(summary.usedHours);
+  const double overage_minutes = above_zero_or_zero(used_minutes - whole_minutes(summary.includedHours));
   b.used = summary.usedHours;
   b.included = summary.includedHours;
-  b.overage = above_zero_or_zero(b.used - b.included);
+  b.overage = overage_minutes / 60.0;
 
-  const double rate = above_zero_or_zero(b.rate);
-  double amount = 0.0;
-  if (b.model == kBillingRetainerPlusOverage) {
-    amount = b.fee + rate * b.overage;
-  } else if (b.model == kBillingRetainerFlat) {
-    amount = b.fee;
-  } else {
-    amount = rate * above_zero_or_zero(b.used);
-  }
-  const double tax = std::isnan(tax_rate) ? 0.0 : std::clamp(tax_rate, 0.0, 100.0);
-  b.amount_due = (tax * amount) / 100.0 + amount;
+  const InvoiceTerms terms{b.model, b.fee, b.rate, used_minutes, overage_minutes, invoice_tax_rate(tax_rate)};
+  // Only an hourly invoice bills its lines; the others need none of them.
+  const auto amounts = invoice_amounts(
+      terms, b.model == kBillingHourly ? work_lines_of(store.data, summary.clientId, month) : std::vector<InvoiceWorkLine>{});
+  if (!amounts) return std::nullopt;
+  b.amount_due = to_double(amounts->total);
   return b;
 }
 
@@ -165,8 +167,9 @@ Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::
     std::vector<Billing> bills;
     bills.reserve(summaries.size());
     for (const BurnSummary& s : summaries) {
-      bills.push_back(bill(store, s, settings.tax_rate));
-      if (!bills.back().finite()) return fail(fmt::format(kInvoiceAmountOutOfRange, s.clientName));
+      auto b = bill(store, s, *month, settings.tax_rate);
+      if (!b || !b->finite()) return fail(fmt::format(kInvoiceAmountOutOfRange, s.clientName));
+      bills.push_back(std::move(*b));
     }
     // The records as the call found them: numbers of records it removes stay taken until it ends.
     InvoiceNumbersInUse in_use(before);

@@ -15,6 +15,7 @@
 #include "retainer/documents/invoice_export_view.h"
 #include "retainer/billing/invoice_numbers.h"
 #include "retainer/billing/invoices.h"
+#include "retainer/billing/money.h"
 #include "retainer/billing/month_days.h"
 #include "retainer/documents/pdf_invoice.h"
 #include "support/dates.h"
@@ -102,10 +103,18 @@ std::optional<std::string> period_csv_text(const StoreData& data, std::string_vi
                           const double hours = parse_hours(cell);
                           if (!(hours > 0.0)) return;
                           const double rate = rate_of(data, row.clientId);
+                          const double minutes = whole_minutes(hours);
+                          // The line as the invoice bills it; past the range of money the plain
+                          // product, as no invoice of it can be made.
+                          const auto amount = amount_for_minutes(minutes, rate);
+                          const std::string amount_text =
+                              amount ? plain_money_text(*amount) : format_fixed(rate * hours, 2);
+                          const std::string hours_text =
+                              amount ? spreadsheet_hours_text(minutes, rate, *amount) : format_fixed(hours, 2);
                           lines.emplace_back(day, format_date(day) + "," + csv_escape(row.clientName) + "," +
                                                       csv_escape(row.project) + "," + csv_escape(row.notes) + "," +
-                                                      format_fixed(hours, 2) + "," + format_fixed(rate, 2) + "," +
-                                                      format_fixed(rate * hours, 2) + "\n");
+                                                      hours_text + "," + format_shortest_fixed(rate, 2) + "," +
+                                                      amount_text + "\n");
                         });
   std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string text(kCsvHeader);

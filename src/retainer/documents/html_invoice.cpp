@@ -15,6 +15,7 @@
 #include "support/base64.h"
 #include "retainer/ledger/clients.h"
 #include "retainer/documents/html_text.h"
+#include "retainer/ledger/hours.h"
 #include "retainer/branding/image_codec.h"
 #include "retainer/documents/money_text.h"
 #include "support/files.h"
@@ -62,9 +63,15 @@ std::string join_rows(const std::vector<std::string>& rows) {
   return out;
 }
 
-std::string money(const InvoiceExportView& view, double amount) {
+std::string money(const InvoiceExportView& view, Money amount) {
   return html_escape(format_invoice_money(view.config, amount));
 }
+
+std::string rate(const InvoiceExportView& view) {
+  return html_escape(format_invoice_rate(view.config, invoice_billed_rate(view)));
+}
+
+std::string quantity(const InvoiceWorkLine& line) { return quantity_text(whole_minutes(line.hours)); }
 
 std::string description_of(const InvoiceWorkLine& line) {
   std::string text = html_escape(line.project);
@@ -117,15 +124,15 @@ std::string nested_breakdown(bool open, const std::string& summary, std::string_
 }
 
 std::string project_breakdown(const InvoiceExportView& view, const std::string& month) {
-  // Sums per exact project text, in the order first met; the stable sort by the full lower-case
-  // form then decides, ties keeping that order.
+  // Minutes per exact project text, in the order first met; the stable sort by the full
+  // lower-case form then decides, ties keeping that order.
   std::vector<std::pair<std::string, double>> sums;
   for (const InvoiceWorkLine& line : view.work_lines) {
     auto it = std::find_if(sums.begin(), sums.end(), [&](const auto& s) { return s.first == line.project; });
     if (it == sums.end()) {
-      sums.emplace_back(line.project, line.hours);
+      sums.emplace_back(line.project, whole_minutes(line.hours));
     } else {
-      it->second += line.hours;
+      it->second += whole_minutes(line.hours);
     }
   }
   std::vector<std::pair<std::string, std::pair<std::string, double>>> keyed;
@@ -137,7 +144,7 @@ std::string project_breakdown(const InvoiceExportView& view, const std::string& 
     Lines l;
     l.add(0, "<tr>");
     l.add(10, "<td>", html_escape(entry.first), "</td>");
-    l.add(10, "<td class=\"num\">", format_fixed(entry.second, 2), "</td>");
+    l.add(10, "<td class=\"num\">", quantity_text(entry.second), "</td>");
     l.add(8, "</tr>");
     rows.push_back(l.take());
     total += entry.second;
@@ -145,14 +152,14 @@ std::string project_breakdown(const InvoiceExportView& view, const std::string& 
   Lines total_row;
   total_row.add(0, "<tr>");
   total_row.add(20, "<td><strong>Total used</strong></td>");
-  total_row.add(20, "<td class=\"num\"><strong>", format_fixed(total, 2), "</strong></td>");
+  total_row.add(20, "<td class=\"num\"><strong>", quantity_text(total), "</strong></td>");
   total_row.add(18, "</tr>");
   return nested_breakdown(true, "Project breakdown for " + month, "Project", {join_rows(rows), total_row.take()});
 }
 
 std::string daily_breakdown(const InvoiceExportView& view, const std::string& month) {
   std::vector<std::string> rows;
-  for (const InvoiceWorkLine& line : view.work_lines) rows.push_back(dated_row(line, {format_fixed(line.hours, 2)}));
+  for (const InvoiceWorkLine& line : view.work_lines) rows.push_back(dated_row(line, {quantity(line)}));
   return nested_breakdown(false,
                           "Daily breakdown for " + month + " (hours detail, included in the retainer fee above)",
                           "Date / project", {join_rows(rows)});
@@ -165,24 +172,21 @@ std::string item_rows(const InvoiceExportView& view, const std::string& month) {
   if (model == kBillingHourly) {
     if (view.work_lines.empty()) {
       rows.push_back(plain_row("Consulting services for " + month,
-                               {format_fixed(inv.usedHours, 1), money(view, inv.hourlyRate),
-                                money(view, inv.usedHours * inv.hourlyRate)}));
+                               {quantity_text(invoice_used_minutes(view)), rate(view), money(view, view.hours_amount)}));
     }
     for (const InvoiceWorkLine& line : view.work_lines) {
-      rows.push_back(dated_row(line, {format_fixed(line.hours, 2), money(view, inv.hourlyRate),
-                                      money(view, inv.hourlyRate * line.hours)}));
+      rows.push_back(dated_row(line, {quantity(line), rate(view), money(view, work_line_amount(view, line))}));
     }
     return join_rows(rows);
   }
   rows.push_back(plain_row("Monthly retainer fee for " + month + "<div class=\"muted small\">" +
                                format_fixed(inv.usedHours, 1) + "h used of " + format_fixed(inv.includedHours, 1) +
                                "h included</div>",
-                           {format_fixed(inv.includedHours, 2), "Flat", money(view, inv.retainerFee)}));
+                           {format_fixed(inv.includedHours, 2), "Flat", money(view, view.fee_amount)}));
   const bool plus_overage = model == kBillingRetainerPlusOverage;
-  const double overage = inv.overageHours < 0.0 ? 0.0 : inv.overageHours;
+  const double overage = invoice_overage_minutes(view);
   if (plus_overage && overage > 0.0) {
-    rows.push_back(plain_row("Overage hours", {format_fixed(overage, 2), money(view, inv.hourlyRate),
-                                               money(view, inv.hourlyRate * overage)}));
+    rows.push_back(plain_row("Overage hours", {quantity_text(overage), rate(view), money(view, view.hours_amount)}));
   }
   if (!view.work_lines.empty()) {
     rows.push_back(project_breakdown(view, month));
@@ -192,11 +196,9 @@ std::string item_rows(const InvoiceExportView& view, const std::string& month) {
 }
 
 std::string tax_line(const InvoiceExportView& view) {
-  if (!(view.tax_amount > 0.0)) return {};
-  const std::string label = trim(view.config.tax_label);
-  return "<tr><td>" + html_escape(label.empty() ? "Tax" : label) + " (" +
-         format_fixed(invoice_tax_rate(view.config), 2) + "%)</td><td class=\"num\">" + money(view, view.tax_amount) +
-         "</td></tr>";
+  if (!(view.tax_amount > Money{})) return {};
+  return "<tr><td>" + html_escape(invoice_tax_label(view.config)) + "</td><td class=\"num\">" +
+         money(view, view.tax_amount) + "</td></tr>";
 }
 
 // The logo element, empty without a logo, or the file system's text when the file is there but
@@ -303,7 +305,7 @@ Result<std::string> render_invoice_html(const InvoiceExportView& view, bool auto
   d.add(8, tax_line(view));
   d.add(8, "<tr><td>Total</td><td class=\"num\">", money(view, view.total), "</td></tr>");
   d.add(8, "<tr><td>Payment terms</td><td class=\"num\">", html_escape(view.terms), "</td></tr>");
-  d.add(8, "<tr><td>Amount paid</td><td class=\"num\">", money(view, view.invoice.amountPaid), "</td></tr>");
+  d.add(8, "<tr><td>Amount paid</td><td class=\"num\">", money(view, view.amount_paid), "</td></tr>");
   d.add(8, "<tr><td class=\"total\">Balance due</td><td class=\"num total\">", money(view, view.balance_due), "</td></tr>");
   d.add(6, "</tbody>");
   d.add(4, "</table>");

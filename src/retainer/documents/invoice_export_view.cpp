@@ -3,9 +3,13 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "retainer/ledger/clients.h"
 #include "retainer/billing/export_names.h"
+#include "retainer/billing/invoices.h"
 #include "retainer/ledger/hours.h"
+#include "support/numbers.h"
 #include "retainer/documents/html_text.h"
 #include "retainer/billing/month_days.h"
 #include "support/text.h"
@@ -23,27 +27,27 @@ std::string or_default(std::string text, std::string_view fallback) {
 
 double at_least_zero(double v) { return v < 0.0 ? 0.0 : v; }
 
-double subtotal_of(const InvoiceRecord& r, std::string_view model) {
-  const double fee = at_least_zero(r.retainerFee);
-  const double rate = at_least_zero(r.hourlyRate);
-  if (model == kBillingRetainerPlusOverage) return fee + rate * at_least_zero(r.overageHours);
-  if (model == kBillingRetainerFlat) return fee;
-  return at_least_zero(r.usedHours) * rate;
-}
-
-// Weeks in key order (the store keeps them sorted), rows in stored order, cells in day order;
-// the stable sort by date keeps that order among lines of one date.
-std::vector<InvoiceWorkLine> work_lines_of(const StoreData& data, std::string_view client_id, MonthBounds month) {
-  std::vector<InvoiceWorkLine> lines;
-  for_each_cell_between(
-      data.weeks, month.first, month.last, [&](const RowData& row) { return row.clientId == client_id; },
-      [&](const RowData& row, Date day, const std::string& cell) {
-        const double hours = parse_hours(cell);
-        if (hours > 0.0) lines.push_back(InvoiceWorkLine{row.project, row.notes, hours, day});
-      });
-  std::stable_sort(lines.begin(), lines.end(),
-                   [](const InvoiceWorkLine& a, const InvoiceWorkLine& b) { return a.date < b.date; });
-  return lines;
+// The figures of the view from the record's own hours, rate and fee (not the client's current
+// terms) and its work lines; nothing when one leaves the range of money.
+bool set_amounts(InvoiceExportView& view) {
+  const InvoiceRecord& r = view.invoice;
+  const InvoiceTerms terms{view.billing_model,          r.retainerFee,
+                           r.hourlyRate,                 invoice_used_minutes(view),
+                           invoice_overage_minutes(view), invoice_tax_rate(view.config)};
+  const auto amounts = invoice_amounts(terms, view.billing_model == kBillingHourly ? view.work_lines
+                                                                                   : std::vector<InvoiceWorkLine>{});
+  const auto due = round_to_cents(r.amountDue);
+  const auto paid = round_to_cents(at_least_zero(r.amountPaid));
+  const auto balance = due && paid ? add(*due, Money{-paid->cents}) : std::nullopt;
+  if (!amounts || !balance) return false;
+  view.fee_amount = amounts->fee;
+  view.hours_amount = view.billing_model == kBillingHourly && !view.work_lines.empty() ? Money{} : amounts->hours;
+  view.subtotal = amounts->subtotal;
+  view.tax_amount = amounts->tax;
+  view.total = amounts->total;
+  view.amount_paid = *paid;
+  view.balance_due = std::max(*balance, Money{});
+  return true;
 }
 
 // A month key "2025-03" counts as its first day.
@@ -78,7 +82,24 @@ std::optional<std::string> invoice_document_number(const StoreData& data, const 
   return document_number(record, *client, *month);
 }
 
-double invoice_tax_rate(const Config& config) { return std::clamp(config.tax_rate, 0.0, 100.0); }
+double invoice_tax_rate(const Config& config) { return invoice_tax_rate(config.tax_rate); }
+
+std::string invoice_tax_label(const Config& config) {
+  const std::string label = trim(config.tax_label);
+  return (label.empty() ? "Tax" : label) + " (" + format_shortest_fixed(invoice_tax_rate(config), 2) + "%)";
+}
+
+double invoice_billed_rate(const InvoiceExportView& view) { return at_least_zero(view.invoice.hourlyRate); }
+
+double invoice_used_minutes(const InvoiceExportView& view) { return whole_minutes(at_least_zero(view.invoice.usedHours)); }
+
+double invoice_overage_minutes(const InvoiceExportView& view) {
+  return whole_minutes(at_least_zero(view.invoice.overageHours));
+}
+
+Money work_line_amount(const InvoiceExportView& view, const InvoiceWorkLine& line) {
+  return work_line_amount(line, invoice_billed_rate(view)).value_or(Money{});
+}
 
 Result<InvoiceExportView> build_invoice_export_view(const StoreData& data, const Config& config,
                                                     std::string_view client_id, std::string_view month) {
@@ -98,15 +119,12 @@ Result<InvoiceExportView> build_invoice_export_view(const StoreData& data, const
   view.month_label = format_month_label(bounds->first);
   view.invoice_number = document_number(*record, *client, *bounds);
   view.billing_model = normalize_billing_model(record->billingModel);
-  view.subtotal = subtotal_of(*record, view.billing_model);
-  view.tax_amount = invoice_tax_rate(config) * view.subtotal / 100.0;
-  view.total = view.subtotal + view.tax_amount;
-  view.balance_due = at_least_zero(record->amountDue - record->amountPaid);
   view.terms = or_default(trim(config.invoice_terms), kDefaultTerms);
   view.sender_name = or_default(trim(config.consultant_name), kDefaultSenderName);
   const std::string contact = trim(client->billingContact);
   view.recipient_name = contact.empty() ? record->clientName : contact;
   view.work_lines = work_lines_of(data, client_id, *bounds);
+  if (!set_amounts(view)) return fail(fmt::format(kInvoiceAmountOutOfRange, record->clientName));
   view.sender_address_html = html_multiline(config.consultant_address);
   view.payment_instructions_html = html_multiline(config.payment_instructions);
   view.recipient_address_html = html_multiline(client->billingAddress);

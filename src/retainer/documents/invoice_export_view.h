@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "retainer/billing/invoice_amounts.h"
+#include "retainer/billing/money.h"
 #include "retainer/settings/config.h"
 #include "retainer/ledger/data_store.h"
 #include "retainer/ledger/invoice_record.h"
@@ -20,18 +22,9 @@ inline constexpr std::string_view kInvoiceNotFoundText = "Invoice not found";
 inline constexpr std::string_view kClientNotFoundText = "Client not found";
 inline constexpr std::string_view kInvalidInvoiceMonthText = "Invalid invoice month";
 
-// One day cell of the invoiced client with hours in the month.
-struct InvoiceWorkLine {
-  std::string project;  // as stored on the row
-  std::string notes;    // as stored on the row
-  double hours = 0.0;   // parse_hours of the cell, always above 0
-  Date date;
-
-  bool operator==(const InvoiceWorkLine&) const = default;
-};
-
 // Fields ending in _html are HTML already and are never escaped again; every other text is
-// plain and is escaped by whoever puts it into HTML. No amount is rounded here.
+// plain and is escaped by whoever puts it into HTML. The amounts are the figures the documents
+// print, each rounded once to cents by the invoice's money rules.
 struct InvoiceExportView {
   Config config;          // the settings when the view was built
   InvoiceRecord invoice;  // a copy of the stored record
@@ -47,15 +40,19 @@ struct InvoiceExportView {
   std::string invoice_to;
   std::string purchase_order;
   std::string payment_instructions_html;
-  double subtotal = 0.0;
-  double tax_amount = 0.0;
-  double total = 0.0;
-  double balance_due = 0.0;
+  Money fee_amount;    // the retainer fee row
+  Money hours_amount;  // the overage row, or the one row of an hourly invoice without work lines
+  Money subtotal;      // hourly with work lines: the sum of the lines' amounts (work_line_amount)
+  Money tax_amount;
+  Money total;
+  Money amount_paid;  // the record's payment, rounded
+  Money balance_due;  // the record's amount due, rounded, less the payment; not below 0
 };
 
 // The view of the first record of (client_id, month), both compared exactly, under the given
 // settings. Fails with "Invoice not found", then "Client not found", then "Invalid invoice
-// month" (a month key "2025-03" counts as its first day).
+// month" (a month key "2025-03" counts as its first day), then "Invoice amount for <client> is
+// out of range" when a figure leaves the range of money.
 Result<InvoiceExportView> build_invoice_export_view(const StoreData& data, const Config& config,
                                                     std::string_view client_id, std::string_view month);
 
@@ -69,5 +66,20 @@ Result<InvoiceExportView> invoice_export_view(const DataStore& store, std::strin
 
 // The tax rate of the settings limited to 0..100, as the totals apply and print it.
 double invoice_tax_rate(const Config& config);
+
+// "Sales tax (8.875%)": the settings' tax label trimmed ("Tax" when blank) and the rate as the
+// user entered it, never rounded, with at least two decimals ("VAT (20.00%)").
+std::string invoice_tax_label(const Config& config);
+
+// The rate at which the view's hours are billed: the record's, 0 when below 0.
+double invoice_billed_rate(const InvoiceExportView& view);
+
+// The record's used and overage hours as the invoice bills them: whole minutes, 0 when below 0.
+double invoice_used_minutes(const InvoiceExportView& view);
+double invoice_overage_minutes(const InvoiceExportView& view);
+
+// A work line's amount at the billed rate, as both documents print it. The builder has checked
+// every line of its views; a view made otherwise shows a line out of range as 0.00.
+Money work_line_amount(const InvoiceExportView& view, const InvoiceWorkLine& line);
 
 }  // namespace tv

@@ -1,7 +1,5 @@
-// Grouped decimal amounts and the currency prefix of the documents' money texts.
+// Grouped decimal amounts and rates, and the currency prefix of the documents' money texts.
 #include "retainer/documents/money_text.h"
-
-#include <cmath>
 
 #include "retainer/settings/config_defaults.h"
 #include "support/numbers.h"
@@ -18,28 +16,38 @@ bool is_all_ascii_letters(const std::string& s) {
   return true;
 }
 
-}  // namespace
-
-std::string format_grouped_decimal(double amount) {
-  const std::string sign = std::signbit(amount) ? "-" : "";
-  if (std::isnan(amount)) return sign + "NaN";
-  if (std::isinf(amount)) return sign + "inf";
-  const std::string fixed = format_fixed(std::fabs(amount), 2);
-  const std::size_t point = fixed.find('.');
-  const std::string digits = fixed.substr(0, point);
-  std::string grouped;
-  grouped.reserve(digits.size() + digits.size() / 3);
+// "-1234567.891" -> "-1,234,567.891"; a text without a point is grouped whole.
+std::string grouped(const std::string& plain) {
+  const std::size_t start = !plain.empty() && plain.front() == '-' ? 1 : 0;
+  std::size_t point = plain.find('.');
+  if (point == std::string::npos) point = plain.size();
+  const std::string digits = plain.substr(start, point - start);
+  std::string out = plain.substr(0, start);
+  out.reserve(plain.size() + digits.size() / 3);
   for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped.push_back(',');
-    grouped.push_back(digits[i]);
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
   }
-  return sign + grouped + fixed.substr(point);
+  return out + plain.substr(point);
 }
 
-std::string format_invoice_money(const Config& settings, double amount) {
+}  // namespace
+
+std::string format_grouped_decimal(Money amount) { return grouped(plain_money_text(amount)); }
+
+std::string format_grouped_rate(double rate) { return grouped(format_shortest_fixed(rate, 2)); }
+
+std::string invoice_money_prefix(const Config& settings) {
   const std::string symbol = normalize_currency_symbol(settings.currency_symbol);
-  const std::string prefix = is_all_ascii_letters(symbol) ? symbol + " " : symbol;
-  return prefix + format_grouped_decimal(amount);
+  return is_all_ascii_letters(symbol) ? symbol + " " : symbol;
+}
+
+std::string format_invoice_money(const Config& settings, Money amount) {
+  return invoice_money_prefix(settings) + format_grouped_decimal(amount);
+}
+
+std::string format_invoice_rate(const Config& settings, double rate) {
+  return invoice_money_prefix(settings) + format_grouped_rate(rate);
 }
 
 }  // namespace tv

@@ -1,22 +1,33 @@
 // The money texts of the invoice documents: the settings' currency symbol followed by the
-// amount with two decimals and grouped thousands ($1,234.50, CHF 1,234.50). The page formats
-// money for its own screens by its own rules; these serve the documents only.
+// amount with two decimals and grouped thousands ($1,234.50, CHF 1,234.50), and rates with
+// every decimal they have ($123.456). The page formats money for its own screens by its own
+// rules; these serve the documents only.
 #pragma once
 
 #include <string>
 
+#include "retainer/billing/money.h"
 #include "retainer/settings/config.h"
 
 namespace tv {
 
-// Sign ("-" whenever the sign bit is set, so -0.0 and -0.001 give "-0.00"), the integer digits
-// grouped by "," in threes, and two decimals of the exact value rounded half to even. A value
-// that is not finite gives the sign and "inf" or "NaN".
-std::string format_grouped_decimal(double amount);
+// Sign ("-" when negative), the integer digits grouped by "," in threes, and the two decimals of
+// the figure.
+std::string format_grouped_decimal(Money amount);
+
+// A rate as the user wrote it (the shortest decimal of the stored number), never rounded, with
+// at least two decimals and grouped integer digits: 150 -> "150.00", 1234.5678 -> "1,234.5678".
+std::string format_grouped_rate(double rate);
 
 // The symbol as normalize_currency_symbol leaves it (trimmed, four characters, the
-// environment's symbol when blank), one space after it when it is all ASCII letters, then
-// format_grouped_decimal(amount): "$-50.00", "CHF -50.00".
-std::string format_invoice_money(const Config& settings, double amount);
+// environment's symbol when blank), one space after it when it is all ASCII letters: "$",
+// "CHF ".
+std::string invoice_money_prefix(const Config& settings);
+
+// invoice_money_prefix, then format_grouped_decimal(amount): "$-50.00", "CHF -50.00".
+std::string format_invoice_money(const Config& settings, Money amount);
+
+// invoice_money_prefix, then format_grouped_rate(rate): "$999.99", "CHF 123.456".
+std::string format_invoice_rate(const Config& settings, double rate);
 
 }  // namespace tv

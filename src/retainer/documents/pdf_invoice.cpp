@@ -9,6 +9,7 @@
 #include "retainer/ledger/clients.h"
 #include "retainer/documents/embedded_font.h"
 #include "retainer/branding/image_codec.h"
+#include "retainer/ledger/hours.h"
 #include "retainer/documents/pdf_texts.h"
 #include "support/files.h"
 #include "support/numbers.h"
@@ -85,20 +86,21 @@ struct TotalLine {
 
 std::vector<PdfInvoiceRow> item_rows(const InvoiceExportView& view, bool font) {
   const InvoiceRecord& inv = view.invoice;
-  auto money = [&](double amount) { return format_invoice_money_pdf(view.config, amount, font); };
+  auto money = [&](Money amount) { return format_invoice_money_pdf(view.config, amount, font); };
+  const std::string rate = format_invoice_rate_pdf(view.config, invoice_billed_rate(view), font);
   const std::string model = normalize_billing_model(view.billing_model);
   if (model == kBillingHourly) {
     if (!view.work_lines.empty()) return grouped_hourly_pdf_rows(view, font);
-    return {{"Consulting services for " + view.month_label, "", format_fixed(inv.usedHours, 1), money(inv.hourlyRate),
-             money(inv.hourlyRate * inv.usedHours)}};
+    return {{"Consulting services for " + view.month_label, "", quantity_text(invoice_used_minutes(view)), rate,
+             money(view.hours_amount)}};
   }
   std::vector<PdfInvoiceRow> rows = {
       {"Monthly retainer fee for " + view.month_label,
        format_fixed(inv.usedHours, 1) + "h used of " + format_fixed(inv.includedHours, 1) + "h included",
-       format_fixed(inv.includedHours, 2), "Flat", money(inv.retainerFee)}};
-  if (model == kBillingRetainerPlusOverage && inv.overageHours > 0.0) {
-    rows.push_back({"Overage hours", "", format_fixed(inv.overageHours, 2), money(inv.hourlyRate),
-                    money(inv.overageHours * inv.hourlyRate)});
+       format_fixed(inv.includedHours, 2), "Flat", money(view.fee_amount)}};
+  const double overage = invoice_overage_minutes(view);
+  if (model == kBillingRetainerPlusOverage && overage > 0.0) {
+    rows.push_back({"Overage hours", "", quantity_text(overage), rate, money(view.hours_amount)});
   }
   return rows;
 }
@@ -211,7 +213,8 @@ std::vector<PdfInvoiceRow> grouped_hourly_pdf_rows(const InvoiceExportView& view
     std::string project;
     std::string notes;
     std::vector<Date> dates;
-    double hours = 0.0;
+    double minutes = 0.0;
+    Money amount;  // the sum of the lines' amounts, as the HTML invoice lists them
   };
   const unsigned first_day = std::min<unsigned>(view.config.week_start_day, 6);
   std::vector<Group> groups;
@@ -224,21 +227,22 @@ std::vector<PdfInvoiceRow> grouped_hourly_pdf_rows(const InvoiceExportView& view
     auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
       return g.week_start == start && g.project == project && g.notes == notes;
     });
+    const Money amount = work_line_amount(view, line);
     if (it == groups.end()) {
-      groups.push_back(Group{start, std::move(project), std::move(notes), {line.date}, line.hours});
+      groups.push_back(Group{start, std::move(project), std::move(notes), {line.date}, whole_minutes(line.hours), amount});
     } else {
       it->dates.push_back(line.date);
-      it->hours += line.hours;
+      it->minutes += whole_minutes(line.hours);
+      it->amount = add(it->amount, amount).value_or(Money{});
     }
   }
   std::vector<PdfInvoiceRow> rows;
-  const double rate = view.invoice.hourlyRate;
+  const std::string rate = format_invoice_rate_pdf(view.config, invoice_billed_rate(view), added_font_in_use);
   for (const Group& g : groups) {
     std::string detail = "Worked dates: " + compact_pdf_worked_dates(g.dates);
     if (!g.notes.empty()) detail += " - " + g.notes;
     rows.push_back({"Week of " + pdf_short_date(g.week_start) + " - " + g.project, std::move(detail),
-                    format_fixed(g.hours, 2), format_invoice_money_pdf(view.config, rate, added_font_in_use),
-                    format_invoice_money_pdf(view.config, g.hours * rate, added_font_in_use)});
+                    quantity_text(g.minutes), rate, format_invoice_money_pdf(view.config, g.amount, added_font_in_use)});
   }
   return rows;
 }
@@ -247,7 +251,7 @@ PdfPages layout_invoice_pdf(const InvoiceExportView& view, const PdfFonts& fonts
   PdfPages pages;
   PdfOps ops;
   const bool font = fonts.is_embedded();
-  auto money = [&](double amount) { return format_invoice_money_pdf(view.config, amount, font); };
+  auto money = [&](Money amount) { return format_invoice_money_pdf(view.config, amount, font); };
   auto wrap = [&](PdfWeight weight, float size, std::string_view text, float from, float to) {
     return wrap_between(fonts, weight, size, text, from, to);
   };
@@ -265,15 +269,11 @@ PdfPages layout_invoice_pdf(const InvoiceExportView& view, const PdfFonts& fonts
 
   // The rows and the totals, whose texts decide the columns.
   const std::vector<PdfInvoiceRow> rows = item_rows(view, font);
-  const bool taxed = view.tax_amount > 0.0;
+  const bool taxed = view.tax_amount > Money{};
   std::vector<TotalLine> totals = {{kRegular, "Subtotal", money(view.subtotal)}};
-  if (taxed) {
-    const std::string label = trim(view.config.tax_label);
-    totals.push_back({kRegular, (label.empty() ? "Tax" : label) + " (" + format_fixed(invoice_tax_rate(view.config), 2) + "%)",
-                      money(view.tax_amount), 7.0f, true});
-  }
+  if (taxed) totals.push_back({kRegular, invoice_tax_label(view.config), money(view.tax_amount), 7.0f, true});
   totals.push_back({kBold, "Total", money(view.total)});
-  totals.push_back({kRegular, "Amount paid", money(view.invoice.amountPaid)});
+  totals.push_back({kRegular, "Amount paid", money(view.amount_paid)});
   totals.push_back({kBold, "Balance due", money(view.balance_due), 10.0f});
 
   const Columns columns = figure_columns(fonts, rows, totals);

@@ -124,10 +124,22 @@ std::vector<std::string> html_to_plain_lines(std::string_view text) {
   return lines;
 }
 
-std::string format_invoice_money_pdf(const Config& config, double amount, bool added_font_in_use) {
+namespace {
+
+std::string pdf_money_prefix(const Config& config, bool added_font_in_use) {
   const std::string symbol = normalize_currency_symbol(config.currency_symbol);
-  if (added_font_in_use || all_ascii(symbol)) return format_invoice_money(config, amount);
-  return normalize_currency_code(config.currency_code) + " " + format_grouped_decimal(amount);
+  if (added_font_in_use || all_ascii(symbol)) return invoice_money_prefix(config);
+  return normalize_currency_code(config.currency_code) + " ";
+}
+
+}  // namespace
+
+std::string format_invoice_money_pdf(const Config& config, Money amount, bool added_font_in_use) {
+  return pdf_money_prefix(config, added_font_in_use) + format_grouped_decimal(amount);
+}
+
+std::string format_invoice_rate_pdf(const Config& config, double rate, bool added_font_in_use) {
+  return pdf_money_prefix(config, added_font_in_use) + format_grouped_rate(rate);
 }
 
 std::string_view pdf_month_abbreviation(Date date) {

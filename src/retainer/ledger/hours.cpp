@@ -30,6 +30,14 @@ double read_hours(const std::string& text) {
 
 }  // namespace
 
+double whole_minutes(double hours) {
+  constexpr double kExactBelow = 1e15;
+  if (!(std::fabs(hours) < kExactBelow)) return std::round(hours * 60.0);
+  const ShortestDecimal d = *shortest_decimal(hours);
+  // At most 17 digits times 60 and a power of ten: always within the 128-bit range here.
+  return static_cast<double>(*round_scaled(Int128(d.digits) * 60, d.exponent, 1, HalfRounding::AwayFromZero));
+}
+
 double parse_hours(std::string_view text) {
   // Lower-casing never turns another character into 'h', 'm', 'e' or a digit, so it only
   // folds "H", "M" and "E".

@@ -104,6 +104,39 @@ TEST(BurnSummaries, VerdictsAndAmounts) {
   }
 }
 
+TEST(BurnSummaries, HoursCountInWholeMinutesAndTheOverageAmountInCents) {
+  struct Case {
+    const char* cell;
+    double included, rate;
+    double used_minutes, overage_minutes, remaining_minutes, amount;
+  };
+  const Case cases[] = {
+      {"1.33", 0, 150, 80, 80, 0, 200},         // 1.33 hours are 80 whole minutes
+      {"2h 10m", 2, 125, 130, 10, 0, 20.83},    // 20.8333 rounded once to cents
+      {"3.33", 3.33, 100, 200, 0, 0, 0},        // both sides are 200 minutes: nothing over
+      {"1.5", 3.33, 100, 90, 0, 110, 0},
+      {"2h 30m", 0, 999.99, 150, 150, 0, 2499.98},  // 2,499.975: the half to the even cent
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    DataStore store;
+    const Client cl = client("c1", "Acme", "retainerPlusOverage", c.rate, 1000, c.included);
+    store.data.weeks["2026-02-02"] = {RowData{"c1", "Acme", "Site", "", {c.cell}}};
+    const BurnSummary s = burn_summary_for_client(store, cl, {make_date(2026, 2, 1), make_date(2026, 2, 28)}, 50, 0);
+    EXPECT_EQ(s.usedHours, c.used_minutes / 60);
+    EXPECT_EQ(s.overageHours, c.overage_minutes / 60);
+    EXPECT_EQ(s.remainingHours, c.remaining_minutes / 60);
+    EXPECT_EQ(s.overageAmount, c.amount);
+  }
+  // An hourly client is over by every hour and billed line by line: twice 10 minutes at 125 is
+  // 20.83 + 20.83, what its invoice's subtotal says, not 41.67 for the 20 minutes at once.
+  DataStore store;
+  store.data.weeks["2026-02-02"] = {RowData{"c1", "Acme", "Site", "", {"10m", "10m"}}};
+  const BurnSummary hourly = burn_summary_for_client(store, client("c1", "Acme", "hourly", 125, 0, 0),
+                                                     {make_date(2026, 2, 1), make_date(2026, 2, 28)}, 50, 0);
+  EXPECT_EQ(hourly.overageAmount, 41.66);
+}
+
 TEST(BurnSummaries, IncludedHoursAreRetainerAndRollover) {
   DataStore store;
   Client cl = client("c1", "Acme", "retainerFlat", 100, 1000, 10);

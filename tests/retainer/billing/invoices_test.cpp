@@ -62,6 +62,10 @@ TEST_F(InvoicesTest, AmountsPerBillingModelWithTax) {
       {"negative fee counts as none", "retainerPlusOverage", -50, 10, 0, "2", 0, 20, 2, 0},
       {"tax above 100 counts as 100", "retainerFlat", 1000, 0, 0, "", 150, 2000, 0, 1000},
       {"tax below 0 counts as none", "retainerFlat", 1000, 0, 0, "", -5, 1000, 0, 1000},
+      // 2,499.975 goes to the even cent; the tax on 2,499.98 is 221.873225.
+      {"each figure rounded once", "hourly", 0, 999.99, 0, "2.5", 8.875, 2721.85, 2.5, 0},
+      {"hours in whole minutes", "hourly", 0, 150, 0, "1.33", 0, 200, 80.0 / 60.0, 0},
+      {"overage in whole minutes", "retainerPlusOverage", 100.005, 125, 2, "2h 10m", 0, 120.83, 10.0 / 60.0, 100.005},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,6 +85,19 @@ TEST_F(InvoicesTest, AmountsPerBillingModelWithTax) {
     EXPECT_EQ(r.includedHours, c.included);
     EXPECT_EQ(r, *stored("c1"));
   }
+}
+
+TEST_F(InvoicesTest, AnHourlyAmountIsTheSumOfItsLines) {
+  // Each 10 minutes at 125 is 20.8333, billed 20.83: the record holds the sum of the lines the
+  // invoice prints, 41.66, not the rounded product of all 20 minutes, 41.67.
+  store_.data.clients = {client("c1", "Acme", "hourly", 125, 0, 0)};
+  add_hours("2026-02-02", "c1", {"10m", "10m", "-1", "", "", "", ""});
+  settings(0, 1);
+  auto got = sync();
+  ASSERT_TRUE(got.ok()) << got.error();
+  EXPECT_EQ((*got)[0].amountDue, 41.66);
+  // The burn's used hours, which a negative cell lowers, are stored as they are.
+  EXPECT_EQ((*got)[0].usedHours, -40.0 / 60.0);
 }
 
 TEST_F(InvoicesTest, NewRecordTakesEveryFieldOfTheCreation) {
@@ -276,15 +293,18 @@ TEST_F(InvoicesTest, RefreshDecidesPaidAtCents) {
     const char* name;
     double fee, tax, paid;
     const char* want;
+    double due;
   };
   const Case cases[] = {
-      {"payment above the new amount", 480, 0, 500, "paid"},
-      {"payment below the new amount", 520, 0, 500, "unpaid"},
-      {"payment equal", 500, 0, 500, "paid"},
-      // 1234.56 with 7.5 % is 1327.152, shown as 1,327.15: paying that settles it.
-      {"payment of the amount shown", 1234.56, 7.5, 1327.15, "paid"},
-      {"a cent short", 1234.56, 7.5, 1327.14, "unpaid"},
-      {"nothing due is never paid", 0.001, 0, 0, "unpaid"},
+      {"payment above the new amount", 480, 0, 500, "paid", 480},
+      {"payment below the new amount", 520, 0, 500, "unpaid", 520},
+      {"payment equal", 500, 0, 500, "paid", 500},
+      // 1234.56 with 7.5 % is 1327.152: the record holds 1,327.15, and paying it settles it.
+      {"payment of the amount shown", 1234.56, 7.5, 1327.15, "paid", 1327.15},
+      {"a cent short", 1234.56, 7.5, 1327.14, "unpaid", 1327.15},
+      // A payment of fractions of a cent settles what it rounds to.
+      {"payment rounded to the cent", 1234.56, 7.5, 1327.1451, "paid", 1327.15},
+      {"nothing due is never paid", 0.001, 0, 0, "unpaid", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -303,7 +323,7 @@ TEST_F(InvoicesTest, RefreshDecidesPaidAtCents) {
     const InvoiceRecord& now = store_.data.invoices.at(0);
     EXPECT_EQ(now.status, c.want);
     EXPECT_EQ(now.updatedAt, kNow);
-    EXPECT_EQ(now.amountDue, c.fee * c.tax / 100 + c.fee);
+    EXPECT_EQ(now.amountDue, c.due);
     // What the refresh never touches.
     EXPECT_EQ(now.paidAt, r.paidAt);
     EXPECT_EQ(now.sentAt, r.sentAt);

@@ -172,10 +172,10 @@ TEST(InvoiceExportView, TotalsFromTheStoredRecord) {
     const auto view = build_invoice_export_view(data, config, "c1", "2025-03-01");
     ASSERT_TRUE(view.ok()) << c.name;
     EXPECT_EQ(view->billing_model, c.want_model) << c.name;
-    EXPECT_DOUBLE_EQ(view->subtotal, c.subtotal) << c.name;
-    EXPECT_DOUBLE_EQ(view->tax_amount, c.tax) << c.name;
-    EXPECT_DOUBLE_EQ(view->total, c.total) << c.name;
-    EXPECT_DOUBLE_EQ(view->balance_due, c.balance) << c.name;
+    EXPECT_EQ(to_double(view->subtotal), c.subtotal) << c.name;
+    EXPECT_EQ(to_double(view->tax_amount), c.tax) << c.name;
+    EXPECT_EQ(to_double(view->total), c.total) << c.name;
+    EXPECT_EQ(to_double(view->balance_due), c.balance) << c.name;
   }
 }
 

@@ -30,9 +30,9 @@ InvoiceExportView base_view() {
   v.terms = "Due on receipt";
   v.sender_name = "Sam Smith";
   v.recipient_name = "O'Brien Ltd";
-  v.subtotal = 1250;
-  v.total = 1250;
-  v.balance_due = 1250;
+  v.subtotal = Money{125000};
+  v.total = Money{125000};
+  v.balance_due = Money{125000};
   return v;
 }
 
@@ -125,7 +125,7 @@ TEST(PdfInvoiceLayout, RowsByModel) {
       {"retainerFlat", 4, false, {"Monthly retainer fee for March 2025"}, "20.00"},
       {"retainerPlusOverage", 0, false, {"Monthly retainer fee for March 2025"}, "20.00"},
       {"retainerPlusOverage", 2.5, false, {"Monthly retainer fee for March 2025", "Overage hours"}, "20.00"},
-      {"hourly", 0, false, {"Consulting services for March 2025"}, "12.5"},
+      {"hourly", 0, false, {"Consulting services for March 2025"}, "12.50"},
       {"hourly", 0, true, {"Week of 3 Mar - Website"}, "3.50"},
   };
   for (const Case& c : cases) {
@@ -223,7 +223,7 @@ TEST(PdfInvoiceLayout, TotalsMoveWholeAndInstructionsContinue) {
   };
   for (const Case& c : cases) {
     InvoiceExportView v = with_rows(c.rows);
-    if (c.taxed) v.tax_amount = 1;
+    if (c.taxed) v.tax_amount = Money{100};
     const PdfPages pages = layout_invoice_pdf(v, standard_pdf_fonts(), std::nullopt);
     ASSERT_EQ(pages.size(), c.pages) << c.rows << " " << c.taxed;
     EXPECT_EQ(y_of(pages.back(), "Subtotal"), c.subtotal_y) << c.rows << " " << c.taxed;
@@ -233,7 +233,7 @@ TEST(PdfInvoiceLayout, TotalsMoveWholeAndInstructionsContinue) {
     }
   }
   InvoiceExportView v = with_rows(1);
-  v.tax_amount = 1;
+  v.tax_amount = Money{100};
   v.config.tax_rate = 8.5;
   v.config.tax_label = "  ";
   PdfPages pages = layout_invoice_pdf(v, standard_pdf_fonts(), std::nullopt);
@@ -295,9 +295,9 @@ InvoiceExportView long_texts_view(std::size_t lines) {
                             "Design review with Zoë Ørsted and the whole team of the client", 1.5 + static_cast<double>(i),
                             add_days(make_date(2025, 3, 3), static_cast<long long>(i % 28))});
   }
-  v.subtotal = 12345678901234.56;
-  v.tax_amount = 2345678901234.56;
-  v.total = 14691357802469.12;
+  v.subtotal = Money{1234567890123456};
+  v.tax_amount = Money{234567890123456};
+  v.total = Money{1469135780246912};
   v.balance_due = v.total;
   return v;
 }
@@ -434,9 +434,9 @@ TEST(PdfInvoice, WrittenFileEndToEnd) {
   v.config.currency_symbol = "₹";
   v.work_lines = {{"Website", "", 12.345, make_date(2025, 3, 5)}};
   v.invoice.hourlyRate = 100;
-  v.subtotal = 1234.5;
-  v.total = 1234.5;
-  v.balance_due = 1234.5;
+  v.subtotal = Money{123450};
+  v.total = Money{123450};
+  v.balance_due = Money{123450};
   auto pdf = render_invoice_pdf(v);
   ASSERT_TRUE(pdf.ok()) << pdf.error();
   write_bytes(dir / "i.pdf", *pdf);

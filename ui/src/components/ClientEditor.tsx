@@ -3,7 +3,7 @@
 // stays in view at the bottom; a field that takes the focus is scrolled clear of it.
 
 import { useEffect, useRef, useState, type FocusEvent } from 'react';
-import { formatMoney } from '../lib/money';
+import { formatMoney, formatRate } from '../lib/money';
 import { readNumberField } from '../lib/numberField';
 import type { Client } from '../lib/types';
 import { shallowEqual, useActions, useAppState } from '../state/react';
@@ -244,7 +244,7 @@ export function ClientEditor() {
               const current = c.id === form.id;
               const second =
                 c.billingModel === 'hourly'
-                  ? `${c.retainerHours}h / ${formatMoney(c.hourlyRate, money.code, money.symbol)}/h`
+                  ? `${c.retainerHours}h / ${formatRate(c.hourlyRate, money.code, money.symbol)}/h`
                   : `${formatMoney(c.retainerFee, money.code, money.symbol)} / month`;
               return (
                 <li key={c.id}>

@@ -1,8 +1,10 @@
 // The month's burn as the cards show it: the core's summaries, moved by the hours that the unsaved
-// rows of the week on screen add or remove, with the core's own burn rules.
+// rows of the week on screen add or remove, with the core's own burn rules: hours counted in whole
+// minutes and the overage amount rounded to cents as the invoice bills it.
 
 import { weekDays } from './dates';
 import { dayHours } from './hours';
+import { amountForMinutes, amountOfCents, centsOf, wholeMinutes } from './money';
 import type { BurnSummary, Client, RowData } from './types';
 
 /** Pace points beyond which a client counts as ahead of or behind its pace. */
@@ -10,29 +12,98 @@ const paceThreshold = 10;
 /** The warning percent of a client the page does not know. */
 const fallbackWarningPercent = 80;
 
+const retainerModels = new Set(['retainerFlat', 'retainerPlusOverage', 'retainer_flat', 'retainer_plus_overage']);
+
 /**
- * Hours of each client in the rows, counting only the cells whose date lies in [start, end]. One
- * pass for all clients; the texts of unchanged rows are not read again (`dayHours`).
+ * Whether the client's overage is billed line by line, as the core bills it: an hourly client
+ * without included hours is over by every hour, and its invoice's subtotal is the sum of its
+ * lines' amounts.
  */
-function clientHours(rows: RowData[], dates: string[], start: string, end: string): Map<string, number> {
+function billedByLine(summary: BurnSummary, client: Client | undefined): client is Client {
+  return !!client && !retainerModels.has(client.billingModel.trim()) && wholeMinutes(summary.includedHours) === 0;
+}
+
+// Whole minutes of a row's day cells, and their cents at a rate, kept per list of texts as
+// `dayHours` keeps hours: an edit gives its row a new list, so a keystroke counts its own row only.
+interface CellFigures {
+  texts: string[];
+  minutes: number[];
+  rate?: number;
+  cents?: number[];
+}
+
+const cellFigures = new WeakMap<string[], CellFigures>();
+
+function figuresOf(days: string[]): CellFigures {
+  const cached = cellFigures.get(days);
+  if (cached && cached.texts.length === days.length && cached.texts.every((t, i) => t === days[i])) return cached;
+  const fresh: CellFigures = { texts: [...days], minutes: dayHours(days).map(wholeMinutes) };
+  cellFigures.set(days, fresh);
+  return fresh;
+}
+
+function cellCents(days: string[], rate: number): number[] {
+  const figures = figuresOf(days);
+  if (figures.cents === undefined || figures.rate !== rate) {
+    // Lines are the cells above 0, each its own amount; whole cents add exactly as numbers.
+    figures.cents = figures.minutes.map((m) => (m > 0 ? Number(centsOf(amountForMinutes(m, rate))) : 0));
+    figures.rate = rate;
+  }
+  return figures.cents;
+}
+
+interface ClientSums {
+  minutes: number;
+  cents: number;
+}
+
+/**
+ * Whole minutes of each client in the rows, counting only the cells whose date lies in
+ * [start, end], and for the clients of `lineRates` the cents of those cells' lines at their rate.
+ * One pass for all clients.
+ */
+function clientSums(
+  rows: RowData[],
+  dates: string[],
+  start: string,
+  end: string,
+  lineRates: Map<string, number>,
+): Map<string, ClientSums> {
   const inside = dates.map((date) => date >= start && date <= end);
-  const totals = new Map<string, number>();
+  const totals = new Map<string, ClientSums>();
   for (const row of rows) {
-    const hours = dayHours(row.days);
-    let total = totals.get(row.clientId) ?? 0;
-    inside.forEach((counts, i) => {
-      if (counts) total += hours[i] ?? 0;
-    });
-    totals.set(row.clientId, total);
+    const { minutes } = figuresOf(row.days);
+    const rate = lineRates.get(row.clientId);
+    const cents = rate === undefined ? null : cellCents(row.days, rate);
+    let total = totals.get(row.clientId);
+    if (!total) {
+      total = { minutes: 0, cents: 0 };
+      totals.set(row.clientId, total);
+    }
+    for (let i = 0; i < inside.length; i++) {
+      if (!inside[i]) continue;
+      total.minutes += minutes[i] ?? 0;
+      if (cents) total.cents += cents[i] ?? 0;
+    }
   }
   return totals;
 }
 
-/** One summary with its used hours moved by `change`, every derived figure recomputed. */
-export function adjustSummary(summary: BurnSummary, change: number, client: Client | undefined): BurnSummary {
-  const used = Math.max(0, summary.usedHours + change);
+/**
+ * One summary with its used hours moved by `change` minutes, every derived figure recomputed;
+ * for a client billed line by line, its overage amount moved by `changeCents`.
+ */
+export function adjustSummary(
+  summary: BurnSummary,
+  change: number,
+  client: Client | undefined,
+  changeCents?: number,
+): BurnSummary {
+  const usedMinutes = Math.max(0, wholeMinutes(summary.usedHours) + change);
+  const overMinutes = usedMinutes - wholeMinutes(summary.includedHours);
+  const used = usedMinutes / 60;
   const included = summary.includedHours;
-  const overageHours = Math.max(used - included, 0);
+  const overageHours = overMinutes > 0 ? overMinutes / 60 : 0;
   const burnPercent = included > 0 ? (used / included) * 100 : 0;
   const paceDeltaPercent = burnPercent - summary.expectedBurnPercent;
   const paceStatus =
@@ -42,9 +113,14 @@ export function adjustSummary(summary: BurnSummary, change: number, client: Clie
   return {
     ...summary,
     usedHours: used,
-    remainingHours: Math.max(included - used, 0),
+    remainingHours: overMinutes < 0 ? -overMinutes / 60 : 0,
     overageHours,
-    overageAmount: overageHours * (client ? client.hourlyRate : 0),
+    overageAmount:
+      changeCents === undefined
+        ? amountForMinutes(Math.max(overMinutes, 0), client ? client.hourlyRate : 0)
+        : overMinutes > 0
+          ? amountOfCents(centsOf(summary.overageAmount) + BigInt(changeCents))
+          : 0,
     burnPercent,
     paceDeltaPercent,
     paceStatus,
@@ -65,25 +141,34 @@ export function liveBurnSummaries(
 ): BurnSummary[] {
   if (summaries.length === 0 || rows === savedRows) return summaries;
   const dates = weekDays(weekStart);
+  const byId = new Map(clients.map((c) => [c.id, c]));
+  const lineRates = new Map<string, number>();
+  for (const s of summaries) {
+    const client = byId.get(s.clientId);
+    if (billedByLine(s, client)) lineRates.set(client.id, client.hourlyRate);
+  }
   // Every summary of one month has the same period; the sums are made once per period.
-  const periods = new Map<string, { now: Map<string, number>; saved: Map<string, number> }>();
-  let byId: Map<string, Client> | null = null;
+  const periods = new Map<string, { now: Map<string, ClientSums>; saved: Map<string, ClientSums> }>();
   let changed = false;
   const shown = summaries.map((s) => {
     const key = `${s.periodStart}/${s.periodEnd}`;
     let sums = periods.get(key);
     if (!sums) {
       sums = {
-        now: clientHours(rows, dates, s.periodStart, s.periodEnd),
-        saved: clientHours(savedRows, dates, s.periodStart, s.periodEnd),
+        now: clientSums(rows, dates, s.periodStart, s.periodEnd, lineRates),
+        saved: clientSums(savedRows, dates, s.periodStart, s.periodEnd, lineRates),
       };
       periods.set(key, sums);
     }
-    const change = (sums.now.get(s.clientId) ?? 0) - (sums.saved.get(s.clientId) ?? 0);
-    if (change === 0) return s;
+    const now = sums.now.get(s.clientId);
+    const saved = sums.saved.get(s.clientId);
+    const change = (now?.minutes ?? 0) - (saved?.minutes ?? 0);
+    const client = byId.get(s.clientId);
+    // Lines of other lengths can move the amount while the minutes stay (10m + 10m become 20m).
+    const changeCents = lineRates.has(s.clientId) ? (now?.cents ?? 0) - (saved?.cents ?? 0) : undefined;
+    if (change === 0 && !changeCents) return s;
     changed = true;
-    byId ??= new Map(clients.map((c) => [c.id, c]));
-    return adjustSummary(s, change, byId.get(s.clientId));
+    return adjustSummary(s, change, client, changeCents);
   });
   return changed ? shown : summaries;
 }

@@ -1,7 +1,7 @@
 // The rules of one invoice card in the billing view: its number, its sent date, its paid amount
 // and its calendar, all pure so they can be tested without a page.
 
-import { formatMoney } from './money';
+import { amountOfCents, centsOf, formatMoney, formatRate, quantityText, wholeMinutes } from './money';
 import { dateFormatter, localeFor, normalizeDateFormat, toDateKey } from './dates';
 import type { InvoiceRecord } from './types';
 
@@ -117,16 +117,19 @@ export function weekdayNames(weekStartDay: number, dateFormat: string): string[]
   return Array.from({ length: 7 }, (_, i) => fmt.format(new Date(Date.UTC(2023, 0, 1 + ((start + i) % 7)))));
 }
 
+/** Hours billed at a rate show as the invoice prints them, so that they multiply out with it. */
 export function modelSummary(inv: InvoiceRecord, code: string, symbol: string): string {
   const money = (n: number) => formatMoney(n, code, symbol);
+  const rate = formatRate(Math.max(inv.hourlyRate, 0), code, symbol);
   const h = (n: number) => n.toFixed(1);
+  const billed = (hours: number) => quantityText(wholeMinutes(Math.max(hours, 0)));
   if (inv.billingModel === 'retainerFlat') {
     return `${money(inv.retainerFee)} flat retainer \u00b7 ${h(inv.usedHours)}h used of ${h(inv.includedHours)}h`;
   }
   if (inv.billingModel === 'retainerPlusOverage') {
-    return `${money(inv.retainerFee)} retainer + ${h(inv.overageHours)}h overage at ${money(inv.hourlyRate)}/h`;
+    return `${money(inv.retainerFee)} retainer + ${billed(inv.overageHours)} overage at ${rate}/h`;
   }
-  return `${h(inv.usedHours)}h at ${money(inv.hourlyRate)}/h`;
+  return `${billed(inv.usedHours)} at ${rate}/h`;
 }
 
 export interface MonthTotals {
@@ -136,9 +139,23 @@ export interface MonthTotals {
   outstanding: number;
 }
 
-/** Outstanding is taken on the two sums, as the month's tiles show it. */
+/**
+ * Outstanding is taken on the two sums, as the month's tiles show it. The sums are of whole cents,
+ * each amount as its card prints it, so a tile is the sum of the figures on the cards.
+ */
 export function monthTotals(invoices: InvoiceRecord[]): MonthTotals {
-  const billed = invoices.reduce((a, inv) => a + inv.amountDue, 0);
-  const paid = invoices.reduce((a, inv) => a + inv.amountPaid, 0);
-  return { clients: new Set(invoices.map((i) => i.clientId)).size, billed, paid, outstanding: Math.max(0, billed - paid) };
+  const billed = invoices.reduce((a, inv) => a + centsOf(inv.amountDue), 0n);
+  const paid = invoices.reduce((a, inv) => a + centsOf(inv.amountPaid), 0n);
+  return {
+    clients: new Set(invoices.map((i) => i.clientId)).size,
+    billed: amountOfCents(billed),
+    paid: amountOfCents(paid),
+    outstanding: amountOfCents(billed > paid ? billed - paid : 0n),
+  };
+}
+
+/** What is left to pay on one invoice, from the two amounts as the card prints them; never below 0. */
+export function invoiceBalance(inv: InvoiceRecord): number {
+  const left = centsOf(inv.amountDue) - centsOf(inv.amountPaid);
+  return amountOfCents(left > 0n ? left : 0n);
 }

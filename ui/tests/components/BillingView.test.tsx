@@ -92,7 +92,7 @@ describe('BillingView', () => {
     expect(within(c).queryByText('Payment')).not.toBeInTheDocument();
     await expand(user);
     expect(within(c).getByRole('button', { name: 'Hide invoice controls' })).toHaveAttribute('aria-expanded', 'true');
-    expect(within(c).getByTestId('invoice-line')).toHaveTextContent('2026-05-Acme Ltd|10.0h at $100.00/hBalance $750.00');
+    expect(within(c).getByTestId('invoice-line')).toHaveTextContent('2026-05-Acme Ltd|10.00h at $100.00/hBalance $750.00');
     expect(within(c).getByRole('button', { name: 'Re-number' })).toBeInTheDocument();
   });
 

@@ -80,6 +80,24 @@ describe('liveBurnSummaries', () => {
     expect(outB.overageAmount).toBe(0);
   });
 
+  it('counts hours in whole minutes and the overage amount in cents, as the core bills them', () => {
+    const gamma = makeClient({ id: 'c3', name: 'Gamma', hourlyRate: 125 });
+    const s = summary({ clientId: 'c3', includedHours: 0, usedHours: 0, remainingHours: 0, burnPercent: 0 });
+    const live = (rows: RowData[], saved: RowData[] = [], base = s, client = gamma) =>
+      liveBurnSummaries([base], [client], '2026-05-18', rows, saved)[0];
+    // 80 minutes (1.33 hours) and 10: an hourly client is billed line by line, 166.67 + 20.83.
+    expect(live([week(['1.33', '10m', ...empty.slice(2)], 'c3')])).toMatchObject({
+      usedHours: 1.5, overageHours: 1.5, overageAmount: 187.5,
+    });
+    // Twice 10 minutes bill 41.66; joined into one cell of 20 minutes, 41.67, though no minute moved.
+    const twice = week(['10m', '10m', ...empty.slice(2)], 'c3');
+    const saved = summary({ ...s, usedHours: 20 / 60, overageHours: 20 / 60, overageAmount: 41.66 });
+    expect(live([week(['20m', ...empty.slice(1)], 'c3')], [twice], saved).overageAmount).toBe(41.67);
+    // A retainer bills its overage minutes at once: 20 minutes over at 125 are 41.67.
+    const retainer = makeClient({ id: 'c3', hourlyRate: 125, billingModel: 'retainerPlusOverage' });
+    expect(live([twice], [], summary({ ...s, includedHours: 0.0001 }), retainer).overageAmount).toBe(41.67);
+  });
+
   it('counts an unknown client with rate 0 and warning 80', () => {
     const [out] = liveBurnSummaries([summary({ includedHours: 10, usedHours: 5 })], [], '2026-05-18',
       [week(['3', ...empty.slice(1)])], [week(empty)]);

@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   calendarCells,
   defaultSentDate,
+  invoiceBalance,
   isMonthAndNameNumber,
   modelSummary,
   monthTotals,
@@ -80,15 +81,21 @@ describe('invoice card rules', () => {
     for (const [text, fmt, want] of cases) expect(shortSentDate(text, fmt), text).toBe(want);
   });
 
-  it('summarises each billing model with one decimal', () => {
+  it('summarises each billing model, billed hours as the invoice prints them', () => {
     const base = { usedHours: 12.25, includedHours: 10, overageHours: 2.25, retainerFee: 2500, hourlyRate: 150 };
     expect(modelSummary(makeInvoice({ ...base, billingModel: 'retainerFlat' }), 'USD', '$')).toBe(
       '$2,500.00 flat retainer \u00b7 12.3h used of 10.0h',
     );
     expect(modelSummary(makeInvoice({ ...base, billingModel: 'retainerPlusOverage' }), 'USD', '$')).toBe(
-      '$2,500.00 retainer + 2.3h overage at $150.00/h',
+      '$2,500.00 retainer + 2.25h overage at $150.00/h',
     );
-    expect(modelSummary(makeInvoice({ ...base, billingModel: 'hourly' }), 'USD', '$')).toBe('12.3h at $150.00/h');
+    expect(modelSummary(makeInvoice({ ...base, billingModel: 'hourly' }), 'USD', '$')).toBe('12.25h at $150.00/h');
+    // Hours that are no whole hundredth multiply out as hours and minutes; a rate keeps its decimals.
+    const odd = { ...base, usedHours: 130 / 60, overageHours: 130 / 60, hourlyRate: 123.456 };
+    expect(modelSummary(makeInvoice({ ...odd, billingModel: 'hourly' }), 'USD', '$')).toBe('2h 10m at $123.456/h');
+    expect(modelSummary(makeInvoice({ ...odd, billingModel: 'retainerPlusOverage' }), 'USD', '$')).toBe(
+      '$2,500.00 retainer + 2h 10m overage at $123.456/h',
+    );
   });
 
   it('totals a month on its sums', () => {
@@ -98,5 +105,14 @@ describe('invoice card rules', () => {
       makeInvoice({ clientId: 'b', amountDue: 0, amountPaid: 0 }),
     ]);
     expect(t).toEqual({ clients: 2, billed: 300, paid: 150, outstanding: 150 });
+    // Each amount counts as its card prints it: an older record's 0.125 shows 0.12, so do the tiles.
+    const tiles = monthTotals([
+      makeInvoice({ clientId: 'a', amountDue: 0.1, amountPaid: 0 }),
+      makeInvoice({ clientId: 'b', amountDue: 0.2, amountPaid: 0.125 }),
+      makeInvoice({ clientId: 'c', amountDue: 2721.84778125, amountPaid: 0 }),
+    ]);
+    expect(tiles).toEqual({ clients: 3, billed: 2722.15, paid: 0.12, outstanding: 2722.03 });
+    expect(invoiceBalance(makeInvoice({ amountDue: 2721.84778125, amountPaid: 2000.005 }))).toBe(721.85);
+    expect(invoiceBalance(makeInvoice({ amountDue: 100, amountPaid: 150 }))).toBe(0);
   });
 });

@@ -1,5 +1,50 @@
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
-import { formatMoney } from '../../src/lib/money';
+import { parseHours } from '../../src/lib/hours';
+import {
+  amountForMinutes,
+  centsOf,
+  formatMoney,
+  formatRate,
+  quantityText,
+  roundToCents,
+  wholeMinutes,
+} from '../../src/lib/money';
+
+// The core's table of cases: both sides count minutes and cents alike.
+const fixture = JSON.parse(
+  readFileSync(join(dirname(fileURLToPath(import.meta.url)), '../../../tests/fixtures/money-cases.json'), 'utf8'),
+);
+
+describe('money rules shared with the core', () => {
+  it('whole minutes, amounts of minutes at a rate and stored amounts brought to cents', () => {
+    for (const c of fixture.minutes) {
+      expect(wholeMinutes(c.hours), JSON.stringify(c)).toBe(c.minutes);
+      if (c.text) expect(parseHours(c.text), c.text).toBe(c.hours);
+    }
+    for (const c of fixture.amounts) {
+      expect(centsOf(amountForMinutes(c.minutes, c.rate)), JSON.stringify(c)).toBe(BigInt(c.cents));
+    }
+    for (const c of fixture.stored) {
+      expect(centsOf(c.amount), JSON.stringify(c)).toBe(BigInt(c.cents));
+    }
+  });
+
+  it('keeps the plain product past the range of money, as the core\'s burn does', () => {
+    expect(amountForMinutes(60, 1e31)).toBe(1e31);
+    expect(roundToCents(Number.NaN)).toBeNaN();
+  });
+
+  it('prints quantities as the invoices do and rates with every decimal', () => {
+    const quantities: [number, string][] = [[150, '2.50h'], [130, '2h 10m'], [10, '10m'], [3, '0.05h'], [0, '0.00h']];
+    for (const [minutes, want] of quantities) expect(quantityText(minutes), String(minutes)).toBe(want);
+    const rates: [number, string][] = [[150, '$150.00'], [999.99, '$999.99'], [123.456, '$123.456'], [1e-7, '$0.0000001']];
+    for (const [rate, want] of rates) expect(formatRate(rate, 'USD', '$'), String(rate)).toBe(want);
+    expect(formatRate(12.375, 'XX', 'kr')).toBe('kr12.375');
+  });
+});
 
 describe('formatMoney', () => {
   it('formats in the system locale with the narrow symbol and two decimals', () => {
@@ -8,7 +53,8 @@ describe('formatMoney', () => {
       [1234.5, undefined, undefined, '$1,234.50'],
       [1234.5, 'JPY', '¥', '¥1,234.50'],
       [1234.5, 'EUR', 'X', '€1,234.50'], // the configured symbol plays no part for a real code
-      [0.005, 'USD', '$', '$0.01'],
+      [0.005, 'USD', '$', '$0.00'], // the decimal half goes to the even cent, as on the invoices
+      [2499.975, 'USD', '$', '$2,499.98'], // the decimal value counts, not the double below it
       [-42, 'USD', '$', '-$42.00'],
       [1234.5, 'CAD', '$', '$1,234.50'],
       [99.999, 'GBP', '£', '£100.00'],

@@ -5,6 +5,7 @@ import { monthTitle } from '../../lib/dates';
 import {
   cardKey,
   cardSentDate,
+  invoiceBalance,
   isMonthAndNameNumber,
   modelSummary,
   monthAndNameText,
@@ -60,7 +61,7 @@ export function InvoiceCard({ inv, money, dateFormat, weekStartDay, hasExportFol
   const key = cardKey(inv);
   const fmt = (n: number) => formatMoney(n, money.code, money.symbol);
   const paid = inv.status === 'paid';
-  const balance = Math.max(0, inv.amountDue - inv.amountPaid);
+  const balance = invoiceBalance(inv);
   const sentDate = cardSentDate(inv, picked);
   const nothing = inv.amountDue <= 0;
   const pdfBusy = exportBusy === invoiceExportKey(inv.clientId, inv.month, 'pdf');
