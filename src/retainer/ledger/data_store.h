@@ -2,8 +2,9 @@
 // wrong at load. DataStore itself only loads and saves; the operations on the ledger are free
 // functions over it, declared in the header of their concern (clients.h, weeks.h,
 // week_start.h, backups.h; the invoices, the burn and the exports in billing/ and documents/),
-// called under the store lock of the command surface. Each changing one edits memory first
-// and then saves the whole file.
+// called under the store lock of the command surface. Each changing one makes its change
+// through a StoreEdit (store_edit.h), which saves the whole file and puts everything back when
+// the save fails.
 #pragma once
 
 #include <cstdint>
