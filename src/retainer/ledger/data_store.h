@@ -14,14 +14,17 @@
 
 #include "retainer/ledger/store_data.h"
 #include "support/clock.h"
+#include "support/file_stamp.h"
 #include "support/result.h"
 
 namespace tv {
 
 inline constexpr std::string_view kDataFolderName = "tallyvane";
 inline constexpr std::string_view kDataFileName = "tallyvane_data.json";
-// The largest data file (or backup) that is read: a ten-year ledger is about 10 MB.
-inline constexpr std::uint64_t kMaxDataFileBytes = std::uint64_t{256} << 20;
+// {} is the data file's path.
+inline constexpr std::string_view kDataFileChangedElsewhere =
+    "The data file {} was changed by another program since Tallyvane read it. Nothing was saved; close Tallyvane "
+    "and open it again to load the changes.";
 
 // "<local data folder>/tallyvane", or "." when the system names no local data folder.
 std::string data_folder();
@@ -40,6 +43,11 @@ struct DataStore {
   // When an unreadable data file was found at load: the first save renames it aside under
   // "<name>.unreadable-<this time>" before it writes the ledger in its place.
   std::optional<TimePoint> unreadable_since;
+  // The data file as this process last read or wrote it (set by load_file and every save). A
+  // save finds out from it whether another program (a second copy of Tallyvane, a sync tool)
+  // has saved the file since, and then refuses to drop what that program saved. Nothing for a
+  // store made in memory: its first save takes the file as it finds it.
+  std::optional<FileStamp> seen;
 
   // Loads the data file of the data folder (creating the folder; a failure is named in
   // load_problem). Never fails: a missing file gives the empty store; a file that cannot be read
@@ -51,7 +59,10 @@ struct DataStore {
 
   // Writes the whole store through a temporary file and a rename, through a symbolic link to the
   // file it points to. Fails with the operating system's text of the failing step, unchanged,
-  // or with a text naming the folder or link target that could not be written.
+  // or with a text naming the folder or link target that could not be written. Writes nothing
+  // and fails with kDataFileChangedElsewhere when the file holds other bytes than this process
+  // last read or wrote (a file that is gone holds nothing to lose), and with write_data_file's
+  // text when the ledger would pass kMaxDataFileBytes. The store in memory is never changed.
   Status save();
 };
 

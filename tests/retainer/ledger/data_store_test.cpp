@@ -3,6 +3,8 @@
 #include "retainer/ledger/data_store.h"
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -258,6 +260,71 @@ TEST(DataStoreFile, UnusableEntryThatCannotBeCopiedBlocksEverySave) {
   EXPECT_EQ(failed.error(), *store.save_blocked);
   EXPECT_NE(failed.error().find("will not save over it"), std::string::npos) << failed.error();
   EXPECT_TRUE(fs::is_directory(home.data_file() / "inside"));
+}
+
+// Two copies of the program on one data file (a second login session), or a sync tool that
+// replaces it: a save never drops what another program saved since this one read the file.
+TEST(DataStoreFile, ASaveNeverDropsWhatAnotherProgramSavedSince) {
+  namespace lt = ledger_testing;
+  const FixedClock clock(kNow);
+  const auto another_copy_saves = [&](const fs::path&) {
+    DataStore other = DataStore::load(clock);
+    ASSERT_TRUE(save_client(other, Client{.id = "c1", .name = "Acme", .billingModel = "hourly"}, clock).ok());
+  };
+  struct Case {
+    const char* what;
+    bool file_at_load;
+    std::function<void(const fs::path& file)> other_program;  // after this copy's load
+    bool refused;
+  };
+  const Case cases[] = {
+      {"another copy saved its own client", true, another_copy_saves, true},
+      {"another copy made the file", false, another_copy_saves, true},
+      {"other bytes written in place", true, [](const fs::path& file) { std::ofstream(file, std::ios::app) << "\n"; },
+       true},
+      {"bytes of the same length written in place at a later time", true,
+       [](const fs::path& file) {
+         std::string bytes = lt::read_bytes(file);
+         bytes.replace(bytes.find("[]"), 2, "{}");
+         const auto modified = fs::last_write_time(file);
+         std::fstream(file, std::ios::in | std::ios::out) << bytes;
+         fs::last_write_time(file, modified + 1s);
+       },
+       true},
+      {"the same bytes written back under a new name and moved in", true,
+       [](const fs::path& file) {
+         lt::write_bytes(file.string() + ".synced", lt::read_bytes(file));
+         fs::rename(file.string() + ".synced", file);
+       },
+       false},
+      {"the file removed", true, [](const fs::path& file) { fs::remove(file); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lt::DataHome home;
+    if (c.file_at_load) {
+      ASSERT_TRUE(DataStore::load(clock).save().ok());
+    }
+    DataStore store = DataStore::load(clock);
+    c.other_program(home.data_file());
+    const std::string others = fs::exists(home.data_file()) ? lt::read_bytes(home.data_file()) : "";
+
+    auto saved = save_client(store, Client{.id = "c2", .name = "Beta", .billingModel = "hourly"}, clock);
+    if (!c.refused) {
+      ASSERT_TRUE(saved.ok()) << saved.error();
+      EXPECT_EQ(clients(DataStore::load(clock)), clients(store));
+      continue;
+    }
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error(), "The data file " + home.data_file().string() +
+                                 " was changed by another program since Tallyvane read it. Nothing was saved; close "
+                                 "Tallyvane and open it again to load the changes.");
+    EXPECT_TRUE(clients(store).empty());
+    EXPECT_EQ(lt::read_bytes(home.data_file()), others);
+    // Refused every time, until the program is opened again on the new file.
+    EXPECT_FALSE(store.save().ok());
+    EXPECT_EQ(lt::read_bytes(home.data_file()), others);
+  }
 }
 
 }  // namespace
