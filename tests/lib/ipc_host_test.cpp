@@ -97,5 +97,22 @@ TEST_F(IpcHost, ASecondCopyNeverDropsTheFirstCopysSave) {
   EXPECT_EQ(file["clients"][0]["id"], "c1");
 }
 
+// The settings say Sunday while the data file still holds a Monday week (a kill between the
+// settings save and the move of the hours): the host shows the week under its Sunday key.
+TEST_F(IpcHost, StartsWithTheWeeksOnTheConfiguredFirstDay) {
+  ::signal(SIGPIPE, SIG_IGN);
+  std::filesystem::create_directories(settings_path().parent_path());
+  testing::write_bytes(settings_path(), R"({"week_start_day": 0})");
+  std::filesystem::create_directories(data_folder_path());
+  testing::write_bytes(data_path(), R"({"weeks":{"2026-05-18":[{"clientId":"c1","days":["2","","","","","","1"]}]}})");
+  testing::HostProcess host(TALLYVANE_IPC_HOST);
+  EXPECT_EQ(host.ask(R"({"id":1,"cmd":"get_week_rows","args":{"weekStart":"2026-05-17"}})").dump(),
+            R"({"id":1,"ok":true,"value":[{"clientId":"c1","clientName":"","project":"","notes":"","days":["","2","","","","",""]}]})");
+  EXPECT_EQ(host.ask(R"({"id":2,"cmd":"get_week_rows","args":{"weekStart":"2026-05-24"}})").dump(),
+            R"({"id":2,"ok":true,"value":[{"clientId":"c1","clientName":"","project":"","notes":"","days":["1","","","","","",""]}]})");
+  host.close_input();
+  EXPECT_EQ(host.wait(), 0);
+}
+
 }  // namespace
 }  // namespace tv

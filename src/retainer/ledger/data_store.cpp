@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "retainer/ledger/week_start.h"
+#include "retainer/settings/config.h"
 #include "support/dates.h"
 #include "support/files.h"
 #include "support/folders.h"
@@ -43,6 +45,10 @@ DataStore DataStore::load(const Clock& clock) {
   DataStore store = load_file(join_path(folder, kDataFileName), clock);
   // A file or a dead end in the folder's place fails every save; the user learns why at once.
   if (!made && !store.load_problem) store.load_problem = fmt::format(kNoDataFolder, folder, made.error());
+  // The settings and the ledger are two files, written one after the other: when a change of the
+  // first day of the week saved the settings but never the moved hours (a kill between the two,
+  // or a take-back that failed too), the weeks are put where the grid looks for them now.
+  put_weeks_on_first_day(store.data.weeks, Config::load().week_start_day);
   return store;
 }
 

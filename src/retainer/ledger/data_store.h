@@ -50,9 +50,12 @@ struct DataStore {
   std::optional<FileStamp> seen;
 
   // Loads the data file of the data folder (creating the folder; a failure is named in
-  // load_problem). Never fails: a missing file gives the empty store; a file that cannot be read
-  // or parsed gives the empty store too, and stays untouched until the first save sets it aside
-  // (see load_file).
+  // load_problem), then moves the weeks whose keys do not fall on the configured first day of
+  // the week to it, in memory, by the rules of a restore (the next save writes them): a change
+  // of the first day whose move of the hours was never written leaves nothing out of the grid.
+  // Never fails: a missing file gives the empty store; a file that cannot be read or parsed gives
+  // the empty store too, and stays untouched until the first save sets it aside (see load_file).
+  // The start-up of the window and of the test host both load through it.
   static DataStore load(const Clock& clock);
   // The same for a given data file path.
   static DataStore load_file(std::string path, const Clock& clock);

@@ -11,6 +11,7 @@
 
 #include "test_support/ledger_test_support.h"
 #include "retainer/ledger/clients.h"
+#include "retainer/settings/config.h"
 #include "test_support/sparse_file.h"
 #include "support/files.h"
 
@@ -325,6 +326,39 @@ TEST(DataStoreFile, ASaveNeverDropsWhatAnotherProgramSavedSince) {
     EXPECT_FALSE(store.save().ok());
     EXPECT_EQ(lt::read_bytes(home.data_file()), others);
   }
+}
+
+// The settings were saved with Sunday as the first day, and the program was killed before the
+// moved hours were: the next start puts the Monday weeks on Sunday, in memory, and leaves the
+// file as it is until the next save writes them.
+TEST(DataStoreFile, WeeksOffTheConfiguredFirstDayAreMovedAtStartUp) {
+  ledger_testing::DataHome home;
+  FixedClock clock(kNow);
+  ASSERT_TRUE(update_settings(clock, [](Config& c) -> Status {
+                c.week_start_day = 0;
+                return {};
+              }).ok());
+  DataStore first = DataStore::load(clock);
+  first.data.weeks = {
+      {"2024-03-11", {RowData{.clientId = "c1", .days = {"2", "", "", "", "", "", "1"}}}},
+      {"2024-03-17", {RowData{.clientId = "c2", .days = {"3", "", "", "", "", "", ""}}}},
+      {"week one", {RowData{.clientId = "c3", .days = {"4", "", "", "", "", "", ""}}}},
+  };
+  ASSERT_TRUE(first.save().ok());
+  const std::string bytes = ledger_testing::read_bytes(home.data_file());
+
+  DataStore store = DataStore::load(clock);
+  EXPECT_EQ(store.data.weeks,
+            (std::map<std::string, WeekRows>{
+                {"2024-03-10", {RowData{.clientId = "c1", .days = {"", "2", "", "", "", "", ""}}}},
+                {"2024-03-17",
+                 {RowData{.clientId = "c2", .days = {"3", "", "", "", "", "", ""}},
+                  RowData{.clientId = "c1", .days = {"1", "", "", "", "", "", ""}}}},
+                {"week one", {RowData{.clientId = "c3", .days = {"4", "", "", "", "", "", ""}}}},
+            }));
+  EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), bytes);
+  ASSERT_TRUE(store.save().ok());
+  EXPECT_EQ(DataStore::load(clock).data, store.data);
 }
 
 }  // namespace
