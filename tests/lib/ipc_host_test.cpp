@@ -83,9 +83,11 @@ TEST_F(IpcHost, ASecondCopyNeverDropsTheFirstCopysSave) {
   const auto saved = first.ask(R"({"id":2,"cmd":"save_client","args":{"client":{"id":"c1","name":"Acme","active":true}}})");
   EXPECT_TRUE(saved["ok"].get<bool>()) << saved.dump();
   const auto refused = second.ask(R"({"id":2,"cmd":"save_client","args":{"client":{"id":"c2","name":"Beta","active":true}}})");
-  EXPECT_EQ(refused["error"], "The data file " + data_path().string() +
-                                  " was changed by another program since Tallyvane read it. Nothing was saved; close "
-                                  "Tallyvane and open it again to load the changes.");
+  EXPECT_EQ(refused, (ordered_json{{"id", 2},
+                                   {"ok", false},
+                                   {"error", "The data file " + data_path().string() +
+                                                 " was changed by another program since Tallyvane read it. Nothing "
+                                                 "was saved; close Tallyvane and open it again to load the changes."}}));
   EXPECT_EQ(second.ask(R"({"id":3,"cmd":"get_clients"})").dump(), R"({"id":3,"ok":true,"value":[]})");
   first.close_input();
   second.close_input();
