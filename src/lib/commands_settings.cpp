@@ -7,6 +7,8 @@
 #include <string_view>
 #include <variant>
 
+#include <fmt/format.h>
+
 #include "lib/command_args.h"
 #include "lib/command_result.h"
 #include "lib/commands.h"
@@ -21,6 +23,10 @@
 namespace tv {
 
 namespace {
+
+// The move's error, then the take-back's.
+constexpr std::string_view kSettingsNotTakenBack =
+    "{} The new settings stay, as they could not be taken back: {}";
 
 // Reads the arguments of one of the page's saves into `sent`: the settings the schema marks
 // for it, under their page keys, in the schema's order. The first that fails is answered.
@@ -74,6 +80,21 @@ void apply(const Config& sent, const LogoImages& logo, Config& c) {
   // it does every loaded value. Only the currency symbol tells one pass from two: a cut to four
   // characters that ends in white space loses it on the second.
   c = normalize_config(std::move(c));
+}
+
+// The second half of a save that changed the first day of the week: the recorded hours move to
+// the new day's weeks. When that save fails, the hours stay where they were and so the settings
+// are taken back, for the two files to stay in step, and the error is answered. When the
+// settings cannot be taken back either, the weeks follow the day the settings hold, in memory,
+// for the next save to write (as a start-up would put them).
+Status move_hours_or_take_back(DataStore& store, const Config& before, const Config& changed, const Clock& clock) {
+  Status moved = migrate_week_start(store, changed.week_start_day);
+  if (moved) return moved;
+  if (auto back = take_back_settings(clock, before, changed); !back) {
+    put_weeks_on_first_day(store.data.weeks, changed.week_start_day);
+    return fail(fmt::format(kSettingsNotTakenBack, moved.error(), back.error()));
+  }
+  return moved;
 }
 
 // Whether the settings save went through, for a move of hours queued before it was known.
@@ -133,18 +154,19 @@ void command_save_config(CommandContext& context, const CommandMessage& message)
   SaveOutcome outcome;
   const Responder responder = message.responder;
   const Status saved = update_settings(context.clock, [&](Config& config) -> Status {
-    const std::uint8_t old_day = config.week_start_day;
+    const Config before = config;
     apply(sent, *logo, config);
     const std::uint8_t new_day = config.week_start_day;
-    day_changed = old_day != new_day;
+    day_changed = before.week_start_day != new_day;
     if (day_changed) {
       // The move takes its place in the store's queue while the settings lock is still held,
       // so two saves that change the first day move the hours in the order they saved the
       // settings. Queuing never waits, so this holds no lock against billing, which takes the
       // settings lock while it holds the store.
-      context.store.enqueue([&context, responder, new_day, saved_settings = outcome.future()](DataStore& store) {
+      context.store.enqueue([&context, responder, before, changed = config,
+                             saved_settings = outcome.future()](DataStore& store) {
         if (!saved_settings.get()) return;  // the command already answered the save's error
-        Status moved = migrate_week_start(store, new_day);
+        const Status moved = move_hours_or_take_back(store, before, changed, context.clock);
         context.workers.post([responder, moved] { answer_result(responder, moved); });
       });
     }

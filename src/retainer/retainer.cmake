@@ -12,7 +12,8 @@ tallyvane_library(tallyvane_settings FOLDER retainer/settings USES support SOURC
 target_link_libraries(tallyvane_settings PUBLIC tallyvane_support)
 target_compile_definitions(tallyvane_settings PRIVATE TALLYVANE_UPDATE_SOURCE_URL="${TALLYVANE_UPDATE_URL}")
 
-# The ledger: the data file, clients, weeks and their rows, the invoice records, backups.
+# The ledger: the data file, the edits that change it whole or not at all, clients, weeks and
+# their rows, the invoice records, backups.
 tallyvane_library(tallyvane_ledger FOLDER retainer/ledger USES retainer/settings support SOURCES
   backups.cpp
   client_record.cpp
@@ -22,6 +23,7 @@ tallyvane_library(tallyvane_ledger FOLDER retainer/ledger USES retainer/settings
   invoice_record.cpp
   row_data.cpp
   store_data.cpp
+  store_edit.cpp
   week_start.cpp
   weeks.cpp)
 target_link_libraries(tallyvane_ledger PUBLIC tallyvane_settings)

@@ -1,10 +1,11 @@
-# JSON records, text, numbers, dates, files, the user's folders and the export folder, Base64
+# JSON records, text, numbers, dates, files and their stamps, the user's folders and the export folder, Base64
 # and the in-order assembly of a text made on several threads: the base every other library
 # stands on. Uses no other folder.
 tallyvane_library(tallyvane_support FOLDER support SOURCES
   base64.cpp
   dates.cpp
   export_folder.cpp
+  file_stamp.cpp
   files.cpp
   folders.cpp
   json.cpp
@@ -16,4 +17,6 @@ tallyvane_library(tallyvane_support FOLDER support SOURCES
   numbers.cpp
   parts_in_order.cpp
   text.cpp)
-target_link_libraries(tallyvane_support PUBLIC nlohmann_json::nlohmann_json fmt::fmt ICU::uc ICU::i18n Threads::Threads)
+pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
+target_link_libraries(tallyvane_support PUBLIC nlohmann_json::nlohmann_json fmt::fmt ICU::uc ICU::i18n Threads::Threads
+  PRIVATE PkgConfig::XXHASH)

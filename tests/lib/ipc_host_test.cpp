@@ -70,5 +70,51 @@ TEST_F(IpcHost, RefusesADeepLineAndGoesOnAnswering) {
   EXPECT_EQ(host.wait(), 0);
 }
 
+// Two test hosts on one data file, as two login sessions run two windows: the second's save
+// would drop the first's client, so it is refused and the file keeps the first's.
+TEST_F(IpcHost, ASecondCopyNeverDropsTheFirstCopysSave) {
+  ::signal(SIGPIPE, SIG_IGN);
+  testing::HostProcess first(TALLYVANE_IPC_HOST);
+  testing::HostProcess second(TALLYVANE_IPC_HOST);
+  // Both have read the (missing) data file before either saves.
+  EXPECT_EQ(first.ask(R"({"id":1,"cmd":"get_clients"})").dump(), R"({"id":1,"ok":true,"value":[]})");
+  EXPECT_EQ(second.ask(R"({"id":1,"cmd":"get_clients"})").dump(), R"({"id":1,"ok":true,"value":[]})");
+
+  const auto saved = first.ask(R"({"id":2,"cmd":"save_client","args":{"client":{"id":"c1","name":"Acme","active":true}}})");
+  EXPECT_TRUE(saved["ok"].get<bool>()) << saved.dump();
+  const auto refused = second.ask(R"({"id":2,"cmd":"save_client","args":{"client":{"id":"c2","name":"Beta","active":true}}})");
+  EXPECT_EQ(refused, (ordered_json{{"id", 2},
+                                   {"ok", false},
+                                   {"error", "The data file " + data_path().string() +
+                                                 " was changed by another program since Tallyvane read it. Nothing "
+                                                 "was saved; close Tallyvane and open it again to load the changes."}}));
+  EXPECT_EQ(second.ask(R"({"id":3,"cmd":"get_clients"})").dump(), R"({"id":3,"ok":true,"value":[]})");
+  first.close_input();
+  second.close_input();
+  EXPECT_EQ(first.wait(), 0);
+  EXPECT_EQ(second.wait(), 0);
+
+  const auto file = ordered_json::parse(testing::read_bytes(data_path()));
+  ASSERT_EQ(file["clients"].size(), 1u);
+  EXPECT_EQ(file["clients"][0]["id"], "c1");
+}
+
+// The settings say Sunday while the data file still holds a Monday week (a kill between the
+// settings save and the move of the hours): the host shows the week under its Sunday key.
+TEST_F(IpcHost, StartsWithTheWeeksOnTheConfiguredFirstDay) {
+  ::signal(SIGPIPE, SIG_IGN);
+  std::filesystem::create_directories(settings_path().parent_path());
+  testing::write_bytes(settings_path(), R"({"week_start_day": 0})");
+  std::filesystem::create_directories(data_folder_path());
+  testing::write_bytes(data_path(), R"({"weeks":{"2026-05-18":[{"clientId":"c1","days":["2","","","","","","1"]}]}})");
+  testing::HostProcess host(TALLYVANE_IPC_HOST);
+  EXPECT_EQ(host.ask(R"({"id":1,"cmd":"get_week_rows","args":{"weekStart":"2026-05-17"}})").dump(),
+            R"({"id":1,"ok":true,"value":[{"clientId":"c1","clientName":"","project":"","notes":"","days":["","2","","","","",""]}]})");
+  EXPECT_EQ(host.ask(R"({"id":2,"cmd":"get_week_rows","args":{"weekStart":"2026-05-24"}})").dump(),
+            R"({"id":2,"ok":true,"value":[{"clientId":"c1","clientName":"","project":"","notes":"","days":["1","","","","","",""]}]})");
+  host.close_input();
+  EXPECT_EQ(host.wait(), 0);
+}
+
 }  // namespace
 }  // namespace tv

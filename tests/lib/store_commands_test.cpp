@@ -149,29 +149,33 @@ TEST_F(InvoiceCommands, SaveConfigMovesTheHoursOnlyWhenTheWeekStartChanges) {
   EXPECT_EQ(fs::last_write_time(data_path()), moved_at);
 }
 
-TEST_F(InvoiceCommands, SaveConfigWhoseMoveCannotBeSavedKeepsTheNewDayAndTheMovedRows) {
-  const auto args = ordered_json{{"checkUpdates", false}, {"consultantName", ""}, {"consultantLogoPath", ""},
+// The settings and the ledger change together or not at all: when the moved hours cannot be
+// saved, the settings save is taken back, every field of it.
+TEST_F(InvoiceCommands, SaveConfigWhoseMoveCannotBeSavedTakesTheSettingsBack) {
+  const auto args = ordered_json{{"checkUpdates", false}, {"consultantName", "Ada"}, {"consultantLogoPath", ""},
                                  {"exportFolder", ""}, {"updateSourceUrl", ""}, {"dateFormat", "local"},
                                  {"weekStartDay", 0}, {"currencyCode", "USD"}, {"currencySymbol", "$"},
                                  {"consultantAddress", ""}, {"invoiceTerms", ""}, {"taxLabel", ""}, {"taxRate", 0},
                                  {"paymentInstructions", ""}, {"invoiceNumberPrefix", ""}, {"nextInvoiceNumber", 9}};
   const std::string bytes = read_bytes(data_path());
+  const std::string settings = read_bytes(settings_path());
   // A folder where the data file's temporary file goes makes its save fail, whatever the rights.
   const fs::path blocker = data_path().string() + ".tmp";
   fs::create_directories(blocker / "x");
   const auto answer = call("save_config", args.dump());
   EXPECT_FALSE(answer.ok);
-  EXPECT_FALSE(answer.text.empty());
+  EXPECT_NE(answer.text.find("(os error"), std::string::npos) << answer.text;
   EXPECT_EQ(read_bytes(data_path()), bytes);
-  const auto settings = ordered_json::parse(read_bytes(settings_path()));
-  EXPECT_EQ(settings["week_start_day"], 0);  // not restored
+  EXPECT_EQ(read_bytes(settings_path()), settings);
 
-  // The moved rows are in memory: the next store save that succeeds writes them.
+  // The rows stay under the Monday keys, in memory too: the next save that goes through writes
+  // them there, where the grid of the Monday week looks.
   fs::remove_all(blocker);
-  ASSERT_EQ(call("save_week_rows", R"({"weekStart":"2026-04-05","rows":[]})"), value("null"));
+  ASSERT_EQ(call("save_week_rows", R"({"weekStart":"2026-04-06","rows":[]})"), value("null"));
   const auto file = ordered_json::parse(read_bytes(data_path()));
-  EXPECT_TRUE(file["weeks"].contains("2026-05-17")) << file["weeks"].dump();
-  EXPECT_FALSE(file["weeks"].contains("2026-05-18")) << file["weeks"].dump();
+  EXPECT_TRUE(file["weeks"].contains("2026-05-18")) << file["weeks"].dump();
+  EXPECT_FALSE(file["weeks"].contains("2026-05-17")) << file["weeks"].dump();
+  EXPECT_NE(call("get_week_rows", R"({"weekStart":"2026-05-18"})").text.find("1h 30m"), std::string::npos);
 }
 
 TEST_F(InvoiceCommands, AThrowingOperationReleasesTheStore) {

@@ -79,6 +79,7 @@ class BillingTest : public ::testing::Test {
   void break_settings_save() { fs::create_directories(settings_dir() / "tallyvane_config.json.tmp" / "x"); }
   void mend_settings_save() { fs::remove_all(settings_dir() / "tallyvane_config.json.tmp"); }
   void break_data_save() { fs::create_directories(data_file().parent_path() / "tallyvane_data.json.tmp" / "x"); }
+  void mend_data_save() { fs::remove_all(data_file().parent_path() / "tallyvane_data.json.tmp"); }
 
   testing::TempHome home_;
   FixedClock clock_{at(2026, 3, 5, std::chrono::hours(10))};

@@ -26,10 +26,13 @@ inline std::string golden(const std::string& name) {
   return read_bytes(std::filesystem::path(TALLYVANE_TEST_DATA) / "golden" / "ledger" / name);
 }
 
-// The user's local data folder redirected into a temporary folder.
+// The user's local data folder redirected into a temporary folder, and the configuration folder
+// beside it (the start-up load reads the first day of the week from the settings).
 class DataHome {
  public:
-  DataHome() : env_("XDG_DATA_HOME", (temp_.path() / "share").string()) {}
+  DataHome()
+      : env_("XDG_DATA_HOME", (temp_.path() / "share").string()),
+        config_env_("XDG_CONFIG_HOME", (temp_.path() / "config").string()) {}
   std::filesystem::path share() const { return temp_.path() / "share"; }
   std::filesystem::path folder() const { return share() / "tallyvane"; }
   std::filesystem::path data_file() const { return folder() / "tallyvane_data.json"; }
@@ -38,6 +41,7 @@ class DataHome {
  private:
   TempFolder temp_;
   ScopedEnv env_;
+  ScopedEnv config_env_;
 };
 
 enum class From { Text, Value };

@@ -35,6 +35,9 @@ void InvoiceNumbersInUse::hold(const InvoiceRecord& record) const {
 const std::unordered_map<std::string, InvoiceNumbersInUse::Holder>& InvoiceNumbersInUse::by_stem() const {
   if (!read_) {
     read_ = true;
+    if (also_) {
+      for (const InvoiceRecord& r : *also_) hold(r);
+    }
     for (const InvoiceRecord& r : *records_) hold(r);
   }
   return by_stem_;

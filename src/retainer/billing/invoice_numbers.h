@@ -22,12 +22,14 @@ inline constexpr std::string_view kInvoiceNumberInUse = "Invoice number {} is al
 std::string invoice_month_label(std::string_view month);
 
 // The invoice numbers the records hold, by file stem (safe_filename): "INV-001" and "inv 001"
-// would be exported under one name, so they count as one number. The records are read at the
-// first check or add, since most synchronisations hand out no number; they must outlive this
-// and stay as they are until then.
+// would be exported under one name, so they count as one number. The records (and `also`, when
+// given: records taken out of the list that still hold their numbers) are read at the first
+// check or add, since most synchronisations hand out no number; they must outlive this.
 class InvoiceNumbersInUse {
  public:
-  explicit InvoiceNumbersInUse(const std::vector<InvoiceRecord>& records) : records_(&records) {}
+  explicit InvoiceNumbersInUse(const std::vector<InvoiceRecord>& records,
+                               const std::vector<InvoiceRecord>* also = nullptr)
+      : records_(&records), also_(also) {}
 
   // A number handed out in this run counts from now on.
   void add(const InvoiceRecord& record);
@@ -45,6 +47,7 @@ class InvoiceNumbersInUse {
   const std::unordered_map<std::string, Holder>& by_stem() const;
 
   const std::vector<InvoiceRecord>* records_;
+  const std::vector<InvoiceRecord>* also_;
   mutable bool read_ = false;
   mutable std::unordered_map<std::string, Holder> by_stem_;
 };

@@ -14,6 +14,7 @@
 #include "retainer/billing/money.h"
 #include "retainer/ledger/clients.h"
 #include "retainer/ledger/hours.h"
+#include "retainer/ledger/store_edit.h"
 #include "retainer/settings/config_defaults.h"
 #include "retainer/billing/month_days.h"
 #include "support/dates.h"
@@ -160,9 +161,11 @@ Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::
   const std::string now = now_rfc3339(clock);
   const std::vector<BurnSummary> summaries = burn_summaries(store, reference, clock);
 
-  // Records handed numbers that the settings file never counted would let the next call hand
-  // out the same numbers again, so a failed settings save puts the records back as they were.
-  const std::vector<InvoiceRecord> before = store.data.invoices;
+  // Only the month's records change. Records handed numbers that the settings file never counted
+  // would let the next call hand out the same numbers again, so a failed settings save puts the
+  // records back as they were, and so does a failed save of the ledger.
+  StoreEdit edit(store);
+  edit.invoices([&](const InvoiceRecord& r) { return r.month == month_key; });
   Status settings_saved = update_settings(clock, [&](Config& settings) -> Result<SettingsWrite> {
     std::vector<Billing> bills;
     bills.reserve(summaries.size());
@@ -172,7 +175,7 @@ Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::
       bills.push_back(std::move(*b));
     }
     // The records as the call found them: numbers of records it removes stay taken until it ends.
-    InvoiceNumbersInUse in_use(before);
+    InvoiceNumbersInUse in_use(store.data.invoices, &edit.kept_invoices());
     bool numbered = false;
     for (const Billing& b : bills) {
       auto handed_out = sync_client(store, b, month_key, now, settings, in_use);
@@ -182,12 +185,8 @@ Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::
     // Only a handed-out number changes the settings; otherwise their file stays as it is.
     return numbered ? SettingsWrite::Save : SettingsWrite::Keep;
   });
-  if (!settings_saved) {
-    store.data.invoices = before;
-    return settings_saved.take_error();
-  }
-
-  if (auto saved = store.save(); !saved) return saved.take_error();
+  if (!settings_saved) return settings_saved.take_error();
+  if (auto saved = edit.save(); !saved) return saved.take_error();
 
   std::vector<InvoiceRecord> records;
   for (const InvoiceRecord& r : store.data.invoices) {
@@ -199,8 +198,8 @@ Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::
 Result<InvoiceRecord> reassign_invoice_number(DataStore& store, std::string_view client_id, std::string_view month,
                                               const Clock& clock) {
   const std::string now = now_rfc3339(clock);
-  const std::vector<InvoiceRecord> before = store.data.invoices;
-  bool renumbered = false;
+  StoreEdit edit(store);
+  edit.invoices([&](const InvoiceRecord& r) { return matches(r, client_id, month); });
   Status settings_saved = update_settings(clock, [&](Config& settings) -> Status {
     // A missing record, or no number left, fails before the settings are saved, so no number
     // is used up.
@@ -210,15 +209,12 @@ Result<InvoiceRecord> reassign_invoice_number(DataStore& store, std::string_view
     if (!number) return number.take_error();
     r->invoiceNumber = std::move(*number);
     r->updatedAt = now;
-    renumbered = true;
     return {};
   });
-  if (!settings_saved) {
-    // The settings file never counted the new number, so the record keeps its old one.
-    if (renumbered) store.data.invoices = before;
-    return settings_saved.take_error();
-  }
-  if (auto saved = store.save(); !saved) return saved.take_error();
+  // The settings file never counted the new number, so the record keeps its old one.
+  if (!settings_saved) return settings_saved.take_error();
+  // The counter has gone past the new number, so it is never handed out again either way.
+  if (auto saved = edit.save(); !saved) return saved.take_error();
   return *find_record(store, client_id, month);
 }
 
@@ -233,6 +229,8 @@ Result<InvoiceRecord> set_invoice_status(DataStore& store, std::string_view clie
     return fail(std::string(kAmountPaidNotFinite));
   }
   const std::string now = now_rfc3339(clock);
+  StoreEdit edit(store);
+  edit.invoices([&](const InvoiceRecord& record) { return matches(record, client_id, month); });
   const bool paid = status == kInvoicePaid;
   r->status = std::move(status);
   if (locked) r->locked = *locked;
@@ -251,7 +249,7 @@ Result<InvoiceRecord> set_invoice_status(DataStore& store, std::string_view clie
   }
   r->updatedAt = now;
   const InvoiceRecord changed = *r;
-  if (auto saved = store.save(); !saved) return saved.take_error();
+  if (auto saved = edit.save(); !saved) return saved.take_error();
   return changed;
 }
 
@@ -259,11 +257,13 @@ Status mark_invoice_exported(DataStore& store, std::string_view client_id, std::
                              const Clock& clock) {
   InvoiceRecord* r = find_record(store, client_id, month);
   if (!r) return {};
+  StoreEdit edit(store);
+  edit.invoices([&](const InvoiceRecord& record) { return matches(record, client_id, month); });
   if (r->exportCount != kCounterCeiling) ++r->exportCount;
   const std::string now = now_rfc3339(clock);
   r->lastExportedAt = now;
   r->updatedAt = now;
-  return store.save();
+  return edit.save();
 }
 
 std::vector<std::string> invoice_months(const DataStore& store) {

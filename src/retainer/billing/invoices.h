@@ -33,26 +33,29 @@ inline constexpr std::string_view kInvoiceUnpaid = "unpaid";
 // something to bill and no record gets a new one with the next invoice number that no record
 // holds (a numbering that started again goes on past the numbers in use). Saves the
 // settings when a number was handed out (the records are put back as they were when that save
-// fails, so no number is ever handed out twice), then always the store. Answers every record
-// of the month in store order, those of inactive and deleted clients included.
+// fails, so no number is ever handed out twice), then always the store (when that fails the
+// records are put back too; the numbers stay counted and are never handed out again). Answers
+// every record of the month in store order, those of inactive and deleted clients included.
 Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::string_view reference,
                                                          const Clock& clock);
 
 // Gives the first record of (client_id, month) the next number that no record holds (its own
-// old one included), locked or not; saves the settings, then the store. When the settings save
-// fails the record keeps its old number; when no number is left, nothing changes.
+// old one included), locked or not; saves the settings, then the store. When either save fails
+// the record keeps its old number; when no number is left, nothing changes.
 Result<InvoiceRecord> reassign_invoice_number(DataStore& store, std::string_view client_id, std::string_view month,
                                               const Clock& clock);
 
 // Sets the status exactly as given; `locked`, `sent_at` and `amount_paid` only when given (a
 // blank sent date clears it, an amount not above 0 becomes 0). `paidAt` is stamped when the
-// status is exactly "paid" and cleared otherwise, on every call. Saves; answers the record.
+// status is exactly "paid" and cleared otherwise, on every call. Saves; answers the record. A
+// failed save leaves the record as it was.
 Result<InvoiceRecord> set_invoice_status(DataStore& store, std::string_view client_id, std::string_view month,
                                          std::string status, std::optional<double> amount_paid,
                                          std::optional<bool> locked, std::optional<std::string> sent_at,
                                          const Clock& clock);
 
-// Counts one export of the record and saves. A missing record is no error and saves nothing.
+// Counts one export of the record and saves (a failed save leaves the count as it was). A
+// missing record is no error and saves nothing.
 Status mark_invoice_exported(DataStore& store, std::string_view client_id, std::string_view month,
                              const Clock& clock);
 

@@ -8,6 +8,7 @@
 
 #include "retainer/settings/config.h"
 #include "retainer/ledger/data_store.h"
+#include "retainer/ledger/store_edit.h"
 #include "support/export_folder.h"
 #include "retainer/ledger/week_start.h"
 #include "support/dates.h"
@@ -29,7 +30,7 @@ Result<std::string> export_data_backup(const DataStore& store, const std::option
   if (!folder) return folder.take_error();
   const std::string path =
       join_path(*folder, std::string(kBackupFilePrefix) + format_timestamp_compact(clock.now()) + ".json");
-  if (auto st = write_data_file(path, store.data); !st) return st.take_error();
+  if (auto written = write_data_file(path, store.data); !written) return written.take_error();
   return path;
 }
 
@@ -40,11 +41,12 @@ Status restore_data_backup(DataStore& store, std::string_view backup_path) {
   if (!text) return fail(fmt::format(kCannotRead, path, text.error()));
   auto backup = parse_data_file(*text, /*checked_utf8=*/true);
   if (!backup) return fail(fmt::format(kNotADataFile, backup.error()));
-  store.data = std::move(*backup);
   // A backup written while the week began on another day keeps its weeks under that day's keys,
   // where the grid never looks: they are moved in the same save, every hour on its own date.
-  store.data.weeks = weeks_on_first_day(store.data.weeks, Config::load().week_start_day);
-  return store.save();
+  put_weeks_on_first_day(backup->weeks, Config::load().week_start_day);
+  StoreEdit edit(store);
+  edit.put_data(std::move(*backup));
+  return edit.save();
 }
 
 }  // namespace tv

@@ -11,6 +11,7 @@
 
 #include "retainer/ledger/data_store.h"
 #include "retainer/ledger/hours.h"
+#include "retainer/ledger/store_edit.h"
 #include "support/dates.h"
 #include "support/numbers.h"
 #include "support/text.h"
@@ -94,13 +95,15 @@ Result<Client> save_client(DataStore& store, Client client, const Clock& clock) 
   }
   if (client.warningPercent <= 0.0) client.warningPercent = kDefaultWarningPercent;
 
-  auto same = std::find_if(store.data.clients.begin(), store.data.clients.end(), [&](const Client& c) { return c.id == client.id; });
-  if (same != store.data.clients.end()) {
+  StoreEdit edit(store);
+  std::vector<Client>& list = edit.clients();
+  auto same = std::find_if(list.begin(), list.end(), [&](const Client& c) { return c.id == client.id; });
+  if (same != list.end()) {
     *same = client;
   } else {
-    store.data.clients.push_back(client);
+    list.push_back(client);
   }
-  if (auto st = store.save(); !st) return st.take_error();
+  if (auto st = edit.save(); !st) return st.take_error();
   return client;
 }
 
@@ -127,8 +130,9 @@ Status delete_client(DataStore& store, std::string_view id) {
     return fail(fmt::format(kCannotDelete, name, rows, weeks, suffix));
   }
 
-  std::erase_if(store.data.clients, [&](const Client& c) { return c.id == id; });
-  return store.save();
+  StoreEdit edit(store);
+  std::erase_if(edit.clients(), [&](const Client& c) { return c.id == id; });
+  return edit.save();
 }
 
 }  // namespace tv

@@ -1,10 +1,13 @@
 // Loading and saving the data file. An existing file that does not load is never replaced by
 // the empty ledger: the first save renames it aside, or, when it is no file that can be renamed,
-// saving is refused for the whole run.
+// saving is refused for the whole run. A file that another program saved since this one read it
+// is never replaced either.
 #include "retainer/ledger/data_store.h"
 
 #include <fmt/format.h>
 
+#include "retainer/ledger/week_start.h"
+#include "retainer/settings/config.h"
 #include "support/dates.h"
 #include "support/files.h"
 #include "support/folders.h"
@@ -42,6 +45,10 @@ DataStore DataStore::load(const Clock& clock) {
   DataStore store = load_file(join_path(folder, kDataFileName), clock);
   // A file or a dead end in the folder's place fails every save; the user learns why at once.
   if (!made && !store.load_problem) store.load_problem = fmt::format(kNoDataFolder, folder, made.error());
+  // The settings and the ledger are two files, written one after the other: when a change of the
+  // first day of the week saved the settings but never the moved hours (a kill between the two,
+  // or a take-back that failed too), the weeks are put where the grid looks for them now.
+  put_weeks_on_first_day(store.data.weeks, Config::load().week_start_day);
   return store;
 }
 
@@ -54,9 +61,13 @@ DataStore DataStore::load_file(std::string path, const Clock& clock) {
     store.load_problem = store.save_blocked;
     return store;
   }
-  if (!path_exists(*target)) return store;
+  // Looked at before it is read: a file replaced in between then differs from the stamp, and the
+  // first save compares its bytes instead of taking it for the one that was read.
+  store.seen = FileStamp{file_identity(*target), std::nullopt};
+  if (!store.seen->identity) return store;
 
   auto text = read_text_file(*target, kMaxDataFileBytes);
+  if (text) store.seen->digest = digest_of(*text);
   Result<StoreData> parsed = text ? parse_data_file(*text, /*checked_utf8=*/true) : Result<StoreData>(text.take_error());
   if (parsed) {
     store.data = std::move(*parsed);
@@ -82,6 +93,11 @@ Status DataStore::save() {
   }
   auto target = save_target(path);
   if (!target) return target.take_error();
+  // Another copy of the program (a second login session) or a sync tool saved the file since
+  // this one read it: writing now would drop what it saved. A file that is gone holds nothing.
+  if (seen && path_exists(*target) && !holds_as_stamped(*target, *seen)) {
+    return fail(fmt::format(kDataFileChangedElsewhere, path));
+  }
   if (unreadable_since) {
     // Only now, when the ledger is about to take its place: a run that saves nothing leaves
     // the file exactly where the user put it.
@@ -92,8 +108,12 @@ Status DataStore::save() {
     unreadable_since.reset();
   }
   auto written = write_data_file(*target, data);
-  if (!written && *target != path) return fail(fmt::format(kCannotWriteLinkTarget, path, *target, written.error()));
-  return written;
+  if (!written) {
+    if (*target != path) return fail(fmt::format(kCannotWriteLinkTarget, path, *target, written.error()));
+    return written.take_error();
+  }
+  seen = FileStamp{file_identity(*target), *written};
+  return {};
 }
 
 }  // namespace tv

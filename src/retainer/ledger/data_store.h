@@ -2,8 +2,9 @@
 // wrong at load. DataStore itself only loads and saves; the operations on the ledger are free
 // functions over it, declared in the header of their concern (clients.h, weeks.h,
 // week_start.h, backups.h; the invoices, the burn and the exports in billing/ and documents/),
-// called under the store lock of the command surface. Each changing one edits memory first
-// and then saves the whole file.
+// called under the store lock of the command surface. Each changing one makes its change
+// through a StoreEdit (store_edit.h), which saves the whole file and puts everything back when
+// the save fails.
 #pragma once
 
 #include <cstdint>
@@ -13,14 +14,17 @@
 
 #include "retainer/ledger/store_data.h"
 #include "support/clock.h"
+#include "support/file_stamp.h"
 #include "support/result.h"
 
 namespace tv {
 
 inline constexpr std::string_view kDataFolderName = "tallyvane";
 inline constexpr std::string_view kDataFileName = "tallyvane_data.json";
-// The largest data file (or backup) that is read: a ten-year ledger is about 10 MB.
-inline constexpr std::uint64_t kMaxDataFileBytes = std::uint64_t{256} << 20;
+// {} is the data file's path.
+inline constexpr std::string_view kDataFileChangedElsewhere =
+    "The data file {} was changed by another program since Tallyvane read it. Nothing was saved; close Tallyvane "
+    "and open it again to load the changes.";
 
 // "<local data folder>/tallyvane", or "." when the system names no local data folder.
 std::string data_folder();
@@ -39,18 +43,29 @@ struct DataStore {
   // When an unreadable data file was found at load: the first save renames it aside under
   // "<name>.unreadable-<this time>" before it writes the ledger in its place.
   std::optional<TimePoint> unreadable_since;
+  // The data file as this process last read or wrote it (set by load_file and every save). A
+  // save finds out from it whether another program (a second copy of Tallyvane, a sync tool)
+  // has saved the file since, and then refuses to drop what that program saved. Nothing for a
+  // store made in memory: its first save takes the file as it finds it.
+  std::optional<FileStamp> seen;
 
   // Loads the data file of the data folder (creating the folder; a failure is named in
-  // load_problem). Never fails: a missing file gives the empty store; a file that cannot be read
-  // or parsed gives the empty store too, and stays untouched until the first save sets it aside
-  // (see load_file).
+  // load_problem), then moves the weeks whose keys do not fall on the configured first day of
+  // the week to it, in memory, by the rules of a restore (the next save writes them): a change
+  // of the first day whose move of the hours was never written leaves nothing out of the grid.
+  // Never fails: a missing file gives the empty store; a file that cannot be read or parsed gives
+  // the empty store too, and stays untouched until the first save sets it aside (see load_file).
+  // The start-up of the window and of the test host both load through it.
   static DataStore load(const Clock& clock);
   // The same for a given data file path.
   static DataStore load_file(std::string path, const Clock& clock);
 
   // Writes the whole store through a temporary file and a rename, through a symbolic link to the
   // file it points to. Fails with the operating system's text of the failing step, unchanged,
-  // or with a text naming the folder or link target that could not be written.
+  // or with a text naming the folder or link target that could not be written. Writes nothing
+  // and fails with kDataFileChangedElsewhere when the file holds other bytes than this process
+  // last read or wrote (a file that is gone holds nothing to lose), and with write_data_file's
+  // text when the ledger would pass kMaxDataFileBytes. The store in memory is never changed.
   Status save();
 };
 

@@ -18,6 +18,8 @@ namespace tv {
 namespace {
 
 constexpr std::string_view kNotFinite = "Cannot write the ledger: {} is not a finite number";
+constexpr std::string_view kTooLargeToRead =
+    "The ledger would take {} on disk, more than the {} Tallyvane can read back; nothing was saved.";
 
 using Weeks = std::map<std::string, WeekRows>;
 
@@ -293,12 +295,33 @@ Result<std::string> data_file_text(const StoreData& data) {
   return json::to_pretty(data);
 }
 
-Status write_data_file(const std::string& path, const StoreData& data) {
+Result<ContentDigest> write_data_file(const std::string& path, const StoreData& data, std::uint64_t max_bytes) {
   // Checked before the first byte is written, so a refused store never touches the file.
   if (auto bad = find_non_finite(data)) return fail(fmt::format(kNotFinite, *bad));
   // The text goes to the file as it is made: a ledger of many years is never held twice in
-  // memory, and no save asks the system for pages the size of the whole file.
-  return write_file_atomic_streamed(path, [&](const ByteSink& sink) { return json::write_pretty(data, sink); });
+  // memory, and no save asks the system for pages the size of the whole file. It is measured on
+  // the way; past the reader's limit nothing more is written, the rest is only counted so that
+  // the refusal names the size, and the write fails before its rename.
+  std::uint64_t size = 0;
+  DigestBuilder digest;
+  const auto too_large = [&] {
+    return fail(fmt::format(kTooLargeToRead, size_text(size), size_text(max_bytes)));
+  };
+  Status written = write_file_atomic_streamed(path, [&](const ByteSink& sink) -> Status {
+    const ByteSink measured = [&](std::string_view piece) -> Status {
+      size += piece.size();
+      if (size > max_bytes) return {};
+      digest.add(piece);
+      return sink(piece);
+    };
+    if (auto st = json::write_pretty(data, measured); !st) return st;
+    if (size > max_bytes) return too_large();
+    return {};
+  });
+  // Answered as it stands, whatever the write puts around the failure of its producer.
+  if (size > max_bytes) return too_large();
+  if (!written) return written.take_error();
+  return digest.digest();
 }
 
 }  // namespace tv

@@ -1,6 +1,7 @@
 // The whole content of the data file: clients, the rows of every week and the invoice records.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -9,9 +10,14 @@
 #include "retainer/ledger/client_record.h"
 #include "retainer/ledger/invoice_record.h"
 #include "retainer/ledger/row_data.h"
+#include "support/file_stamp.h"
 #include "support/json.h"
 
 namespace tv {
+
+// The largest data file (or backup) that is read, and so the largest that is written: a
+// ten-year ledger is about 10 MB.
+inline constexpr std::uint64_t kMaxDataFileBytes = std::uint64_t{256} << 20;
 
 // Rows of one week, in grid order.
 using WeekRows = std::vector<RowData>;
@@ -45,7 +51,11 @@ Result<StoreData> parse_data_file(std::string_view text, bool checked_utf8 = fal
 Result<std::string> data_file_text(const StoreData& data);
 
 // Saves exactly those bytes to `path` through the atomic write, made piece by piece as they are
-// written; fails the same way before anything is written.
-Status write_data_file(const std::string& path, const StoreData& data);
+// written, and answers their digest; fails the same way before anything is written. A text
+// longer than `max_bytes` (the reader's limit: no load would read it back) is refused before the
+// rename, so the file stays as it was: "The ledger would take 270.3 MiB on disk, more than the
+// 256 MiB Tallyvane can read back; nothing was saved."
+Result<ContentDigest> write_data_file(const std::string& path, const StoreData& data,
+                                      std::uint64_t max_bytes = kMaxDataFileBytes);
 
 }  // namespace tv

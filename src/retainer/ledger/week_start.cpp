@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "retainer/ledger/data_store.h"
 #include "retainer/ledger/hours.h"
+#include "retainer/ledger/store_edit.h"
 #include "support/numbers.h"
 #include "support/text.h"
 
@@ -103,16 +105,22 @@ bool stays(const std::string& key, std::uint8_t first) {
 }  // namespace
 
 WeekMap weeks_on_first_day(const WeekMap& weeks, std::uint8_t first_day) {
-  const std::uint8_t first = std::min(first_day, kLastWeekday);
-  // The weeks that stay are laid down first, so that rows moved into them join their rows.
-  WeekMap result;
-  for (const auto& [key, rows] : weeks) {
-    if (stays(key, first)) result.emplace(key, rows);
-  }
-  for (const auto& [key, rows] : weeks) {
-    if (!stays(key, first)) move_week(result, key, rows, first);
-  }
+  WeekMap result = weeks;
+  put_weeks_on_first_day(result, first_day);
   return result;
+}
+
+void put_weeks_on_first_day(WeekMap& weeks, std::uint8_t first_day) {
+  const std::uint8_t first = std::min(first_day, kLastWeekday);
+  // The weeks that stay are where they are before any moves in, so that rows moved into them
+  // join their rows; the others are taken out and moved in key order.
+  WeekMap leaving;
+  for (auto it = weeks.begin(); it != weeks.end();) {
+    auto next = std::next(it);
+    if (!stays(it->first, first)) leaving.insert(weeks.extract(it));
+    it = next;
+  }
+  for (const auto& [key, rows] : leaving) move_week(weeks, key, rows, first);
 }
 
 Status migrate_week_start(DataStore& store, std::uint8_t first_day) {
@@ -121,8 +129,9 @@ Status migrate_week_start(DataStore& store, std::uint8_t first_day) {
   for (const auto& [key, rows] : store.data.weeks) move_week(moved, key, rows, first);
   // Weeks without rows are left behind; a week exists only where a row arrived.
   std::erase_if(moved, [](const auto& week) { return week.second.empty(); });
-  store.data.weeks = std::move(moved);
-  return store.save();
+  StoreEdit edit(store);
+  edit.put_weeks(std::move(moved));
+  return edit.save();
 }
 
 }  // namespace tv

@@ -35,8 +35,13 @@ std::string merged_text(double total_hours);
 // backup written under another first day is put in the place the grid looks its weeks up.
 WeekMap weeks_on_first_day(const WeekMap& weeks, std::uint8_t first_day);
 
+// The same move in place, touching only the weeks that move (the load of a ten-year ledger
+// whose weeks all fall on the first day reads every key and copies nothing).
+void put_weeks_on_first_day(WeekMap& weeks, std::uint8_t first_day);
+
 // Moves every recorded cell to the week that holds its date under the new first day
-// (0 Sunday .. 6 Saturday; larger counts as 6); saves.
+// (0 Sunday .. 6 Saturday; larger counts as 6); saves. When the save fails the weeks stay as
+// they were.
 Status migrate_week_start(DataStore& store, std::uint8_t first_day);
 
 // The first day of the week that holds `date`, for a first day 0 (Sunday) to 6 (Saturday);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "retainer/ledger/data_store.h"
+#include "retainer/ledger/store_edit.h"
 #include "support/dates.h"
 #include "support/text.h"
 
@@ -34,8 +35,9 @@ Status set_week(DataStore& store, std::string_view week_key, const WeekRows& row
     cleaned.notes = trim(row.notes);
     kept.push_back(std::move(cleaned));
   }
-  store.data.weeks.insert_or_assign(std::string(week_key), std::move(kept));
-  return store.save();
+  StoreEdit edit(store);
+  edit.put_week(std::string(week_key), std::move(kept));
+  return edit.save();
 }
 
 Result<WeekRows> copy_last_week(DataStore& store, std::string_view week_key) {

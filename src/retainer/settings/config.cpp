@@ -189,6 +189,24 @@ Status update_settings(const Clock& clock, const std::function<Result<SettingsWr
   return write_settings(loaded.config, clock, loaded.settings_file_unusable);
 }
 
+Status take_back_settings(const Clock& clock, const Config& before, const Config& changed) {
+  // What a load gives after `changed` was saved: the save normalises it, and so does the load.
+  const Config saved = normalize_config(normalize_config(changed));
+  return update_settings(clock, [&](Config& current) -> Result<SettingsWrite> {
+    bool any = false;
+    for (const Setting& setting : kSettings) {
+      std::visit(
+          [&](auto member) {
+            if (saved.*member == before.*member || current.*member != saved.*member) return;
+            current.*member = before.*member;
+            any = true;
+          },
+          setting.member);
+    }
+    return any ? SettingsWrite::Save : SettingsWrite::Keep;
+  });
+}
+
 Status update_settings(const Clock& clock, const std::function<Status(Config&)>& change) {
   return update_settings(clock, [&](Config& config) -> Result<SettingsWrite> {
     if (auto changed = change(config); !changed) return changed.take_error();

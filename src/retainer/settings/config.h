@@ -105,4 +105,11 @@ enum class SettingsWrite {
 // when it handed a number out).
 Status update_settings(const Clock& clock, const std::function<Result<SettingsWrite>(Config&)>& change);
 
+// Takes back a change of the settings that was saved but whose other half failed (the move of
+// the recorded hours): under the settings lock, every setting that `changed` (the record the
+// change saved) holds apart from `before` (the record it loaded) gets its value from `before`
+// again, unless it no longer holds the value the change saved: what another change of the
+// settings stored since stays. Writes nothing when nothing is to be taken back.
+Status take_back_settings(const Clock& clock, const Config& before, const Config& changed);
+
 }  // namespace tv

@@ -417,16 +417,28 @@ TEST_F(InvoicesTest, FailedSettingsSaveHandsOutNoNumberTwice) {
   EXPECT_EQ(Config::load().next_invoice_number, 43u);
 }
 
-TEST_F(InvoicesTest, FailedStoreSaveAfterTheSettingsKeepsTheRecords) {
-  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0)};
+TEST_F(InvoicesTest, FailedStoreSaveAfterTheSettingsLeavesTheRecordsAndUsesTheNumberUp) {
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0), client("b", "Beta", "retainerFlat", 0, 200, 0),
+                         client("gone", "Gone", "hourly", 1, 0, 0)};
+  // Around the month's records of a, b and gone, records of other months, which keep their places.
+  store_.data.invoices = {record("a", "2026-01-01", "INV-001"), record("b", kFeb, "INV-030"),
+                          record("a", "2026-03-01", "INV-031"), record("gone", kFeb, "INV-032"),
+                          record("b", "2026-01-01", "INV-002")};
   settings(0, 41);
+  const StoreData before = store_.data;
   break_data_save();
   auto got = sync();
   ASSERT_FALSE(got.ok());
-  // The settings counted the number, so the record stays for the next save.
+  EXPECT_NE(got.error().find("(os error "), std::string::npos) << got.error();
+  EXPECT_EQ(store_.data, before);
+  // The settings counted the number, so it is never handed out again.
   EXPECT_EQ(Config::load().next_invoice_number, 42u);
+
+  mend_data_save();
+  got = sync();
+  ASSERT_TRUE(got.ok()) << got.error();
   ASSERT_NE(stored("a"), nullptr);
-  EXPECT_EQ(stored("a")->invoiceNumber, "INV-041");
+  EXPECT_EQ(stored("a")->invoiceNumber, "INV-042");
 }
 
 TEST_F(InvoicesTest, ReassignGivesANewNumberEvenWhenLocked) {

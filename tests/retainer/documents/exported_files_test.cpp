@@ -246,14 +246,16 @@ TEST_F(ExportTest, FailuresOnTheWay) {
   EXPECT_TRUE(fs::exists(dir_ / "out" / "tallyvane-invoice-inv-001.html"));
 }
 
-TEST_F(ExportTest, FailedCountSaveKeepsTheWrittenFile) {
+TEST_F(ExportTest, FailedCountSaveKeepsTheWrittenFileAndTheCountAsItWas) {
   // A save that must fail whoever runs the test: the data file's path is a folder.
   fs::create_directories(dir_ / "blocked" / "tallyvane_data.json" / "inside");
   store_.path = (dir_ / "blocked" / "tallyvane_data.json").string();
   auto path = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
   ASSERT_FALSE(path.ok());
   EXPECT_TRUE(fs::exists(dir_ / "out" / "tallyvane-invoice-inv-001.pdf"));
-  EXPECT_EQ(store_.data.invoices[0].exportCount, 1u);  // counted in memory, saved with the next save
+  // Only a count that was saved is counted: a later save writes none of it.
+  EXPECT_EQ(store_.data.invoices[0].exportCount, 0u);
+  EXPECT_FALSE(store_.data.invoices[0].lastExportedAt);
 }
 
 class FakeOpener : public SystemOpener {

@@ -2,13 +2,17 @@
 // that replace the whole store only from a file that reads completely.
 #include "retainer/ledger/backups.h"
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
 #include "test_support/ledger_test_support.h"
 #include "retainer/settings/config.h"
 #include "retainer/ledger/data_store.h"
+#include "retainer/ledger/weeks.h"
+#include "test_support/run_in_child.h"
 #include "test_support/sparse_file.h"
 #include "support/files.h"
 
@@ -195,15 +199,45 @@ TEST_F(BackupsTest, FailedRestoreChangesNothing) {
   }
 }
 
-TEST_F(BackupsTest, RestoreWhoseSaveFailsKeepsTheBackupInMemory) {
+TEST_F(BackupsTest, RestoreWhoseSaveFailsKeepsTheLedger) {
   const fs::path backup = temp_.path() / "backup.json";
   lt::write_bytes(backup, lt::golden("small-store.json"));
+  store_.data.clients.push_back(Client{.id = "mine"});
+  const StoreData before = store_.data;
   fs::create_directories(home_.tmp_file());
   auto failed = restore_data_backup(store_, backup.string());
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
-  EXPECT_EQ(store_.data, sample());
+  EXPECT_EQ(store_.data, before);
   EXPECT_FALSE(fs::exists(home_.data_file()));
+}
+
+// A one-client backup restored over eighteen clients on a full disk: the restore fails, and the
+// hour typed once there is room again is saved with the eighteen clients, not the backup's one.
+TEST_F(BackupsTest, ARestoreOnAFullDiskLeavesTheLedgerForTheNextSave) {
+  for (int i = 0; i < 18; ++i) store_.data.clients.push_back(Client{.id = "c" + std::to_string(i), .name = "Client"});
+  ASSERT_TRUE(store_.save().ok());
+  const StoreData before = store_.data;
+  const fs::path backup = temp_.path() / "backup.json";
+  lt::write_bytes(backup, R"({"clients":[{"id":"b1","name":"Only one"}]})");
+  const auto outcome = tv::testing::run_in_child([&] {
+    // A file size limit stands in for the full disk; only its soft part, so that it can be lifted.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full{16, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    const Status restored = restore_data_backup(store_, backup.string());
+    const bool kept = store_.data == before;
+    rlimit room{RLIM_INFINITY, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &room);
+    const Status typed = set_week(store_, "2025-02-24", {RowData{"c0", "Client", "", "", {"1", "", "", "", "", "", ""}}});
+    return std::string(kept ? "kept" : "replaced") + "|" + (typed ? "typed" : typed.error()) + "|" +
+           (restored ? "restored" : restored.error());
+  });
+  EXPECT_TRUE(outcome.answer.starts_with("kept|typed|")) << outcome.answer;
+  EXPECT_NE(outcome.answer.find("File too large (os error 27)"), std::string::npos) << outcome.answer;
+  const DataStore reloaded = DataStore::load(clock_);
+  EXPECT_EQ(reloaded.data.clients, before.clients);
+  EXPECT_EQ(reloaded.data.weeks.size(), 1u);
 }
 
 }  // namespace

@@ -246,15 +246,22 @@ TEST_F(ClientsTest, RepeatedIdFromElsewhereSaveReplacesTheFirstDeleteRemovesAll)
   EXPECT_EQ(clients(DataStore::load(clock_)), clients(store_));
 }
 
-TEST_F(ClientsTest, FailedSaveReturnsTheOsTextAndKeepsTheClientInMemory) {
+TEST_F(ClientsTest, FailedSaveReturnsTheOsTextAndLeavesTheClientsAsTheyWere) {
+  ASSERT_TRUE(save_client(store_, hourly("c1", "Acme"), clock_).ok());
   fs::create_directories(home_.tmp_file());
-  auto failed = save_client(store_, hourly("c1", "Acme"), clock_);
-  ASSERT_FALSE(failed.ok());
-  EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
-  ASSERT_EQ(clients(store_).size(), 1u);
+  for (const Client& c : {hourly("c1", "Renamed"), hourly("c2", "Beta"), hourly("", "New")}) {
+    auto failed = save_client(store_, c, clock_);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
+    EXPECT_EQ(clients(store_), std::vector<Client>{hourly("c1", "Acme")});
+  }
+  auto deleted = delete_client(store_, "c1");
+  ASSERT_FALSE(deleted.ok());
+  EXPECT_EQ(clients(store_), std::vector<Client>{hourly("c1", "Acme")});
+
   fs::remove(home_.tmp_file());
   ASSERT_TRUE(store_.save().ok());
-  EXPECT_EQ(clients(DataStore::load(clock_)).size(), 1u);
+  EXPECT_EQ(clients(DataStore::load(clock_)), std::vector<Client>{hourly("c1", "Acme")});
 }
 
 RowData row(std::string id, std::string name, std::array<std::string, 7> days = {}) {

@@ -3,12 +3,15 @@
 #include "retainer/ledger/data_store.h"
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include "test_support/ledger_test_support.h"
 #include "retainer/ledger/clients.h"
+#include "retainer/settings/config.h"
 #include "test_support/sparse_file.h"
 #include "support/files.h"
 
@@ -258,6 +261,104 @@ TEST(DataStoreFile, UnusableEntryThatCannotBeCopiedBlocksEverySave) {
   EXPECT_EQ(failed.error(), *store.save_blocked);
   EXPECT_NE(failed.error().find("will not save over it"), std::string::npos) << failed.error();
   EXPECT_TRUE(fs::is_directory(home.data_file() / "inside"));
+}
+
+// Two copies of the program on one data file (a second login session), or a sync tool that
+// replaces it: a save never drops what another program saved since this one read the file.
+TEST(DataStoreFile, ASaveNeverDropsWhatAnotherProgramSavedSince) {
+  namespace lt = ledger_testing;
+  const FixedClock clock(kNow);
+  const auto another_copy_saves = [&](const fs::path&) {
+    DataStore other = DataStore::load(clock);
+    ASSERT_TRUE(save_client(other, Client{.id = "c1", .name = "Acme", .billingModel = "hourly"}, clock).ok());
+  };
+  struct Case {
+    const char* what;
+    bool file_at_load;
+    std::function<void(const fs::path& file)> other_program;  // after this copy's load
+    bool refused;
+  };
+  const Case cases[] = {
+      {"another copy saved its own client", true, another_copy_saves, true},
+      {"another copy made the file", false, another_copy_saves, true},
+      {"other bytes written in place", true, [](const fs::path& file) { std::ofstream(file, std::ios::app) << "\n"; },
+       true},
+      {"bytes of the same length written in place at a later time", true,
+       [](const fs::path& file) {
+         std::string bytes = lt::read_bytes(file);
+         bytes.replace(bytes.find("[]"), 2, "{}");
+         const auto modified = fs::last_write_time(file);
+         std::fstream(file, std::ios::in | std::ios::out) << bytes;
+         fs::last_write_time(file, modified + 1s);
+       },
+       true},
+      {"the same bytes written back under a new name and moved in", true,
+       [](const fs::path& file) {
+         lt::write_bytes(file.string() + ".synced", lt::read_bytes(file));
+         fs::rename(file.string() + ".synced", file);
+       },
+       false},
+      {"the file removed", true, [](const fs::path& file) { fs::remove(file); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lt::DataHome home;
+    if (c.file_at_load) {
+      ASSERT_TRUE(DataStore::load(clock).save().ok());
+    }
+    DataStore store = DataStore::load(clock);
+    c.other_program(home.data_file());
+    const std::string others = fs::exists(home.data_file()) ? lt::read_bytes(home.data_file()) : "";
+
+    auto saved = save_client(store, Client{.id = "c2", .name = "Beta", .billingModel = "hourly"}, clock);
+    if (!c.refused) {
+      ASSERT_TRUE(saved.ok()) << saved.error();
+      EXPECT_EQ(clients(DataStore::load(clock)), clients(store));
+      continue;
+    }
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error(), "The data file " + home.data_file().string() +
+                                 " was changed by another program since Tallyvane read it. Nothing was saved; close "
+                                 "Tallyvane and open it again to load the changes.");
+    EXPECT_TRUE(clients(store).empty());
+    EXPECT_EQ(lt::read_bytes(home.data_file()), others);
+    // Refused every time, until the program is opened again on the new file.
+    EXPECT_FALSE(store.save().ok());
+    EXPECT_EQ(lt::read_bytes(home.data_file()), others);
+  }
+}
+
+// The settings were saved with Sunday as the first day, and the program was killed before the
+// moved hours were: the next start puts the Monday weeks on Sunday, in memory, and leaves the
+// file as it is until the next save writes them.
+TEST(DataStoreFile, WeeksOffTheConfiguredFirstDayAreMovedAtStartUp) {
+  ledger_testing::DataHome home;
+  FixedClock clock(kNow);
+  ASSERT_TRUE(update_settings(clock, [](Config& c) -> Status {
+                c.week_start_day = 0;
+                return {};
+              }).ok());
+  DataStore first = DataStore::load(clock);
+  first.data.weeks = {
+      {"2024-03-11", {RowData{.clientId = "c1", .days = {"2", "", "", "", "", "", "1"}}}},
+      {"2024-03-17", {RowData{.clientId = "c2", .days = {"3", "", "", "", "", "", ""}}}},
+      {"week one", {RowData{.clientId = "c3", .days = {"4", "", "", "", "", "", ""}}}},
+  };
+  ASSERT_TRUE(first.save().ok());
+  const std::string bytes = ledger_testing::read_bytes(home.data_file());
+
+  DataStore store = DataStore::load(clock);
+  EXPECT_EQ(store.data.weeks,
+            (std::map<std::string, WeekRows>{
+                {"2024-03-10", {RowData{.clientId = "c1", .days = {"", "2", "", "", "", "", ""}}}},
+                {"2024-03-17",
+                 {RowData{.clientId = "c2", .days = {"3", "", "", "", "", "", ""}},
+                  RowData{.clientId = "c1", .days = {"1", "", "", "", "", "", ""}}}},
+                {"week one", {RowData{.clientId = "c3", .days = {"4", "", "", "", "", "", ""}}}},
+            }));
+  EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), bytes);
+  ASSERT_TRUE(store.save().ok());
+  EXPECT_EQ(DataStore::load(clock).data, store.data);
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include "retainer/ledger/store_data.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include "test_support/ledger_test_support.h"
 #include "support/dates.h"
+#include "support/files.h"
 
 namespace tv {
 namespace {
@@ -112,18 +114,46 @@ TEST(StoreDataJson, TheSavedFileHoldsTheDataFileText) {
     data.weeks[format_date(add_days(make_date(2024, 1, 1), 7LL * w))] = {
         RowData{"c1", "Acme", "Site", "notes\n" + std::to_string(w), {"1h 30m", "2", "", "", "", "", "45m"}}};
   }
-  ASSERT_TRUE(write_data_file(path, data).ok());
+  const auto written = write_data_file(path, data);
+  ASSERT_TRUE(written.ok());
   auto text = data_file_text(data);
   ASSERT_TRUE(text.ok());
   ASSERT_GT(text->size(), 150'000u);
   EXPECT_EQ(ledger_testing::read_bytes(path), *text);
+  // The digest of what went out piece by piece is that of the whole text.
+  EXPECT_EQ(*written, digest_of(*text));
 
   StoreData bad = data;
   bad.clients[0].hourlyRate = std::numeric_limits<double>::infinity();
-  const Status refused = write_data_file(path, bad);
+  const auto refused = write_data_file(path, bad);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error(), "Cannot write the ledger: client c1 hourlyRate is not a finite number");
   EXPECT_EQ(ledger_testing::read_bytes(path), *text);
+  std::remove(path.c_str());
+}
+
+// Nothing is written that the reader, held to the same bound, would refuse: a text one byte
+// longer than the bound leaves the file as it was, and the refusal names both sizes.
+TEST(StoreDataJson, ATextPastTheReadersBoundIsNeverWritten) {
+  const std::string path = ::testing::TempDir() + "tallyvane-store-data-bound-test.json";
+  StoreData data;
+  for (int w = 0; w < 600; ++w) {
+    data.weeks[format_date(add_days(make_date(2024, 1, 1), 7LL * w))] = {
+        RowData{"c1", "Acme", "Site", "notes " + std::to_string(w), {"1h 30m", "2", "", "", "", "", "45m"}}};
+  }
+  const auto text = data_file_text(data);
+  ASSERT_TRUE(text.ok());
+  ASSERT_TRUE(write_data_file(path, StoreData{}).ok());
+
+  const auto refused = write_data_file(path, data, text->size() - 1);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "The ledger would take " + size_text(text->size()) + " on disk, more than the " +
+                                 size_text(text->size() - 1) + " Tallyvane can read back; nothing was saved.");
+  EXPECT_EQ(ledger_testing::read_bytes(path), ledger_testing::golden("empty-store.json"));
+  EXPECT_FALSE(std::filesystem::exists(temp_path_for(path)));
+
+  ASSERT_TRUE(write_data_file(path, data, text->size()).ok());
+  EXPECT_TRUE(read_text_file(path, text->size()).ok());
   std::remove(path.c_str());
 }
 

@@ -33,7 +33,7 @@ class WeekStartTest : public ::testing::Test {
     store_.data.weeks = std::move(weeks);
     auto st = migrate_week_start(store_, first_day);
     EXPECT_TRUE(st.ok()) << st.error();
-    EXPECT_EQ(DataStore::load(clock_).data.weeks, store_.data.weeks);
+    EXPECT_EQ(DataStore::load_file(home_.data_file().string(), clock_).data.weeks, store_.data.weeks);
     return store_.data.weeks;
   }
 
@@ -156,13 +156,14 @@ TEST_F(WeekStartTest, MigratingTwiceToTheSameDayChangesNothingTheSecondTime) {
   EXPECT_EQ(migrate(once, kSunday), once);
 }
 
-TEST_F(WeekStartTest, FailedSaveReturnsTheOsTextWithTheWeeksMoved) {
+TEST_F(WeekStartTest, FailedSaveReturnsTheOsTextWithTheWeeksWhereTheyWere) {
   fs::create_directories(home_.tmp_file());
-  store_.data.weeks = {{"2024-03-11", {row("c1", "A", "", "", {"2", "", "", "", "", "", ""})}}};
+  const Weeks weeks = {{"2024-03-11", {row("c1", "A", "", "", {"2", "", "", "", "", "", ""})}}};
+  store_.data.weeks = weeks;
   auto failed = migrate_week_start(store_, kSunday);
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
-  EXPECT_EQ(store_.data.weeks, (Weeks{{"2024-03-10", {row("c1", "A", "", "", {"", "2", "", "", "", "", ""})}}}));
+  EXPECT_EQ(store_.data.weeks, weeks);
 }
 
 }  // namespace

@@ -28,7 +28,10 @@ class WeeksTest : public ::testing::Test {
     ASSERT_TRUE(store_.save().ok());
   }
   std::string file_bytes() const { return ledger_testing::read_bytes(home_.data_file()); }
-  WeekRows stored(const std::string& key) const { return get_week(DataStore::load(clock_), key); }
+  // The week as the file holds it.
+  WeekRows stored(const std::string& key) const {
+    return get_week(DataStore::load_file(home_.data_file().string(), clock_), key);
+  }
 
   ledger_testing::DataHome home_;
   FixedClock clock_{kNow};
@@ -71,13 +74,19 @@ TEST_F(WeeksTest, SetWeekTakesAnyKeyAsItIs) {
   EXPECT_EQ(stored(" week one ").size(), 1u);
 }
 
-TEST_F(WeeksTest, FailedSaveKeepsTheWeekInMemory) {
+TEST_F(WeeksTest, FailedSaveLeavesTheWeeksAsTheyWere) {
+  ASSERT_TRUE(set_week(store_, "2024-03-04", {row("c1", "A")}).ok());
+  const auto before = store_.data.weeks;
   fs::create_directories(home_.tmp_file());
-  auto failed = set_week(store_, "2024-03-11", {row("c1", "A")});
-  ASSERT_FALSE(failed.ok());
-  EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
-  EXPECT_EQ(get_week(store_, "2024-03-11").size(), 1u);
-  EXPECT_EQ(file_bytes(), ledger_testing::golden("empty-store.json"));
+  for (const char* key : {"2024-03-11", "2024-03-04"}) {
+    auto failed = set_week(store_, key, {row("c2", "B"), row("c3", "C")});
+    ASSERT_FALSE(failed.ok());
+    EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
+    EXPECT_EQ(store_.data.weeks, before) << key;
+  }
+  auto copied = copy_last_week(store_, "2024-03-11");
+  ASSERT_FALSE(copied.ok());
+  EXPECT_EQ(store_.data.weeks, before);
 }
 
 TEST_F(WeeksTest, CopyReadsTheWeekSevenDaysEarlier) {

@@ -266,6 +266,44 @@ TEST_F(ConfigFileTest, ChangeThatFailsOrKeepsWritesNothing) {
   EXPECT_EQ(read_bytes(settings_file()), "{broken");
 }
 
+// A saved change whose other half failed is taken back, field by field; what another change of
+// the settings stored since (an invoice number handed out meanwhile) stays.
+TEST_F(ConfigFileTest, TakingBackAChangeLeavesLaterChangesOfOtherFieldsAndOfItsOwn) {
+  ASSERT_TRUE(update_settings(clock_, [](Config& c) -> Status {
+                c.consultant_name = "Before";
+                c.next_invoice_number = 5;
+                c.tax_rate = 5;
+                return {};
+              }).ok());
+  const Config before = Config::load();
+  Config changed;
+  ASSERT_TRUE(update_settings(clock_, [&](Config& c) -> Status {
+                c.consultant_name = "After";
+                c.week_start_day = 0;
+                c.next_invoice_number = 9;
+                changed = c;
+                return {};
+              }).ok());
+  ASSERT_TRUE(update_settings(clock_, [](Config& c) -> Status {
+                c.next_invoice_number = 10;
+                c.tax_rate = 7.5;
+                return {};
+              }).ok());
+
+  ASSERT_TRUE(take_back_settings(clock_, before, changed).ok());
+  Config want = before;
+  want.next_invoice_number = 10;
+  want.tax_rate = 7.5;
+  EXPECT_EQ(Config::load(), want);
+
+  // Nothing left to take back: the file is not written again.
+  const auto written = fs::last_write_time(settings_file());
+  const std::string bytes = read_bytes(settings_file());
+  ASSERT_TRUE(take_back_settings(clock_, before, changed).ok());
+  EXPECT_EQ(read_bytes(settings_file()), bytes);
+  EXPECT_EQ(fs::last_write_time(settings_file()), written);
+}
+
 TEST_F(ConfigFileTest, NoConfigurationFolder) {
   env_.set("XDG_CONFIG_HOME", std::nullopt);
   env_.set("HOME", std::nullopt);

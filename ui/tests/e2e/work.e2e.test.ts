@@ -1,14 +1,17 @@
 // The Work tab in a real browser on the real core: hours typed with the keyboard are tidied,
 // totalled, autosaved into the data file and read back; hours written as people write them are
 // stored in the core's form, and a text that is not hours stays as typed, marked, and unsaved; a
-// whole row entered without the mouse is stored; with autosave off, leaving the week asks first
-// and can save the edit on the way; the window shell's close request saves what waits first; and
-// the browser's own caret and undo keys meet the page's rules as a user's keyboard gives them.
+// whole row entered without the mouse is stored; a save the core refuses keeps the hours unsaved,
+// in red, until a save goes through; with autosave off, leaving the week asks first and can save
+// the edit on the way; the window shell's close request saves what waits first; and the browser's
+// own caret and undo keys meet the page's rules as a user's keyboard gives them.
 
+import { mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { makeClient, makeRow } from '../support/fakeCore';
-import { findIpcHost, IpcHost, openPage, settingsValues, sharedBrowser } from './harness';
+import { type Backend, findIpcHost, IpcHost, openPage, settingsValues, sharedBrowser } from './harness';
 
 const hostPath = findIpcHost();
 const week = '2026-05-18';
@@ -136,6 +139,74 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
         ];
         await expect.poll(() => storedWeek(host, week), patience).toEqual(want);
         expect(await page.getByTestId('week-total').textContent()).toBe('4h 15m');
+        expect(errors).toEqual([]);
+      } finally {
+        await context.close();
+      }
+    } finally {
+      await host.close();
+    }
+  });
+
+  it('keeps hours the core could not save unsaved and in red, and saves them with the next autosave that can', async () => {
+    const { host, clientId } = await startCore((id) => [makeRow({ clientId: id, clientName: 'Acme', project: 'Build' })]);
+    const dataFile = join(host.home, 'data', 'tallyvane', 'tallyvane_data.json');
+    // The page's reads and saves of the month's invoices, counted as they are answered: each one
+    // saves the data file, so the file is changed from outside only once none is on its way.
+    let invoiceReads = 0;
+    const backend: Backend = {
+      async call(cmd, args) {
+        const answer = await host.call(cmd, args);
+        if (cmd === 'get_monthly_invoices') invoiceReads += 1;
+        return answer;
+      },
+    };
+    try {
+      const { context, page, errors } = await openPage(browser(), { backend, now });
+      const status = () => page.getByRole('status');
+      const saveButton = () => page.getByRole('button', { name: 'Save current week', exact: true });
+      try {
+        await waitForStatus(page, 'Loaded 1 row(s)');
+        await expect.poll(() => invoiceReads, patience).toBe(1);
+
+        // A folder where the data file's temporary file goes fails every save of the core.
+        mkdirSync(join(`${dataFile}.tmp`, 'x'), { recursive: true });
+        await cell(page, '0-3').click();
+        await page.keyboard.type('2');
+        await expect.poll(() => status().textContent(), patience).toMatch(/^Autosave failed: .*\(os error \d+\)$/);
+        expect(await status().getAttribute('class')).toContain('text-red-600');
+        expect(await saveButton().isEnabled()).toBe(true);
+        expect(storedWeek(host, week)?.[0].days).toEqual(['', '', '', '', '', '', '']);
+
+        // Once the core can save again, the next edit's autosave writes the rows kept unsaved.
+        rmSync(`${dataFile}.tmp`, { recursive: true });
+        await page.keyboard.press('Tab');
+        await page.keyboard.type('1');
+        await waitForStatus(page, 'Autosaved.');
+        expect(storedWeek(host, week)).toEqual([
+          { clientId, clientName: 'Acme', project: 'Build', notes: '', days: ['2', '1', '', '', '', '', ''] },
+        ]);
+        expect(await saveButton().isEnabled()).toBe(false);
+        await expect.poll(() => invoiceReads, patience).toBe(2);
+
+        // Another program (a second session's window) saves the data file: the core refuses to
+        // save over it, the page says so in red, and the hours stay unsaved.
+        const others = JSON.parse(readFileSync(dataFile, 'utf8'));
+        others.clients.push(makeClient({ id: 'client-other', name: 'Other' }));
+        writeFileSync(`${dataFile}.other`, JSON.stringify(others, null, 2));
+        renameSync(`${dataFile}.other`, dataFile);
+        const othersBytes = readFileSync(dataFile, 'utf8');
+        await page.keyboard.press('Tab');
+        await page.keyboard.type('3');
+        await waitForStatus(
+          page,
+          `Autosave failed: The data file ${dataFile} was changed by another program since Tallyvane read it. ` +
+            'Nothing was saved; close Tallyvane and open it again to load the changes.',
+        );
+        expect(await status().getAttribute('class')).toContain('text-red-600');
+        expect(await saveButton().isEnabled()).toBe(true);
+        expect(await cell(page, '0-5').inputValue()).toBe('3');
+        expect(readFileSync(dataFile, 'utf8')).toBe(othersBytes);
         expect(errors).toEqual([]);
       } finally {
         await context.close();
