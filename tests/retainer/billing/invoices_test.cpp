@@ -345,6 +345,70 @@ TEST_F(InvoicesTest, InvalidReferenceDateTouchesNothing) {
   }
 }
 
+TEST_F(InvoicesTest, AMonthThatHasNotBegunIsOnlyLookedAt) {
+  // Today is 2026-03-05. Every client would have something to bill in April: a fee, or hours
+  // typed ahead into an April week. A record an earlier version made for April would be
+  // re-priced, renamed or removed by a synchronisation; it is answered as it is.
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 900, 0), client("b", "Beta", "hourly", 100, 0, 0),
+                         client("c", "Cyan", "retainerPlusOverage", 100, 500, 10)};
+  const InvoiceRecord made_early = record("b", "2026-04-01", "INV-004");
+  store_.data.invoices = {made_early};
+  add_hours("2026-04-06", "b", {"3"});
+  add_hours("2026-04-06", "c", {"15"});
+  settings(0, 9);
+  const auto before = store_.data;
+  const std::string settings_before = settings_bytes();
+  struct Case {
+    const char* reference;
+    std::vector<InvoiceRecord> want;
+  };
+  const Case cases[] = {
+      {"2026-04-01", {made_early}},
+      {"2026-04-30", {made_early}},
+      {"2027-02-15", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reference);
+    auto got = sync(c.reference);
+    ASSERT_TRUE(got.ok()) << got.error();
+    EXPECT_EQ(*got, c.want);
+    EXPECT_EQ(store_.data, before);
+    EXPECT_EQ(settings_bytes(), settings_before);
+    EXPECT_FALSE(fs::exists(data_file()));
+  }
+}
+
+TEST_F(InvoicesTest, AMonthBeginsOnItsFirstDayInUtcAndTakesTheNextNumber) {
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 900, 0)};
+  settings(0, 9);
+  struct Case {
+    const char* name;
+    TimePoint now;
+    const char* reference;
+    const char* want_number;  // nullptr: no record
+  };
+  const Case cases[] = {
+      // Already April 1 east of UTC, but not yet in UTC.
+      {"the last moment before", billing_testing::at(2026, 3, 31, 23h + 59min + 59s), "2026-04-10", nullptr},
+      {"the month after it", billing_testing::at(2026, 4, 1), "2026-05-01", nullptr},
+      {"its first moment", billing_testing::at(2026, 4, 1), "2026-04-10", "INV-009"},
+      {"a month that is over", billing_testing::at(2026, 4, 2), "2026-03-01", "INV-010"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock_.set(c.now);
+    auto got = sync(c.reference);
+    ASSERT_TRUE(got.ok()) << got.error();
+    if (c.want_number == nullptr) {
+      EXPECT_TRUE(got->empty());
+    } else {
+      ASSERT_EQ(got->size(), 1u);
+      EXPECT_EQ((*got)[0].invoiceNumber, c.want_number);
+    }
+  }
+  EXPECT_EQ(Config::load().next_invoice_number, 11u);
+}
+
 TEST_F(InvoicesTest, AmountsOutOfRangeAreRefusedAndChangeNothing) {
   struct Case {
     const char* name;
