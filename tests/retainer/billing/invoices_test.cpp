@@ -1,6 +1,7 @@
 // Monthly invoice records: amounts per billing model with tax, which records go and stay,
 // numbering and its settings, refresh rules, status changes, failures and rollbacks.
 #include "retainer/billing/invoices.h"
+#include "retainer/billing/invoice_numbers.h"
 
 #include <limits>
 
@@ -256,6 +257,44 @@ TEST_F(InvoicesTest, NumberingGoesOnPastTheNumbersInUse) {
   ASSERT_TRUE(got.ok()) << got.error();
   EXPECT_EQ(got->at(2).invoiceNumber, "ACME-001");
   EXPECT_EQ(Config::load().next_invoice_number, 2u);
+}
+
+TEST_F(InvoicesTest, TheUpcomingNumberIsTheOneTheNextInvoiceGets) {
+  // The records hold INV-001 to INV-003, " inv 005 " (the stem of INV-005) and ACME-001.
+  const std::vector<InvoiceRecord> held = {record("a", "2026-01-01", "INV-001"), record("b", "2026-01-01", "INV-002"),
+                                           record("a", "2025-12-01", "INV-003"), record("b", "2025-12-01", " inv 005 "),
+                                           record("c", "2025-12-01", "ACME-001")};
+  struct Case {
+    const char* prefix;
+    std::uint32_t counter;
+    std::uint32_t want;
+  };
+  const Case cases[] = {
+      {"INV", 1, 4},       // a counter that started again
+      {"INV", 0, 4},       // 0 counts as 1
+      {"INV", 4, 4},       // the counter itself is free
+      {"INV", 5, 6},       // held under another spelling
+      {"INV", 9, 9},       // beyond every number held
+      {"ACME", 1, 2},      // another prefix, other numbers held
+      {"Other", 1, 1},
+      {"INV", 4294967295u, 4294967295u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(fmt::format("{} {}", c.prefix, c.counter));
+    Config settings;
+    settings.invoice_number_prefix = c.prefix;
+    settings.next_invoice_number = c.counter;
+    EXPECT_EQ(upcoming_invoice_number(settings, held), c.want);
+  }
+
+  // It is the number a synchronisation then hands out.
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0)};
+  store_.data.invoices = held;
+  settings(0, 1);
+  const std::uint32_t upcoming = upcoming_invoice_number(Config::load(), store_.data.invoices);
+  auto got = sync();
+  ASSERT_TRUE(got.ok()) << got.error();
+  EXPECT_EQ(got->at(0).invoiceNumber, fmt::format("INV-{:03}", upcoming));
 }
 
 TEST_F(InvoicesTest, LockedRecordOnlyTakesTheNewName) {
