@@ -176,7 +176,7 @@ describe.skipIf(!hostPath)('nothing a user needs is cut off', () => {
       const cards = await page.getByTestId('burn-card').evaluateAll((els) =>
         els.map((card) => {
           const name = card.querySelector<HTMLElement>('[data-testid="burn-name"]')!;
-          const pace = card.querySelector<HTMLElement>('[data-testid="pace-text"]')!;
+          const pace = card.querySelector<HTMLElement>('[data-testid="card-side"]')!;
           const n = name.getBoundingClientRect();
           const p = pace.getBoundingClientRect();
           const besideName = p.top < n.bottom && p.bottom > n.top;
@@ -185,7 +185,8 @@ describe.skipIf(!hostPath)('nothing a user needs is cut off', () => {
       );
       expect(cards.map((c) => c.title).sort()).toEqual(clients.map((c) => c.name).sort());
       for (const card of cards) {
-        // The pace text never takes room the name needs, and a cut name keeps its first words.
+        // The pace (or amount) column never takes room the name needs, and a cut name keeps its
+        // first words.
         if (!card.whole) expect(card.besideName, `${size.width} ${card.title}`).toBe(false);
         expect(card.width, `${size.width} ${card.title}`).toBeGreaterThan(110);
       }
