@@ -1,5 +1,7 @@
 // Money texts: the system locale's currency format with exactly two decimals.
 
+import { systemLocale } from './locale';
+
 const currencyCode = /^[A-Za-z]{3}$/;
 
 // One formatter per code for the page's life: making one costs far more than formatting with it.
@@ -8,7 +10,7 @@ const formatters = new Map<string, Intl.NumberFormat>();
 function moneyFormatter(code: string): Intl.NumberFormat {
   let formatter = formatters.get(code);
   if (!formatter) {
-    formatter = new Intl.NumberFormat(undefined, {
+    formatter = new Intl.NumberFormat(systemLocale(), {
       style: 'currency',
       currency: code,
       currencyDisplay: 'narrowSymbol',

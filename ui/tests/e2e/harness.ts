@@ -196,6 +196,12 @@ export interface PageOptions {
   now?: Date | string;
   timezoneId?: string;
   locale?: string;
+  /**
+   * The locale the page's number formatting takes when it names none, in place of `locale`'s: as
+   * a web view under a system locale without number formats (C or POSIX) gives "en-US-u-va-posix"
+   * (its dates are those of `locale` there already).
+   */
+  systemLocale?: string;
 }
 
 export interface OpenedPage {
@@ -243,6 +249,17 @@ export async function openPage(browser: Browser, options: PageOptions): Promise<
       convertFileSrc: (path: string) => `asset://localhost/${encodeURIComponent(path)}`,
     };
   });
+  if (options.systemLocale !== undefined) {
+    await context.addInitScript((tag: string) => {
+      class DefaultNumberFormat extends Intl.NumberFormat {
+        constructor(locales?: string | string[], options?: Intl.NumberFormatOptions) {
+          super(locales ?? tag, options);
+        }
+      }
+      Object.assign(Intl, { NumberFormat: DefaultNumberFormat });
+      Object.defineProperty(navigator, 'language', { get: () => tag });
+    }, options.systemLocale);
+  }
   const page = await context.newPage();
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => {
