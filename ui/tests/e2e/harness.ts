@@ -80,6 +80,11 @@ function findFile(dir: string, name: string, depth: number): string | null {
   return null;
 }
 
+export interface IpcHostOptions {
+  /** The moment the core's clock starts at (an instant); without it the core runs on the real clock. */
+  now?: Date | string;
+}
+
 /** One IPC test host on its own temporary data and settings folders, ended by `close`. */
 export class IpcHost implements Backend {
   readonly home: string;
@@ -87,9 +92,15 @@ export class IpcHost implements Backend {
   private nextId = 1;
   private waiting = new Map<number, (answer: Envelope) => void>();
   private exited = false;
+  private readonly clockStart: Record<string, string>;
 
-  constructor(private readonly executable: string) {
+  constructor(
+    private readonly executable: string,
+    options: IpcHostOptions = {},
+  ) {
     this.home = mkdtempSync(join(tmpdir(), 'tallyvane-page-'));
+    this.clockStart =
+      options.now === undefined ? {} : { TALLYVANE_IPC_HOST_NOW: String(Math.floor(new Date(options.now).getTime() / 1000)) };
     this.child = this.start();
   }
 
@@ -104,6 +115,7 @@ export class IpcHost implements Backend {
         XDG_DOWNLOAD_DIR: join(this.home, 'Downloads'),
         XDG_DOCUMENTS_DIR: join(this.home, 'Documents'),
         LANG: 'en_US.UTF-8',
+        ...this.clockStart,
       },
       stdio: ['pipe', 'pipe', 'pipe'],
     });
