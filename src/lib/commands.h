@@ -11,13 +11,13 @@ namespace tv {
 using CommandHandler = void (*)(CommandContext&, const CommandMessage&);
 
 // Settings (commands_settings.cpp).
-void command_get_config(CommandContext&, const CommandMessage&);
 void command_save_config(CommandContext&, const CommandMessage&);
 void command_save_ui_prefs(CommandContext&, const CommandMessage&);
 void command_set_onboarding_completed(CommandContext&, const CommandMessage&);
 void command_validate_branding_image(CommandContext&, const CommandMessage&);
 
 // The store (commands_store.cpp).
+void command_get_config(CommandContext&, const CommandMessage&);
 void command_get_clients(CommandContext&, const CommandMessage&);
 void command_save_client(CommandContext&, const CommandMessage&);
 void command_delete_client(CommandContext&, const CommandMessage&);

@@ -1,5 +1,6 @@
-// The settings commands: the page's view of the settings, its display preferences, the end of
-// the first-run setup, the logo check, and the settings save with its move of recorded hours.
+// The settings commands: the page's display preferences, the end of the first-run setup, the logo
+// check, and the settings save with its move of recorded hours. (The page's view of the settings
+// looks at the ledger's invoice numbers, so it is a store command.)
 // The two saves read their arguments by the settings schema (settings_schema.h).
 #include <future>
 #include <memory>
@@ -118,10 +119,6 @@ class SaveOutcome {
 };
 
 }  // namespace
-
-void command_get_config(CommandContext&, const CommandMessage& message) {
-  message.responder.resolve(encode_command_result(get_config()));
-}
 
 void command_save_ui_prefs(CommandContext& context, const CommandMessage& message) {
   Config sent;

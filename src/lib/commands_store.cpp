@@ -8,12 +8,14 @@
 #include "lib/command_result.h"
 #include "lib/commands.h"
 #include "retainer/billing/burn.h"
+#include "retainer/billing/invoice_numbers.h"
 #include "retainer/billing/invoices.h"
 #include "retainer/documents/exported_files.h"
 #include "retainer/ledger/backups.h"
 #include "retainer/ledger/clients.h"
 #include "retainer/ledger/data_store.h"
 #include "retainer/ledger/weeks.h"
+#include "retainer/settings/config_public.h"
 
 namespace tv {
 
@@ -46,6 +48,17 @@ Result<std::string> remembered(CommandContext& context, Result<std::string> path
 }
 
 }  // namespace
+
+// The settings as stored, with the invoice number the next new invoice will really get: the
+// counter alone may name a number a record already holds (settings that started again, a
+// restored ledger, a number typed into the settings), and numbering goes on past those.
+void command_get_config(CommandContext& context, const CommandMessage& message) {
+  run_on_store(context, message, [](DataStore& store) {
+    ConfigPublic view = get_config();
+    view.next_invoice_number = upcoming_invoice_number(view, store.data.invoices);
+    return Result<ConfigPublic>(std::move(view));
+  });
+}
 
 void command_get_clients(CommandContext& context, const CommandMessage& message) {
   run_on_store(context, message,

@@ -26,7 +26,7 @@ struct CommandEntry {
 };
 
 constexpr CommandEntry kCommands[] = {
-    {"get_config", Runs::OnCaller, command_get_config},
+    {"get_config", Runs::OnWorker, command_get_config, Store::Takes},
     {"save_config", Runs::OnWorker, command_save_config},
     {"save_ui_prefs", Runs::OnCaller, command_save_ui_prefs},
     {"set_onboarding_completed", Runs::OnCaller, command_set_onboarding_completed},

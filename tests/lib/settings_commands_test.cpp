@@ -77,6 +77,33 @@ TEST_F(SettingsCommands, GetConfigAnswersTheDefaultsAndWritesNothing) {
   EXPECT_EQ(call("get_config"), value(golden));
 }
 
+TEST_F(SettingsCommands, GetConfigTellsTheNumberTheNextInvoiceGets) {
+  // Three months of a flat retainer number INV-001 to INV-003; then the counter is set back to 1,
+  // as settings that started again or a number typed into the dialog would leave it.
+  ordered_json client = {{"id", "c1"}, {"name", "Acme"}, {"billingModel", "retainerFlat"}, {"retainerFee", 900},
+                         {"active", true}};
+  ASSERT_TRUE(call("save_client", ordered_json{{"client", client}}.dump()).ok);
+  for (const char* month : {"2026-01-01", "2026-02-01", "2026-03-01"}) {
+    ASSERT_TRUE(call("get_monthly_invoices", ordered_json{{"reference", month}}.dump()).ok) << month;
+  }
+  ordered_json args = save_args();
+  args["invoiceNumberPrefix"] = "INV";
+  args["nextInvoiceNumber"] = 1;
+  ASSERT_EQ(save_config(args), value("null"));
+  const std::string settings_before = read_bytes(settings_path());
+
+  const auto next = [&] { return ordered_json::parse(call("get_config").text)["nextInvoiceNumber"]; };
+  EXPECT_EQ(next(), 4);
+  // Only told, not stored: the settings file keeps its counter.
+  EXPECT_EQ(read_bytes(settings_path()), settings_before);
+
+  // The next invoice gets that number, and the one after it is told next.
+  const auto april = ordered_json::parse(call("get_monthly_invoices", R"({"reference":"2026-04-01"})").text);
+  ASSERT_EQ(april.size(), 1u);
+  EXPECT_EQ(april[0]["invoiceNumber"], "INV-004");
+  EXPECT_EQ(next(), 5);
+}
+
 TEST_F(SettingsCommands, SaveUiPrefsReadsEveryArgumentBeforeSaving) {
   ASSERT_EQ(save_prefs("first"), value("null"));
   const std::string before = read_bytes(settings_path());

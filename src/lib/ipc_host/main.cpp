@@ -4,9 +4,13 @@
 // and one line per answer, in the order the answers come:
 //   {"id":1,"ok":true,"value":[...]}   or   {"id":1,"ok":false,"error":"..."}
 // It works on the data and settings folders its environment names (XDG_DATA_HOME,
-// XDG_CONFIG_HOME, HOME) and ends when its input ends and every answer is written.
+// XDG_CONFIG_HOME, HOME) and ends when its input ends and every answer is written. With
+// TALLYVANE_IPC_HOST_NOW (seconds since 1970, UTC) its clock starts at that moment and runs on
+// from there, so a test gives the core the same "today" as the page.
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -27,6 +31,21 @@
 namespace {
 
 using nlohmann::ordered_json;
+
+// The system clock, or one that started at the moment the environment names and runs on.
+class HostClock final : public tv::Clock {
+ public:
+  HostClock() {
+    const char* given = std::getenv("TALLYVANE_IPC_HOST_NOW");
+    if (given == nullptr || *given == '\0') return;
+    const auto start = std::chrono::system_clock::time_point(std::chrono::seconds(std::strtoll(given, nullptr, 10)));
+    offset_ = start - std::chrono::system_clock::now();
+  }
+  tv::TimePoint now() const override { return std::chrono::system_clock::now() + offset_; }
+
+ private:
+  std::chrono::system_clock::duration offset_{};
+};
 
 class Output {
  public:
@@ -60,7 +79,7 @@ class Output {
 
 int main() {
   Output output;  // first in, last out: answers may still arrive while the rest shuts down
-  tv::SystemClock clock;
+  HostClock clock;
   tv::DataStore loaded = tv::DataStore::load(clock);
   if (loaded.load_problem) std::cerr << *loaded.load_problem << '\n';
   if (auto settings = tv::settings_problem_at_start()) std::cerr << *settings << '\n';

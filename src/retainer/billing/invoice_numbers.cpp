@@ -61,6 +61,15 @@ std::string assign_invoice_number(Config& settings) {
   return fmt::format("{}-{:03}", normalize_invoice_number_prefix(settings.invoice_number_prefix), n);
 }
 
+std::uint32_t upcoming_invoice_number(const Config& settings, const std::vector<InvoiceRecord>& records) {
+  const InvoiceNumbersInUse in_use(records);
+  Config counter = settings;
+  for (std::uint32_t n = settings.next_invoice_number == 0 ? 1 : settings.next_invoice_number;; ++n) {
+    counter.next_invoice_number = n;
+    if (n == kCounterCeiling || in_use.check(assign_invoice_number(counter))) return n;
+  }
+}
+
 Result<std::string> assign_invoice_number(Config& settings, const InvoiceNumbersInUse& in_use) {
   const std::uint32_t counter = settings.next_invoice_number;
   // Every step gives a number of another stem, so this ends after at most one step per

@@ -3,6 +3,7 @@
 // when the counter starts again (settings that fell back to their defaults).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -56,6 +57,11 @@ class InvoiceNumbersInUse {
 // (1 for 0) with at least three digits ("INV-007", "INV-1234"); advances the counter in
 // memory, which stays at 4294967295 once there. The caller saves.
 std::string assign_invoice_number(Config& settings);
+
+// The counter of the number the next new invoice will get, as the second assign_invoice_number
+// finds it: `next_invoice_number` (1 for 0), past every number whose stem a record holds. At
+// 4294967295 it stays there, held or not (a new invoice is then refused).
+std::uint32_t upcoming_invoice_number(const Config& settings, const std::vector<InvoiceRecord>& records);
 
 // The first number from the counter that no record holds, going on past those held; the
 // counter ends after the number handed out. At 4294967295 no number is left to go on to: when

@@ -151,6 +151,14 @@ Result<bool> sync_client(DataStore& store, const Billing& b, const std::string& 
   return true;
 }
 
+std::vector<InvoiceRecord> records_of_month(const DataStore& store, const std::string& month_key) {
+  std::vector<InvoiceRecord> records;
+  for (const InvoiceRecord& r : store.data.invoices) {
+    if (r.month == month_key) records.push_back(r);
+  }
+  return records;
+}
+
 }  // namespace
 
 Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::string_view reference,
@@ -158,6 +166,9 @@ Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::
   const auto month = month_bounds(reference);
   if (!month) return fail(std::string(kInvalidReferenceDate));
   const std::string month_key = format_date(month->first);
+  // A month that has not begun is only looked at: a record made now would take an invoice number
+  // for a month that may never be billed, and the numbering would have a gap where it goes.
+  if (month->first > today(clock)) return records_of_month(store, month_key);
   const std::string now = now_rfc3339(clock);
   const std::vector<BurnSummary> summaries = burn_summaries(store, reference, clock);
 
@@ -187,12 +198,7 @@ Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::
   });
   if (!settings_saved) return settings_saved.take_error();
   if (auto saved = edit.save(); !saved) return saved.take_error();
-
-  std::vector<InvoiceRecord> records;
-  for (const InvoiceRecord& r : store.data.invoices) {
-    if (r.month == month_key) records.push_back(r);
-  }
-  return records;
+  return records_of_month(store, month_key);
 }
 
 Result<InvoiceRecord> reassign_invoice_number(DataStore& store, std::string_view client_id, std::string_view month,

@@ -35,7 +35,9 @@ inline constexpr std::string_view kInvoiceUnpaid = "unpaid";
 // settings when a number was handed out (the records are put back as they were when that save
 // fails, so no number is ever handed out twice), then always the store (when that fails the
 // records are put back too; the numbers stay counted and are never handed out again). Answers
-// every record of the month in store order, those of inactive and deleted clients included.
+// every record of the month in store order, those of inactive and deleted clients included. A
+// month whose first day is after today (UTC) is not brought up to date: its records are answered
+// as they are, nothing is created, changed or saved, and no number is handed out.
 Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::string_view reference,
                                                          const Clock& clock);
 

@@ -1,6 +1,7 @@
 // Monthly invoice records: amounts per billing model with tax, which records go and stay,
 // numbering and its settings, refresh rules, status changes, failures and rollbacks.
 #include "retainer/billing/invoices.h"
+#include "retainer/billing/invoice_numbers.h"
 
 #include <limits>
 
@@ -275,6 +276,44 @@ TEST_F(InvoicesTest, NumberingGoesOnPastTheNumbersInUse) {
   EXPECT_EQ(Config::load().next_invoice_number, 2u);
 }
 
+TEST_F(InvoicesTest, TheUpcomingNumberIsTheOneTheNextInvoiceGets) {
+  // The records hold INV-001 to INV-003, " inv 005 " (the stem of INV-005) and ACME-001.
+  const std::vector<InvoiceRecord> held = {record("a", "2026-01-01", "INV-001"), record("b", "2026-01-01", "INV-002"),
+                                           record("a", "2025-12-01", "INV-003"), record("b", "2025-12-01", " inv 005 "),
+                                           record("c", "2025-12-01", "ACME-001")};
+  struct Case {
+    const char* prefix;
+    std::uint32_t counter;
+    std::uint32_t want;
+  };
+  const Case cases[] = {
+      {"INV", 1, 4},       // a counter that started again
+      {"INV", 0, 4},       // 0 counts as 1
+      {"INV", 4, 4},       // the counter itself is free
+      {"INV", 5, 6},       // held under another spelling
+      {"INV", 9, 9},       // beyond every number held
+      {"ACME", 1, 2},      // another prefix, other numbers held
+      {"Other", 1, 1},
+      {"INV", 4294967295u, 4294967295u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(fmt::format("{} {}", c.prefix, c.counter));
+    Config settings;
+    settings.invoice_number_prefix = c.prefix;
+    settings.next_invoice_number = c.counter;
+    EXPECT_EQ(upcoming_invoice_number(settings, held), c.want);
+  }
+
+  // It is the number a synchronisation then hands out.
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0)};
+  store_.data.invoices = held;
+  settings(0, 1);
+  const std::uint32_t upcoming = upcoming_invoice_number(Config::load(), store_.data.invoices);
+  auto got = sync();
+  ASSERT_TRUE(got.ok()) << got.error();
+  EXPECT_EQ(got->at(0).invoiceNumber, fmt::format("INV-{:03}", upcoming));
+}
+
 TEST_F(InvoicesTest, LockedRecordOnlyTakesTheNewName) {
   store_.data.clients = {client("a", "Acme Renamed", "retainerFlat", 0, 900, 0)};
   InvoiceRecord locked = record("a", kFeb, "INV-010");
@@ -363,6 +402,70 @@ TEST_F(InvoicesTest, InvalidReferenceDateTouchesNothing) {
     EXPECT_TRUE(store_.data.invoices.empty());
     EXPECT_EQ(settings_bytes(), settings_before);
   }
+}
+
+TEST_F(InvoicesTest, AMonthThatHasNotBegunIsOnlyLookedAt) {
+  // Today is 2026-03-05. Every client would have something to bill in April: a fee, or hours
+  // typed ahead into an April week. A record an earlier version made for April would be
+  // re-priced, renamed or removed by a synchronisation; it is answered as it is.
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 900, 0), client("b", "Beta", "hourly", 100, 0, 0),
+                         client("c", "Cyan", "retainerPlusOverage", 100, 500, 10)};
+  const InvoiceRecord made_early = record("b", "2026-04-01", "INV-004");
+  store_.data.invoices = {made_early};
+  add_hours("2026-04-06", "b", {"3"});
+  add_hours("2026-04-06", "c", {"15"});
+  settings(0, 9);
+  const auto before = store_.data;
+  const std::string settings_before = settings_bytes();
+  struct Case {
+    const char* reference;
+    std::vector<InvoiceRecord> want;
+  };
+  const Case cases[] = {
+      {"2026-04-01", {made_early}},
+      {"2026-04-30", {made_early}},
+      {"2027-02-15", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reference);
+    auto got = sync(c.reference);
+    ASSERT_TRUE(got.ok()) << got.error();
+    EXPECT_EQ(*got, c.want);
+    EXPECT_EQ(store_.data, before);
+    EXPECT_EQ(settings_bytes(), settings_before);
+    EXPECT_FALSE(fs::exists(data_file()));
+  }
+}
+
+TEST_F(InvoicesTest, AMonthBeginsOnItsFirstDayInUtcAndTakesTheNextNumber) {
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 900, 0)};
+  settings(0, 9);
+  struct Case {
+    const char* name;
+    TimePoint now;
+    const char* reference;
+    const char* want_number;  // nullptr: no record
+  };
+  const Case cases[] = {
+      // Already April 1 east of UTC, but not yet in UTC.
+      {"the last moment before", billing_testing::at(2026, 3, 31, 23h + 59min + 59s), "2026-04-10", nullptr},
+      {"the month after it", billing_testing::at(2026, 4, 1), "2026-05-01", nullptr},
+      {"its first moment", billing_testing::at(2026, 4, 1), "2026-04-10", "INV-009"},
+      {"a month that is over", billing_testing::at(2026, 4, 2), "2026-03-01", "INV-010"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock_.set(c.now);
+    auto got = sync(c.reference);
+    ASSERT_TRUE(got.ok()) << got.error();
+    if (c.want_number == nullptr) {
+      EXPECT_TRUE(got->empty());
+    } else {
+      ASSERT_EQ(got->size(), 1u);
+      EXPECT_EQ((*got)[0].invoiceNumber, c.want_number);
+    }
+  }
+  EXPECT_EQ(Config::load().next_invoice_number, 11u);
 }
 
 TEST_F(InvoicesTest, AmountsOutOfRangeAreRefusedAndChangeNothing) {

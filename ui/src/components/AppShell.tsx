@@ -84,12 +84,17 @@ export function AppShell() {
       <div className="border-b border-zinc-200 bg-zinc-100 px-4 pt-3">
         <MainTabs activeTab={activeTab} onChange={actions.setActiveTab} />
       </div>
-      {/* The main area scrolls its content as a whole. It is no flex column: its children keep
-          their natural height, so the weekly grid never shrinks under the burn cards. */}
-      <main className="min-h-0 flex-1 space-y-4 overflow-auto p-4">
+      {/* The main area scrolls its content as a whole, down and sideways, so the weekly grid's
+          headings and its client and project columns stick in it. It is no flex column: its
+          children keep their natural height, so the weekly grid never shrinks under the burn cards.
+          Its one column is as wide as the area, or as the grid where the grid needs more; the burn
+          panel keeps the area's width and stays in place while the grid scrolls sideways. */}
+      <main className="grid min-h-0 flex-1 grid-cols-[minmax(min-content,100%)] content-start gap-4 overflow-auto p-4 [container-type:inline-size]">
         {activeTab === 'work' ? (
           <>
-            <BurnPanel />
+            <div className="sticky left-0 w-[100cqw]">
+              <BurnPanel />
+            </div>
             <WeeklyGrid />
           </>
         ) : (

@@ -5,6 +5,8 @@
 import { memo } from 'react';
 import { accentFor } from '../lib/accent';
 import {
+  burnCardView,
+  type BurnCardView,
   daysText,
   liveBurnSummaries,
   paceDotClass,
@@ -14,7 +16,7 @@ import {
 } from '../lib/burn';
 import { formatHours } from '../lib/hours';
 import { formatMoney } from '../lib/money';
-import type { BurnSummary } from '../lib/types';
+import type { BurnSummary, Client } from '../lib/types';
 import { shallowEqual, useActions, useAppState } from '../state/react';
 
 export const setupTitle = 'Set up Tallyvane';
@@ -105,14 +107,21 @@ function SizeIcon({ compact }: { compact: boolean }) {
 }
 
 interface CardProps {
-  summary: BurnSummary;
+  view: BurnCardView;
   currencyCode: string;
   currency: string;
 }
 
-function cardStyle(summary: BurnSummary) {
-  return { borderColor: statusBorderColor(summary.status), borderLeftColor: accentFor(summary.clientId).accent };
+/** A card without included hours has no burn to warn of: its border stays neutral. */
+function cardStyle({ summary, againstIncluded }: BurnCardView) {
+  return {
+    borderColor: statusBorderColor(againstIncluded ? summary.status : 'healthy'),
+    borderLeftColor: accentFor(summary.clientId).accent,
+  };
 }
+
+/** The used hours, where a card without included hours shows its burn. */
+const hoursText = (summary: BurnSummary) => formatHours(summary.usedHours) || '0h';
 
 function Bar({ summary, height }: { summary: BurnSummary; height: string }) {
   return (
@@ -132,47 +141,70 @@ function Bar({ summary, height }: { summary: BurnSummary; height: string }) {
  * card whose client a keystroke moved, not everything around it.
  */
 const sameCard = (a: CardProps, b: CardProps) =>
-  a.currencyCode === b.currencyCode && a.currency === b.currency && shallowEqual(a.summary, b.summary);
+  a.currencyCode === b.currencyCode &&
+  a.currency === b.currency &&
+  a.view.againstIncluded === b.view.againstIncluded &&
+  a.view.moneyLabel === b.view.moneyLabel &&
+  a.view.money === b.view.money &&
+  shallowEqual(a.view.summary, b.view.summary);
 
-const LargeCard = memo(function LargeCard({ summary, currencyCode, currency }: CardProps) {
+const LargeCard = memo(function LargeCard({ view, currencyCode, currency }: CardProps) {
+  const { summary } = view;
   const accent = accentFor(summary.clientId).accent;
+  const money = formatMoney(view.money, currencyCode, currency);
   return (
-    <article className="isolate min-w-0 rounded-xl border border-l-[3px] bg-white p-3" style={cardStyle(summary)} data-testid="burn-card">
+    <article className="isolate min-w-0 rounded-xl border border-l-[3px] bg-white p-3" style={cardStyle(view)} data-testid="burn-card">
       <div className="flex min-w-0 items-center gap-2">
         <span className="h-2.5 w-2.5 shrink-0 rounded-full" style={{ backgroundColor: accent }} />
         <span className="truncate text-[15px] font-semibold text-zinc-900">{summary.clientName}</span>
       </div>
       <div className="truncate text-xs text-zinc-500">{summary.project || generalRetainerText}</div>
-      <div className="mt-2 flex items-center justify-between gap-2">
-        <span className="text-lg font-bold tabular-nums text-zinc-900" data-testid="burn-percent">
-          {roundPercent(summary.burnPercent)}
-        </span>
-        <span className="flex items-center gap-1 text-[11px] text-zinc-600">
-          <span className={`h-1.5 w-1.5 rounded-full ${paceDotClass(summary.paceStatus)}`} data-testid="pace-dot" />
-          <span data-testid="pace-text">{paceText(summary)}</span>
-        </span>
-      </div>
-      <div className="mt-2">
-        <Bar summary={summary} height="h-2" />
-      </div>
-      <div className="mt-1 text-[11px] text-zinc-500">Expected {roundPercent(summary.expectedBurnPercent)} by now</div>
-      <div className="mt-2 grid grid-cols-2 gap-2">
-        <BurnCardStat label="Used" value={formatHours(summary.usedHours)} />
-        <BurnCardStat label="Left" value={formatHours(summary.remainingHours)} />
-        <BurnCardStat label="Days left" value={daysText(summary.daysRemaining)} />
-        <BurnCardStat label="Overage" value={formatMoney(summary.overageAmount, currencyCode, currency)} />
-      </div>
+      {view.againstIncluded ? (
+        <>
+          <div className="mt-2 flex items-center justify-between gap-2">
+            <span className="text-lg font-bold tabular-nums text-zinc-900" data-testid="burn-percent">
+              {roundPercent(summary.burnPercent)}
+            </span>
+            <span className="flex items-center gap-1 text-[11px] text-zinc-600">
+              <span className={`h-1.5 w-1.5 rounded-full ${paceDotClass(summary.paceStatus)}`} data-testid="pace-dot" />
+              <span data-testid="pace-text">{paceText(summary)}</span>
+            </span>
+          </div>
+          <div className="mt-2">
+            <Bar summary={summary} height="h-2" />
+          </div>
+          <div className="mt-1 text-[11px] text-zinc-500">Expected {roundPercent(summary.expectedBurnPercent)} by now</div>
+          <div className="mt-2 grid grid-cols-2 gap-2">
+            <BurnCardStat label="Used" value={formatHours(summary.usedHours)} />
+            <BurnCardStat label="Left" value={formatHours(summary.remainingHours)} />
+            <BurnCardStat label="Days left" value={daysText(summary.daysRemaining)} />
+            <BurnCardStat label={view.moneyLabel} value={money} />
+          </div>
+        </>
+      ) : (
+        <>
+          <div className="mt-2 text-lg font-bold tabular-nums text-zinc-900" data-testid="burn-hours">
+            {hoursText(summary)}
+          </div>
+          <div className="mt-2 grid grid-cols-2 gap-2">
+            <BurnCardStat label={view.moneyLabel} value={money} />
+            <BurnCardStat label="Days left" value={daysText(summary.daysRemaining)} />
+          </div>
+        </>
+      )}
     </article>
   );
 }, sameCard);
 
-const CompactCard = memo(function CompactCard({ summary }: CardProps) {
+const CompactCard = memo(function CompactCard({ view, currencyCode, currency }: CardProps) {
+  const { summary, againstIncluded } = view;
   const accent = accentFor(summary.clientId).accent;
+  const side = againstIncluded ? paceText(summary) : formatMoney(view.money, currencyCode, currency);
   return (
     <article
       className="isolate flex h-[47px] min-w-0 flex-wrap content-start items-center gap-x-3 overflow-hidden rounded-md border border-l-[3px] bg-white px-2 py-1.5"
-      style={cardStyle(summary)}
-      title={`${paceText(summary)}, ${daysText(summary.daysRemaining)} left`}
+      style={cardStyle(view)}
+      title={`${side}, ${daysText(summary.daysRemaining)} left`}
       data-testid="burn-card"
     >
       {/* The name has the room, so clients that share a first word can still be told apart: when
@@ -184,17 +216,23 @@ const CompactCard = memo(function CompactCard({ summary }: CardProps) {
           <span className="truncate text-xs font-semibold text-zinc-900" title={summary.clientName} data-testid="burn-name">
             {summary.clientName}
           </span>
-          <span className="ml-auto shrink-0 text-[11px] font-semibold tabular-nums" data-testid="burn-percent">
-            {roundPercent(summary.burnPercent)}
-          </span>
+          {againstIncluded ? (
+            <span className="ml-auto shrink-0 text-[11px] font-semibold tabular-nums" data-testid="burn-percent">
+              {roundPercent(summary.burnPercent)}
+            </span>
+          ) : (
+            <span className="ml-auto shrink-0 text-[11px] font-semibold tabular-nums" data-testid="burn-hours">
+              {hoursText(summary)}
+            </span>
+          )}
         </div>
-        <div className="mt-1">
-          <Bar summary={summary} height="h-1.5" />
-        </div>
+        {/* Without included hours there is no bar; its room stays, so the side column wraps where
+            it does on the other cards. */}
+        <div className="mt-1 h-1.5">{againstIncluded && <Bar summary={summary} height="h-1.5" />}</div>
       </div>
-      <div className="ml-auto shrink-0 text-right">
-        <div className="text-[11px] text-zinc-600" data-testid="pace-text">
-          {paceText(summary)}
+      <div className="ml-auto shrink-0 text-right" data-testid="card-side">
+        <div className="text-[11px] text-zinc-600" data-testid={againstIncluded ? 'pace-text' : 'card-amount'}>
+          {side}
         </div>
         <div className="text-[11px] text-zinc-500">{daysText(summary.daysRemaining)} left</div>
       </div>
@@ -222,6 +260,7 @@ export function BurnPanel() {
   const currencyCode = config?.currencyCode?.trim() || 'USD';
   const currency = config?.currencySymbol?.trim() || '$';
   const shown = liveBurnSummaries(burnSummaries, clients, weekStart, rows, savedRows);
+  const byId = new Map<string, Client>(clients.map((c) => [c.id, c]));
   const Card = burnCompact ? CompactCard : LargeCard;
   const switchTitle = burnCompact ? showLargeTitle : showCompactTitle;
 
@@ -245,7 +284,12 @@ export function BurnPanel() {
           className={`grid gap-2 ${burnCompact ? 'grid-cols-1 md:grid-cols-3 xl:grid-cols-6' : 'grid-cols-1 md:grid-cols-2 xl:grid-cols-4'}`}
         >
           {shown.map((s) => (
-            <Card key={`${s.clientId}-${s.project}`} summary={s} currencyCode={currencyCode} currency={currency} />
+            <Card
+              key={`${s.clientId}-${s.project}`}
+              view={burnCardView(s, byId.get(s.clientId))}
+              currencyCode={currencyCode}
+              currency={currency}
+            />
           ))}
         </div>
       )}

@@ -48,14 +48,19 @@ export function basicsConfigValues(basics: Basics, config: ConfigPublic | null):
   return { ...configValues(config, assistantDefaults), ...basics };
 }
 
-/** The record "Save first client" sends: name trimmed, the primary project first in the list. */
+/**
+ * The record "Save first client" sends: name trimmed, the primary project first in the list. An
+ * hourly client gets no included hours: the client editor shows none for it, and its burn card
+ * would count hours against them.
+ */
 export function firstClientRecord(form: Client): Client {
   const project = form.project.trim() || fallbackProject;
   const projects: string[] = [];
   for (const p of [project, ...form.projects].map((p) => p.trim())) {
     if (p !== '' && !projects.includes(p)) projects.push(p);
   }
-  return { ...form, name: form.name.trim(), project, projects };
+  const retainerHours = isRetainerModel(form.billingModel) ? form.retainerHours : 0;
+  return { ...form, name: form.name.trim(), project, projects, retainerHours };
 }
 
 /**

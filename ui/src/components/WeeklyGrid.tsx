@@ -13,6 +13,7 @@ import { dayTotal, rowTotal, weekTotal } from '../lib/hours';
 import type { Client, RowData } from '../lib/types';
 import { activeClients, addTarget, freeProjects, hasFreeProject, rowAssignment, selectedClient } from '../lib/weekChoices';
 import { shallowEqual, useActions, useAppState } from '../state/react';
+import { revealGridCell } from './gridReveal';
 import { HourCell } from './HourCell';
 
 export const loadingUsageText = 'Loading usage...';
@@ -26,6 +27,26 @@ export const chooseClientFirstText = 'Choose a client first';
 
 /** The last addressed column: the day cell of the week's seventh day. */
 const lastColumn = 9;
+
+/**
+ * The client and project columns stay at the left while the week scrolls sideways, the headings
+ * at the top while it scrolls down: the main area is the one scroller, so both stick natively, at
+ * its edges (its padding, 1rem, taken back by the negative insets). Below a window 1280 px wide,
+ * where the week can scroll sideways, the client column is exactly as wide as the project
+ * column's offset says; from there on the week fits and the column takes its share of the room.
+ * The project column has room for "Choose a client first". Cells that stick have a ground of
+ * their own, so the scrolled cells pass under them.
+ */
+const stickyColumns = {
+  normal: {
+    client: 'w-[220px] min-w-[220px] max-w-[220px] xl:w-auto xl:max-w-none',
+    projectLeft: 'left-[204px]',
+    project: 'min-w-[212px]',
+  },
+  compact: { client: '', projectLeft: 'left-[174px]', project: '' },
+};
+const stickyClient = 'sticky -left-4';
+const headCell = 'sticky -top-4 bg-zinc-50 shadow-[inset_0_-1px_0_theme(colors.zinc.200)]';
 
 /** Saturday or Sunday, judged at midday so that no clock change moves the date. */
 function isWeekend(key: string): boolean {
@@ -133,13 +154,15 @@ const GridRow = memo(function GridRow({ row, index, choices, compactView, notesW
   const cellY = compactView ? 'py-1' : 'py-2';
   const chooser = `w-full bg-transparent outline-none ${fieldFocus} disabled:cursor-not-allowed ${cellY}`;
   const projects = choices.projects;
+  const sticky = compactView ? stickyColumns.compact : stickyColumns.normal;
+  const stickyGround = 'z-10 bg-white bg-clip-padding group-hover:bg-zinc-50';
 
   // The row is a stacking context of its own, so a keystroke repaints this row and not the whole
   // week. The table then draws its collapsed borders before the rows, so the row's and the cells'
   // backgrounds stop at their padding boxes and leave the borders showing as before.
   return (
-    <tr className="isolate border-b border-zinc-200 bg-clip-padding hover:bg-zinc-50" data-testid="week-row">
-      <td className="px-3">
+    <tr className="group isolate border-b border-zinc-200 bg-clip-padding hover:bg-zinc-50" data-testid="week-row">
+      <td className={`${stickyClient} ${sticky.client} ${stickyGround} px-3`}>
         <div className="flex items-center gap-2">
           <span
             className="h-2.5 w-2.5 shrink-0 rounded-full"
@@ -163,7 +186,7 @@ const GridRow = memo(function GridRow({ row, index, choices, compactView, notesW
           </select>
         </div>
       </td>
-      <td className="px-3">
+      <td className={`sticky ${sticky.projectLeft} ${stickyGround} px-3`}>
         {projects ? (
           <select
             aria-label="Project"
@@ -317,6 +340,7 @@ export function WeeklyGrid() {
     const byPointer = event.target === pressed.current;
     pressed.current = null;
     if (!byPointer && isTextCell(event.target)) event.target.select();
+    revealGridCell(event.target);
   }, []);
 
   if (view.isLoading) {
@@ -331,14 +355,16 @@ export function WeeklyGrid() {
     .filter(({ row }) => !selected || row.clientId === selected.id);
   const visibleRows = visible.map((v) => v.row);
 
+  // From a window 1280 px wide the whole week fits; below that it scrolls sideways.
   const minWidths = compactView
-    ? { client: 'min-w-[160px]', project: 'min-w-[130px]', notes: 'min-w-[180px]', day: 'min-w-[77px]', total: 'min-w-[72px]' }
-    : { client: 'min-w-[220px]', project: 'min-w-[180px]', notes: 'min-w-[260px]', day: 'min-w-[72px]', total: 'min-w-[90px]' };
+    ? { notes: 'min-w-[180px]', day: 'min-w-[77px]', total: 'min-w-[72px]' }
+    : { notes: 'min-w-[170px]', day: 'min-w-[72px]', total: 'min-w-[84px]' };
+  const sticky = compactView ? stickyColumns.compact : stickyColumns.normal;
   const cellY = compactView ? 'py-1' : 'py-2';
 
   return (
     <section
-      className="overflow-x-auto rounded-xl border border-zinc-200 bg-white shadow-sm"
+      className="rounded-xl border border-zinc-200 bg-white shadow-sm"
       onMouseDownCapture={(event) => (pressed.current = event.target)}
       onFocus={onFocus}
     >
@@ -368,38 +394,42 @@ export function WeeklyGrid() {
         </div>
       )}
       {/* A fixed layout ignores the cells' minimum widths, so the compact table holds at least the
-          sum of its columns (190 + 150 + 220 + 7 x 77 + 78 + 32 px) and scrolls sideways below it.
+          sum of its columns (190 + 212 + 158 + 7 x 77 + 88 + 32 px) and scrolls sideways below it.
           77 px is the least a day column needs to show a daily total such as "50h 45m" apart from
-          its neighbours. */}
-      <table className={`w-full border-collapse text-sm ${compactView ? 'min-w-[1209px] table-fixed' : ''}`}>
+          its neighbours, 88 px the total column a week total such as "117h 45m". */}
+      <table className={`w-full border-collapse text-sm ${compactView ? 'min-w-[1219px] table-fixed' : ''}`}>
         {compactView && (
           <colgroup>
             <col className="w-[190px]" />
-            <col className="w-[150px]" />
-            <col className="w-[220px]" />
+            <col className="w-[212px]" />
+            <col className="w-[158px]" />
             {days.map((d) => (
               <col key={d} />
             ))}
-            <col className="w-[78px]" />
+            <col className="w-[88px]" />
             <col className="w-[32px]" />
           </colgroup>
         )}
         <thead className="bg-zinc-50">
-          <tr className="border-b border-zinc-200">
-            <th className={`${minWidths.client} px-3 ${cellY} text-left font-semibold text-zinc-700`}>Client</th>
-            <th className={`${minWidths.project} px-3 ${cellY} text-left font-semibold text-zinc-700`}>Project</th>
-            <th className={`${minWidths.notes} px-3 ${cellY} text-left font-semibold text-zinc-700`}>Notes</th>
+          <tr>
+            <th className={`${headCell} ${stickyClient} ${sticky.client} z-30 px-3 ${cellY} text-left font-semibold text-zinc-700`}>
+              Client
+            </th>
+            <th className={`${headCell} ${sticky.projectLeft} ${sticky.project} z-30 px-3 ${cellY} text-left font-semibold text-zinc-700`}>
+              Project
+            </th>
+            <th className={`${headCell} z-20 ${minWidths.notes} px-3 ${cellY} text-left font-semibold text-zinc-700`}>Notes</th>
             {days.map((d, i) => {
               const heading = headings[i];
               return (
-                <th key={d} className={`${minWidths.day} px-1 ${cellY} text-center ${weekend[i] ? 'bg-zinc-100' : ''}`}>
+                <th key={d} className={`${headCell} z-20 ${minWidths.day} px-1 ${cellY} text-center ${weekend[i] ? 'bg-zinc-100' : ''}`}>
                   <div className="font-semibold text-zinc-700">{heading.name}</div>
                   <div className="text-[11px] font-normal text-zinc-600">{heading.date}</div>
                 </th>
               );
             })}
-            <th className={`${minWidths.total} px-2 ${cellY} text-center font-semibold text-zinc-700`}>Total</th>
-            <th className="w-8" aria-label="Remove" />
+            <th className={`${headCell} z-20 ${minWidths.total} px-2 ${cellY} text-center font-semibold text-zinc-700`}>Total</th>
+            <th className={`${headCell} z-20 w-8`} aria-label="Remove" />
           </tr>
         </thead>
         <tbody>
@@ -426,9 +456,10 @@ export function WeeklyGrid() {
         {visible.length > 0 && (
           <tfoot>
             <tr className="border-t border-zinc-200 bg-zinc-50 text-sm" data-testid="foot-row">
-              <td colSpan={3} className={`px-3 ${cellY} font-semibold uppercase text-zinc-600`}>
+              <td colSpan={2} className={`${stickyClient} z-10 bg-zinc-50 bg-clip-padding px-3 ${cellY} font-semibold uppercase text-zinc-600`}>
                 Daily Total
               </td>
+              <td />
               {days.map((d, i) => (
                 <td
                   key={d}

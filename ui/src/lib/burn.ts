@@ -5,7 +5,7 @@
 import { weekDays } from './dates';
 import { dayHours } from './hours';
 import { amountForMinutes, amountOfCents, centsOf, wholeMinutes } from './money';
-import type { BurnSummary, Client, RowData } from './types';
+import type { BillingModel, BurnSummary, Client, RowData } from './types';
 
 /** Pace points beyond which a client counts as ahead of or behind its pace. */
 const paceThreshold = 10;
@@ -194,4 +194,56 @@ export function statusBarClass(status: string): string {
 
 export function paceDotClass(paceStatus: string): string {
   return paceStatus === 'ahead' ? 'bg-amber-500' : paceStatus === 'behind' ? 'bg-zinc-400' : 'bg-emerald-500';
+}
+
+/** What a burn card shows of one summary. */
+export interface BurnCardView {
+  summary: BurnSummary;
+  /**
+   * The hours count against hours included in a retainer: the card shows the burn, the bar, the
+   * pace and the hours left. An hourly client, or one without included hours, has nothing to burn
+   * down: its card shows its hours and their amount.
+   */
+  againstIncluded: boolean;
+  /** The money figure: the overage, for the model that bills it; else what the month bills. */
+  moneyLabel: 'Overage' | 'Amount';
+  money: number;
+}
+
+const positive = (n: number) => (n > 0 ? n : 0);
+
+/** The model as the core reads it: the older spellings of the two retainers, any other text hourly. */
+function billingModelOf(text: string): BillingModel {
+  const t = text.trim();
+  if (t === 'retainerFlat' || t === 'retainer_flat') return 'retainerFlat';
+  if (t === 'retainerPlusOverage' || t === 'retainer_plus_overage') return 'retainerPlusOverage';
+  return 'hourly';
+}
+
+/**
+ * The card of a summary, by its client's billing model. The month's amount is billed as the core
+ * bills it, before tax: an hourly client's rate times its hours, a retainer's fee, plus the rate
+ * times the hours beyond those included where the model bills them. A client the page does not
+ * know shows what the core sent.
+ */
+export function burnCardView(summary: BurnSummary, client: Client | undefined): BurnCardView {
+  if (!client) {
+    return { summary, againstIncluded: summary.includedHours > 0, moneyLabel: 'Overage', money: summary.overageAmount };
+  }
+  const model = billingModelOf(client.billingModel);
+  const againstIncluded = model !== 'hourly' && summary.includedHours > 0;
+  if (againstIncluded && model === 'retainerPlusOverage') {
+    return { summary, againstIncluded, moneyLabel: 'Overage', money: summary.overageAmount };
+  }
+  // Without included hours an hourly client's overage amount is already the sum of its lines,
+  // as its invoice adds them up.
+  if (model === 'hourly' && billedByLine(summary, client)) {
+    return { summary, againstIncluded, moneyLabel: 'Amount', money: summary.overageAmount };
+  }
+  const rate = positive(client.hourlyRate);
+  const billedHours =
+    model === 'retainerPlusOverage' ? summary.overageHours : model === 'retainerFlat' ? 0 : positive(summary.usedHours);
+  const fee = model === 'hourly' ? 0 : positive(client.retainerFee);
+  const cents = centsOf(fee) + centsOf(amountForMinutes(wholeMinutes(billedHours), rate));
+  return { summary, againstIncluded, moneyLabel: 'Amount', money: amountOfCents(cents) };
 }

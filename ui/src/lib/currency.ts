@@ -1,6 +1,8 @@
 // The currency choices of the settings dialog and the setup assistant, built once at page load:
 // the region's currency first, then EUR, GBP and USD, then the rest in alphabetical order.
 
+import { systemLocale, usableLocale } from './locale';
+
 export const currencyCodes = [
   'EUR', 'GBP', 'USD', 'CAD', 'AUD', 'NZD', 'CHF', 'JPY', 'CNY', 'HKD', 'SGD', 'INR', 'AED', 'SAR', 'QAR', 'KWD',
   'BHD', 'OMR', 'ILS', 'TRY', 'SEK', 'NOK', 'DKK', 'ISK', 'PLN', 'CZK', 'HUF', 'RON', 'BGN', 'BRL', 'MXN', 'ARS',
@@ -40,7 +42,7 @@ export function regionCurrency(tag: string): string {
 /** The narrow currency sign of the page's default locale; the code itself when there is none. */
 export function narrowCurrencySymbol(code: string): string {
   try {
-    const parts = new Intl.NumberFormat(undefined, {
+    const parts = new Intl.NumberFormat(systemLocale(), {
       style: 'currency',
       currency: code,
       currencyDisplay: 'narrowSymbol',
@@ -77,7 +79,7 @@ export function buildCurrencyOptions(tag: string): CurrencyOption[] {
     });
 }
 
-const pageLanguage = () => (typeof navigator !== 'undefined' && navigator.language) || 'en-US';
+const pageLanguage = () => usableLocale((typeof navigator !== 'undefined' && navigator.language) || 'en-US');
 
 /** The language tag of the page's environment, read once. */
 export const pageRegionCurrency = regionCurrency(pageLanguage());

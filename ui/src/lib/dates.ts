@@ -1,6 +1,7 @@
 // Day, week and month keys (YYYY-MM-DD) and their labels. Every key is the user's local calendar
 // date; arithmetic is done on calendar fields so daylight-saving changes never move a day.
 
+import { systemLocale } from './locale';
 import type { DateFormat } from './types';
 
 const keyPattern = /^(\d{4})-(\d{2})-(\d{2})/;
@@ -78,9 +79,10 @@ export function normalizeDateFormat(format: string | null | undefined): DateForm
 // grid and the billing view asks for the same few: one per locale and options, kept for the page.
 const formatters = new Map<string, Intl.DateTimeFormat>();
 
-/** The formatter of these locale and options, made once. */
+/** The formatter of these locale (the system's when none is named) and options, made once. */
 export function dateFormatter(locale: string | undefined, options: Intl.DateTimeFormatOptions): Intl.DateTimeFormat {
-  const key = `${locale ?? ''}\u0000${JSON.stringify(options)}`;
+  locale ??= systemLocale();
+  const key = `${locale}\u0000${JSON.stringify(options)}`;
   let formatter = formatters.get(key);
   if (!formatter) {
     formatter = new Intl.DateTimeFormat(locale, options);

@@ -19,3 +19,13 @@ export function invoiceNumberExample(prefix: string, next: number): string {
   const number = Number.isFinite(next) ? Math.max(1, Math.floor(next)) : 1;
   return `${prefix.trim() || configDefaults.invoiceNumberPrefix}-${String(number).padStart(3, '0')}`;
 }
+
+/**
+ * Whether an invoice number is one the counter handed out (the form of `invoiceNumberExample`) at
+ * or past the counter the settings were read with ("INV-193" with next 193): the counter has then
+ * moved on, and the settings read are out of date.
+ */
+export function isAtOrPastCounter(number: string, prefix: string, next: number): boolean {
+  const m = /-(\d+)$/.exec(number);
+  return m !== null && Number(m[1]) >= next && invoiceNumberExample(prefix, Number(m[1])) === number;
+}

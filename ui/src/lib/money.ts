@@ -3,6 +3,8 @@
 // count as whole minutes, an amount of minutes at a rate and a stored amount are rounded once to
 // cents on their decimal value, an exact half to the even cent.
 
+import { systemLocale } from './locale';
+
 const currencyCode = /^[A-Za-z]{3}$/;
 
 // One formatter per code and count of decimals for the page's life: making one costs far more
@@ -13,7 +15,7 @@ function moneyFormatter(code: string, decimals = 2): Intl.NumberFormat {
   const key = `${code}/${decimals}`;
   let formatter = formatters.get(key);
   if (!formatter) {
-    formatter = new Intl.NumberFormat(undefined, {
+    formatter = new Intl.NumberFormat(systemLocale(), {
       style: 'currency',
       currency: code,
       currencyDisplay: 'narrowSymbol',

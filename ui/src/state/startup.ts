@@ -3,6 +3,7 @@
 
 import * as core from '../ipc/commands';
 import { currentMonthKey } from '../lib/dates';
+import { isAtOrPastCounter } from '../lib/invoiceSettings';
 import { pick } from '../lib/pick';
 import { uiPrefKeys, type BurnSummary, type ChangelogEntry, type Client, type ConfigPublic, type InvoiceRecord } from '../lib/types';
 import type { AppContext } from './context';
@@ -33,6 +34,22 @@ export function pruneCollapsedRows(
 
 export function startupActions(ctx: AppContext): StartupActions {
   const { get, set, runtime } = ctx;
+
+  /**
+   * A record the core made took its number from the settings: they are read again, so that the
+   * settings offer the number the next invoice gets. Settings that changed meanwhile (a save) are
+   * newer and stay.
+   */
+  async function readNextInvoiceNumber(): Promise<void> {
+    const sent = get().config;
+    if (!sent) return;
+    const read = await core.getConfig().then(
+      (c) => configOr(c, null),
+      () => null,
+    );
+    if (!read || get().config !== sent || read.nextInvoiceNumber === sent.nextInvoiceNumber) return;
+    set({ config: { ...sent, nextInvoiceNumber: read.nextInvoiceNumber } });
+  }
 
   async function runInit(): Promise<void> {
     try {
@@ -104,6 +121,10 @@ export function startupActions(ctx: AppContext): StartupActions {
         invoiceMonths: months,
         billingCollapsedRows: pruneCollapsedRows(s.billingCollapsedRows, invoices),
       }));
+      const config = get().config;
+      if (config && invoices.some((inv) => isAtOrPastCounter(inv.invoiceNumber, config.invoiceNumberPrefix, config.nextInvoiceNumber))) {
+        await readNextInvoiceNumber();
+      }
     },
 
     /**

@@ -61,7 +61,7 @@ describe('BillingView', () => {
     expect(screen.getByTestId('tile-Outstanding')).toHaveClass('text-emerald-800');
   });
 
-  it('navigates months: the earliest disables "‹", "›" goes past today into an empty month', async () => {
+  it('navigates months: the earliest disables "‹", "›" goes past today into a month not begun', async () => {
     const { app, user } = setup([makeInvoice()], { billingReference: '2026-04-01' });
     const prev = screen.getByRole('button', { name: 'Previous billing month' });
     expect(prev).toBeDisabled();
@@ -70,7 +70,8 @@ describe('BillingView', () => {
     await user.click(screen.getByRole('button', { name: 'Next billing month' }));
     await act(() => settle());
     expect(app.get().billingReference).toBe('2026-06-01');
-    expect(screen.getByText('No invoices for June 2026 yet.')).toBeInTheDocument();
+    expect(screen.getByText('This month has not begun.')).toBeInTheDocument();
+    expect(screen.queryByText(/No invoices for/)).not.toBeInTheDocument();
     expect(screen.queryByTestId('tile-Billed')).not.toBeInTheDocument();
     expect(prev).toBeEnabled();
     await user.click(screen.getByRole('button', { name: 'June 2026' }));

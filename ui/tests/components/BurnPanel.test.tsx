@@ -18,7 +18,8 @@ function summary(overrides: Partial<BurnSummary> = {}): BurnSummary {
   };
 }
 
-const acme = makeClient({ id: 'c1', name: 'Acme', hourlyRate: 120 });
+// A retainer with included hours and billed overage: the card the burn figures are made for.
+const acme = makeClient({ id: 'c1', name: 'Acme', hourlyRate: 120, billingModel: 'retainerPlusOverage', retainerFee: 1000, retainerHours: 20 });
 const empty = ['', '', '', '', '', '', ''];
 
 function setup(fields: { clients?: Client[]; burnSummaries?: BurnSummary[]; rows?: RowData[]; burnCompact?: boolean } = {}) {
@@ -88,11 +89,105 @@ describe('BurnPanel', () => {
     }
   });
 
-  it('no used hours show "-", included 0 leaves the bar empty', () => {
-    setup({ burnSummaries: [summary({ includedHours: 0, usedHours: 0, remainingHours: 0, burnPercent: 0, daysRemaining: 0 })] });
+  it('no used hours show "-" and leave the bar empty', () => {
+    setup({ burnSummaries: [summary({ usedHours: 0, remainingHours: 20, burnPercent: 0, daysRemaining: 0 })] });
     expect(stat('Used')).toBe('-');
+    expect(stat('Left')).toBe('20h');
     expect(stat('Days left')).toBe('0 days');
     expect(within(card()).getByTestId('burn-bar')).toHaveStyle({ width: '0%' });
+  });
+
+  it('shows overage money only where the model bills it, and hours and amount where nothing is included', () => {
+    // 12h 30m used of the month; what the core sends for each (included 0 makes every hour overage).
+    const cases: {
+      name: string;
+      client: Partial<Client>;
+      s: Partial<BurnSummary>;
+      burn: string | null;
+      money: [string, string];
+    }[] = [
+      {
+        name: 'retainer plus overage bills the hours above those included',
+        client: { billingModel: 'retainerPlusOverage', retainerFee: 1000, hourlyRate: 120 },
+        s: { usedHours: 22.5, remainingHours: 0, overageHours: 2.5, overageAmount: 300, burnPercent: 112.5, paceStatus: 'ahead', status: 'over' },
+        burn: '113%',
+        money: ['Overage', '$300.00'],
+      },
+      {
+        name: 'a flat retainer bills its fee, whatever the hours',
+        client: { billingModel: 'retainerFlat', retainerFee: 3200, hourlyRate: 150 },
+        s: { usedHours: 22.5, remainingHours: 0, overageHours: 2.5, overageAmount: 375, burnPercent: 112.5, paceStatus: 'ahead', status: 'over' },
+        burn: '113%',
+        money: ['Amount', '$3,200.00'],
+      },
+      {
+        name: 'an hourly client bills every hour at its rate',
+        client: { billingModel: 'hourly', hourlyRate: 150 },
+        s: { includedHours: 0, usedHours: 12.5, remainingHours: 0, overageHours: 12.5, overageAmount: 1875, burnPercent: 0, paceDeltaPercent: -52, paceStatus: 'ahead', status: 'over' },
+        burn: null,
+        money: ['Amount', '$1,875.00'],
+      },
+      {
+        name: 'hours stored as included for an hourly client count for nothing',
+        client: { billingModel: 'hourly', hourlyRate: 150, retainerHours: 20 },
+        s: { includedHours: 20, usedHours: 12.5, remainingHours: 7.5, burnPercent: 62.5, paceDeltaPercent: 52, paceStatus: 'ahead', status: 'healthy' },
+        burn: null,
+        money: ['Amount', '$1,875.00'],
+      },
+      {
+        name: 'a flat retainer without included hours',
+        client: { billingModel: 'retainerFlat', retainerFee: 900, hourlyRate: 150 },
+        s: { includedHours: 0, usedHours: 12.5, remainingHours: 0, overageHours: 12.5, overageAmount: 1875, burnPercent: 0, paceStatus: 'ahead', status: 'over' },
+        burn: null,
+        money: ['Amount', '$900.00'],
+      },
+      {
+        name: 'retainer plus overage without included hours bills the fee and every hour',
+        client: { billingModel: 'retainerPlusOverage', retainerFee: 500, hourlyRate: 100 },
+        s: { includedHours: 0, usedHours: 12.5, remainingHours: 0, overageHours: 12.5, overageAmount: 1250, burnPercent: 0, paceStatus: 'ahead', status: 'over' },
+        burn: null,
+        money: ['Amount', '$1,750.00'],
+      },
+    ];
+    for (const c of cases) {
+      setup({ clients: [makeClient({ ...acme, ...c.client })], burnSummaries: [summary(c.s)] });
+      const shown = within(card());
+      expect(stat(c.money[0]), c.name).toBe(c.money[1]);
+      expect(shown.queryByText(c.money[0] === 'Overage' ? 'Amount' : 'Overage'), c.name).toBeNull();
+      if (c.burn) {
+        expect(shown.getByTestId('burn-percent'), c.name).toHaveTextContent(c.burn);
+        expect(shown.getByTestId('pace-text'), c.name).toHaveTextContent(/pace/);
+        expect(stat('Left'), c.name).toBe('-');
+      } else {
+        expect(shown.getByTestId('burn-hours'), c.name).toHaveTextContent('12h 30m');
+        expect(stat('Days left'), c.name).toBe('11 days');
+        for (const gone of ['burn-percent', 'pace-text', 'pace-dot', 'burn-bar']) {
+          expect(shown.queryByTestId(gone), `${c.name}: ${gone}`).toBeNull();
+        }
+        expect(shown.queryByText('Left'), c.name).toBeNull();
+        expect(shown.queryByText(/Expected/), c.name).toBeNull();
+        // Hours with nothing included are no overrun.
+        expect(card(), c.name).toHaveStyle({ borderTopColor: '#e4e4e7' });
+      }
+      document.body.innerHTML = '';
+    }
+  });
+
+  it('a card without included hours moves its hours and amount live, and is compact in one line', async () => {
+    const hourly = makeClient({ id: 'c1', name: 'Acme', billingModel: 'hourly', hourlyRate: 150 });
+    const s = summary({ includedHours: 0, usedHours: 12.5, remainingHours: 0, overageHours: 12.5, overageAmount: 1875, burnPercent: 0, paceStatus: 'ahead', status: 'over' });
+    const { app, user } = setup({ clients: [hourly], burnSummaries: [s] });
+    act(() => app.set({ rows: [makeRow({ days: ['2', '', '', '', '', '', ''] })] }));
+    expect(within(card()).getByTestId('burn-hours')).toHaveTextContent('14h 30m');
+    expect(stat('Amount')).toBe('$2,175.00');
+
+    await user.click(screen.getByRole('button', { name: showCompactTitle }));
+    expect(within(card()).getByTestId('burn-hours')).toHaveTextContent('14h 30m');
+    expect(within(card()).getByTestId('card-amount')).toHaveTextContent('$2,175.00');
+    expect(within(card()).getByText('11 days left')).toBeInTheDocument();
+    expect(within(card()).queryByTestId('pace-text')).toBeNull();
+    expect(within(card()).queryByTestId('burn-bar')).toBeNull();
+    expect(card()).toHaveAttribute('title', '$2,175.00, 11 days left');
   });
 
   it('the size switch toggles compact cards and their texts', async () => {

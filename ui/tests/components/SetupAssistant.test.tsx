@@ -160,8 +160,20 @@ describe('SetupAssistant: first client', () => {
     ];
     for (const c of cases) {
       expect(firstClientRecord({ ...newClientDefaults, name: ' Acme ', project: c.project })).toEqual({
-        ...newClientDefaults, name: 'Acme', ...c.want,
+        ...newClientDefaults, name: 'Acme', retainerHours: 0, ...c.want,
       });
+    }
+  });
+
+  it('gives included hours only to a retainer, whose editor shows them', () => {
+    const cases = [
+      { billingModel: 'hourly', retainerHours: 0 },
+      { billingModel: 'retainerFlat', retainerHours: 20 },
+      { billingModel: 'retainerPlusOverage', retainerHours: 20 },
+    ];
+    for (const c of cases) {
+      const sent = firstClientRecord({ ...newClientDefaults, name: 'Acme', billingModel: c.billingModel, retainerFee: 500 });
+      expect(sent.retainerHours, c.billingModel).toBe(c.retainerHours);
     }
   });
 
@@ -180,7 +192,7 @@ describe('SetupAssistant: first client', () => {
     await user.click(button('Save first client'));
     await waitFor(() => expect(app.get().showOnboarding).toBe(false));
     expect(fake.callsOf('save_client')).toEqual([{
-      client: { ...newClientDefaults, name: 'Acme', project: 'Website', projects: ['Website', 'General'], hourlyRate: 0 },
+      client: { ...newClientDefaults, name: 'Acme', project: 'Website', projects: ['Website', 'General'], hourlyRate: 0, retainerHours: 0 },
     }]);
     expect(fake.callsOf('set_onboarding_completed')).toHaveLength(1);
     expect(fake.data.config.onboardingCompleted).toBe(true);

@@ -1,7 +1,9 @@
 // The billing road in a real browser through the real core: a month with hours gives an invoice
 // card with its amount, which is marked sent, paid in full, and written as PDF and HTML through
 // the destination question, each reported by the finished-export dialog. The files are checked
-// where the core wrote them, inside the test's temporary home.
+// where the core wrote them, inside the test's temporary home. Months ahead of today are only
+// looked at, the settings offer the number the next invoice gets, and the burn cards show what
+// each billing model bills.
 
 import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -110,6 +112,137 @@ describe.skipIf(!hostPath)('billing through the real core', () => {
 
         const [stored] = (await host.must('get_monthly_invoices', { reference: '2026-05-01' })) as Record<string, unknown>[];
         expect(stored).toMatchObject({ status: 'paid', locked: true, amountPaid: 500, sentAt: '2026-05-20', exportCount: 2 });
+        expect(errors).toEqual([]);
+      } finally {
+        await context.close();
+      }
+    } finally {
+      await host.close();
+    }
+  });
+});
+
+describe.skipIf(!hostPath)('months, numbers and burn by billing model through the real core', () => {
+  // Wednesday 20 May 2026 for the page and the core alike.
+  const now = '2026-05-20T09:00:00Z';
+
+  /** A flat retainer invoiced EUR 3,200 with 20 hours included and 25 used, and an hourly client. */
+  async function startCore(): Promise<IpcHost> {
+    const host = new IpcHost(hostPath!, { now });
+    await host.must('save_config', settingsValues({ currencyCode: 'EUR', currencySymbol: '€' }));
+    await host.must('set_onboarding_completed');
+    const flat = (await host.must('save_client', {
+      client: makeClient({ id: '', name: 'Flatline', billingModel: 'retainerFlat', retainerFee: 3200, retainerHours: 20, hourlyRate: 150 }),
+    })) as { id: string };
+    const hourly = (await host.must('save_client', {
+      client: makeClient({ id: '', name: 'Hourglass', billingModel: 'hourly', hourlyRate: 150, retainerHours: 0 }),
+    })) as { id: string };
+    await host.must('save_week_rows', {
+      weekStart: '2026-05-11',
+      rows: [
+        makeRow({ clientId: flat.id, clientName: 'Flatline', project: 'General', days: ['8', '8', '9', '', '', '', ''] }),
+        makeRow({ clientId: hourly.id, clientName: 'Hourglass', project: 'General', days: ['4', '8h 30m', '', '', '', '', ''] }),
+      ],
+    });
+    return host;
+  }
+
+  const recordsOf = (host: IpcHost, month: string) =>
+    ((host.dataFile()?.invoices ?? []) as { month: string; invoiceNumber: string }[]).filter((r) => r.month === month);
+
+  it('creates nothing for a month that has not begun, and numbers the months that have without a gap', async () => {
+    const host = await startCore();
+    try {
+      const { context, page, errors } = await openPage(browser(), { backend: host, now });
+      try {
+        await page.getByTestId('week-label').waitFor();
+        await page.getByRole('tab', { name: 'Billing' }).click();
+        await expect.poll(() => page.getByTestId('invoice-card').count()).toBe(2);
+        // The settings write months as ISO does.
+        for (const month of ['2026-06', '2026-07', '2027-02']) {
+          while ((await page.getByTitle('Current billing month').textContent()) !== month) {
+            await page.getByRole('button', { name: 'Next billing month' }).click();
+          }
+          await page.getByText('This month has not begun.').waitFor();
+          expect(await page.getByTestId('invoice-card').count(), month).toBe(0);
+        }
+        expect(recordsOf(host, '2026-06-01')).toEqual([]);
+        expect(recordsOf(host, '2027-02-01')).toEqual([]);
+        expect(host.settingsFile()?.next_invoice_number).toBe(3);
+
+        // Back in May, nothing changed; a month that has begun takes the next number, none left out.
+        await page.getByTitle('Current billing month').click();
+        await expect.poll(() => page.getByTestId('invoice-card').count()).toBe(2);
+        const [april] = (await host.must('get_monthly_invoices', { reference: '2026-04-01' })) as { invoiceNumber: string }[];
+        expect(april.invoiceNumber).toBe('INV-003');
+        const numbers = ((host.dataFile()?.invoices ?? []) as { invoiceNumber: string }[]).map((r) => r.invoiceNumber);
+        expect(numbers.sort()).toEqual(['INV-001', 'INV-002', 'INV-003']);
+        expect(errors).toEqual([]);
+      } finally {
+        await context.close();
+      }
+    } finally {
+      await host.close();
+    }
+  });
+
+  it('offers as "Next invoice #" the number the next new invoice gets, and saves that one', async () => {
+    const host = await startCore();
+    try {
+      // Earlier months numbered INV-001 to INV-003, then the counter set back to 1, as settings
+      // that started again leave it.
+      for (const month of ['2026-01-01', '2026-02-01', '2026-03-01']) await host.must('get_monthly_invoices', { reference: month });
+      await host.must('save_config', settingsValues({ currencyCode: 'EUR', currencySymbol: '€', nextInvoiceNumber: 1 }));
+      const { context, page, errors } = await openPage(browser(), { backend: host, now });
+      const nextNumber = async () => {
+        await page.getByRole('button', { name: 'Tools' }).click();
+        await page.getByRole('menuitem', { name: /^Settings$/ }).click();
+        const settings = page.getByRole('dialog', { name: 'Settings' });
+        await settings.getByRole('tab', { name: 'Invoicing' }).click();
+        return settings;
+      };
+      try {
+        await page.getByTestId('week-label').waitFor();
+        // May, read at start, took INV-004 and INV-005 (the two clients, in their order).
+        let settings = await nextNumber();
+        expect(await settings.getByLabel('Next invoice #').inputValue()).toBe('6');
+        expect(await settings.textContent()).toContain('New invoices get numbers like INV-006 ');
+        await settings.getByRole('button', { name: 'Cancel', exact: true }).click();
+
+        // April, looked at now, takes the next one (the flat fee; no hourly hours): the settings follow.
+        await page.getByRole('tab', { name: 'Billing' }).click();
+        await page.getByRole('button', { name: 'Previous billing month' }).click();
+        await expect.poll(() => recordsOf(host, '2026-04-01').map((r) => r.invoiceNumber)).toEqual(['INV-006']);
+        settings = await nextNumber();
+        await expect.poll(() => settings.getByLabel('Next invoice #').inputValue()).toBe('7');
+        await settings.getByRole('button', { name: 'Save', exact: true }).click();
+        await settings.waitFor({ state: 'detached' });
+        expect(host.settingsFile()?.next_invoice_number).toBe(7);
+        expect(errors).toEqual([]);
+      } finally {
+        await context.close();
+      }
+    } finally {
+      await host.close();
+    }
+  });
+
+  it('shows overage money only for the model that bills it, and an hourly client its hours and amount', async () => {
+    const host = await startCore();
+    try {
+      const { context, page, errors } = await openPage(browser(), { backend: host, now });
+      try {
+        await expect.poll(() => page.getByTestId('burn-card').count()).toBe(2);
+        const [flat, hourly] = [page.getByTestId('burn-card').nth(0), page.getByTestId('burn-card').nth(1)];
+        expect(await flat.textContent()).toContain('Flatline');
+        expect(await flat.getByTestId('burn-percent').textContent()).toBe('125%');
+        expect(await flat.textContent()).not.toContain('Overage');
+        expect(await flat.textContent()).toContain('Amount€3,200.00');
+
+        expect(await hourly.textContent()).toContain('Hourglass');
+        expect(await hourly.getByTestId('burn-hours').textContent()).toBe('12h 30m');
+        expect(await hourly.textContent()).toContain('Amount€1,875.00');
+        for (const gone of ['Overage', 'Left', 'pace', 'Expected']) expect(await hourly.textContent(), gone).not.toContain(gone);
         expect(errors).toEqual([]);
       } finally {
         await context.close();

@@ -80,6 +80,11 @@ function findFile(dir: string, name: string, depth: number): string | null {
   return null;
 }
 
+export interface IpcHostOptions {
+  /** The moment the core's clock starts at (an instant); without it the core runs on the real clock. */
+  now?: Date | string;
+}
+
 /** One IPC test host on its own temporary data and settings folders, ended by `close`. */
 export class IpcHost implements Backend {
   readonly home: string;
@@ -87,9 +92,15 @@ export class IpcHost implements Backend {
   private nextId = 1;
   private waiting = new Map<number, (answer: Envelope) => void>();
   private exited = false;
+  private readonly clockStart: Record<string, string>;
 
-  constructor(private readonly executable: string) {
+  constructor(
+    private readonly executable: string,
+    options: IpcHostOptions = {},
+  ) {
     this.home = mkdtempSync(join(tmpdir(), 'tallyvane-page-'));
+    this.clockStart =
+      options.now === undefined ? {} : { TALLYVANE_IPC_HOST_NOW: String(Math.floor(new Date(options.now).getTime() / 1000)) };
     this.child = this.start();
   }
 
@@ -104,6 +115,7 @@ export class IpcHost implements Backend {
         XDG_DOWNLOAD_DIR: join(this.home, 'Downloads'),
         XDG_DOCUMENTS_DIR: join(this.home, 'Documents'),
         LANG: 'en_US.UTF-8',
+        ...this.clockStart,
       },
       stdio: ['pipe', 'pipe', 'pipe'],
     });
@@ -196,6 +208,12 @@ export interface PageOptions {
   now?: Date | string;
   timezoneId?: string;
   locale?: string;
+  /**
+   * The locale the page's number formatting takes when it names none, in place of `locale`'s: as
+   * a web view under a system locale without number formats (C or POSIX) gives "en-US-u-va-posix"
+   * (its dates are those of `locale` there already).
+   */
+  systemLocale?: string;
 }
 
 export interface OpenedPage {
@@ -243,6 +261,17 @@ export async function openPage(browser: Browser, options: PageOptions): Promise<
       convertFileSrc: (path: string) => `asset://localhost/${encodeURIComponent(path)}`,
     };
   });
+  if (options.systemLocale !== undefined) {
+    await context.addInitScript((tag: string) => {
+      class DefaultNumberFormat extends Intl.NumberFormat {
+        constructor(locales?: string | string[], options?: Intl.NumberFormatOptions) {
+          super(locales ?? tag, options);
+        }
+      }
+      Object.assign(Intl, { NumberFormat: DefaultNumberFormat });
+      Object.defineProperty(navigator, 'language', { get: () => tag });
+    }, options.systemLocale);
+  }
   const page = await context.newPage();
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => {

@@ -1,6 +1,8 @@
-// What the window shows at its default size (1440 x 640) and its minimum (1024 x 480), in
-// Chromium through the real core: the weekly grid keeps its height under any number of burn
-// cards, everything in it can be scrolled to in the main area, and no value a user needs is cut.
+// What the window shows at its default size (1440 x 640), at 1280 x 720 and at its minimum
+// (1024 x 480), in Chromium through the real core: the weekly grid keeps its height under any
+// number of burn cards, everything in it can be scrolled to in the main area, from 1280 px the
+// whole week fits and below it the week scrolls sideways under its fixed client and project
+// columns and headings, and no value a user needs is cut.
 
 import type { Locator, Page } from 'playwright-core';
 import { afterEach, describe, expect, it } from 'vitest';
@@ -16,6 +18,11 @@ const sizes = [
   { width: 1440, height: 640 },
   { width: 1024, height: 480 },
 ];
+const wide = [
+  { width: 1440, height: 640 },
+  { width: 1280, height: 720 },
+];
+const narrow = { width: 1024, height: 480 };
 const patience = { timeout: 15_000, interval: 50 };
 
 // Names that share their first word, as real client lists do.
@@ -176,7 +183,7 @@ describe.skipIf(!hostPath)('nothing a user needs is cut off', () => {
       const cards = await page.getByTestId('burn-card').evaluateAll((els) =>
         els.map((card) => {
           const name = card.querySelector<HTMLElement>('[data-testid="burn-name"]')!;
-          const pace = card.querySelector<HTMLElement>('[data-testid="pace-text"]')!;
+          const pace = card.querySelector<HTMLElement>('[data-testid="card-side"]')!;
           const n = name.getBoundingClientRect();
           const p = pace.getBoundingClientRect();
           const besideName = p.top < n.bottom && p.bottom > n.top;
@@ -185,7 +192,8 @@ describe.skipIf(!hostPath)('nothing a user needs is cut off', () => {
       );
       expect(cards.map((c) => c.title).sort()).toEqual(clients.map((c) => c.name).sort());
       for (const card of cards) {
-        // The pace text never takes room the name needs, and a cut name keeps its first words.
+        // The pace (or amount) column never takes room the name needs, and a cut name keeps its
+        // first words.
         if (!card.whole) expect(card.besideName, `${size.width} ${card.title}`).toBe(false);
         expect(card.width, `${size.width} ${card.title}`).toBeGreaterThan(110);
       }
@@ -283,6 +291,112 @@ describe.skipIf(!hostPath)('nothing a user needs is cut off', () => {
       for (const gap of await textGaps(weekdays)) expect(gap, `${size.width}`).toBeGreaterThanOrEqual(3);
       await opened!.context.close();
       opened = null;
+    }
+  });
+});
+
+/** Where the main area, and the parts of the week that must stay in view, are on the screen. */
+function weekBoxes(page: Page, row: number) {
+  return page.evaluate((r) => {
+    const box = (el: Element | null) => {
+      const b = el!.getBoundingClientRect();
+      return { left: b.left, right: b.right, top: b.top, bottom: b.bottom };
+    };
+    const main = document.querySelector('main')!;
+    const rowEl = document.querySelectorAll('[data-testid="week-row"]')[r];
+    // The day headings: the fourth to tenth of the week's headings.
+    const headings = [...document.querySelectorAll('main thead th')].slice(3, 10);
+    return {
+      main: { ...box(main), scrollsSideways: main.scrollWidth > main.clientWidth + 1, clientRight: box(main).left + main.clientWidth },
+      client: box(rowEl.querySelector('[data-grid-cell$="-0"]')!.closest('td')),
+      project: box(rowEl.querySelector('[data-grid-cell$="-1"]')!.closest('td')),
+      firstHeading: box(headings[0]),
+      lastHeading: box(headings[6]),
+      total: box(rowEl.querySelector('[data-testid="row-total"]')),
+      remove: box(rowEl.querySelector('button[title="Remove row"]')),
+    };
+  }, row);
+}
+
+describe.skipIf(!hostPath)('the week at common window sizes', () => {
+  it('fits whole from 1280 px, in either view, with every total and remove button in view', async () => {
+    for (const compactView of [false, true]) {
+      await startHost(8, ['6h 20m', '6h 20m', '10h 30m', '8h', '9h 45m', '', '2h 15m'], {}, { compactView });
+      for (const size of wide) {
+        const page = await showPage(size);
+        await expect.poll(() => page.getByTestId('week-row').count(), patience).toBe(8);
+        const at = `${size.width} ${compactView}`;
+        const boxes = await weekBoxes(page, 7);
+        expect(boxes.main.scrollsSideways, at).toBe(false);
+        expect(boxes.total.right, at).toBeLessThanOrEqual(boxes.main.clientRight);
+        expect(boxes.remove.right, at).toBeLessThanOrEqual(boxes.main.clientRight);
+        expect(await textsWhole(page.getByTestId('row-total')), at).toEqual(Array(8).fill(true));
+        expect(await page.getByTestId('row-total').first().textContent(), at).toBe('43h 10m');
+        expect(await page.getByTestId('week-total').textContent(), at).toBe('345h 20m');
+        expect(await textsWhole(page.getByTestId('week-total')), at).toEqual([true]);
+        await opened!.context.close();
+        opened = null;
+      }
+      await host.close();
+    }
+  });
+
+  it('below 1280 px scrolls sideways under the client and project columns, the headings staying in view', async () => {
+    await startHost(12, ['6h 20m', '1', '', '', '', '', '2h']);
+    const page = await showPage(narrow);
+    await expect.poll(() => page.getByTestId('week-row').count(), patience).toBe(12);
+    const before = await weekBoxes(page, 0);
+    expect(before.main.scrollsSideways).toBe(true);
+
+    // All the way right and down: Sunday, the total and the remove button come into view, the
+    // client and project columns stay at the left and the day headings at the top.
+    await page.evaluate(() => {
+      const main = document.querySelector('main')!;
+      main.scrollLeft = main.scrollWidth;
+      main.scrollTop = main.scrollHeight;
+    });
+    const row = 11;
+    const after = await weekBoxes(page, row);
+    expect(after.client.left).toBeCloseTo(after.main.left, 0);
+    expect(after.project.left).toBeCloseTo(after.client.right, 0);
+    for (const part of [after.lastHeading, after.total, after.remove]) {
+      expect(part.left).toBeGreaterThanOrEqual(after.project.right);
+      expect(part.right).toBeLessThanOrEqual(after.main.clientRight + 0.5);
+    }
+    expect(after.lastHeading.top).toBeCloseTo(after.main.top, 0);
+    expect(after.client.top).toBeGreaterThanOrEqual(after.lastHeading.bottom - 0.5);
+    expect(await page.getByTestId('row-total').nth(row).textContent()).toBe('9h 20m');
+
+    // A cell reached by the keyboard is never left under the fixed columns or headings.
+    await page.locator('[data-grid-cell="11-2"]').focus();
+    const notes = await page.locator('[data-grid-cell="11-2"]').boundingBox();
+    expect(notes!.x).toBeGreaterThanOrEqual(after.project.right - 0.5);
+    await page.locator('[data-grid-cell="1-3"]').focus();
+    const monday = await page.locator('[data-grid-cell="1-3"]').boundingBox();
+    const heading = await weekBoxes(page, 1);
+    expect(monday!.y).toBeGreaterThanOrEqual(heading.firstHeading.bottom - 0.5);
+    expect(monday!.x).toBeGreaterThanOrEqual(heading.project.right - 0.5);
+
+    // The burn cards stay where they are while the week scrolls sideways.
+    const card = await page.getByTestId('burn-panel').boundingBox();
+    expect(card!.x).toBeCloseTo(after.main.left + 16, 0);
+  });
+
+  it('shows "Choose a client first" whole in a row without a client, in either view', async () => {
+    for (const compactView of [false, true]) {
+      await startHost(2, ['1', '', '', '', '', '', ''], {}, { compactView });
+      for (const size of [...wide, narrow]) {
+        const page = await showPage(size);
+        await page.getByRole('button', { name: '+ Add row' }).click();
+        const chooser = page.locator('[data-grid-cell="2-1"]');
+        expect(await chooser.inputValue()).toBe('');
+        expect(await chooser.locator('option:checked').textContent()).toBe('Choose a client first');
+        const room = await choiceRoom(chooser);
+        expect(room.has, `${size.width} ${compactView}`).toBeGreaterThanOrEqual(room.needs);
+        await opened!.context.close();
+        opened = null;
+      }
+      await host.close();
     }
   });
 });

@@ -34,7 +34,7 @@ interface Case {
   status: string;
   completed: boolean;
   consultantName: string;
-  clients: { name: string; project: string; projects: string[] }[];
+  clients: { name: string; project: string; projects: string[]; retainerHours: number }[];
   shownAgain: boolean;
 }
 
@@ -51,7 +51,8 @@ const cases: Case[] = [
     status: 'Setup complete. Add your first week of hours.',
     completed: true,
     consultantName: 'Ada Consulting',
-    clients: [{ name: 'Acme', project: 'Website', projects: ['Website', 'General'] }],
+    // An hourly client, with no included hours that the client editor would not show.
+    clients: [{ name: 'Acme', project: 'Website', projects: ['Website', 'General'], retainerHours: 0 }],
     shownAgain: false,
   },
   {
@@ -105,6 +106,7 @@ describe.skipIf(!hostPath)('the setup assistant on the real core', () => {
           name: client.name,
           project: client.project,
           projects: client.projects,
+          retainerHours: client.retainerHours,
         }));
         expect(clients).toEqual(c.clients);
 

@@ -3,7 +3,7 @@
 // then against the real core through its IPC test host once that host has been built.
 
 import { describe, expect, it } from 'vitest';
-import { defaultConfig, FakeCore, makeClient, makeRow } from '../support/fakeCore';
+import { defaultConfig, FakeCore, makeClient, makeInvoice, makeRow } from '../support/fakeCore';
 import { fakeBackend, findIpcHost, IpcHost, openPage, settingsValues, sharedBrowser } from './harness';
 
 const browser = sharedBrowser({ onCore: false });
@@ -96,6 +96,35 @@ describe('the built page on the fake core', () => {
       } finally {
         await context.close();
       }
+    }
+  });
+
+  it('writes money and dates as US English does under a system locale without number formats', async () => {
+    // The web view under LANG=C takes ICU's POSIX variant of US English as its default locale.
+    const core = new FakeCore({
+      config: defaultConfig({ dateFormat: 'local' }),
+      clients: [makeClient({ billingModel: 'retainerFlat', retainerFee: 42087.5 })],
+      invoices: [makeInvoice({ amountDue: 42087.5, amountPaid: 1234.5 })],
+    });
+    const { context, page } = await openPage(browser(), {
+      backend: fakeBackend(core),
+      now: '2026-05-20T09:00:00Z',
+      systemLocale: 'en-US-u-va-posix',
+    });
+    try {
+      await page.getByTestId('week-label').waitFor();
+      expect(await page.evaluate(() => new Intl.NumberFormat(undefined, { style: 'currency', currency: 'USD' }).format(42087.5)))
+        .toMatch(/^\$\s42087\.50$/);
+      await page.getByRole('tab', { name: 'Billing' }).click();
+      await page.getByTestId('invoice-card').waitFor();
+      expect(await page.getByTestId('amount-due').textContent()).toBe('$42,087.50');
+      expect(await page.getByTestId('tile-Outstanding').textContent()).toContain('$40,853.00');
+      expect(await page.getByTestId('billing-view').textContent()).toContain('Totals for May 2026.');
+      await page.getByRole('tab', { name: 'Work' }).click();
+      expect(await page.getByTestId('week-label').textContent()).toBe('May 18 - May 24, 2026');
+      expect(await page.locator('main thead th').nth(3).textContent()).toBe('MonMay 18');
+    } finally {
+      await context.close();
     }
   });
 

@@ -307,6 +307,38 @@ describe('refreshInvoices', () => {
     expect(app.get().billingCollapsedRows).toEqual({ 'c1-2026-06-01': false, 'c2-2026-06-01': true });
   });
 
+  it('reads the settings again when the core handed out the number they name, and only then', async () => {
+    const fake = new FakeCore({ config: defaultConfig({ nextInvoiceNumber: 7 }), invoices: [makeInvoice({ invoiceNumber: 'INV-006' })] }).install();
+    const app = createAppState({ billingReference: '2026-05-01', config: defaultConfig({ nextInvoiceNumber: 7 }) });
+    await app.actions.refreshInvoices();
+    expect(fake.callsOf('get_config')).toEqual([]);
+
+    // The month's sync made a record with number 7 and moved the counter on.
+    fake.data.invoices.push(makeInvoice({ clientId: 'c2', invoiceNumber: 'INV-007' }));
+    fake.data.config = defaultConfig({ nextInvoiceNumber: 8, consultantName: 'Changed elsewhere' });
+    await app.actions.refreshInvoices();
+    expect(fake.callsOf('get_config')).toHaveLength(1);
+    expect(app.get().config).toEqual(defaultConfig({ nextInvoiceNumber: 8 }));
+
+    // Numbers of another prefix, or not of the counter's form, name no counter.
+    fake.data.invoices = [makeInvoice({ invoiceNumber: 'ACME-009' }), makeInvoice({ clientId: 'c2', invoiceNumber: 'INV-009b' })];
+    await app.actions.refreshInvoices();
+    expect(fake.callsOf('get_config')).toHaveLength(1);
+  });
+
+  it('keeps settings saved while the settings are read again', async () => {
+    const fake = new FakeCore({ config: defaultConfig({ nextInvoiceNumber: 8 }), invoices: [makeInvoice({ invoiceNumber: 'INV-007' })] }).install();
+    const app = createAppState({ billingReference: '2026-05-01', config: defaultConfig({ nextInvoiceNumber: 7 }) });
+    fake.hold('get_config');
+    const refresh = app.actions.refreshInvoices();
+    await vi.waitFor(() => expect(fake.pending('get_config')).toHaveLength(1));
+    const saved = defaultConfig({ nextInvoiceNumber: 20 });
+    app.set({ config: saved });
+    await fake.pending('get_config')[0].release();
+    await refresh;
+    expect(app.get().config).toBe(saved);
+  });
+
   it('leaves empty lists without a word when the reads fail', async () => {
     const fake = new FakeCore({ invoices: [may] }).install();
     const app = createAppState({ billingReference: '2026-05-01', invoices: [may], invoiceMonths: ['2026-05-01'] });

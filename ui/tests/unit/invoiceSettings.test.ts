@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { clampPercent, invoiceNumberExample, readNextInvoiceNumber } from '../../src/lib/invoiceSettings';
+import { clampPercent, invoiceNumberExample, isAtOrPastCounter, readNextInvoiceNumber } from '../../src/lib/invoiceSettings';
 
 describe('invoice settings fields', () => {
   it('clamps a percent and keeps the previous value for text without a number', () => {
@@ -22,5 +22,26 @@ describe('invoice settings fields', () => {
       ['INV', Number.NaN, 'INV-001'], ['A B', 12.7, 'A B-012'],
     ];
     for (const [prefix, next, expected] of cases) expect(invoiceNumberExample(prefix, next), expected).toBe(expected);
+  });
+});
+
+describe('isAtOrPastCounter', () => {
+  it('tells a number the counter handed out at or past the one the settings name', () => {
+    const cases: [string, string, number, boolean][] = [
+      ['INV-193', 'INV', 193, true],
+      ['INV-200', 'INV', 193, true],
+      ['INV-192', 'INV', 193, false],
+      ['INV-1234', 'INV', 1000, true],
+      ['INV-007', 'INV', 7, true],
+      ['INV-0007', 'INV', 7, false], // not a form the counter writes
+      ['INV-7', 'INV', 7, false],
+      ['ACME-007', 'INV', 7, false],
+      ['2026-05-Acme', 'INV', 1, false],
+      ['INV-007', '', 7, true], // a blank prefix numbers as INV
+      ['', 'INV', 1, false],
+    ];
+    for (const [number, prefix, next, want] of cases) {
+      expect(isAtOrPastCounter(number, prefix, next), `${number} ${prefix} ${next}`).toBe(want);
+    }
   });
 });

@@ -2,7 +2,7 @@
 // totals and one card per invoice (`InvoiceCard`).
 
 import { useState } from 'react';
-import { monthTitle } from '../../lib/dates';
+import { currentMonthKey, monthTitle } from '../../lib/dates';
 import { cardKey, monthTotals } from '../../lib/invoiceCard';
 import { formatMoney } from '../../lib/money';
 import { earliestBillingMonth } from '../../state/billing';
@@ -16,6 +16,8 @@ export const nextMonthTitle = 'Next billing month';
 export const currentMonthTitle = 'Current billing month';
 export const emptyMonthText = (title: string) => `No invoices for ${title} yet.`;
 export const emptyMonthDetail = 'Tracked hours for that billing month will appear here.';
+/** A month after today's: the core makes its invoices only once it has begun. */
+export const notBegunText = 'This month has not begun.';
 
 export function BillingView() {
   const actions = useActions();
@@ -114,7 +116,9 @@ export function BillingView() {
         </>
       ) : (
         <div className="rounded-lg border border-dashed border-zinc-300 p-6 text-center">
-          <p className="text-sm text-zinc-700">{emptyMonthText(title)}</p>
+          <p className="text-sm text-zinc-700">
+            {s.billingReference > currentMonthKey() ? notBegunText : emptyMonthText(title)}
+          </p>
           <p className="text-xs text-zinc-500">{emptyMonthDetail}</p>
         </div>
       )}
