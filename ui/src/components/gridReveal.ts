@@ -4,7 +4,7 @@
 // a scroll padding there, so the grid scrolls the area itself.
 
 /** Scrolls the main area so that the cell holding `target` is wholly in view, clear of the sticky parts. */
-export function revealGridCell(target: HTMLElement): void {
+export function revealGridCell(target: Element): void {
   const main = target.closest('main');
   const cell = target.closest('td');
   const row = cell?.parentElement;
