@@ -24,6 +24,9 @@ constexpr const char* kNotAFileText = "Selected logo path is not a file";
 constexpr const char* kTooSmallText = "Image is too small: {}x{}; minimum is 1024x1024.";
 constexpr const char* kNotSquareText = "Image is not square: {}x{}. The app icon will be padded to a square.";
 constexpr const char* kConvertedText = "Format {} will be converted to PNG for the app icon and invoice logo.";
+// A failed write names what it could not write, as every save of the program does.
+constexpr const char* kCannotSaveText = "Cannot save {}: {}";
+constexpr const char* kCannotCreateFolderText = "Cannot create the branding folder {}: {}";
 
 // The square canvas of the icon is kept at most this large: a logo with a longer side is
 // first scaled down to it, so that a 1024 x 16384 logo does not need a 16384^2 canvas
@@ -105,7 +108,7 @@ Result<std::string> make_invoice_logo(const RasterImage& logo) {
 }
 
 Status rename_file(const std::string& from, const std::string& to) {
-  if (std::rename(from.c_str(), to.c_str()) != 0) return fail(os_error_text(errno));
+  if (std::rename(from.c_str(), to.c_str()) != 0) return fail(fmt::format(kCannotSaveText, to, os_error_text(errno)));
   return {};
 }
 
@@ -142,7 +145,8 @@ Status write_pair(const BrandingAssets& assets, const std::string& icon_png, con
 }
 
 Status prepare(const std::string& bytes, ImageFormat format, const BrandingAssets& assets) {
-  if (auto st = create_folders(parent_path(assets.icon_path)); !st) return st;
+  const std::string folder = parent_path(assets.icon_path);
+  if (auto st = create_folders(folder); !st) return fail(fmt::format(kCannotCreateFolderText, folder, st.error()));
   auto logo = decode_image(bytes, format);
   if (!logo) return logo.take_error();
   // Both images are made in memory before either file is touched.

@@ -27,7 +27,6 @@ constexpr std::string_view kNoDataFolder =
     "move what is in its way, then start Tallyvane again.";
 constexpr std::string_view kCannotCreateFolder = "Cannot create the data folder {}: {}";
 constexpr std::string_view kCannotSetAside = "Cannot set aside the unreadable data file {}: {}";
-constexpr std::string_view kCannotWriteLinkTarget = "Cannot save the data file {} to {}, where its link leads: {}";
 
 }  // namespace
 
@@ -91,9 +90,8 @@ Status DataStore::save() {
     }
     unreadable_since.reset();
   }
-  auto written = write_data_file(*target, data);
-  if (!written && *target != path) return fail(fmt::format(kCannotWriteLinkTarget, path, *target, written.error()));
-  return written;
+  // A failed write names the file it could not write: through a link, the file the link leads to.
+  return write_data_file(*target, data);
 }
 
 }  // namespace tv

@@ -49,8 +49,8 @@ struct DataStore {
   static DataStore load_file(std::string path, const Clock& clock);
 
   // Writes the whole store through a temporary file and a rename, through a symbolic link to the
-  // file it points to. Fails with the operating system's text of the failing step, unchanged,
-  // or with a text naming the folder or link target that could not be written.
+  // file it points to. Fails with a text naming the file or folder that could not be written
+  // ("Cannot save <file>: " and the operating system's text).
   Status save();
 };
 

@@ -335,7 +335,8 @@ TEST_F(BrandingTest, AFailedWriteKeepsTheEarlierPair) {
 
   auto assets = validate_and_prepare_branding(input("logo.png", solid_image(1024, 1024, kRed)), true);
   ASSERT_FALSE(assets.ok());
-  EXPECT_THAT(assets.error(), HasSubstr("os error"));
+  EXPECT_EQ(assets.error(), "Cannot save " + (branding() / "consultant-invoice-logo.png.new").string() +
+                                ": it is a folder, not a file");
   EXPECT_EQ(icon(), "old icon");
   EXPECT_EQ(logo(), "old logo");
   EXPECT_FALSE(fs::exists(branding() / "consultant-icon.png.new"));
