@@ -48,4 +48,8 @@ Result<std::string> data_file_text(const StoreData& data);
 // written; fails the same way before anything is written.
 Status write_data_file(const std::string& path, const StoreData& data);
 
+// The same bytes as a new file that replaces nothing (a backup): under `path`, or "-2", "-3",
+// ... before its extension when that is taken. Answers the path written.
+Result<std::string> write_new_data_file(const std::string& path, const StoreData& data);
+
 }  // namespace tv
