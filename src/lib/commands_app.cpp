@@ -43,6 +43,7 @@ void command_open_export_file(CommandContext& context, const CommandMessage& mes
   if (!sent) return message.responder.reject(sent.error());
   // Works on the path alone: no store, no lock.
   const std::string& path = *sent;
+  if (auto named = check_no_nul(path); !named) return message.responder.reject(named.error());
   if (!context.exports.contains(path)) {
     // A path that does not exist gets the same answer as for any file that has gone.
     if (!path_exists(path)) return message.responder.reject(std::string(kFileDoesNotExistText) + path);

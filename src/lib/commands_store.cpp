@@ -216,8 +216,9 @@ void command_export_data_backup(CommandContext& context, const CommandMessage& m
 void command_restore_data_backup(CommandContext& context, const CommandMessage& message) {
   auto path = CommandArgs(message).required<std::string>("backupPath");
   if (!path) return message.responder.reject(path.error());
-  run_on_store(context, message,
-               [path = std::move(*path)](DataStore& store) { return restore_data_backup(store, path); });
+  run_on_store(context, message, [&context, path = std::move(*path)](DataStore& store) {
+    return restore_data_backup(store, path, context.clock);
+  });
 }
 
 }  // namespace tv

@@ -5,6 +5,7 @@
 #include "lib/command_args.h"
 #include "lib/command_result.h"
 #include "lib/shell_permissions.h"
+#include "support/files.h"
 #include "support/json.h"
 
 namespace tv {
@@ -80,12 +81,14 @@ void reveal_item(const ShellServices& services, const CommandMessage& message) {
   auto paths = CommandArgs(message).required<std::vector<std::string>>("paths");
   if (!paths) return message.responder.reject(paths.error());
   if (paths->size() != 1) return message.responder.reject("Only one item can be shown at a time");
+  if (auto named = check_no_nul(paths->front()); !named) return message.responder.reject(named.error());
   services.desktop.reveal_in_folder(paths->front(), answer_nothing(message.responder));
 }
 
 void open_path(const ShellServices& services, const CommandMessage& message) {
   auto path = CommandArgs(message).required<std::string>("path");
   if (!path) return message.responder.reject(path.error());
+  if (auto named = check_no_nul(*path); !named) return message.responder.reject(named.error());
   if (!services.may_open_path || !services.may_open_path(*path)) {
     return message.responder.reject(path_refused_text(*path));
   }

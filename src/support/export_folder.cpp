@@ -26,6 +26,7 @@ std::string choose_folder(std::string_view configured, const std::optional<std::
 
 Result<std::string> export_dir(std::string_view configured, const std::optional<std::string>& override_folder) {
   std::string folder = choose_folder(configured, override_folder);
+  if (auto named = check_no_nul(folder); !named) return named.take_error();
   if (auto created = create_folders(folder); !created) {
     return fail(fmt::format(kCannotCreateMessage, folder, created.error()));
   }

@@ -34,8 +34,16 @@ constexpr std::string_view kTooLargeToRead = "{} is too large to read ({}, more 
 constexpr std::string_view kLinkTargetMissing = "{} is a link to {}, which does not exist";
 
 constexpr std::string_view kUnreadableInfix = ".unreadable-";
-// Names tried for one set-aside file within one second before giving up.
-constexpr int kMaxSetAsideNames = 1000;
+// Names tried for one kept or new file (within one second) before giving up.
+constexpr int kMaxNumberedNames = 1000;
+
+// Every failed write of a file names it in front of the system's words.
+constexpr std::string_view kCannotSave = "Cannot save {}: {}";
+constexpr std::string_view kNotAFileThere = "it is {}, not a file";
+constexpr std::string_view kLinkToNotAFile = "it is a link to {}, not to a file";
+constexpr std::string_view kFolderInTheWay = "{}: {}";
+constexpr std::string_view kCannotKeep = "Cannot keep a copy of {}: {}";
+constexpr std::string_view kNulInPath = "The path {} holds a NUL character, which no file name can hold";
 // Links followed in one chain, as the kernel's own limit (ELOOP past it).
 constexpr int kMaxLinksFollowed = 40;
 
@@ -376,10 +384,34 @@ std::string with_extension(const std::string& path, std::string_view extension) 
 // "tallyvane_data.json" -> "tallyvane_data.json.tmp", "march.csv" -> "march.csv.tmp": the
 // extension keeps its own name, so two files of one stem never share a temporary file.
 std::string temp_path_for(const std::string& path) {
+  constexpr std::string_view kTmp = ".tmp";
   const std::string name = file_name(path);
   const std::string::size_type dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) return with_extension(path, "tmp");
-  return with_extension(path, name.substr(dot + 1) + ".tmp");
+  std::string temp = dot == std::string::npos || dot == 0 ? with_extension(path, "tmp")
+                                                           : with_extension(path, name.substr(dot + 1) + ".tmp");
+  if (name.size() + kTmp.size() <= NAME_MAX) return temp;
+  // A name that is legal but leaves no room for ".tmp": its first part (cut where no character
+  // is split) and a hash of the whole name, so that the temporary name still belongs to this
+  // file alone and fits.
+  constexpr std::size_t kHashText = 1 + 16;  // "-" and 16 hex digits
+  std::size_t keep = NAME_MAX - kTmp.size() - kHashText;
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a: stable from one run to the next
+  for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+  return join_path(parent_path(path), name.substr(0, keep) + fmt::format("-{:016x}", hash) + std::string(kTmp));
+}
+
+Status check_no_nul(std::string_view path) {
+  if (path.find('\0') == std::string_view::npos) return {};
+  std::string shown;
+  for (char c : path) {
+    if (c == '\0') {
+      shown += "\\0";
+    } else {
+      shown += c;
+    }
+  }
+  return fail(fmt::format(kNulInPath, shown));
 }
 
 Status write_all(int fd, std::string_view contents) {
@@ -409,39 +441,133 @@ Status write_file_atomic(const std::string& path, std::string_view contents) {
   return write_file_atomic_streamed(path, [&](const ByteSink& sink) { return sink(contents); });
 }
 
-Status write_file_atomic_streamed(const std::string& path, const std::function<Status(const ByteSink&)>& produce) {
-  // Written through a temporary file so that a crash or a full disk never leaves half a file:
-  // the target is only ever replaced whole, by the rename. A failed attempt removes its
-  // temporary file, so that no partial file stays in the user's folder.
-  const std::string temp = temp_path_for(path);
-  auto created = create_temp_file(temp);
-  if (!created) return created.take_error();
-  // Removes the temporary file on every way out but the rename, a throwing producer included.
-  struct TempCleanup {
-    const std::string& temp;
-    bool renamed = false;
-    ~TempCleanup() {
-      if (!renamed) ::unlink(temp.c_str());
-    }
-  } cleanup{temp};
-  {
-    Fd fd{*created};
-    WriteBehind behind{fd.get()};
-    const ByteSink sink = [&](std::string_view piece) { return behind.write(piece); };
-    if (auto produced = produce(sink); !produced) return produced;
-    if (fsync_retrying(fd.get()) != 0) return os_error(errno);
-    if (fd.close() != 0) return os_error(errno);
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) return os_error(errno);
-  cleanup.renamed = true;
+namespace {
 
-  // Make the rename itself durable. The new file is in place by now, so a file system that
-  // cannot sync a folder is not a failed save.
+Error cannot_save(const std::string& path, std::string_view why) { return fail(fmt::format(kCannotSave, path, why)); }
+
+// Makes the renames in a folder durable. The new name is in place by then, so a file system
+// that cannot sync a folder is not a failure.
+void sync_folder_of(const std::string& path) {
   std::string folder = parent_path(path);
   if (folder.empty()) folder = ".";
   Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (dir.get() >= 0) (void)fsync_retrying(dir.get());
-  return {};
+}
+
+// "<stem>-<n><extension>" of a path's file name: "a/x.json" gives "a/x-2.json" for 2; the
+// first attempt is the path itself.
+std::string numbered_name(const std::string& path, int n) {
+  if (n == 1) return path;
+  const std::size_t start = path.size() - file_name(path).size();
+  const std::size_t dot = path.rfind('.');
+  const std::size_t cut = dot == std::string::npos || dot <= start ? path.size() : dot;
+  return path.substr(0, cut) + "-" + std::to_string(n) + path.substr(cut);
+}
+
+// The temporary file of one save: created new beside the file it is for, written whole and
+// synced, and removed again on every way out but the rename into place (a throwing producer
+// included), so that no partial file stays in the user's folder.
+class TempFile {
+ public:
+  explicit TempFile(std::string path) : path_(std::move(path)), temp_(temp_path_for(path_)) {}
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() {
+    if (created_ && !placed_) ::unlink(temp_.c_str());
+  }
+
+  Status write(const std::function<Status(const ByteSink&)>& produce) {
+    auto created = create_temp_file(temp_);
+    if (!created) {
+      // A folder at the temporary file's name is named, since the file's own name is not the
+      // one the system's words are about.
+      if (is_directory(temp_)) return cannot_save(path_, fmt::format(kFolderInTheWay, temp_, created.error()));
+      return cannot_save(path_, created.error());
+    }
+    created_ = true;
+    Fd fd{*created};
+    WriteBehind behind{fd.get()};
+    // The producer's own failures (a number it will not write) come back as they are; a failed
+    // write of a piece names the file.
+    const ByteSink sink = [&](std::string_view piece) -> Status {
+      if (auto written = behind.write(piece); !written) return cannot_save(path_, written.error());
+      return {};
+    };
+    if (auto produced = produce(sink); !produced) return produced;
+    if (fsync_retrying(fd.get()) != 0) return cannot_save(path_, os_error_text(errno));
+    if (fd.close() != 0) return cannot_save(path_, os_error_text(errno));
+    return {};
+  }
+
+  // Renames the written file over `path`, replacing what is there.
+  Status replace() {
+    if (::rename(temp_.c_str(), path_.c_str()) != 0) return cannot_save(path_, os_error_text(errno));
+    placed_ = true;
+    sync_folder_of(path_);
+    return {};
+  }
+
+  // Renames the written file to `name` unless something is there: false (and no error) then.
+  Result<bool> place_at(const std::string& name) {
+    auto renamed = rename_no_replace(temp_, name);
+    if (!renamed) return cannot_save(name, renamed.error());
+    if (*renamed) {
+      placed_ = true;
+      sync_folder_of(name);
+    }
+    return renamed;
+  }
+
+  // Renames the written file to `path`, or to the first of its numbered names that is free;
+  // answers the name it took.
+  Result<std::string> place_new() {
+    for (int n = 1; n <= kMaxNumberedNames; ++n) {
+      const std::string candidate = numbered_name(path_, n);
+      auto placed = place_at(candidate);
+      if (!placed) return placed.take_error();
+      if (*placed) return candidate;
+    }
+    return cannot_save(path_, os_error_text(EEXIST));
+  }
+
+ private:
+  const std::string path_;
+  const std::string temp_;
+  bool created_ = false;
+  bool placed_ = false;
+};
+
+}  // namespace
+
+std::optional<std::string> not_a_file_reason(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
+  const char* kind = S_ISDIR(st.st_mode)    ? "a folder"
+                     : S_ISFIFO(st.st_mode) ? "a named pipe (FIFO)"
+                     : S_ISSOCK(st.st_mode) ? "a socket"
+                     : S_ISCHR(st.st_mode)  ? "a character device"
+                     : S_ISBLK(st.st_mode)  ? "a block device"
+                                            : "an entry of an unknown kind";
+  if (is_symlink(path)) return fmt::format(kLinkToNotAFile, kind);
+  return fmt::format(kNotAFileThere, kind);
+}
+
+Status write_file_atomic_streamed(const std::string& path, const std::function<Status(const ByteSink&)>& produce) {
+  // Written through a temporary file so that a crash or a full disk never leaves half a file:
+  // the target is only ever replaced whole, by the rename. Only a file is ever replaced: a
+  // rename would put a file in the place of a FIFO or a device (or of what a link leads to)
+  // and so take it from the user.
+  if (auto reason = not_a_file_reason(path)) return cannot_save(path, *reason);
+  TempFile temp(path);
+  if (auto written = temp.write(produce); !written) return written;
+  return temp.replace();
+}
+
+Result<std::string> write_new_file_atomic_streamed(const std::string& path,
+                                                   const std::function<Status(const ByteSink&)>& produce) {
+  TempFile temp(path);
+  if (auto written = temp.write(produce); !written) return written.take_error();
+  return temp.place_new();
 }
 
 Result<std::string> save_target(const std::string& path) {
@@ -463,22 +589,63 @@ Result<std::string> save_target(const std::string& path) {
   return current;
 }
 
-Result<std::string> set_aside_unreadable(const std::string& path, TimePoint at) {
-  const std::string stem = path + std::string(kUnreadableInfix) + format_timestamp_compact(at);
-  for (int n = 1; n <= kMaxSetAsideNames; ++n) {
+namespace {
+
+// Gives the file at `path` the first free name of "<path><infix><UTC time>", then with "-2",
+// "-3", ... after it, by `take` (which answers false, and no error, when a name is taken), and
+// makes the new name durable before a save puts a new file in the old one's place.
+Result<std::string> keep_under_free_name(const std::string& path, std::string_view infix, TimePoint at,
+                                         const std::function<Result<bool>(const std::string&)>& take) {
+  const std::string stem = path + std::string(infix) + format_timestamp_compact(at);
+  for (int n = 1; n <= kMaxNumberedNames; ++n) {
     const std::string candidate = n == 1 ? stem : stem + "-" + std::to_string(n);
-    auto renamed = rename_no_replace(path, candidate);
-    if (!renamed) return renamed.take_error();
-    if (*renamed) {
-      // Make the new name durable before a save puts a new file in the old one's place.
-      std::string folder = parent_path(path);
-      if (folder.empty()) folder = ".";
-      Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-      if (dir.get() >= 0) (void)fsync_retrying(dir.get());
+    auto taken = take(candidate);
+    if (!taken) return taken.take_error();
+    if (*taken) {
+      sync_folder_of(path);
       return candidate;
     }
   }
   return os_error(EEXIST);
+}
+
+// A copy of the file at `from` under `to`, complete and synced before it takes the name, which
+// it never takes from another file: false (and no error) when `to` is taken.
+Result<bool> copy_no_replace(const std::string& from, const std::string& to) {
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) return false;
+  auto bytes = read_file(from);
+  if (!bytes) return bytes.take_error();
+  TempFile temp(to);
+  if (auto written = temp.write([&](const ByteSink& sink) { return sink(*bytes); }); !written) {
+    return written.take_error();
+  }
+  return temp.place_at(to);
+}
+
+}  // namespace
+
+Result<std::string> set_aside_unreadable(const std::string& path, TimePoint at) {
+  return keep_under_free_name(path, kUnreadableInfix, at,
+                              [&](const std::string& candidate) { return rename_no_replace(path, candidate); });
+}
+
+Result<std::string> keep_as_it_is(const std::string& path, std::string_view infix, TimePoint at) {
+  // A second name costs nothing and is made at once, however large the file; a file system
+  // that gives a file no second name gets a copy.
+  bool linkable = true;
+  auto kept = keep_under_free_name(path, infix, at, [&](const std::string& candidate) -> Result<bool> {
+    if (linkable) {
+      if (::link(path.c_str(), candidate.c_str()) == 0) return true;
+      const int err = errno;
+      if (err == EEXIST) return false;
+      if (err != EPERM && err != EXDEV && err != EMLINK && err != EOPNOTSUPP) return os_error(err);
+      linkable = false;
+    }
+    return copy_no_replace(path, candidate);
+  });
+  if (!kept) return fail(fmt::format(kCannotKeep, path, kept.error()));
+  return kept;
 }
 
 std::string join_path(std::string_view a, std::string_view b) {

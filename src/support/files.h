@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,8 +50,19 @@ Status create_folders(const std::string& path);
 // The path with its extension replaced ("a/data.json" -> "a/data.json.tmp" for "json.tmp").
 std::string with_extension(const std::string& path, std::string_view extension);
 
-// The temporary file of an atomic write: the path with ".tmp" after its own extension.
+// The temporary file of an atomic write: the path with ".tmp" after its own extension. A file
+// name that leaves no room for it (more than 251 bytes) gives a shorter temporary name of its
+// own, so that every legal name can be saved.
 std::string temp_path_for(const std::string& path);
+
+// A path text holding a NUL character is refused, naming it with the NUL shown as "\0": the
+// system would end the name at the NUL and use another file than the one named.
+Status check_no_nul(std::string_view path);
+
+// Why a save must not replace what is at `path`: "it is a named pipe (FIFO), not a file", "it
+// is a link to a folder, not to a file" (a folder, FIFO, socket or device, links followed).
+// Nothing when a regular file or nothing is there.
+std::optional<std::string> not_a_file_reason(const std::string& path);
 
 // One plain write: creates or truncates the file and writes it whole. For scratch files only;
 // every file of the user's (data, settings, backups, exports) is saved with write_file_atomic.
@@ -61,9 +73,12 @@ Status write_all(int fd, std::string_view contents);
 
 // Writes `contents` to the temporary file beside `path` (temp_path_for), syncs it, renames it
 // over `path` and syncs the folder. The temporary file is created new and never through a link:
-// one left by a crash (or planted as a link) is removed first. On any failure answers the OS
-// text, removes the temporary file and leaves the old file as it was. A symbolic link at `path`
-// is replaced like a file; a save meant to go through links asks save_target first.
+// one left by a crash (or planted as a link) is removed first. Only a file is replaced: when
+// `path` (or what a link there leads to) is a folder, FIFO, socket or device, nothing is
+// written. On any failure answers "Cannot save <path>: " and the reason (the OS text, or
+// not_a_file_reason), removes the temporary file and leaves the old file as it was. A symbolic
+// link at `path` is replaced like a file; a save meant to go through links asks save_target
+// first.
 Status write_file_atomic(const std::string& path, std::string_view contents);
 
 // Takes the bytes of a file piece by piece, in order; answers the failure of writing a piece.
@@ -73,6 +88,12 @@ using ByteSink = std::function<Status(std::string_view)>;
 // sink as it is made, so that a large file is never held whole in memory. A failure of
 // `produce` (its own, or the sink's that it passes on) is answered, and the old file stays.
 Status write_file_atomic_streamed(const std::string& path, const std::function<Status(const ByteSink&)>& produce);
+
+// The same atomic write for a new file that replaces nothing (a backup): it takes `path`, or
+// when something is there the first free of "<stem>-2<extension>", "<stem>-3<extension>", ...
+// ("backup-2.json"). Answers the path it took.
+Result<std::string> write_new_file_atomic_streamed(const std::string& path,
+                                                   const std::function<Status(const ByteSink&)>& produce);
 
 // The file that a save of `path` should replace so that links stay links: `path` itself, or the
 // file at the end of its chain of symbolic links (a ledger kept in a synced folder). A link whose
@@ -85,6 +106,12 @@ Result<std::string> save_target(const std::string& path);
 // place while its bytes stay exactly as they were, at no cost in space. Answers the new path, or
 // the OS text when the rename fails (the file then stays where it was).
 Result<std::string> set_aside_unreadable(const std::string& path, TimePoint at);
+
+// Keeps the file at `path` as it is now under "<path><infix><UTC %Y%m%d-%H%M%S of `at`>" (with
+// "-2", "-3", ... when that name is taken, never replacing anything) while `path` goes on: a
+// second name of the same file (a hard link) where the file system allows it, else a complete
+// copy. Answers the new path, or "Cannot keep a copy of <path>: " and the OS text.
+Result<std::string> keep_as_it_is(const std::string& path, std::string_view infix, TimePoint at);
 
 // Joins two path pieces with one '/' ("a/" + "/b" -> "a/b"); an empty first piece gives the
 // second unchanged.

@@ -44,6 +44,8 @@ TEST_F(BackupCommands, AFailedRestoreAnswersWhyAndKeepsTheLedger) {
   write_bytes(cut, "{\"clients\": [],\n  ");  // a data file cut off after its clients
   const fs::path other = dir / "other.json";
   write_bytes(other, R"({"clients":{"id":"c1"}})");
+  const fs::path settings = dir / "tallyvane_config.json";
+  write_bytes(settings, R"({"check_updates": true, "consultant_name": "Ann", "next_invoice_number": 7})");
 
   struct Case {
     std::string path, error;
@@ -56,6 +58,8 @@ TEST_F(BackupCommands, AFailedRestoreAnswersWhyAndKeepsTheLedger) {
       {not_json.string(), "Backup is not a valid Tallyvane data file: expected value at line 1 column 1"},
       {cut.string(), "Backup is not a valid Tallyvane data file: EOF while parsing a value at line 2 column 2"},
       {other.string(), "Backup is not a valid Tallyvane data file: invalid type: map, expected a sequence at line 1 column 11"},
+      {settings.string(), "Backup is not a valid Tallyvane data file: " + settings.string() +
+                              " holds none of clients, weeks, invoices"},
   };
   // Rights mean nothing to the superuser, so an unreadable file is only a case for anyone else.
   if (::geteuid() != 0) {
@@ -79,7 +83,11 @@ TEST_F(BackupCommands, ARestoreReplacesTheWholeLedger) {
   ASSERT_EQ(call("save_client", R"({"client":{"id":"c2","name":"Later","hourlyRate":50,"billingModel":"hourly","active":true}})").ok, true);
   ASSERT_EQ(call("save_week_rows", R"({"weekStart":"2026-05-25","rows":[]})"), value("null"));
 
-  EXPECT_EQ(call("restore_data_backup", restore(backup.string())), value("null"));
+  const std::string replaced = read_bytes(data_path());
+  // The answer says where the ledger it replaced is kept, and it is kept there as it was.
+  EXPECT_EQ(call("restore_data_backup", restore(backup.string())),
+            value(R"("Backup restored. The previous ledger is kept as tallyvane_data.json.before-restore-20260520-090000.")"));
+  EXPECT_EQ(read_bytes(data_folder_path() / "tallyvane_data.json.before-restore-20260520-090000"), replaced);
   EXPECT_EQ(read_bytes(data_path()), backup_text);
   const auto clients = ordered_json::parse(call("get_clients").text);
   ASSERT_EQ(clients.size(), 1u);

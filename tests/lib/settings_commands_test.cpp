@@ -1,11 +1,15 @@
 // The settings commands through the dispatcher: the view, the preferences, the onboarding flag,
 // the logo check and the settings save with its field rules, its lock scope and failure order.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include "command_fixture.h"
 #include "retainer/settings/config_defaults.h"
 #include "test_support/image_fixtures.h"
+#include "test_support/run_in_child.h"
 
 namespace tv {
 namespace {
@@ -319,6 +323,50 @@ TEST_F(SettingsCommands, SaveConfigPreparesTheLogoOrRefusesIt) {
   EXPECT_EQ(s["consultant_logo_path"], "");
   EXPECT_EQ(s["consultant_invoice_logo_path"], "");
   EXPECT_TRUE(fs::exists(data_folder_path() / "branding" / "consultant-icon.png"));
+}
+
+// A full disk, or a file in the settings folder's place: the answer, and so the page's status
+// line, names the file that could not be written before the system's words.
+TEST_F(SettingsCommands, AFailedSaveNamesTheFileItCouldNotWrite) {
+  const std::string long_name(8000, 'n');
+  struct Case {
+    const char* name;
+    bool full_disk;  // else the settings folder's place is taken by a file
+    std::string command, args;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"client on a full disk", true, "save_client",
+       ordered_json{{"client", {{"id", "c1"}, {"name", long_name}, {"billingModel", "hourly"}, {"active", true}}}}.dump(),
+       "Cannot save " + data_path().string() + ": File too large (os error 27)"},
+      {"settings on a full disk", true, "save_config", [&] {
+         auto args = save_args();
+         args["consultantName"] = long_name;
+         return args.dump();
+       }(),
+       "Cannot save " + settings_path().string() + ": File too large (os error 27)"},
+      {"preferences without a settings folder", false, "save_ui_prefs",
+       ordered_json{{"compactView", true}, {"notesWrap", true}, {"burnCompact", false}, {"clientTabs", true},
+                    {"activeClientId", "c1"}, {"autoSave", false}}
+           .dump(),
+       "Cannot save " + settings_path().string() + ": Not a directory (os error 20)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(settings_path().parent_path());
+    if (!c.full_disk) write_bytes(settings_path().parent_path(), "a file where the folder should be");
+    // In a child: a file size limit stands in for a full disk, and the limit must not outlive the case.
+    const auto outcome = testing::run_in_child([&] {
+      if (c.full_disk) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      const CommandAnswer answer = call(c.command, c.args);
+      return std::string(answer.ok ? "ok " : "") + answer.text;
+    });
+    EXPECT_EQ(outcome.answer, c.want);
+  }
 }
 
 TEST_F(SettingsCommands, SaveConfigFailingSettingsSaveLeavesTheStoreAlone) {

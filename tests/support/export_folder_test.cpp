@@ -64,5 +64,18 @@ TEST_F(ExportFolderTest, FolderThatCannotBeCreated) {
   EXPECT_EQ(testing::read_bytes(root_ / "taken"), "a file");
 }
 
+// The system would end the folder's name at the NUL: "exports\0evil" would create "exports".
+TEST_F(ExportFolderTest, AFolderHoldingANulCharacterIsRefused) {
+  const std::string exports = (root_ / "exports").string();
+  const std::string with_nul = exports + std::string("\0evil", 5);
+  for (const auto& [configured, override_folder] :
+       {std::pair<std::string, std::optional<std::string>>{"", with_nul}, {with_nul, std::nullopt}}) {
+    const auto refused = export_dir(configured, override_folder);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "The path " + exports + "\\0evil holds a NUL character, which no file name can hold");
+    EXPECT_FALSE(fs::exists(exports));
+  }
+}
+
 }  // namespace
 }  // namespace tv

@@ -8,15 +8,19 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
 #include <sys/time.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -278,13 +282,13 @@ TEST(WriteFileAtomic, WritesOverAStaleTemporaryFile) {
   EXPECT_FALSE(path_exists(dir / "tallyvane_data.json.tmp"));
 }
 
-TEST(WriteFileAtomic, AFailureAnswersTheSystemTextAndKeepsTheOldFile) {
+TEST(WriteFileAtomic, AFailureNamesTheFileAndKeepsTheOldOne) {
   const std::string old_bytes = std::string("{\"clients\":[1,2,3]}\n\0tail", 25);
   struct Case {
     const char* name;
     std::function<void(const TempFolder&)> arrange;
     std::string target;  // relative to the folder
-    const char* want;
+    std::function<std::string(const std::string&)> reason;  // of the target
     const char* kept;    // the file that must stay byte for byte as it was, if any
   };
   const Case cases[] = {
@@ -293,15 +297,16 @@ TEST(WriteFileAtomic, AFailureAnswersTheSystemTextAndKeepsTheOldFile) {
          put(d / "data.json", old_bytes);
          ::mkdir((d / "data.json.tmp").c_str(), 0755);
        },
-       "data.json", "Is a directory (os error 21)", "data.json"},
-      {"target is a folder that the rename cannot replace",
+       "data.json", [](const std::string& t) { return t + ".tmp: Is a directory (os error 21)"; },
+       "data.json"},
+      {"target is a folder, which is never replaced",
        [&](const TempFolder& d) {
          ::mkdir((d / "data.json").c_str(), 0755);
          put(d / "data.json/inside", old_bytes);
        },
-       "data.json", "Is a directory (os error 21)", "data.json/inside"},
+       "data.json", [](const std::string&) { return "it is a folder, not a file"; }, "data.json/inside"},
       {"missing folder", [](const TempFolder&) {}, "nowhere/data.json",
-       "No such file or directory (os error 2)", nullptr},
+       [](const std::string&) { return "No such file or directory (os error 2)"; }, nullptr},
   };
   for (const auto& c : cases) {
     TempFolder dir;
@@ -311,7 +316,7 @@ TEST(WriteFileAtomic, AFailureAnswersTheSystemTextAndKeepsTheOldFile) {
     auto outcome = run_in_child([&] { return answer_of(write_file_atomic(target, "new")); },
                                 std::chrono::seconds(5));
     EXPECT_FALSE(outcome.timed_out) << c.name;
-    EXPECT_EQ(outcome.answer, c.want) << c.name;
+    EXPECT_EQ(outcome.answer, "Cannot save " + target + ": " + c.reason(target)) << c.name;
     if (c.kept) {
       EXPECT_EQ(contents_of(dir / c.kept), old_bytes) << c.name;
     }
@@ -321,6 +326,119 @@ TEST(WriteFileAtomic, AFailureAnswersTheSystemTextAndKeepsTheOldFile) {
       EXPECT_FALSE(exists_unfollowed(temp_path_for(target))) << c.name;
     }
   }
+}
+
+// What a save finds where its file should be and may not replace: the rename would put a
+// file in the place of a FIFO, a socket or a device (or of what a link leads to), taking it
+// from the user. Nothing is written, and the text names the path and what is there.
+TEST(WriteFileAtomic, OnlyAFileIsEverReplaced) {
+  struct Case {
+    const char* name;
+    std::function<bool(const TempFolder&)> arrange;  // false: not possible here
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"FIFO", [](const TempFolder& d) { return ::mkfifo((d / "data.json").c_str(), 0600) == 0; },
+       "it is a named pipe (FIFO), not a file"},
+      {"link to a FIFO",
+       [](const TempFolder& d) {
+         return ::mkfifo((d / "pipe").c_str(), 0600) == 0 && ::symlink("pipe", (d / "data.json").c_str()) == 0;
+       },
+       "it is a link to a named pipe (FIFO), not to a file"},
+      {"link to a folder",
+       [](const TempFolder& d) {
+         return ::mkdir((d / "folder").c_str(), 0755) == 0 && ::symlink("folder", (d / "data.json").c_str()) == 0;
+       },
+       "it is a link to a folder, not to a file"},
+      {"socket",
+       [](const TempFolder& d) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         const std::string path = d / "data.json";
+         if (fd < 0 || path.size() >= sizeof address.sun_path) return false;
+         std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+         const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+         ::close(fd);
+         return bound;
+       },
+       "it is a socket, not a file"},
+      // A device node of its own in the test's folder (only the super-user can make one), never
+      // one of the system's.
+      {"link to a device",
+       [](const TempFolder& d) {
+         return ::mknod((d / "device").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0 &&
+                ::symlink("device", (d / "data.json").c_str()) == 0;
+       },
+       "it is a link to a character device, not to a file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    if (!c.arrange(dir)) continue;
+    const std::string target = dir / "data.json";
+    struct stat before {};
+    ASSERT_EQ(::lstat(target.c_str(), &before), 0);
+    auto outcome = run_in_child([&] { return answer_of(write_file_atomic(target, "new")); },
+                                std::chrono::seconds(5));
+    EXPECT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.answer, "Cannot save " + target + ": " + c.reason);
+    struct stat after {};
+    ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the entry was replaced";
+    EXPECT_FALSE(exists_unfollowed(temp_path_for(target)));
+  }
+}
+
+// A file name may be up to 255 bytes long; the temporary file of a 253-byte name cannot simply
+// add ".tmp", so it takes a shorter name of its own that still belongs to that file alone.
+TEST(WriteFileAtomic, TheLongestLegalNameIsSaved) {
+  TempFolder dir;
+  const std::string stem(231, 'x');
+  const std::string name = "tallyvane-invoice-" + stem + ".pdf";
+  ASSERT_EQ(name.size(), 253u);
+  const std::string other = "tallyvane-invoice-" + stem + ".csv";
+  EXPECT_NE(temp_path_for(dir / name), temp_path_for(dir / other));
+  EXPECT_LE(file_name(temp_path_for(dir / name)).size(), 255u);
+  EXPECT_EQ(parent_path(temp_path_for(dir / name)), dir.path().string());
+
+  ASSERT_EQ(answer_of(write_file_atomic(dir / name, "invoice")), "ok");
+  EXPECT_EQ(contents_of(dir / name), "invoice");
+  EXPECT_FALSE(exists_unfollowed(temp_path_for(dir / name)));
+  // The same with a 255-byte name whose cut would fall inside a character: the temporary name
+  // keeps the character whole or leaves it out.
+  const std::string wide = std::string(233, 'x') + "\xC3\xA9" + std::string(16, 'y') + ".pdf";
+  ASSERT_EQ(wide.size(), 255u);
+  EXPECT_EQ(file_name(temp_path_for(dir / wide)).substr(0, 234), std::string(233, 'x') + "-");
+  ASSERT_EQ(answer_of(write_file_atomic(dir / wide, "x")), "ok");
+  EXPECT_EQ(contents_of(dir / wide), "x");
+}
+
+TEST(WriteNewFileAtomic, TakesTheNextFreeNameAndNeverReplacesOne) {
+  TempFolder dir;
+  put(dir / "backup.json", "someone's file");
+  const auto write = [&](const std::string& path, std::string_view text) {
+    auto written = write_new_file_atomic_streamed(path, [&](const ByteSink& sink) { return sink(text); });
+    return written ? *written : written.error();
+  };
+  EXPECT_EQ(write(dir / "backup.json", "first"), dir / "backup-2.json");
+  EXPECT_EQ(write(dir / "backup.json", "second"), dir / "backup-3.json");
+  EXPECT_EQ(write(dir / "notes", "third"), dir / "notes");
+  EXPECT_EQ(write(dir / "notes", "fourth"), dir / "notes-2");
+  EXPECT_EQ(contents_of(dir / "backup.json"), "someone's file");
+  EXPECT_EQ(contents_of(dir / "backup-2.json"), "first");
+  EXPECT_EQ(contents_of(dir / "backup-3.json"), "second");
+  EXPECT_EQ(contents_of(dir / "notes-2"), "fourth");
+  EXPECT_EQ(write(dir / "nowhere/backup.json", "x"),
+            "Cannot save " + dir / "nowhere/backup.json" + ": No such file or directory (os error 2)");
+}
+
+TEST(CheckNoNul, RefusesAPathTheSystemWouldCutShort) {
+  EXPECT_TRUE(check_no_nul("/home/u/exports").ok());
+  const std::string cut("/b/backup.json\0-other.json", 26);
+  const Status refused = check_no_nul(cut);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "The path /b/backup.json\\0-other.json holds a NUL character, which no file name can hold");
 }
 
 TEST(WriteFileAtomic, AFolderTheUserCannotWriteFailsWithPermissionDenied) {
@@ -333,11 +451,11 @@ TEST(WriteFileAtomic, AFolderTheUserCannotWriteFailsWithPermissionDenied) {
   // The super-user writes anywhere, so the save runs as "nobody" when the tests run as root.
   auto outcome = run_as_ordinary_user([&] { return answer_of(write_file_atomic(target, "{}")); });
   if (outcome.answer == "cannot drop privileges") GTEST_SKIP() << outcome.answer;
-  EXPECT_EQ(outcome.answer, "Permission denied (os error 13)");
+  EXPECT_EQ(outcome.answer, "Cannot save " + target + ": Permission denied (os error 13)");
   EXPECT_EQ(contents_of(target), "{\"business_name\":\"Old\"}");
 }
 
-TEST(WriteFileAtomic, AFullDiskFailsWithTheSystemTextAndKeepsTheOldFile) {
+TEST(WriteFileAtomic, AFullDiskNamesTheFileAndKeepsTheOldOne) {
   TempFolder dir;
   const std::string target = dir / "tallyvane_data.json";
   put(target, "old ledger");
@@ -348,7 +466,7 @@ TEST(WriteFileAtomic, AFullDiskFailsWithTheSystemTextAndKeepsTheOldFile) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     return answer_of(write_file_atomic(target, std::string(100'000, 'n')));
   });
-  EXPECT_EQ(outcome.answer, "File too large (os error 27)");
+  EXPECT_EQ(outcome.answer, "Cannot save " + target + ": File too large (os error 27)");
   EXPECT_EQ(contents_of(target), "old ledger");
   EXPECT_FALSE(exists_unfollowed(dir / "tallyvane_data.json.tmp"));
 }
@@ -594,6 +712,40 @@ TEST(SetAsideUnreadable, UnderInjectedFaults) {
     EXPECT_EQ(outcome.answer, "Permission denied (os error 13)");
     EXPECT_EQ(contents_of(path), "{broken");
   }
+}
+
+TEST(KeepAsItIs, ASecondNameOfTheFileOrElseACopyNeverReplacingAnother) {
+  const TimePoint at = std::chrono::sys_days{std::chrono::year{2024} / 3 / 11} + std::chrono::hours{10};
+  TempFolder dir;
+  const std::string path = dir / "tallyvane_data.json";
+  put(path, "ledger");
+  put(path + ".before-restore-20240311-100000", "an earlier one");
+  auto kept = keep_as_it_is(path, ".before-restore-", at);
+  ASSERT_TRUE(kept.ok()) << kept.error();
+  EXPECT_EQ(*kept, path + ".before-restore-20240311-100000-2");
+  EXPECT_EQ(fs::hard_link_count(path), 2u);
+  EXPECT_EQ(contents_of(path + ".before-restore-20240311-100000"), "an earlier one");
+  EXPECT_EQ(contents_of(path), "ledger");
+
+  // Where no second name may be made (here: a file of another user, which the system keeps
+  // from being linked), a complete copy is kept.
+  TempFolder open_dir;
+  ASSERT_EQ(::chmod(open_dir.path().c_str(), 0777), 0);
+  const std::string theirs = open_dir / "tallyvane_data.json";
+  put(theirs, "their ledger");
+  auto outcome = run_as_ordinary_user([&] {
+    auto copy = keep_as_it_is(theirs, ".before-restore-", at);
+    return copy ? *copy : copy.error();
+  });
+  if (outcome.answer == "cannot drop privileges") GTEST_SKIP() << outcome.answer;
+  EXPECT_EQ(outcome.answer, theirs + ".before-restore-20240311-100000");
+  EXPECT_EQ(contents_of(outcome.answer), "their ledger");
+  EXPECT_EQ(fs::hard_link_count(theirs), 1u);
+  EXPECT_FALSE(exists_unfollowed(temp_path_for(outcome.answer)));
+
+  auto missing = keep_as_it_is(dir / "none.json", ".before-restore-", at);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), "Cannot keep a copy of " + dir / "none.json" + ": No such file or directory (os error 2)");
 }
 
 TEST(WriteAll, GoesOnAfterSignalsInterruptTheWrite) {

@@ -53,7 +53,7 @@ inline std::string solid_image(std::uint32_t width, std::uint32_t height, Rgba c
 }
 
 // An ICO container whose entries are the given PNG files (sides stored as 0 when >= 256).
-inline std::string ico_of(std::initializer_list<std::pair<std::uint32_t, std::string>> entries) {
+inline std::string ico_of(const std::vector<std::pair<std::uint32_t, std::string>>& entries) {
   std::string out;
   auto put16 = [&](std::uint32_t v) {
     out += static_cast<char>(v & 0xff);
@@ -93,8 +93,8 @@ inline std::uint32_t crc32(const std::string& bytes) {
 
 // A real PNG whose header is rewritten to claim another size (its CRC kept valid), as a
 // hostile file would.
-inline std::string png_claiming(std::uint32_t width, std::uint32_t height) {
-  std::string png = solid_image(8, 8, {10, 20, 30, 255});
+inline std::string png_claiming(std::uint32_t width, std::uint32_t height, const EncodeOptions& options = {}) {
+  std::string png = solid_image(8, 8, {10, 20, 30, 255}, options);
   auto put_be = [&](std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) png[at + i] = static_cast<char>((v >> (24 - 8 * i)) & 0xff);
   };

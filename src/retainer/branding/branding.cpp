@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include <fmt/format.h>
 #include <unicode/unistr.h>
@@ -24,12 +25,19 @@ constexpr const char* kNotAFileText = "Selected logo path is not a file";
 constexpr const char* kTooSmallText = "Image is too small: {}x{}; minimum is 1024x1024.";
 constexpr const char* kNotSquareText = "Image is not square: {}x{}. The app icon will be padded to a square.";
 constexpr const char* kConvertedText = "Format {} will be converted to PNG for the app icon and invoice logo.";
+// A failed write names what it could not write, as every save of the program does.
+constexpr const char* kCannotSaveText = "Cannot save {}: {}";
+constexpr const char* kCannotCreateFolderText = "Cannot create the branding folder {}: {}";
 
-// The square canvas of the icon is kept at most this large: a logo with a longer side is
-// first scaled down to it, so that a 1024 x 16384 logo does not need a 16384^2 canvas
-// (2 GiB of pixels) to give a 256 x 256 icon. Up to this side the icon is made exactly from
-// the full-size canvas.
-constexpr std::uint32_t kMaxCanvasSide = 4096;
+constexpr const char* kNoWorkingSpaceText =
+    "Image is too large to prepare: decoding it needs {} for its pixels, more than the {} Tallyvane gives images.";
+
+// Up to this side both images are made from the decoded logo as it is. A logo with a longer
+// side is first reduced, by area-averaging in one pass over its rows, to the invoice logo's
+// size, and the icon is made from that: a 1024 x 16000 logo then needs no 16000^2 canvas (2 GiB
+// of pixels) to give a 256 x 256 icon, and a logo whose pixels had to go to disk is read there
+// once, in order, instead of once for each image and filter pass.
+constexpr std::uint32_t kMaxWorkingSide = 4096;
 
 const json::Fields<BrandingValidation>& validation_fields() {
   static const json::Fields<BrandingValidation> fields = {
@@ -71,24 +79,38 @@ std::uint32_t scaled_side(std::uint32_t side, double factor) {
   return static_cast<std::uint32_t>(std::max(1.0, std::round(side * factor)));
 }
 
+// The size a logo is worked at: itself, or reduced to its invoice logo's size.
+ImageSize working_size(ImageSize size) {
+  if (std::max(size.width, size.height) <= kMaxWorkingSide) return size;
+  return invoice_logo_size(size);
+}
+
+// Why the codec could not hold what preparing the logo needs at one moment: its pixels while
+// they are decoded, then beside the reduced copy both images are made from. Nothing when it
+// can. The check and the preparation both ask, so a logo that passes the check is prepared.
+std::optional<std::string> working_space_refusal(const ImageHeader& header) {
+  const ImageSize working = working_size(header.size);
+  const bool reduced = working.width != header.size.width || working.height != header.size.height;
+  const std::uint64_t reduced_bytes = reduced ? direct_pixel_bytes(std::uint64_t{working.width} * working.height) : 0;
+  const std::uint64_t needed = std::max(header.decoding_peak_bytes, header.decoded_bytes + reduced_bytes);
+  const std::uint64_t space = codec_working_space();
+  if (needed < space) return std::nullopt;
+  return fmt::format(kNoWorkingSpaceText, size_text(needed), size_text(space));
+}
+
 // The icon: the logo centred on a transparent square (offsets rounded down), then resized to
 // 256 x 256 with Lanczos3, always 8-bit RGBA.
 Result<std::string> make_icon(const RasterImage& logo) {
-  RasterImage source = logo;
-  ImageSize size = source.size();
-  const std::uint32_t full_side = std::max(size.width, size.height);
-  if (full_side > kMaxCanvasSide) {
-    const double factor = static_cast<double>(kMaxCanvasSide) / full_side;
-    auto smaller = resize_lanczos3(source, scaled_side(size.width, factor), scaled_side(size.height, factor));
-    if (!smaller) return smaller.take_error();
-    source = std::move(*smaller);
-    size = source.size();
-  }
+  const ImageSize size = logo.size();
   const std::uint32_t side = std::max(size.width, size.height);
-  auto canvas = transparent_canvas(side, side);
+  // A square logo covers its whole canvas, and over transparent black every pixel stays as it
+  // is: the canvas is then the logo in 8-bit RGBA, with no square to fill and composite.
+  auto canvas = size.width == size.height ? to_rgba8(logo) : transparent_canvas(side, side);
   if (!canvas) return canvas.take_error();
-  if (auto st = overlay(*canvas, source, (side - size.width) / 2, (side - size.height) / 2); !st) {
-    return st.take_error();
+  if (size.width != size.height) {
+    if (auto st = overlay(*canvas, logo, (side - size.width) / 2, (side - size.height) / 2); !st) {
+      return st.take_error();
+    }
   }
   auto icon = resize_lanczos3(*canvas, kIconSide, kIconSide);
   if (!icon) return icon.take_error();
@@ -96,16 +118,18 @@ Result<std::string> make_icon(const RasterImage& logo) {
 }
 
 // The invoice logo: the decoded logo (not the padded canvas) fitted into 1600 x 1600 by box
-// resampling, in the colour type it was decoded in.
+// resampling, in the colour type it was decoded in. A large logo comes already reduced to that
+// size by area-averaging, which is that resampling.
 Result<std::string> make_invoice_logo(const RasterImage& logo) {
   const ImageSize size = invoice_logo_size(logo.size());
+  if (size.width == logo.size().width && size.height == logo.size().height) return encode_png(logo, logo.colour());
   auto scaled = resize_box(logo, size.width, size.height);
   if (!scaled) return scaled.take_error();
   return encode_png(*scaled, logo.colour());
 }
 
 Status rename_file(const std::string& from, const std::string& to) {
-  if (std::rename(from.c_str(), to.c_str()) != 0) return fail(os_error_text(errno));
+  if (std::rename(from.c_str(), to.c_str()) != 0) return fail(fmt::format(kCannotSaveText, to, os_error_text(errno)));
   return {};
 }
 
@@ -142,9 +166,18 @@ Status write_pair(const BrandingAssets& assets, const std::string& icon_png, con
 }
 
 Status prepare(const std::string& bytes, ImageFormat format, const BrandingAssets& assets) {
-  if (auto st = create_folders(parent_path(assets.icon_path)); !st) return st;
+  const std::string folder = parent_path(assets.icon_path);
+  if (auto st = create_folders(folder); !st) return fail(fmt::format(kCannotCreateFolderText, folder, st.error()));
   auto logo = decode_image(bytes, format);
   if (!logo) return logo.take_error();
+  const ImageSize decoded = logo->size();
+  const ImageSize working = working_size(decoded);
+  if (working.width != decoded.width || working.height != decoded.height) {
+    // The decoded logo is let go as soon as its reduced copy is made.
+    auto reduced = reduce_by_area(*logo, working.width, working.height);
+    if (!reduced) return reduced.take_error();
+    *logo = std::move(*reduced);
+  }
   // Both images are made in memory before either file is touched.
   auto icon_png = make_icon(*logo);
   if (!icon_png) return icon_png.take_error();
@@ -184,14 +217,16 @@ Result<BrandingAssets> validate_and_prepare_branding(const std::string& path, bo
   if (!bytes) return bytes.take_error();
   const auto format = image_format_from_path(path);
   if (!format) return fail(unknown_format_text(path));
-  auto size = read_image_size(*bytes, *format);
-  if (!size) return size.take_error();
-  if (auto refusal = image_size_refusal(*size)) return fail(*refusal);
+  auto header = read_image_header(*bytes, *format);
+  if (!header) return header.take_error();
+  const ImageSize size = header->size;
+  if (auto refusal = image_size_refusal(size)) return fail(*refusal);
+  if (auto refusal = working_space_refusal(*header)) return fail(*refusal);
 
   BrandingAssets assets;
   BrandingValidation& v = assets.validation;
-  v.width = size->width;
-  v.height = size->height;
+  v.width = size.width;
+  v.height = size.height;
   v.format = std::string(image_format_name(*format));
   if (v.width < kMinLogoSide || v.height < kMinLogoSide) {
     v.errors.push_back(fmt::format(kTooSmallText, v.width, v.height));

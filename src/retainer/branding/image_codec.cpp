@@ -54,14 +54,27 @@ void start_image_codec() {
   static std::once_flag once;
   std::call_once(once, [] {
     Magick::InitializeMagick(nullptr);
-    // The codec's own limits back up the size guard: a header that claims a huge size fails
-    // in the coder instead of reserving the pixels (a system policy may only lower them).
-    MagickCore::SetMagickResourceLimit(MagickCore::WidthResource, kMaxImageSide);
-    MagickCore::SetMagickResourceLimit(MagickCore::HeightResource, kMaxImageSide);
-    MagickCore::SetMagickResourceLimit(MagickCore::ListLengthResource, 4096);
+    // The program's own limits, not the machine's: what a logo may be, and where its pixels go
+    // (memory, a mapped file, a disk file), is decided alike everywhere. The sides also back up
+    // the size guard: a header that claims a huge size fails in the coder instead of reserving
+    // the pixels.
+    Magick::ResourceLimits::memory(kCodecLimits.memory);
+    Magick::ResourceLimits::map(kCodecLimits.map);
+    Magick::ResourceLimits::disk(kCodecLimits.disk);
+    Magick::ResourceLimits::area(kCodecLimits.area);
+    Magick::ResourceLimits::width(kCodecLimits.width);
+    Magick::ResourceLimits::height(kCodecLimits.height);
+    Magick::ResourceLimits::listLength(kCodecLimits.list_length);
     keep_only_image_coders();
   });
 }
+
+std::uint64_t codec_working_space() {
+  start_image_codec();
+  return Magick::ResourceLimits::disk();
+}
+
+std::uint64_t direct_pixel_bytes(std::uint64_t pixels) { return pixels * sizeof(MagickCore::PixelPacket); }
 
 namespace {
 
@@ -272,10 +285,29 @@ ImageSize RasterImage::size() const {
 
 PngColour RasterImage::colour() const { return impl_->colour; }
 
-Result<ImageSize> read_image_size(std::string_view bytes, ImageFormat format) {
+Result<ImageHeader> read_image_header(std::string_view bytes, ImageFormat format) {
   auto list = read_list(bytes, format, true);
   if (!list) return list.take_error();
-  return size_of(chosen_image(list->get(), format));
+  auto size = size_of(chosen_image(list->get(), format));
+  if (!size) return size.take_error();
+  ImageHeader header{*size};
+  std::uint64_t largest_passing_copy = 0;
+  for (const MagickCore::Image* image = list->get(); image != nullptr; image = image->next) {
+    const std::uint64_t pixels = std::uint64_t{image->columns} * image->rows;
+    // A palette image (and a CMYK one) holds an index beside each pixel. A coder that finds
+    // the palette only while reading holds the direct form too until it has moved over.
+    const bool indexed = image->storage_class == MagickCore::PseudoClass || image->colorspace == MagickCore::CMYKColorspace;
+    header.decoded_bytes += direct_pixel_bytes(pixels) + (indexed ? pixels * sizeof(MagickCore::IndexPacket) : 0);
+    if (indexed) largest_passing_copy = std::max(largest_passing_copy, direct_pixel_bytes(pixels));
+  }
+  header.decoding_peak_bytes = header.decoded_bytes + largest_passing_copy;
+  return header;
+}
+
+Result<ImageSize> read_image_size(std::string_view bytes, ImageFormat format) {
+  auto header = read_image_header(bytes, format);
+  if (!header) return header.take_error();
+  return header->size;
 }
 
 Result<RasterImage> decode_image(std::string_view bytes, ImageFormat format) {
@@ -284,12 +316,14 @@ Result<RasterImage> decode_image(std::string_view bytes, ImageFormat format) {
   MagickCore::Image* chosen = chosen_image(list->get(), format);
   if (auto size = size_of(chosen); !size) return size.take_error();
   const PngColour colour = colour_of(chosen);
-  return guarded([&]() -> Result<RasterImage> {
-    std::unique_ptr<MagickCore::ExceptionInfo, ExceptionDeleter> ex(MagickCore::AcquireExceptionInfo());
-    MagickCore::Image* single = MagickCore::CloneImage(chosen, 0, 0, MagickCore::MagickTrue, ex.get());
-    if (single == nullptr) return fail(exception_text(*ex));
-    return wrap(Magick::Image(single), colour);
-  });
+  // The chosen image is taken out of its list, not copied, and the rest of the list freed at
+  // once: a large image is never held twice.
+  MagickCore::Image* rest = chosen;
+  (void)list->release();
+  MagickCore::Image* single = MagickCore::RemoveImageFromList(&rest);
+  ImageList others(rest == nullptr ? nullptr : MagickCore::GetFirstImageInList(rest));
+  others.reset();
+  return guarded([&]() -> Result<RasterImage> { return wrap(Magick::Image(single), colour); });
 }
 
 Result<RasterImage> transparent_canvas(std::uint32_t width, std::uint32_t height) {
@@ -310,14 +344,26 @@ Result<RasterImage> transparent_canvas(std::uint32_t width, std::uint32_t height
   });
 }
 
+namespace {
+
+Magick::Image rgba8_of(const RasterImage& image) {
+  Magick::Image rgba = image.impl().image;
+  rgba.quiet(true);
+  rgba.colorSpace(MagickCore::sRGBColorspace);
+  rgba.matte(true);
+  rgba.depth(8);
+  return rgba;
+}
+
+}  // namespace
+
+Result<RasterImage> to_rgba8(const RasterImage& image) {
+  return guarded([&]() -> Result<RasterImage> { return wrap(rgba8_of(image), kRgba8); });
+}
+
 Status overlay(RasterImage& canvas, const RasterImage& image, std::uint32_t x, std::uint32_t y) {
   return guarded([&]() -> Status {
-    Magick::Image rgba = image.impl().image;
-    rgba.quiet(true);
-    rgba.colorSpace(MagickCore::sRGBColorspace);
-    rgba.matte(true);
-    rgba.depth(8);
-    canvas.impl().image.composite(rgba, static_cast<ssize_t>(x), static_cast<ssize_t>(y),
+    canvas.impl().image.composite(rgba8_of(image), static_cast<ssize_t>(x), static_cast<ssize_t>(y),
                                   MagickCore::OverCompositeOp);
     return {};
   });
@@ -350,6 +396,18 @@ Result<RasterImage> resize_lanczos3(const RasterImage& image, std::uint32_t widt
 
 Result<RasterImage> resize_box(const RasterImage& image, std::uint32_t width, std::uint32_t height) {
   return resized(image, width, height, MagickCore::BoxFilter);
+}
+
+Result<RasterImage> reduce_by_area(const RasterImage& image, std::uint32_t width, std::uint32_t height) {
+  return guarded([&]() -> Result<RasterImage> {
+    std::unique_ptr<MagickCore::ExceptionInfo, ExceptionDeleter> ex(MagickCore::AcquireExceptionInfo());
+    MagickCore::Image* scaled = MagickCore::ScaleImage(image.impl().image.constImage(), width, height, ex.get());
+    if (scaled == nullptr || is_failure(*ex, false)) {
+      if (scaled != nullptr) MagickCore::DestroyImage(scaled);
+      return fail(exception_text(*ex));
+    }
+    return wrap(Magick::Image(scaled), image.colour());
+  });
 }
 
 Result<std::string> encode_png(const RasterImage& image, PngColour colour) {

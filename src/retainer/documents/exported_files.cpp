@@ -36,19 +36,24 @@ double rate_of(const StoreData& data, const std::string& client_id) {
   return 0.0;
 }
 
-// A ledger written elsewhere may hold two invoices whose numbers give one file name ("INV-001"
-// and "inv 001"); the export of one would silently replace the other's file, so it is refused.
+// A ledger written elsewhere may hold two invoices whose files share one name: "INV-001" and
+// "inv 001" give one stem, and the print-ready HTML of "A-7" is named as the HTML of
+// "A-7-print". The export of one would silently replace the other's file, so it is refused
+// when any file that another invoice's exports write has this export's name.
 Status check_file_of_its_own(const StoreData& data, const InvoiceExportView& view, InvoiceFileKind kind) {
-  const std::string stem = safe_filename(view.invoice_number);
+  static constexpr InvoiceFileKind kKinds[] = {InvoiceFileKind::Pdf, InvoiceFileKind::Html, InvoiceFileKind::PrintHtml};
+  const std::string name = invoice_file_name(view.invoice_number, kind);
   const auto exported = std::find_if(data.invoices.begin(), data.invoices.end(), [&](const InvoiceRecord& r) {
     return r.clientId == view.invoice.clientId && r.month == view.invoice.month;
   });
   for (auto it = data.invoices.begin(); it != data.invoices.end(); ++it) {
     if (it == exported) continue;
     const auto number = invoice_document_number(data, *it);
-    if (number && safe_filename(*number) == stem) {
-      return fail(fmt::format(kInvoiceFileOfAnotherText, invoice_file_name(view.invoice_number, kind), *number,
-                              it->clientName, invoice_month_label(it->month)));
+    if (!number) continue;
+    const bool shared = std::any_of(std::begin(kKinds), std::end(kKinds),
+                                    [&](InvoiceFileKind other) { return invoice_file_name(*number, other) == name; });
+    if (shared) {
+      return fail(fmt::format(kInvoiceFileOfAnotherText, name, *number, it->clientName, invoice_month_label(it->month)));
     }
   }
   return {};
@@ -150,6 +155,7 @@ Result<std::string> export_invoice_pdf(DataStore& store, std::string_view client
 
 Status open_path_with_system(SystemOpener& opener, std::string_view path) {
   const std::string given(path);
+  if (auto named = check_no_nul(given); !named) return named;
   if (given.empty() || !path_exists(given)) return fail(std::string(kFileDoesNotExistText) + given);
   static constexpr std::string_view kOpenable[] = {".pdf", ".html", ".csv", ".json"};
   const std::string ext = lower_extension(given);

@@ -57,8 +57,8 @@ class SystemOpener {
   virtual Status open(const std::string& absolute_path) = 0;
 };
 
-// Opens an exported file: fails with "File does not exist: <path>" when the path cannot be
-// examined, refuses anything but a regular file ending in .pdf, .html, .csv or .json (a page
+// Opens an exported file: refuses a path holding a NUL character (check_no_nul), fails with
+// "File does not exist: <path>" when the path cannot be examined, refuses anything but a regular file ending in .pdf, .html, .csv or .json (a page
 // must never make the program launch a script or a program), and answers the opener's
 // failure as "Failed to open file: <text>".
 Status open_path_with_system(SystemOpener& opener, std::string_view path);

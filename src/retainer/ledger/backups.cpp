@@ -1,8 +1,11 @@
 // A backup holds exactly the data file's bytes, so any backup, or the data file itself,
 // restores. Backups are written through a temporary file like every other save, so a full
-// disk never leaves a cut-off file under a backup's name. A restore puts the weeks on the
+// disk never leaves a cut-off file under a backup's name, and never take the name of a file
+// that is there. A restore keeps the data file it replaces and puts the weeks on the
 // configured first day of the week.
 #include "retainer/ledger/backups.h"
+
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -20,6 +23,37 @@ namespace {
 
 constexpr std::string_view kCannotRead = "Cannot read backup {}: {}";
 constexpr std::string_view kNotADataFile = "Backup is not a valid Tallyvane data file: {}";
+constexpr std::string_view kHoldsNoLedger =
+    "Backup is not a valid Tallyvane data file: {} holds none of clients, weeks, invoices";
+constexpr std::string_view kRestoredKeeping = "Backup restored. The previous ledger is kept as {}.";
+constexpr std::string_view kRestored = "Backup restored.";
+constexpr std::string_view kBeforeRestoreInfix = ".before-restore-";
+
+// Whether the text is a JSON object that names at least one of the ledger's keys at its top
+// level: the settings file, a package.json, {} or [] read as an empty ledger, and restoring
+// one would empty the ledger. The walk ends at the first such key, which a data file writes
+// first.
+bool names_a_ledger_key(std::string_view text) {
+  const auto src = json::text_source(text, /*checked_utf8=*/true);
+  if (!src->begin("struct StoreData", true, false)) return false;
+  for (;;) {
+    auto key = src->next_key();
+    if (!key || !*key) return false;
+    if (**key == "clients" || **key == "weeks" || **key == "invoices") return true;
+    if (!src->skip_value()) return false;
+  }
+}
+
+// Keeps the data file as it is on disk beside itself before a restore replaces it, so that a
+// restore of the wrong file can be undone. Nothing when there is no data file to keep.
+Result<std::optional<std::string>> keep_previous_ledger(const DataStore& store, const Clock& clock) {
+  auto target = save_target(store.path);
+  // A data file that cannot be saved to is left to the save to report.
+  if (!target || !is_regular_file(*target)) return std::optional<std::string>{};
+  auto kept = keep_as_it_is(*target, kBeforeRestoreInfix, clock.now());
+  if (!kept) return kept.take_error();
+  return std::optional<std::string>(std::move(*kept));
+}
 
 }  // namespace
 
@@ -30,23 +64,32 @@ Result<std::string> export_data_backup(const DataStore& store, const std::option
   if (!folder) return folder.take_error();
   const std::string path =
       join_path(*folder, std::string(kBackupFilePrefix) + format_timestamp_compact(clock.now()) + ".json");
-  if (auto written = write_data_file(path, store.data); !written) return written.take_error();
-  return path;
+  return write_new_data_file(path, store.data);
 }
 
-Status restore_data_backup(DataStore& store, std::string_view backup_path) {
+Result<std::string> restore_data_backup(DataStore& store, std::string_view backup_path, const Clock& clock) {
   const std::string path = trim(backup_path);
   if (path.empty()) return fail(std::string(kChooseBackup));
+  if (auto named = check_no_nul(path); !named) return named.take_error();
   auto text = read_text_file(path, kMaxDataFileBytes);
   if (!text) return fail(fmt::format(kCannotRead, path, text.error()));
   auto backup = parse_data_file(*text, /*checked_utf8=*/true);
   if (!backup) return fail(fmt::format(kNotADataFile, backup.error()));
+  if (!names_a_ledger_key(*text)) return fail(fmt::format(kHoldsNoLedger, path));
   // A backup written while the week began on another day keeps its weeks under that day's keys,
   // where the grid never looks: they are moved in the same save, every hour on its own date.
   put_weeks_on_first_day(backup->weeks, Config::load().week_start_day);
+  auto kept = keep_previous_ledger(store, clock);
+  if (!kept) return kept.take_error();
   StoreEdit edit(store);
   edit.put_data(std::move(*backup));
-  return edit.save();
+  if (auto saved = edit.save(); !saved) {
+    // The data file is as it was, so its second name is taken back.
+    if (*kept) ::unlink((*kept)->c_str());
+    return saved.take_error();
+  }
+  if (!*kept) return std::string(kRestored);
+  return fmt::format(kRestoredKeeping, file_name(**kept));
 }
 
 }  // namespace tv

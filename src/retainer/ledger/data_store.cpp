@@ -30,7 +30,6 @@ constexpr std::string_view kNoDataFolder =
     "move what is in its way, then start Tallyvane again.";
 constexpr std::string_view kCannotCreateFolder = "Cannot create the data folder {}: {}";
 constexpr std::string_view kCannotSetAside = "Cannot set aside the unreadable data file {}: {}";
-constexpr std::string_view kCannotWriteLinkTarget = "Cannot save the data file {} to {}, where its link leads: {}";
 
 }  // namespace
 
@@ -107,11 +106,9 @@ Status DataStore::save() {
     }
     unreadable_since.reset();
   }
+  // A failed write names the file it could not write: through a link, the file the link leads to.
   auto written = write_data_file(*target, data);
-  if (!written) {
-    if (*target != path) return fail(fmt::format(kCannotWriteLinkTarget, path, *target, written.error()));
-    return written.take_error();
-  }
+  if (!written) return written.take_error();
   seen = FileStamp{file_identity(*target), *written};
   return {};
 }

@@ -61,11 +61,11 @@ struct DataStore {
   static DataStore load_file(std::string path, const Clock& clock);
 
   // Writes the whole store through a temporary file and a rename, through a symbolic link to the
-  // file it points to. Fails with the operating system's text of the failing step, unchanged,
-  // or with a text naming the folder or link target that could not be written. Writes nothing
-  // and fails with kDataFileChangedElsewhere when the file holds other bytes than this process
-  // last read or wrote (a file that is gone holds nothing to lose), and with write_data_file's
-  // text when the ledger would pass kMaxDataFileBytes. The store in memory is never changed.
+  // file it points to. Fails with a text naming the file or folder that could not be written
+  // ("Cannot save <file>: " and the operating system's text). Writes nothing and fails with
+  // kDataFileChangedElsewhere when the file holds other bytes than this process last read or
+  // wrote (a file that is gone holds nothing to lose), and with write_data_file's text when the
+  // ledger would pass kMaxDataFileBytes. The store in memory is never changed.
   Status save();
 };
 

@@ -324,4 +324,9 @@ Result<ContentDigest> write_data_file(const std::string& path, const StoreData& 
   return digest.digest();
 }
 
+Result<std::string> write_new_data_file(const std::string& path, const StoreData& data) {
+  if (auto bad = find_non_finite(data)) return fail(fmt::format(kNotFinite, *bad));
+  return write_new_file_atomic_streamed(path, [&](const ByteSink& sink) { return json::write_pretty(data, sink); });
+}
+
 }  // namespace tv

@@ -58,4 +58,8 @@ Result<std::string> data_file_text(const StoreData& data);
 Result<ContentDigest> write_data_file(const std::string& path, const StoreData& data,
                                       std::uint64_t max_bytes = kMaxDataFileBytes);
 
+// The same bytes as a new file that replaces nothing (a backup): under `path`, or "-2", "-3",
+// ... before its extension when that is taken. Answers the path written.
+Result<std::string> write_new_data_file(const std::string& path, const StoreData& data);
+
 }  // namespace tv

@@ -22,10 +22,12 @@ constexpr std::string_view kAppFolderName = "tallyvane";
 constexpr std::string_view kNotLockedMessage = "The settings can only be saved while they are locked";
 constexpr std::string_view kAlreadyLockedMessage = "The settings are already being changed";
 constexpr std::string_view kCannotSetAsideMessage = "Cannot set aside the unreadable settings file {}: {}";
-constexpr std::string_view kCannotWriteLinkTargetMessage = "Cannot save the settings file {} to {}, where its link leads: {}";
 constexpr std::string_view kUnusableAtStartMessage =
     "The settings file {} could not be read ({}). It is kept as it is, and set aside as {}.unreadable-<date and time> "
     "when the settings are next saved. Until the settings are saved, Tallyvane uses {}.";
+constexpr std::string_view kNotAFileAtStartMessage =
+    "The settings file {} cannot be used: {}. Tallyvane uses {} and cannot save the settings until it is moved out "
+    "of the way.";
 constexpr std::string_view kDefaultsInUse = "the default settings";
 constexpr std::string_view kLegacyInUse = "the settings of {} over the defaults";
 constexpr std::string_view kLinkToNothingMessage =
@@ -99,8 +101,8 @@ Loaded load_settings() {
 // A settings file that is there but unusable is renamed to
 // "tallyvane_config.json.unreadable-<UTC time>" (with "-2", "-3"... when that name is taken)
 // just before a save takes its place, so hand-edited settings with one typo are never lost. A
-// file that cannot be renamed stops the save. Anything that is not a regular file cannot be
-// replaced by the rename anyway, and is left to fail there with the system's own text.
+// file that cannot be renamed stops the save. Anything that is not a regular file (a folder, a
+// FIFO, a device) is never set aside or replaced: the atomic write refuses it, naming it.
 Status set_aside_unusable_settings(const std::string& path, const Clock& clock) {
   if (!is_regular_file(path) || settings_file_usable(path)) return {};
   auto aside = set_aside_unreadable(path, clock.now());
@@ -125,9 +127,8 @@ Status write_settings(const Config& config, const Clock& clock, bool loaded_from
     return fail(std::string(kChangedWhileLoadingMessage));
   }
   if (auto kept = set_aside_unusable_settings(path, clock); !kept) return kept;
-  auto written = write_file_atomic(path, text);
-  if (!written && path != link) return fail(fmt::format(kCannotWriteLinkTargetMessage, link, path, written.error()));
-  return written;
+  // A failed write names the file it could not write: through a link, the file the link leads to.
+  return write_file_atomic(path, text);
 }
 
 // Holds the settings lock for one scope and marks the thread as its holder.
@@ -165,11 +166,14 @@ std::optional<std::string> settings_problem_at_start() {
   auto target = save_target(path);
   if (!target) return fmt::format(kLinkToNothingMessage, target.error());
   if (!path_exists(path)) return std::nullopt;
-  auto problem = settings_file_problem(path);
+  const auto not_a_file = not_a_file_reason(path);
+  auto problem = not_a_file ? not_a_file : settings_file_problem(path);
   if (!problem) return std::nullopt;
   const std::string legacy_path = join_path(*dir, kLegacySettingsFileName);
   const std::string in_use =
       path_exists(legacy_path) ? fmt::format(kLegacyInUse, legacy_path) : std::string(kDefaultsInUse);
+  // A folder, FIFO or device is neither set aside nor replaced: every save is refused instead.
+  if (not_a_file) return fmt::format(kNotAFileAtStartMessage, path, *not_a_file, in_use);
   return fmt::format(kUnusableAtStartMessage, path, *problem, *target, in_use);
 }
 

@@ -56,7 +56,8 @@ struct Config {
   // update_settings may call it (it fails when the calling thread does not hold the settings
   // lock). A settings file that is there but unusable is first renamed aside (see
   // set_aside_unusable_settings), so a save never destroys settings it could not read. A
-  // symbolic link is saved through onto its file; a link to nothing is never replaced.
+  // symbolic link is saved through onto its file; a link to nothing, and anything that is not a
+  // file (a folder, a FIFO, a device), is never replaced. A failure names the file.
   static Status save(const Config& config, const Clock& clock);
 
   // Reads the settings file's text; not normalised. Only Config::load looks at the failure.
@@ -78,8 +79,9 @@ inline constexpr std::string_view kNoConfigPathMessage = "Cannot determine confi
 inline constexpr std::uint64_t kMaxSettingsFileBytes = std::uint64_t{16} << 20;
 
 // What the user must learn at start-up about the settings file: it is there but unusable (kept,
-// defaults in use until the settings are saved), or it is a link to nothing. Nothing when the
-// file reads or is missing. Writes nothing.
+// defaults in use until the settings are saved), it is no file (a folder, a FIFO, a device, or
+// a link to one: never saved over), or it is a link to nothing. Nothing when the file reads or
+// is missing. Writes nothing.
 std::optional<std::string> settings_problem_at_start();
 
 // Loads the settings, lets `change` edit them and saves them, all under the settings lock, so

@@ -125,7 +125,7 @@ TEST_F(BrandingTest, RefusesWhatCannotBeExamined) {
       {input("cut.png", png.substr(0, 20)), "", false},
       // The size guard, before anything is decoded: a small file whose header claims a huge image.
       {input("huge.png", png_claiming(10000, 10001)),
-       "Image is too large: 10000x10001; maximum is 16384 pixels on a side and 100 megapixels.", true},
+       "Image is too large: 10000x10001; maximum is 16000 pixels on a side and 100 megapixels.", true},
   };
   for (const auto& c : cases) {
     for (bool prepare : {false, true}) {
@@ -183,6 +183,40 @@ TEST_F(BrandingTest, HugeClaimedSizesFailWithoutAllocating) {
     EXPECT_FALSE(assets.error().empty());
   }
   EXPECT_FALSE(fs::exists(branding() / "consultant-icon.png"));
+}
+
+// The check decides with the codec's own limits, whatever the machine's policy, and what it
+// accepts is prepared: a logo whose pixels the codec could not hold while it is decoded (a grey
+// PNG is held twice for a moment, as its palette form comes in; every entry of an icon is
+// decoded) is refused by the check, before anything is decoded, with the text the save gives.
+// (A logo above the working bound that is accepted is prepared: NonSquareLogosArePadded...)
+TEST_F(BrandingTest, WhatTheCheckAcceptsTheSavePrepares) {
+  const auto too_large = [](const char* needed) {
+    return "Image is too large to prepare: decoding it needs " + std::string(needed) + " for its pixels, more than the " +
+           size_text(codec_working_space()) + " Tallyvane gives images.";
+  };
+  // 64 entries of 2000 x 2000, each passing the size guard on its own.
+  const std::vector<std::pair<std::uint32_t, std::string>> entries(64, {2000, png_claiming(2000, 2000)});
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string refused;
+  };
+  const Case cases[] = {
+      {"grey.png", png_claiming(8000, 8000, {.png_colour_type = "0", .grey = true}), too_large("1.1 GiB")},
+      {"icons.ico", ico_of(entries), too_large("2.4 GiB")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = input(c.name, c.bytes);
+    auto checked = validate_branding_image(path);
+    ASSERT_FALSE(checked.ok());
+    EXPECT_EQ(checked.error(), c.refused);
+    auto prepared = validate_and_prepare_branding(path, true);
+    ASSERT_FALSE(prepared.ok());
+    EXPECT_EQ(prepared.error(), c.refused);
+  }
+  EXPECT_FALSE(fs::exists(branding()));
 }
 
 TEST_F(BrandingTest, SquarePngGivesAnRgbaIconAndAnEnlargedLogo) {
@@ -271,6 +305,12 @@ TEST_F(BrandingTest, InvoiceLogoKeepsTheDecodedColourType) {
       {"rgb.jpg", solid_image(1024, 1024, kRed, {.coder = "JPEG"}), 2, 8},
       {"grey.jpg", solid_image(1024, 1024, {90, 90, 90, 255}, {.coder = "JPEG", .grey = true}), 0, 8},
       {"rgb.bmp", solid_image(1024, 1024, kRed, {.coder = "BMP", .opaque = true}), 2, 8},
+      // An icon's largest entry, taken from between the others.
+      {"entries.ico",
+       ico_of({{16, solid_image(16, 16, {90, 90, 90, 255}, {.png_colour_type = "0"})},
+               {1024, solid_image(1024, 1024, kRed, {.png_colour_type = "2"})},
+               {32, solid_image(32, 32, {90, 90, 90, 255}, {.png_colour_type = "0"})}}),
+       2, 8},
   };
   for (const auto& c : cases) {
     auto assets = validate_and_prepare_branding(input(c.name, c.bytes), true);
@@ -335,7 +375,8 @@ TEST_F(BrandingTest, AFailedWriteKeepsTheEarlierPair) {
 
   auto assets = validate_and_prepare_branding(input("logo.png", solid_image(1024, 1024, kRed)), true);
   ASSERT_FALSE(assets.ok());
-  EXPECT_THAT(assets.error(), HasSubstr("os error"));
+  EXPECT_EQ(assets.error(), "Cannot save " + (branding() / "consultant-invoice-logo.png.new").string() +
+                                ": it is a folder, not a file");
   EXPECT_EQ(icon(), "old icon");
   EXPECT_EQ(logo(), "old logo");
   EXPECT_FALSE(fs::exists(branding() / "consultant-icon.png.new"));

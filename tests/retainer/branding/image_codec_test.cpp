@@ -51,9 +51,9 @@ TEST(ImageSizeRefusal, RefusesMoreThanTheSideOrPixelBound) {
     bool refused;
   };
   const Case cases[] = {
-      {{16384, 1024}, false},
-      {{1024, 16384}, false},
-      {{16385, 1024}, true},
+      {{16000, 1024}, false},
+      {{1024, 16000}, false},
+      {{16001, 1024}, true},
       {{1024, 60000}, true},
       {{10000, 10000}, false},
       {{10000, 10001}, true},
@@ -62,7 +62,7 @@ TEST(ImageSizeRefusal, RefusesMoreThanTheSideOrPixelBound) {
     EXPECT_EQ(image_size_refusal(c.size).has_value(), c.refused) << c.size.width << "x" << c.size.height;
   }
   EXPECT_EQ(image_size_refusal({1024, 60000}).value_or(""),
-            "Image is too large: 1024x60000; maximum is 16384 pixels on a side and 100 megapixels.");
+            "Image is too large: 1024x60000; maximum is 16000 pixels on a side and 100 megapixels.");
 }
 
 TEST(ReadImageSize, UsesTheCoderOfTheFormatNeverTheContent) {

@@ -167,6 +167,14 @@ TEST_F(ExportTest, InvoiceNamesFromNumberOrFallbackStem) {
     ASSERT_TRUE(path.ok()) << path.error();
     EXPECT_EQ(fs::path(*path).filename().string(), c.want);
   }
+
+  // A long number prefix gives the longest file name there may be, 253 bytes with ".pdf"; its
+  // temporary file still fits.
+  store_.data.invoices[0].invoiceNumber = std::string(231, 'A');
+  auto longest = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
+  ASSERT_TRUE(longest.ok()) << longest.error();
+  EXPECT_EQ(fs::path(*longest).filename().string(), "tallyvane-invoice-" + std::string(231, 'a') + ".pdf");
+  EXPECT_TRUE(fs::exists(*longest));
 }
 
 TEST_F(ExportTest, AnotherInvoicesFileIsNeverReplaced) {
@@ -219,6 +227,25 @@ TEST_F(ExportTest, AnotherInvoicesFileIsNeverReplaced) {
     EXPECT_EQ(read_bytes(store_.path), data_before);
   }
 
+  // The print-ready HTML of "A-7" is named as the plain HTML of "A-7-print": whichever of the
+  // two is exported, the file the other's export writes is never replaced. The PDFs have names
+  // of their own.
+  const std::pair<const char*, const char*> print_cases[] = {{"A-7", "A-7-print"}, {"A-7-print", "A-7"}};
+  for (const auto& [number, other_number] : print_cases) {
+    SCOPED_TRACE(number);
+    fs::remove_all(dir_ / "out");
+    store_.data.invoices[0].clientId = "c2";
+    store_.data.invoices[0].invoiceNumber = other_number;
+    store_.data.invoices[1].invoiceNumber = number;
+    const bool print = std::string(number) == "A-7";
+    auto html = export_invoice_html(store_, "c1", "2026-02-01", out(), print, clock_);
+    ASSERT_FALSE(html.ok());
+    EXPECT_EQ(html.error(), "tallyvane-invoice-a-7-print.html is also the file name of invoice " + std::string(other_number) +
+                                " of Idle Ltd for January 2026: give one of the two invoices a new number");
+    EXPECT_FALSE(fs::exists(dir_ / "out"));
+    EXPECT_TRUE(export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_).ok());
+  }
+
   // A deleted client's numbered invoice keeps its file name: its file may be there.
   store_.data.invoices[0].clientId = "deleted";
   store_.data.invoices[0].invoiceNumber = "INV-001";
@@ -233,6 +260,17 @@ TEST_F(ExportTest, FailuresOnTheWay) {
   ASSERT_FALSE(blocked.ok());
   EXPECT_EQ(blocked.error().rfind("Cannot create export folder", 0), 0u) << blocked.error();
   EXPECT_EQ(store_.data.invoices[0].exportCount, 0u);
+
+  // Where the file would go stands a FIFO: it is never replaced, and nothing is counted.
+  fs::create_directories(dir_ / "out");
+  const fs::path fifo = dir_ / "out" / "tallyvane-invoice-inv-001.pdf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto refused = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "Cannot save " + fifo.string() + ": it is a named pipe (FIFO), not a file");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(store_.data.invoices[0].exportCount, 0u);
+  fs::remove(fifo);
 
   // The file is written, then the count cannot be saved: the error is answered, the file stays.
   ::chmod((dir_ / "store").c_str(), 0555);
@@ -288,6 +326,9 @@ TEST(OpenPathWithSystem, OpensOnlyExportedFiles) {
       {(dir / "app.desktop").string(), std::string(kNotAnExportedFileText) + (dir / "app.desktop").string()},
       {(dir / "noext").string(), std::string(kNotAnExportedFileText) + (dir / "noext").string()},
       {(dir / "folder.pdf").string(), std::string(kNotAnExportedFileText) + (dir / "folder.pdf").string()},
+      // The system would open "a.pdf", cut at the NUL.
+      {(dir / "a.pdf").string() + std::string("\0.sh", 4),
+       "The path " + (dir / "a.pdf").string() + "\\0.sh holds a NUL character, which no file name can hold"},
   };
   for (const Case& c : cases) {
     FakeOpener opener;

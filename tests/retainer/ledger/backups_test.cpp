@@ -2,6 +2,8 @@
 // that replace the whole store only from a file that reads completely.
 #include "retainer/ledger/backups.h"
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
@@ -22,6 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 namespace lt = ledger_testing;
 using namespace std::chrono_literals;
+
+ino_t inode_of(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
 
 // 2025-03-01 09:30:05 UTC.
 const TimePoint kNow = std::chrono::sys_days(std::chrono::year{2025} / 3 / 1) + 9h + 30min + 5s;
@@ -67,11 +74,16 @@ TEST_F(BackupsTest, ExportWritesTheDataFileBytesUnderTheClocksName) {
   EXPECT_FALSE(fs::exists(home_.data_file())) << "an export does not save the store";
   EXPECT_EQ(std::distance(fs::directory_iterator(exports()), fs::directory_iterator()), 1);
 
-  // A second backup in the same second replaces the first.
+  // A second and a third backup in the same second (or after the clock went back) take names
+  // of their own: a backup never replaces a file.
   store_.data = StoreData{};
   auto again = export_data_backup(store_, std::nullopt, clock_);
   ASSERT_TRUE(again.ok()) << again.error();
-  EXPECT_EQ(*again, *path);
+  EXPECT_EQ(fs::path(*again), exports() / "tallyvane-backup-20250301-093005-2.json");
+  auto third = export_data_backup(store_, std::nullopt, clock_);
+  ASSERT_TRUE(third.ok()) << third.error();
+  EXPECT_EQ(fs::path(*third), exports() / "tallyvane-backup-20250301-093005-3.json");
+  EXPECT_EQ(lt::read_bytes(*path), lt::golden("small-store.json"));
   EXPECT_EQ(lt::read_bytes(*again), lt::golden("empty-store.json"));
 }
 
@@ -100,7 +112,7 @@ TEST_F(BackupsTest, RestoreRoundTripReplacesTheWholeStore) {
 
   store_.data = StoreData{};
   store_.data.clients.push_back(Client{.id = "other"});
-  ASSERT_TRUE(restore_data_backup(store_, " \t" + *path + "\n").ok());
+  ASSERT_TRUE(restore_data_backup(store_, " \t" + *path + "\n", clock_).ok());
   EXPECT_EQ(store_.data, sample());
   EXPECT_EQ(lt::read_bytes(home_.data_file()), lt::golden("small-store.json"));
   EXPECT_EQ(lt::read_bytes(settings_file_), settings_before);
@@ -113,17 +125,84 @@ TEST_F(BackupsTest, AnyDataFileRestores) {
   const fs::path copy = temp_.path() / "copy.txt";
   fs::copy_file(home_.data_file(), copy);
   store_.data = StoreData{};
-  ASSERT_TRUE(restore_data_backup(store_, home_.data_file().string()).ok());
+  ASSERT_TRUE(restore_data_backup(store_, home_.data_file().string(), clock_).ok());
   EXPECT_EQ(store_.data, sample());
   store_.data = StoreData{};
-  ASSERT_TRUE(restore_data_backup(store_, copy.string()).ok());
+  ASSERT_TRUE(restore_data_backup(store_, copy.string(), clock_).ok());
   EXPECT_EQ(store_.data, sample());
 
+  // A ledger that names its keys and holds nothing empties the store.
   const fs::path empty = temp_.path() / "empty.json";
-  lt::write_bytes(empty, R"({"settings":{"next_invoice_number":7}})");
-  ASSERT_TRUE(restore_data_backup(store_, empty.string()).ok());
+  lt::write_bytes(empty, R"({"settings":{"next_invoice_number":7},"clients":[]})");
+  ASSERT_TRUE(restore_data_backup(store_, empty.string(), clock_).ok());
   EXPECT_EQ(store_.data, StoreData{});
   EXPECT_EQ(lt::read_bytes(home_.data_file()), lt::golden("empty-store.json"));
+}
+
+// The settings file, a package.json, {} or [] read as an empty ledger; restoring one would
+// empty the ledger, so it is refused and nothing changes.
+TEST_F(BackupsTest, AFileThatHoldsNoLedgerIsRefused) {
+  store_.data = sample();
+  ASSERT_TRUE(store_.save().ok());
+  const std::string before = lt::read_bytes(home_.data_file());
+  const std::pair<const char*, std::string> cases[] = {
+      {"settings.json", lt::read_bytes(settings_file_)},
+      {"package.json", R"({"name": "app", "version": "1.0.0", "scripts": {"clients": "x"}})"},
+      {"empty-object.json", "{}"},
+      {"empty-array.json", "[]"},
+      {"array-of-a-ledger.json", R"([[], {}, []])"},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    const fs::path file = temp_.path() / name;
+    lt::write_bytes(file, text);
+    auto refused = restore_data_backup(store_, file.string(), clock_);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(),
+              "Backup is not a valid Tallyvane data file: " + file.string() + " holds none of clients, weeks, invoices");
+    EXPECT_EQ(store_.data, sample());
+    EXPECT_EQ(lt::read_bytes(home_.data_file()), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(home_.folder()), fs::directory_iterator()), 1);
+  }
+}
+
+// Before a restore replaces the ledger, the data file as it was stays beside it under a name of
+// its own (the same file, not a copy), and the answer says where.
+TEST_F(BackupsTest, ARestoreKeepsTheLedgerItReplaces) {
+  const fs::path backup = temp_.path() / "backup.json";
+  lt::write_bytes(backup, lt::golden("small-store.json"));
+
+  // No data file yet: nothing to keep.
+  auto first = restore_data_backup(store_, backup.string(), clock_);
+  ASSERT_TRUE(first.ok()) << first.error();
+  EXPECT_EQ(*first, "Backup restored.");
+  EXPECT_EQ(std::distance(fs::directory_iterator(home_.folder()), fs::directory_iterator()), 1);
+
+  store_.data.clients.push_back(Client{.id = "typed-since"});
+  ASSERT_TRUE(store_.save().ok());
+  const std::string previous = lt::read_bytes(home_.data_file());
+  const ino_t previous_inode = inode_of(home_.data_file());
+  auto second = restore_data_backup(store_, backup.string(), clock_);
+  ASSERT_TRUE(second.ok()) << second.error();
+  EXPECT_EQ(*second, "Backup restored. The previous ledger is kept as tallyvane_data.json.before-restore-20250301-093005.");
+  const fs::path kept = home_.folder() / "tallyvane_data.json.before-restore-20250301-093005";
+  EXPECT_EQ(lt::read_bytes(kept), previous);
+  EXPECT_EQ(inode_of(kept), previous_inode) << "a second name of the file, not a copy";
+  EXPECT_EQ(lt::read_bytes(home_.data_file()), lt::golden("small-store.json"));
+
+  // Again within the same second: a name of its own, the earlier one kept as it was.
+  auto third = restore_data_backup(store_, backup.string(), clock_);
+  ASSERT_TRUE(third.ok()) << third.error();
+  EXPECT_EQ(*third, "Backup restored. The previous ledger is kept as tallyvane_data.json.before-restore-20250301-093005-2.");
+  EXPECT_EQ(lt::read_bytes(kept), previous);
+  EXPECT_EQ(lt::read_bytes(home_.folder() / "tallyvane_data.json.before-restore-20250301-093005-2"),
+            lt::golden("small-store.json"));
+
+  // A restore whose save fails takes its kept name back: the data file is as it was.
+  fs::create_directories(home_.tmp_file());
+  ASSERT_FALSE(restore_data_backup(store_, backup.string(), clock_).ok());
+  EXPECT_FALSE(fs::exists(home_.folder() / "tallyvane_data.json.before-restore-20250301-093005-3"));
+  EXPECT_EQ(lt::read_bytes(home_.data_file()), lt::golden("small-store.json"));
 }
 
 // A backup written while the week began on Monday, restored while it begins on Sunday: its
@@ -148,7 +227,7 @@ TEST_F(BackupsTest, RestoreMovesWeeksToTheConfiguredFirstDay) {
       {"clientId": "c1", "clientName": "Acme", "project": "Dev", "notes": "", "days": ["3", "", "", "", "", "", ""]}
     ]
   }})");
-  ASSERT_TRUE(restore_data_backup(store_, backup.string()).ok());
+  ASSERT_TRUE(restore_data_backup(store_, backup.string(), clock_).ok());
 
   const auto acme = [](std::array<std::string, 7> days) { return RowData{"c1", "Acme", "Dev", "", std::move(days)}; };
   const std::map<std::string, WeekRows> want = {
@@ -174,6 +253,9 @@ TEST_F(BackupsTest, FailedRestoreChangesNothing) {
   const fs::path other_shape = temp_.path() / "other.json";
   lt::write_bytes(other_shape, R"(["not", "a", "ledger"])");
   const fs::path missing = temp_.path() / "missing.json";
+  // The system would cut the name at the NUL and restore the backup beside it.
+  lt::write_bytes(temp_.path() / "backup.json", lt::golden("small-store.json"));
+  const std::string with_nul = (temp_.path() / "backup.json").string() + std::string("\0-other.json", 12);
   const fs::path huge = temp_.path() / "huge.json";
   const std::uintmax_t huge_size = tv::testing::make_sparse_file(huge);
   ASSERT_NE(huge_size, 0u);
@@ -188,14 +270,16 @@ TEST_F(BackupsTest, FailedRestoreChangesNothing) {
                           size_text(huge_size) + ", more than 256 MiB)"},
       {duplicate.string(), "Backup is not a valid Tallyvane data file: duplicate field `clients` at line 1 column "},
       {other_shape.string(), "Backup is not a valid Tallyvane data file: invalid type: string \"not\", expected "},
+      {with_nul, "The path " + (temp_.path() / "backup.json").string() + "\\0-other.json holds a NUL character"},
   };
   for (const auto& [path, message] : cases) {
     SCOPED_TRACE(path);
-    auto failed = restore_data_backup(store_, path);
+    auto failed = restore_data_backup(store_, path, clock_);
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().substr(0, message.size()), message) << failed.error();
     EXPECT_EQ(store_.data, sample());
     EXPECT_EQ(lt::read_bytes(home_.data_file()), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(home_.folder()), fs::directory_iterator()), 1);
   }
 }
 
@@ -205,9 +289,9 @@ TEST_F(BackupsTest, RestoreWhoseSaveFailsKeepsTheLedger) {
   store_.data.clients.push_back(Client{.id = "mine"});
   const StoreData before = store_.data;
   fs::create_directories(home_.tmp_file());
-  auto failed = restore_data_backup(store_, backup.string());
+  auto failed = restore_data_backup(store_, backup.string(), clock_);
   ASSERT_FALSE(failed.ok());
-  EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
+  EXPECT_NE(failed.error().find(home_.data_file().string()), std::string::npos) << failed.error();
   EXPECT_EQ(store_.data, before);
   EXPECT_FALSE(fs::exists(home_.data_file()));
 }
@@ -225,7 +309,7 @@ TEST_F(BackupsTest, ARestoreOnAFullDiskLeavesTheLedgerForTheNextSave) {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit full{16, RLIM_INFINITY};
     ::setrlimit(RLIMIT_FSIZE, &full);
-    const Status restored = restore_data_backup(store_, backup.string());
+    const auto restored = restore_data_backup(store_, backup.string(), clock_);
     const bool kept = store_.data == before;
     rlimit room{RLIM_INFINITY, RLIM_INFINITY};
     ::setrlimit(RLIMIT_FSIZE, &room);

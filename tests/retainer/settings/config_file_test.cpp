@@ -3,6 +3,7 @@
 #include "retainer/settings/config.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -313,11 +314,12 @@ TEST_F(ConfigFileTest, NoConfigurationFolder) {
   EXPECT_EQ(st.error(), "Cannot determine config path");
 }
 
-TEST_F(ConfigFileTest, FailedSavesLeaveThePreviousFile) {
+TEST_F(ConfigFileTest, FailedSavesNameTheFileAndLeaveThePreviousOne) {
   struct Case {
     const char* name;
     std::function<void()> break_it;
     std::function<void()> check_intact;
+    std::string reason;  // after "Cannot save <settings file>: "
   };
   const std::string previous = R"({"consultant_name":"Previous","next_invoice_number":7})";
   const Case cases[] = {
@@ -329,13 +331,16 @@ TEST_F(ConfigFileTest, FailedSavesLeaveThePreviousFile) {
        [&] {
          EXPECT_EQ(read_bytes(settings_file()), previous);
          EXPECT_EQ(Config::load().next_invoice_number, 7u);
-       }},
+       },
+       settings_file().string() + ".tmp: Is a directory (os error 21)"},
       {"settings file path is a folder",
        [&] { write_bytes(settings_file() / "inside", previous); },
-       [&] { EXPECT_EQ(read_bytes(settings_file() / "inside"), previous); }},
+       [&] { EXPECT_EQ(read_bytes(settings_file() / "inside"), previous); },
+       "it is a folder, not a file"},
       {"settings folder path is a file",
        [&] { write_bytes(settings_dir(), previous); },
-       [&] { EXPECT_EQ(read_bytes(settings_dir()), previous); }},
+       [&] { EXPECT_EQ(read_bytes(settings_dir()), previous); },
+       "Not a directory (os error 20)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -346,9 +351,8 @@ TEST_F(ConfigFileTest, FailedSavesLeaveThePreviousFile) {
       return {};
     });
     ASSERT_FALSE(st.ok());
-    // The system's own words, with no prefix of ours.
-    EXPECT_NE(st.error().find("(os error "), std::string::npos) << st.error();
-    EXPECT_FALSE(st.error().starts_with("Cannot")) << st.error();
+    // The file that could not be written, then the reason in the system's own words.
+    EXPECT_EQ(st.error(), "Cannot save " + settings_file().string() + ": " + c.reason);
     c.check_intact();
   }
 }
@@ -423,6 +427,54 @@ TEST_F(ConfigFileTest, AnUnusableFileIsNamedAtStartUpWithTheSettingsInUse) {
     // Looking writes nothing.
     EXPECT_TRUE(other_files().empty());
     if (c.settings) EXPECT_EQ(read_bytes(settings_file()), *c.settings);
+  }
+}
+
+// A FIFO, a folder, or a link to one in the settings file's place: the start-up text says what
+// it is and that the settings will not be saved, and every save is refused, naming it; it is
+// neither set aside nor replaced.
+TEST_F(ConfigFileTest, WhatIsNoFileInTheSettingsFilesPlaceIsNeverReplaced) {
+  const fs::path pipe = root_ / "elsewhere" / "pipe";
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    fs::path written;  // where the save would have written
+    const char* what;
+    const char* at_start;
+  };
+  const Case cases[] = {
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(settings_file().c_str(), 0600), 0); }, settings_file(),
+       "it is a named pipe (FIFO), not a file", "it is a named pipe (FIFO), not a file"},
+      {"link to a FIFO",
+       [&] {
+         fs::create_directories(pipe.parent_path());
+         ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+         fs::create_symlink(pipe, settings_file());
+       },
+       pipe, "it is a named pipe (FIFO), not a file", "it is a link to a named pipe (FIFO), not to a file"},
+      {"folder", [&] { fs::create_directories(settings_file()); }, settings_file(), "it is a folder, not a file",
+       "it is a folder, not a file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(settings_dir());
+    fs::remove_all(pipe.parent_path());
+    fs::create_directories(settings_dir());
+    c.arrange();
+    const auto before = fs::symlink_status(settings_file()).type();
+    const auto problem = settings_problem_at_start();
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(*problem, "The settings file " + settings_file().string() + " cannot be used: " + c.at_start +
+                            ". Tallyvane uses the default settings and cannot save the settings until it is moved out "
+                            "of the way.");
+    const Status st = update_settings(clock_, [](Config& cfg) -> Status {
+      cfg.consultant_name = "New";
+      return {};
+    });
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error(), "Cannot save " + c.written.string() + ": " + c.what);
+    EXPECT_EQ(fs::symlink_status(settings_file()).type(), before);
+    EXPECT_TRUE(other_files().empty());
   }
 }
 

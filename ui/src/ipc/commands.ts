@@ -104,8 +104,9 @@ export const openExportFile = (path: string) => invoke<null>('open_export_file',
 export const exportDataBackup = (exportFolder?: string) =>
   invoke<string>('export_data_backup', withOptional({}, { exportFolder }));
 
+/** The core's text saying where the ledger it replaced is kept. */
 export const restoreDataBackup = (backupPath: string) =>
-  invoke<null>('restore_data_backup', { backupPath });
+  invoke<string | null>('restore_data_backup', { backupPath });
 
 export const getChangelog = () => invoke<ChangelogEntry[]>('get_changelog', {});
 

@@ -15,6 +15,7 @@ import { showStatus } from './status';
 import { readWeek } from './weekRead';
 
 export const restoringText = 'Restoring backup...';
+/** Shown when the core's answer names nothing (it says where the previous ledger is kept). */
 export const restoredText = 'Backup restored.';
 export const restoreFailedPrefix = 'Backup restore failed: ';
 export const clientSavedText = (name: string) => `Saved ${name}`;
@@ -59,18 +60,20 @@ export function dataChangeActions(ctx: AppContext): DataChangeActions {
     async restoreDataBackup(backupPath: string): Promise<void> {
       await withRowsHeld(async () => {
         showStatus(ctx, restoringText, 'gray', { isLoading: true });
+        let restored: string | null;
         let config: ConfigPublic;
         let clients: Client[];
         try {
-          await core.restoreDataBackup(backupPath);
+          restored = await core.restoreDataBackup(backupPath);
           [config, clients] = await Promise.all([core.getConfig(), core.getClients()]);
         } catch (error) {
           showStatus(ctx, `${restoreFailedPrefix}${error}`, 'red', { isLoading: false });
           throw error;
         }
         const read = configOr(config, null);
+        const done = typeof restored === 'string' && restored !== '' ? restored : restoredText;
         ctx.actions.dropAutosave();
-        showStatus(ctx, restoredText, 'green', {
+        showStatus(ctx, done, 'green', {
           config: read,
           clients: listOr<Client>(clients),
           weekStart: weekStartFor(read),
@@ -82,6 +85,9 @@ export function dataChangeActions(ctx: AppContext): DataChangeActions {
           isLoading: false,
         });
         await ctx.actions.loadWeek();
+        // The week's own "Loaded" text would hide where the replaced ledger is kept; a failed read
+        // of the week stays in red.
+        if (get().statusColor === 'green') showStatus(ctx, done, 'green');
       });
       await ctx.actions.refreshBurnAndInvoices();
     },

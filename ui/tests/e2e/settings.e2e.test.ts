@@ -1,7 +1,7 @@
 // The client editor and the settings dialog in Chromium through the real core: what the dialogs
 // save is what the data and settings files hold, and what the grid then offers and shows.
 
-import { mkdirSync, readdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { join } from 'node:path';
@@ -448,6 +448,13 @@ describe.skipIf(!hostPath)('the settings dialog on the real core', () => {
 
     expect((await storedClients()).map((c) => c.name)).toEqual(['Acme']);
     expect(await host.must('get_week_rows', { weekStart: '2026-05-18' })).toEqual([row]);
+    // The status line ends on where the replaced ledger is kept, and it is there as it was.
+    await expect
+      .poll(() => page.getByRole('status').textContent())
+      .toMatch(/^Backup restored\. The previous ledger is kept as tallyvane_data\.json\.before-restore-\d{8}-\d{6}\.$/);
+    const keptName = (await page.getByRole('status').textContent())!.match(/as (\S+)\.$/)![1];
+    const kept = JSON.parse(readFileSync(join(host.home, 'data', 'tallyvane', keptName), 'utf8'));
+    expect(kept.clients.map((c: Client) => c.name)).toEqual(['Acme', 'Globex']);
     expect(await dialog.isVisible()).toBe(true);
     expect(await dialog.getByRole('alert').count()).toBe(0);
     await dialog.getByRole('button', { name: 'Cancel', exact: true }).click();

@@ -348,6 +348,11 @@ describe('changes that read the week again', () => {
       'r1',
     ]);
     expect(fake.callsOf('restore_data_backup')).toEqual([{ backupPath: '/backup.json' }]);
+    // The core's own words say where the replaced ledger is kept.
+    expect(status(app)).toEqual([
+      'Backup restored. The previous ledger is kept as tallyvane_data.json.before-restore-20260520-100000.',
+      'green',
+    ]);
 
     fake.fail('restore_data_backup', 'Choose a backup file to restore');
     await expect(app.actions.restoreDataBackup('')).rejects.toBe('Choose a backup file to restore');

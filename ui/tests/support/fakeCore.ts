@@ -423,7 +423,7 @@ export class FakeCore {
       export_data_backup: (a) => `${folderOf(a.exportFolder)}/tallyvane-backup-20260520-100000.json`,
       restore_data_backup: (a) => {
         if ((a.backupPath as string).trim() === '') throw 'Choose a backup file to restore';
-        return null;
+        return 'Backup restored. The previous ledger is kept as tallyvane_data.json.before-restore-20260520-100000.';
       },
       get_changelog: () => d().changelog,
       check_for_update: () => d().update,
