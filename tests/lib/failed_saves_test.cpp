@@ -59,6 +59,8 @@ class FailedSaves : public testing::CommandTest {
 };
 
 TEST_F(FailedSaves, EveryChangingCommandLeavesTheLedgerAsItWas) {
+  // June has begun, so its synchronisation makes records and hands out numbers.
+  clock_.set(std::chrono::sys_days{std::chrono::year{2026} / 6 / 16} + std::chrono::hours{9});
   const std::string pdf_args = R"({"clientId":"c1","month":"2026-05-01"})";
   const std::pair<const char*, std::string> commands[] = {
       {"save_client", R"({"client":{"id":"","name":"Gamma","active":true}})"},
