@@ -213,6 +213,7 @@ std::vector<PdfInvoiceRow> grouped_hourly_pdf_rows(const InvoiceExportView& view
     std::string project;
     std::string notes;
     std::vector<Date> dates;
+    std::vector<const InvoiceWorkLine*> lines;
     double minutes = 0.0;
     Money amount;  // the sum of the lines' amounts, as the HTML invoice lists them
   };
@@ -229,20 +230,34 @@ std::vector<PdfInvoiceRow> grouped_hourly_pdf_rows(const InvoiceExportView& view
     });
     const Money amount = work_line_amount(view, line);
     if (it == groups.end()) {
-      groups.push_back(Group{start, std::move(project), std::move(notes), {line.date}, whole_minutes(line.hours), amount});
+      groups.push_back(
+          Group{start, std::move(project), std::move(notes), {line.date}, {&line}, whole_minutes(line.hours), amount});
     } else {
       it->dates.push_back(line.date);
+      it->lines.push_back(&line);
       it->minutes += whole_minutes(line.hours);
       it->amount = add(it->amount, amount).value_or(Money{});
     }
   }
   std::vector<PdfInvoiceRow> rows;
   const std::string rate = format_invoice_rate_pdf(view.config, invoice_billed_rate(view), added_font_in_use);
-  for (const Group& g : groups) {
-    std::string detail = "Worked dates: " + compact_pdf_worked_dates(g.dates);
+  const auto add_row = [&](const Group& g, const std::vector<Date>& dates, double minutes, Money amount) {
+    std::string detail = "Worked dates: " + compact_pdf_worked_dates(dates);
     if (!g.notes.empty()) detail += " - " + g.notes;
     rows.push_back({"Week of " + pdf_short_date(g.week_start) + " - " + g.project, std::move(detail),
-                    quantity_text(g.minutes), rate, format_invoice_money_pdf(view.config, g.amount, added_font_in_use)});
+                    quantity_text(minutes), rate, format_invoice_money_pdf(view.config, amount, added_font_in_use)});
+  };
+  for (const Group& g : groups) {
+    // Every row multiplies out: a week's lines whose amounts do not add up to the amount of their
+    // summed hours (a rate that gives no whole cents for some of them) are printed one by one,
+    // each as the HTML invoice and the CSV list it.
+    if (amount_for_minutes(g.minutes, invoice_billed_rate(view)) == std::optional<Money>(g.amount)) {
+      add_row(g, g.dates, g.minutes, g.amount);
+      continue;
+    }
+    for (const InvoiceWorkLine* line : g.lines) {
+      add_row(g, {line->date}, whole_minutes(line->hours), work_line_amount(view, *line));
+    }
   }
   return rows;
 }

@@ -181,6 +181,20 @@ TEST(PdfInvoiceLayout, GroupedHourlyRows) {
   EXPECT_EQ(rows[0].hours, "2.00");
   EXPECT_EQ(rows[0].rate, "€100.00");
   EXPECT_EQ(rows[0].amount, "€200.00");
+
+  // At 125 an hour ten minutes are 20.83: three of them bill 62.49, not the 62.50 of half an hour,
+  // so that week's lines stand one by one and each multiplies out; the next week's two quarter
+  // hours (31.25 each) still make one row.
+  v.invoice.hourlyRate = 125;
+  const auto ten = [](int day) { return InvoiceWorkLine{"Website", "", 1.0 / 6.0, make_date(2025, 3, day)}; };
+  const auto quarter = [](int day) { return InvoiceWorkLine{"Website", "", 0.25, make_date(2025, 3, day)}; };
+  v.work_lines = {ten(4), ten(5), ten(6), quarter(11), quarter(12)};
+  std::vector<std::vector<std::string>> split;
+  for (const auto& r : grouped_hourly_pdf_rows(v, true)) split.push_back({r.detail, r.hours, r.amount});
+  EXPECT_EQ(split, (std::vector<std::vector<std::string>>{{"Worked dates: 4 Mar", "10m", "€20.83"},
+                                                          {"Worked dates: 5 Mar", "10m", "€20.83"},
+                                                          {"Worked dates: 6 Mar", "10m", "€20.83"},
+                                                          {"Worked dates: 11, 12 Mar", "0.50", "€62.50"}}));
   EXPECT_EQ(compact_pdf_worked_dates({make_date(2025, 2, 2), make_date(2025, 1, 30)}), "30 Jan, 2 Feb");
   EXPECT_EQ(compact_pdf_worked_dates({}), "");
 }
