@@ -9,7 +9,7 @@ export function Footer({ onShowVersions }: { onShowVersions?: () => void }) {
   const statusColor = useAppState((s) => s.statusColor);
   const appVersion = useAppState((s) => s.appVersion);
   return (
-    <footer className="flex h-9 shrink-0 items-center justify-between gap-4 border-t border-zinc-200 bg-white px-4 text-[13px]">
+    <footer className="flex min-h-9 shrink-0 items-center justify-between gap-4 border-t border-zinc-200 bg-white px-4 py-1 text-[13px]">
       <StatusLine status={status} color={statusColor} />
       <div className="flex shrink-0 items-center gap-3 text-zinc-500">
         <span>Tallyvane</span>

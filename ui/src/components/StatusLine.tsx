@@ -15,10 +15,13 @@ export function statusTone(color: string) {
 
 export function StatusLine({ status, color }: { status: string; color: string }) {
   const tone = statusTone(color);
+  // A failure says what to do at its end ("close Tallyvane and open it again"): it wraps instead
+  // of being cut at the footer's width.
+  const text = color === 'red' ? 'break-words' : 'truncate';
   return (
     <div className={`flex min-w-0 items-center gap-2 ${tone.text}`} role="status">
       <span className={`h-2 w-2 shrink-0 rounded-full ${tone.dot}`} aria-hidden="true" />
-      <span className="truncate">{status}</span>
+      <span className={text}>{status}</span>
     </div>
   );
 }

@@ -204,6 +204,13 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
             'Nothing was saved; close Tallyvane and open it again to load the changes.',
         );
         expect(await status().getAttribute('class')).toContain('text-red-600');
+        // The whole text shows, its advice at the end included, within the window.
+        const shown = await status().evaluate((line) => {
+          const text = line.lastElementChild as HTMLElement;
+          const box = text.getBoundingClientRect();
+          return text.scrollWidth <= text.clientWidth && box.right <= innerWidth && box.bottom <= innerHeight;
+        });
+        expect(shown).toBe(true);
         expect(await saveButton().isEnabled()).toBe(true);
         expect(await cell(page, '0-5').inputValue()).toBe('3');
         expect(readFileSync(dataFile, 'utf8')).toBe(othersBytes);
