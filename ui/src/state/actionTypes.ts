@@ -110,7 +110,8 @@ export interface SaveConfigOptions {
 
 /** Changes that replace what the page read: backup restore, clients, settings, the setup assistant's end. */
 export interface DataChangeActions {
-  restoreDataBackup(backupPath: string): Promise<void>;
+  /** Answers what the status line says of the restore: where the replaced ledger is kept. */
+  restoreDataBackup(backupPath: string): Promise<string>;
   saveClient(client: Client): Promise<Client>;
   deleteClient(clientId: string): Promise<void>;
   saveConfig(values: SaveConfigValues, options?: SaveConfigOptions): Promise<void>;

@@ -57,8 +57,8 @@ export function dataChangeActions(ctx: AppContext): DataChangeActions {
 
   return {
     /** Replaces all stored data; rejects after the red status. */
-    async restoreDataBackup(backupPath: string): Promise<void> {
-      await withRowsHeld(async () => {
+    async restoreDataBackup(backupPath: string): Promise<string> {
+      const done = await withRowsHeld(async () => {
         showStatus(ctx, restoringText, 'gray', { isLoading: true });
         let restored: string | null;
         let config: ConfigPublic;
@@ -88,8 +88,10 @@ export function dataChangeActions(ctx: AppContext): DataChangeActions {
         // The week's own "Loaded" text would hide where the replaced ledger is kept; a failed read
         // of the week stays in red.
         if (get().statusColor === 'green') showStatus(ctx, done, 'green');
+        return done;
       });
       await ctx.actions.refreshBurnAndInvoices();
+      return done;
     },
 
     /** Answers the stored client (with its id), so a retry of a later step does not add it again. */

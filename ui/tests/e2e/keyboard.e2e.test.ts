@@ -448,7 +448,9 @@ describe('the page from the keyboard', () => {
       await question.getByRole('button', { name: 'Restore', exact: true }).focus();
       await page.keyboard.press('Enter');
       const outcome = dialog.getByRole('status');
-      await expect.poll(() => outcome.textContent(), patience).toBe('Backup restored.');
+      await expect
+        .poll(() => outcome.textContent(), patience)
+        .toBe('Backup restored. The previous ledger is kept as tallyvane_data.json.before-restore-20260520-100000.');
       await expect.poll(() => inView(outcome), patience).toBe(true);
       await waitForFocus(restoreBackup);
       expect(fake.callsOf('restore_data_backup')).toEqual([{ backupPath: '/home/ada/backups/tallyvane-backup-20260519-101500.json' }]);

@@ -448,11 +448,15 @@ describe.skipIf(!hostPath)('the settings dialog on the real core', () => {
 
     expect((await storedClients()).map((c) => c.name)).toEqual(['Acme']);
     expect(await host.must('get_week_rows', { weekStart: '2026-05-18' })).toEqual([row]);
-    // The status line ends on where the replaced ledger is kept, and it is there as it was.
+    // The status line ends on where the replaced ledger is kept, the dialog says the same beside
+    // the backup, and the ledger is there as it was.
+    const statusLine = page.locator('footer').getByRole('status');
     await expect
-      .poll(() => page.getByRole('status').textContent())
+      .poll(() => statusLine.textContent())
       .toMatch(/^Backup restored\. The previous ledger is kept as tallyvane_data\.json\.before-restore-\d{8}-\d{6}\.$/);
-    const keptName = (await page.getByRole('status').textContent())!.match(/as (\S+)\.$/)![1];
+    const done = (await statusLine.textContent())!;
+    expect(await dialog.getByRole('status').textContent()).toBe(done);
+    const keptName = done.match(/as (\S+)\.$/)![1];
     const kept = JSON.parse(readFileSync(join(host.home, 'data', 'tallyvane', keptName), 'utf8'));
     expect(kept.clients.map((c: Client) => c.name)).toEqual(['Acme', 'Globex']);
     expect(await dialog.isVisible()).toBe(true);

@@ -4,7 +4,6 @@
 
 import { useEffect, useRef } from 'react';
 import { openDialog } from '../../ipc/shell';
-import { restoredText } from '../../state/dataChanges';
 import { weekStartChoices } from '../../lib/dates';
 import { useActions, useAppState } from '../../state/react';
 import { fieldInputClass as input, FormField } from '../FormField';
@@ -46,7 +45,7 @@ export function AppTab({ form, change, saving, checking, checkNow, backup }: App
   }, [restorePath]);
 
   useEffect(() => {
-    if (!restored) return;
+    if (restored === '') return;
     // The question's buttons are gone: the focus stays with the backup, beside what it did.
     if (!document.activeElement || document.activeElement === document.body) restoreButton.current?.focus();
     outcome.current?.scrollIntoView({ block: 'nearest' });
@@ -191,13 +190,13 @@ export function AppTab({ form, change, saving, checking, checkNow, backup }: App
             </div>
           </div>
         )}
-        {restored && (
+        {restored !== '' && (
           <p
             ref={outcome}
             role="status"
             className="scroll-my-6 rounded-md border border-green-200 bg-green-50 px-3 py-2 text-sm text-green-800"
           >
-            {restoredText}
+            {restored}
           </p>
         )}
       </section>

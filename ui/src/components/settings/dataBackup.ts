@@ -13,8 +13,9 @@ export interface DataBackup {
   /** The backup chosen for restoring and waiting for confirmation; empty when none. */
   restorePath: string;
   setRestorePath: (path: string) => void;
-  /** The last restore succeeded, and no backup has been chosen since. */
-  restored: boolean;
+  /** What the last restore said of itself (where the replaced ledger is kept); empty when none
+   * succeeded or a backup has been chosen since. */
+  restored: string;
   exportBackup: () => Promise<void>;
   chooseBackup: () => Promise<void>;
   restore: () => Promise<void>;
@@ -26,7 +27,7 @@ export function useDataBackup(setError: (text: string) => void): DataBackup {
   const [exporting, setExporting] = useState(false);
   const [restoring, setRestoring] = useState(false);
   const [restorePath, setRestorePath] = useState('');
-  const [restored, setRestored] = useState(false);
+  const [restored, setRestored] = useState('');
 
   async function exportBackup() {
     setExporting(true);
@@ -47,7 +48,7 @@ export function useDataBackup(setError: (text: string) => void): DataBackup {
       const path = await openDialog({ directory: false, filters: [backupFilter] });
       if (path !== null) {
         setRestorePath(path);
-        setRestored(false);
+        setRestored('');
       }
     } catch (e) {
       setError(String(e));
@@ -58,9 +59,9 @@ export function useDataBackup(setError: (text: string) => void): DataBackup {
     setRestoring(true);
     setError('');
     try {
-      await actions.restoreDataBackup(restorePath);
+      const done = await actions.restoreDataBackup(restorePath);
       setRestorePath('');
-      setRestored(true);
+      setRestored(done);
     } catch (e) {
       setError(String(e));
     } finally {
