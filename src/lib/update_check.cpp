@@ -129,6 +129,10 @@ std::optional<UpdateOffer> fetch_update_offer(const std::string& source_url, std
         curl_easy_setopt(c, CURLOPT_MAXREDIRS, limits.max_redirects) == CURLE_OK &&
         curl_easy_setopt(c, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+        // A name server that never answers: libcurl gives up at the connection limit, but by
+        // default its clean-up then waits for the system resolver's own retries (a minute and
+        // more), which would hold the page on its loading screen; this leaves them behind.
+        curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK &&
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect_timeout.count())) == CURLE_OK &&
         curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.total_timeout.count())) == CURLE_OK &&
         curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes)) == CURLE_OK &&

@@ -3,9 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <fstream>
 
 #include "loopback_server.h"
+#include "test_support/run_in_child.h"
+#include "test_support/temp_folder.h"
 
 namespace tv {
 namespace {
@@ -155,6 +168,76 @@ TEST_F(FetchUpdateOffer, BlankOrUnusableAddressesSendNothing) {
     EXPECT_EQ(fetch_update_offer(address, "0.0.1", short_limits()), std::nullopt) << address;
   }
   EXPECT_EQ(server_.connections(), 0);
+}
+
+// In a child: a network and a view of the files of its own, in which the name server is a socket
+// on the loopback that takes every question and never answers. Empty when that worked, else why not.
+std::string stall_the_name_server(const std::string& resolver_settings) {
+  const auto failed = [](const char* step) { return std::string(step) + ": " + std::strerror(errno); };
+  const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
+  const bool root = uid == 0;
+  if (::unshare(CLONE_NEWNS | CLONE_NEWNET | (root ? 0 : CLONE_NEWUSER)) != 0) return failed("unshare");
+  if (!root) {
+    const auto write_file = [](const char* path, const std::string& text) {
+      std::ofstream out(path);
+      out << text;
+      return static_cast<bool>(out.flush());
+    };
+    if (!write_file("/proc/self/setgroups", "deny") ||
+        !write_file("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !write_file("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+      return failed("user map");
+    }
+  }
+  // Private first: the bind mount below must not reach the machine's own file system.
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return failed("private mounts");
+  if (::mount(resolver_settings.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0) {
+    return failed("bind resolv.conf");
+  }
+  const int control = ::socket(AF_INET, SOCK_DGRAM, 0);
+  ifreq loopback{};
+  std::strncpy(loopback.ifr_name, "lo", IFNAMSIZ - 1);
+  bool up = control >= 0 && ::ioctl(control, SIOCGIFFLAGS, &loopback) == 0;
+  if (up) {
+    loopback.ifr_flags |= IFF_UP;
+    up = ::ioctl(control, SIOCSIFFLAGS, &loopback) == 0;
+  }
+  if (control >= 0) ::close(control);
+  if (!up) return failed("loopback");
+  const int silent = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(53);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (silent < 0 || ::bind(silent, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    return failed("name server socket");
+  }
+  return {};  // the socket stays open, never read, until the child ends
+}
+
+// The page waits for the check before it reads the week: a name server that never answers must
+// not hold it past the connection limit, however long the system's resolver goes on asking.
+TEST(UpdateCheckResolver, ANameServerThatNeverAnswersEndsAtTheConnectionLimit) {
+  testing::TempFolder folder;
+  const std::string settings = folder.write("resolv.conf", "nameserver 127.0.0.1\noptions timeout:30 attempts:1\n");
+  const auto outcome = testing::run_in_child(
+      [&]() -> std::string {
+        if (auto why = stall_the_name_server(settings); !why.empty()) return "cannot stall: " + why;
+        UpdateCheckLimits limits;
+        limits.connect_timeout = 500ms;
+        limits.total_timeout = 700ms;
+        const auto start = std::chrono::steady_clock::now();
+        const auto offer = fetch_update_offer("http://updates.example.invalid/update.json", "0.0.1", limits);
+        const auto took = std::chrono::steady_clock::now() - start;
+        return (offer ? "offer " : "none ") +
+               std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
+      },
+      20s);
+  ASSERT_FALSE(outcome.timed_out) << "the check waited for the name server";
+  if (outcome.answer.rfind("cannot stall", 0) == 0) GTEST_SKIP() << outcome.answer;
+  ASSERT_EQ(outcome.answer.rfind("none ", 0), 0u) << outcome.answer;
+  EXPECT_LT(std::stol(outcome.answer.substr(5)), 5000) << outcome.answer;
 }
 
 }  // namespace

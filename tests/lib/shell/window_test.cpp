@@ -232,6 +232,10 @@ TEST(Program, ADataFileThatDoesNotReadIsKeptAndNamedInAWarningOverTheWindow) {
   use_home(home, "n");
   const std::string broken = R"({"clients":[)";
   const std::string data_file = home.write("data/tallyvane/tallyvane_data.json", broken);
+  // The page reads the week only after the update check, which waits out its limits on a
+  // machine whose network does not answer: without the check, the start-up save below does
+  // not depend on the network.
+  home.write("config/tallyvane/tallyvane_config.json", R"({"check_updates":false})");
 
   ChildProcess probe({TALLYVANE_WINDOW_PROBE, "--report", home / "report.json"});
   ASSERT_TRUE(probe.started());

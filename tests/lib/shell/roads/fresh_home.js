@@ -6,7 +6,9 @@
 const d = window.__drive;
 
 await d.road('setup', async () => {
-  const assistant = await d.until('the setup assistant', () => d.dialog('Setup assistant'));
+  // The page shows once its start-up reads are done, and they come after the update check: on a
+  // machine whose name server never answers, that check waits out its 10 s connection limit.
+  const assistant = await d.until('the setup assistant', () => d.dialog('Setup assistant'), 40000);
   const heading = d.text(assistant.querySelector('h2, h3'));
   d.click(d.button(assistant, 'Skip setup'));
   await d.until('the assistant to close', () => !d.dialog('Setup assistant'));
