@@ -85,6 +85,19 @@ export function amountForMinutes(minutes: number, rate: number): number {
 }
 
 /**
+ * The cents of one line of an hourly invoice, a day cell's whole `minutes` at the `rate`: the
+ * amount printed on that line. A cell without minutes above 0 is no line.
+ */
+export function lineCents(minutes: number, rate: number): bigint {
+  return minutes > 0 ? centsOf(amountForMinutes(minutes, rate)) : 0n;
+}
+
+/** What an hourly invoice bills for its hours: the sum of its lines' cents, each line rounded on its own. */
+export function linesCents(minutes: number[], rate: number): bigint {
+  return minutes.reduce((sum, m) => sum + lineCents(m, rate), 0n);
+}
+
+/**
  * The whole cents of an amount as the invoices print it: its decimal value rounded, an exact half
  * to the even cent (2499.975 is 249998). An amount that is not finite counts as none.
  */

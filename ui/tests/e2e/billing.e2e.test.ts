@@ -3,7 +3,8 @@
 // the destination question, each reported by the finished-export dialog. The files are checked
 // where the core wrote them, inside the test's temporary home. Months ahead of today are only
 // looked at, the settings offer the number the next invoice gets, the burn cards show what
-// each billing model bills, and a month with hours but no records yet can be gone back to.
+// each billing model bills (the amount of an hourly client's card is its invoice's, line by line),
+// and a month with hours but no records yet can be gone back to.
 
 import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -321,6 +322,55 @@ describe.skipIf(!hostPath)('a month with hours and no records through the real c
         // November is the first month with hours: nothing before it.
         await expect.poll(() => previous.isDisabled()).toBe(true);
         expect(await previous.getAttribute('title')).toBe('No earlier billing months');
+        expect(errors).toEqual([]);
+      } finally {
+        await context.close();
+      }
+    } finally {
+      await host.close();
+    }
+  });
+});
+
+describe.skipIf(!hostPath)('the burn card and the invoice through the real core, in German', () => {
+  const now = '2026-05-20T09:00:00Z';
+  /** Money and figures as German writes them, the no-break space before the sign made plain. */
+  const plain = (text: string | null) => (text ?? '').replace(/\u00a0/g, ' ');
+
+  it("shows on an hourly client's card what its invoice bills, and a flat retainer's hours in hours and minutes", async () => {
+    const host = new IpcHost(hostPath!, { now });
+    try {
+      await host.must('save_config', settingsValues({ currencyCode: 'EUR', currencySymbol: '€' }));
+      await host.must('set_onboarding_completed');
+      // The client editor's defaults include 20 hours, which an hourly client's invoice ignores.
+      const hourly = (await host.must('save_client', {
+        client: makeClient({ id: '', name: 'Kowalski', billingModel: 'hourly', hourlyRate: 95.5, retainerHours: 20 }),
+      })) as { id: string };
+      const flat = (await host.must('save_client', {
+        client: makeClient({ id: '', name: 'Lindqvist', billingModel: 'retainerFlat', retainerFee: 1500, retainerHours: 18.5 }),
+      })) as { id: string };
+      await host.must('save_week_rows', {
+        weekStart: '2026-05-18',
+        rows: [
+          makeRow({ clientId: hourly.id, clientName: 'Kowalski', project: 'General', days: ['13', '0.5', '1.25', '', '', '', ''] }),
+          makeRow({ clientId: flat.id, clientName: 'Lindqvist', project: 'General', days: ['8', '7h 45m', '', '', '', '', ''] }),
+        ],
+      });
+      const { context, page, errors } = await openPage(browser(), { backend: host, now, locale: 'de-DE' });
+      try {
+        await expect.poll(() => page.getByTestId('burn-card').count()).toBe(2);
+        // 1,241.50 + 47.75 + 119.38 as the lines print them, not 14.75 h at once (1,408.62).
+        const card = page.getByTestId('burn-card').filter({ hasText: 'Kowalski' });
+        expect(plain(await card.textContent())).toContain('Amount1.408,63 €');
+
+        await page.getByRole('tab', { name: 'Billing' }).click();
+        await expect.poll(() => page.getByTestId('invoice-card').count()).toBe(2);
+        const [kowalski, lindqvist] = [0, 1].map((i) => page.getByTestId('invoice-card').nth(i));
+        expect(plain(await kowalski.getByTestId('amount-due').textContent())).toBe('1.408,63 €');
+        await lindqvist.getByRole('button', { name: 'Show invoice controls' }).click();
+        expect(plain(await lindqvist.getByTestId('invoice-line').textContent())).toContain(
+          '1.500,00 € flat retainer \u00b7 15h 45m used of 18h 30m',
+        );
         expect(errors).toEqual([]);
       } finally {
         await context.close();

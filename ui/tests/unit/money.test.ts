@@ -8,6 +8,7 @@ import {
   centsOf,
   formatMoney,
   formatRate,
+  linesCents,
   quantityText,
   roundToCents,
   wholeMinutes,
@@ -19,13 +20,17 @@ const fixture = JSON.parse(
 );
 
 describe('money rules shared with the core', () => {
-  it('whole minutes, amounts of minutes at a rate and stored amounts brought to cents', () => {
+  it('whole minutes, amounts of minutes at a rate, an hourly invoice\'s lines and stored amounts brought to cents', () => {
     for (const c of fixture.minutes) {
       expect(wholeMinutes(c.hours), JSON.stringify(c)).toBe(c.minutes);
       if (c.text) expect(parseHours(c.text), c.text).toBe(c.hours);
     }
     for (const c of fixture.amounts) {
       expect(centsOf(amountForMinutes(c.minutes, c.rate)), JSON.stringify(c)).toBe(BigInt(c.cents));
+    }
+    // An hourly invoice's hours bill as the sum of its lines, each rounded on its own.
+    for (const c of fixture.lines) {
+      expect(linesCents(c.hours.map(wholeMinutes), c.rate), JSON.stringify(c)).toBe(BigInt(c.cents));
     }
     for (const c of fixture.stored) {
       expect(centsOf(c.amount), JSON.stringify(c)).toBe(BigInt(c.cents));
