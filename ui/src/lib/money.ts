@@ -3,7 +3,7 @@
 // count as whole minutes, an amount of minutes at a rate and a stored amount are rounded once to
 // cents on their decimal value, an exact half to the even cent.
 
-import { systemLocale } from './locale';
+import { decimalMark, systemLocale } from './locale';
 
 const currencyCode = /^[A-Za-z]{3}$/;
 
@@ -152,12 +152,12 @@ export function formatRate(rate: number, code: string = 'USD', symbol: string = 
 
 /**
  * Whole minutes as the invoices print a quantity, with the hours' "h": hours with two decimals
- * when they are a whole number of hundredths of an hour ("2.50h"), else hours and minutes
- * ("2h 10m", "40m").
+ * when they are a whole number of hundredths of an hour ("2.50h", with the locale's decimal mark:
+ * "2,50h" in German), else hours and minutes ("2h 10m", "40m").
  */
-export function quantityText(minutes: number): string {
+export function quantityText(minutes: number, mark: string = decimalMark()): string {
   const m = Math.round(minutes);
-  if (m % 3 === 0) return `${amountOfCents(BigInt((m / 3) * 5)).toFixed(2)}h`;
+  if (m % 3 === 0) return `${amountOfCents(BigInt((m / 3) * 5)).toFixed(2).replace('.', mark)}h`;
   const sign = m < 0 ? '-' : '';
   const whole = Math.abs(m);
   const h = Math.floor(whole / 60);
