@@ -151,6 +151,24 @@ Result<bool> sync_client(DataStore& store, const Billing& b, const std::string& 
   return true;
 }
 
+// The first date of a cell with hours, of any row. Weeks come in key order, which is date order
+// for the keys the program writes; a week whose first day is not before the day found cannot
+// hold an earlier one, so past the first week with hours each week costs the reading of its key.
+std::optional<Date> first_day_with_hours(const DataStore& store) {
+  std::optional<Date> first;
+  for (const auto& [key, rows] : store.data.weeks) {
+    const auto start = day_for_week_index(key, 0);
+    if (!start || (first && *start >= *first)) continue;
+    for (const RowData& row : rows) {
+      for (std::size_t i = 0; i < kDaysPerWeek; ++i) {
+        const Date day = add_days(*start, static_cast<long long>(i));
+        if ((!first || day < *first) && parse_hours(row.days[i]) > 0.0) first = day;
+      }
+    }
+  }
+  return first;
+}
+
 std::vector<InvoiceRecord> records_of_month(const DataStore& store, const std::string& month_key) {
   std::vector<InvoiceRecord> records;
   for (const InvoiceRecord& r : store.data.invoices) {
@@ -275,6 +293,7 @@ Status mark_invoice_exported(DataStore& store, std::string_view client_id, std::
 std::vector<std::string> invoice_months(const DataStore& store) {
   std::vector<std::string> months;
   for (const InvoiceRecord& r : store.data.invoices) months.push_back(r.month);
+  if (const auto day = first_day_with_hours(store)) months.push_back(format_date(first_of_month(*day)));
   std::sort(months.begin(), months.end());
   months.erase(std::unique(months.begin(), months.end()), months.end());
   return months;

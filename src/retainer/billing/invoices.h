@@ -61,7 +61,10 @@ Result<InvoiceRecord> set_invoice_status(DataStore& store, std::string_view clie
 Status mark_invoice_exported(DataStore& store, std::string_view client_id, std::string_view month,
                              const Clock& clock);
 
-// The distinct month keys of all records, in byte order.
+// The months whose invoices can be shown: the month key of every record and that of the first
+// day that holds hours (parse_hours above 0), distinct, in byte order. A month with hours whose
+// records were never made (hours typed for last month, the program set up in this one) is
+// billable as soon as its hours are there.
 std::vector<std::string> invoice_months(const DataStore& store);
 
 }  // namespace tv

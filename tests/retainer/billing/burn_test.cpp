@@ -1,6 +1,7 @@
 // Burn summaries: the month and its as-of date, used hours, the verdicts and the JSON form.
 #include "retainer/billing/burn.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -135,6 +136,16 @@ TEST(BurnSummaries, HoursCountInWholeMinutesAndTheOverageAmountInCents) {
   const BurnSummary hourly = burn_summary_for_client(store, client("c1", "Acme", "hourly", 125, 0, 0),
                                                      {make_date(2026, 2, 1), make_date(2026, 2, 28)}, 50, 0);
   EXPECT_EQ(hourly.overageAmount, 41.66);
+  // Included hours change nothing of what an hourly invoice bills: 13 + 0.5 + 1.25 hours at
+  // 95.50 are its lines' 1,408.63, not 14.75 hours at once (1,408.62), nor an overage of none.
+  store.data.weeks["2026-02-02"] = {RowData{"c1", "Acme", "Site", "", {"13", "0.5", "1.25"}}};
+  for (const double included : {0.0, 20.0, 10.0}) {
+    SCOPED_TRACE(included);
+    const BurnSummary s = burn_summary_for_client(store, client("c1", "Acme", "hourly", 95.5, 0, included),
+                                                  {make_date(2026, 2, 1), make_date(2026, 2, 28)}, 50, 0);
+    EXPECT_EQ(s.overageAmount, 1408.63);
+    EXPECT_EQ(s.overageHours, std::max(14.75 - included, 0.0));
+  }
 }
 
 TEST(BurnSummaries, IncludedHoursAreRetainerAndRollover) {

@@ -3,7 +3,9 @@
 #include "retainer/billing/invoices.h"
 #include "retainer/billing/invoice_numbers.h"
 
+#include <array>
 #include <limits>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -716,6 +718,36 @@ TEST(InvoiceMonths, DistinctInByteOrder) {
   }
   EXPECT_EQ(invoice_months(store),
             (std::vector<std::string>{"2025-12-01", "2026-01-01", "2026-03-01", "\xC3\xA9t\xC3\xA9"}));
+}
+
+// Hours typed for a month whose records were never made still make it a month to bill: the
+// month of the first day with hours joins the records' months.
+TEST(InvoiceMonths, TheFirstMonthWithHoursJoinsTheRecordsMonths) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::array<std::string, 7>> weeks;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"no hours: the records' months", {{"2025-11-24", {"", "0", "0m", "", "", "", ""}}}, {"2025-12-01"}},
+      {"a week reaching back into November", {{"2025-11-24", {"", "", "", "", "", "2.5", "1"}}},
+       {"2025-11-01", "2025-12-01"}},
+      {"the week of November's last days counts from its first hours",
+       {{"2025-11-24", {"", "", "", "", "", "", ""}}, {"2025-12-01", {"", "1", "", "", "", "", ""}}},
+       {"2025-12-01"}},
+      {"the earliest day of all weeks; a key that is no date holds no days",
+       {{"2025-12-01", {"3", "", "", "", "", "", ""}}, {"week1", {"8", "", "", "", "", "", ""}},
+        {"2025-10-27", {"", "", "", "", "", "1h 30m", ""}}},
+       {"2025-11-01", "2025-12-01"}},
+      {"negative hours are no hours", {{"2025-09-01", {"-2", "", "", "", "", "", ""}}}, {"2025-12-01"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataStore store;
+    store.data.invoices.push_back(record("a", "2025-12-01", ""));
+    for (const auto& [week, days] : c.weeks) store.data.weeks[week].push_back(RowData{"a", "Acme", "", "", days});
+    EXPECT_EQ(invoice_months(store), c.want);
+  }
 }
 
 }  // namespace

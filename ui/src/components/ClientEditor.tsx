@@ -242,9 +242,10 @@ export function ClientEditor() {
           <ul className="max-h-[420px] space-y-1 overflow-y-auto">
             {clients.map((c) => {
               const current = c.id === form.id;
+              // What the client's model bills by: an hourly client's included hours count for nothing.
               const second =
                 c.billingModel === 'hourly'
-                  ? `${c.retainerHours}h / ${formatRate(c.hourlyRate, money.code, money.symbol)}/h`
+                  ? `${formatRate(c.hourlyRate, money.code, money.symbol)}/h`
                   : `${formatMoney(c.retainerFee, money.code, money.symbol)} / month`;
               return (
                 <li key={c.id}>

@@ -86,8 +86,12 @@ const billingModels: [string, string][] = [
   ['retainerPlusOverage', 'Retainer plus overage'],
 ];
 
+// Never shrunk by the step's column: a short window scrolls the column to it instead of cutting it.
 const Note = ({ children }: { children: ReactNode }) => (
-  <div className="relative overflow-hidden rounded-md border border-zinc-200 bg-zinc-50 py-2 pl-4 pr-3 text-sm text-zinc-700">
+  <div
+    className="relative shrink-0 overflow-hidden rounded-md border border-zinc-200 bg-zinc-50 py-2 pl-4 pr-3 text-sm text-zinc-700"
+    data-testid="assistant-note"
+  >
     <span aria-hidden className="absolute inset-y-0 left-0 w-[3px] bg-slate-300" />
     {children}
   </div>

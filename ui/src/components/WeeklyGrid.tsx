@@ -255,12 +255,13 @@ const GridRow = memo(function GridRow({ row, index, choices, compactView, notesW
       <td className="whitespace-nowrap bg-zinc-50 bg-clip-padding px-2 text-center font-semibold text-zinc-600" data-testid="row-total">
         {rowTotal(row.days)}
       </td>
-      <td className="text-center">
+      {/* As clear of the grid's right edge as the client's dot is of its left. */}
+      <td className="pr-3 text-center">
         <button
           type="button"
           title="Remove row"
           aria-label="Remove row"
-          // The ring hugs the button: the grid's edge, right beside it, would cut a wider one.
+          // The ring hugs the button, so it stays inside the cell's room.
           className="px-2 text-lg leading-none text-zinc-300 hover:text-red-500 focus-visible:outline-offset-0"
           onClick={handlers.remove}
         >
@@ -394,7 +395,7 @@ export function WeeklyGrid() {
         </div>
       )}
       {/* A fixed layout ignores the cells' minimum widths, so the compact table holds at least the
-          sum of its columns (190 + 212 + 158 + 7 x 77 + 88 + 32 px) and scrolls sideways below it.
+          sum of its columns (190 + 212 + 146 + 7 x 77 + 88 + 44 px) and scrolls sideways below it.
           77 px is the least a day column needs to show a daily total such as "50h 45m" apart from
           its neighbours, 88 px the total column a week total such as "117h 45m". */}
       <table className={`w-full border-collapse text-sm ${compactView ? 'min-w-[1219px] table-fixed' : ''}`}>
@@ -402,12 +403,12 @@ export function WeeklyGrid() {
           <colgroup>
             <col className="w-[190px]" />
             <col className="w-[212px]" />
-            <col className="w-[158px]" />
+            <col className="w-[146px]" />
             {days.map((d) => (
               <col key={d} />
             ))}
             <col className="w-[88px]" />
-            <col className="w-[32px]" />
+            <col className="w-[44px]" />
           </colgroup>
         )}
         <thead className="bg-zinc-50">
@@ -429,7 +430,7 @@ export function WeeklyGrid() {
               );
             })}
             <th className={`${headCell} z-20 ${minWidths.total} px-2 ${cellY} text-center font-semibold text-zinc-700`}>Total</th>
-            <th className={`${headCell} z-20 w-8`} aria-label="Remove" />
+            <th className={`${headCell} z-20 w-11`} aria-label="Remove" />
           </tr>
         </thead>
         <tbody>

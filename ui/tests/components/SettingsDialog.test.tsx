@@ -285,7 +285,7 @@ describe('SettingsDialog: app tab', () => {
     expect(field('CSV export folder').value).toBe('/home/ada/exports');
   });
 
-  it('asks before a restore, keeps the question after a failure and retries the same file', async () => {
+  it('asks before a restore; a refusal ends the question beside the backup, as a restore does', async () => {
     const { fake, user } = setup();
     await openTab(user, 'App');
     fake.data.dialogAnswer = '/home/ada/tallyvane-backup.json';
@@ -309,16 +309,25 @@ describe('SettingsDialog: app tab', () => {
     await user.click(button('Restore backup'));
     fake.fail('restore_data_backup', 'Backup file is not valid JSON');
     await user.click(button('Restore'));
-    expect(await screen.findByRole('alert')).toHaveTextContent(/^Backup file is not valid JSON$/);
-    expect(screen.getByTestId('restore-confirmation')).toBeInTheDocument();
+    const refused = await screen.findByRole('alert');
+    expect(refused).toHaveTextContent(/^\/home\/ada\/tallyvane-backup\.jsonBackup file is not valid JSON$/);
+    expect(refused).toHaveAttribute('data-testid', 'restore-refused');
+    expect(screen.queryByTestId('restore-confirmation')).toBeNull();
+    // The focus stays with the backup, as after a restore that went through.
+    expect(button('Restore backup')).toHaveFocus();
 
+    // Another file is chosen, asked for and restored: the refusal is gone, the outcome beside it.
+    fake.data.dialogAnswer = '/home/ada/tallyvane-backup-2.json';
     fake.succeed('restore_data_backup');
+    await user.click(button('Restore backup'));
+    expect(screen.queryByRole('alert')).toBeNull();
     await user.click(button('Restore'));
     await vi.waitFor(() => expect(screen.queryByTestId('restore-confirmation')).toBeNull());
     expect(fake.callsOf('restore_data_backup')).toEqual([
       { backupPath: '/home/ada/tallyvane-backup.json' },
-      { backupPath: '/home/ada/tallyvane-backup.json' },
+      { backupPath: '/home/ada/tallyvane-backup-2.json' },
     ]);
+    expect(await screen.findByRole('status')).toHaveTextContent(/^Backup restored\. The previous ledger is kept as /);
     expect(screen.queryByRole('alert')).toBeNull();
     expect(screen.getByRole('tab', { name: 'App' })).toHaveAttribute('aria-selected', 'true');
   });

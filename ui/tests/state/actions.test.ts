@@ -141,8 +141,8 @@ describe('invoice changes', () => {
 });
 
 describe('billing months', () => {
-  it('goes back to a year before this month without invoices, then says there is nothing earlier', async () => {
-    const { fake, app } = await start({ invoices: [] });
+  it('goes back to a year before this month without invoices or hours, then says there is nothing earlier', async () => {
+    const { fake, app } = await start({ invoices: [], weeks: {} });
     expect(earliestBillingMonth([])).toBe('2025-05-01');
     expect(earliestBillingMonth(['2026-03-01', '2025-11-01'])).toBe('2025-11-01');
     for (let i = 0; i < 12; i++) app.actions.prevBillingMonth();

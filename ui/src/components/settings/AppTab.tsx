@@ -35,9 +35,9 @@ export function AppTab({ form, change, saving, checking, checkNow, backup }: App
   const actions = useActions();
   const config = useAppState((s) => s.config);
   const autoSave = useAppState((s) => s.autoSave);
-  const { exporting, restoring, restorePath, setRestorePath, restored, exportBackup, chooseBackup, restore } = backup;
+  const { exporting, restoring, restorePath, setRestorePath, outcome, exportBackup, chooseBackup, restore } = backup;
   const question = useRef<HTMLDivElement>(null);
-  const outcome = useRef<HTMLParagraphElement>(null);
+  const said = useRef<HTMLDivElement>(null);
   const restoreButton = useRef<HTMLButtonElement>(null);
 
   useEffect(() => {
@@ -45,11 +45,11 @@ export function AppTab({ form, change, saving, checking, checkNow, backup }: App
   }, [restorePath]);
 
   useEffect(() => {
-    if (restored === '') return;
+    if (!outcome) return;
     // The question's buttons are gone: the focus stays with the backup, beside what it did.
     if (!document.activeElement || document.activeElement === document.body) restoreButton.current?.focus();
-    outcome.current?.scrollIntoView({ block: 'nearest' });
-  }, [restored]);
+    said.current?.scrollIntoView({ block: 'nearest' });
+  }, [outcome]);
 
   async function browseExportFolder() {
     try {
@@ -190,14 +190,25 @@ export function AppTab({ form, change, saving, checking, checkNow, backup }: App
             </div>
           </div>
         )}
-        {restored !== '' && (
-          <p
-            ref={outcome}
+        {outcome?.restored && (
+          <div
+            ref={said}
             role="status"
             className="scroll-my-6 rounded-md border border-green-200 bg-green-50 px-3 py-2 text-sm text-green-800"
           >
-            {restored}
-          </p>
+            {outcome.text}
+          </div>
+        )}
+        {outcome && !outcome.restored && (
+          <div
+            ref={said}
+            role="alert"
+            data-testid="restore-refused"
+            className="scroll-my-6 rounded-md border border-red-200 bg-red-50 px-3 py-2 text-sm text-red-700"
+          >
+            <p className="break-words font-semibold">{outcome.path}</p>
+            <p className="break-words">{outcome.text}</p>
+          </div>
         )}
       </section>
     </>
