@@ -29,12 +29,12 @@ function setup(invoices: InvoiceRecord[], fields: { invoiceMonths?: string[]; bi
     activeTab: 'billing',
   });
   const user = userEvent.setup({ delay: null });
-  render(
+  const { unmount } = render(
     <AppStateProvider value={app}>
       <BillingView />
     </AppStateProvider>,
   );
-  return { app, fake, user };
+  return { app, fake, user, unmount };
 }
 
 const card = (i = 0) => screen.getAllByTestId('invoice-card')[i];
@@ -163,6 +163,35 @@ describe('BillingView', () => {
     const change = fake.callsOf('update_invoice_status')[0] as { sentAt: string; locked: boolean };
     expect(change.locked).toBe(true);
     expect(change.sentAt).toBe('2026-04-07');
+  });
+
+  it('a status change from the keyboard leaves the focus on the card\'s heading, so a second Enter undoes nothing', async () => {
+    interface Case {
+      button: string;
+      record: Partial<InvoiceRecord>;
+      /** The button that now stands where the pressed one stood, if any. */
+      after: string | null;
+    }
+    const cases: Case[] = [
+      { button: 'Mark sent', record: {}, after: 'Unlock' },
+      { button: 'Unlock', record: { locked: true, sentAt: '2026-05-05T10:00:00Z' }, after: 'Mark sent' },
+      { button: 'Mark paid', record: {}, after: 'Mark unpaid' },
+      { button: 'Re-number', record: { invoiceNumber: '2026-05-Acme Ltd' }, after: null },
+    ];
+    for (const c of cases) {
+      const { fake, user, unmount } = setup([makeInvoice({ clientName: 'Acme Ltd', ...c.record })]);
+      await expand(user);
+      within(card()).getByRole('button', { name: c.button }).focus();
+      await user.keyboard('{Enter}');
+      await act(() => settle());
+      if (c.after) expect(within(card()).getByRole('button', { name: c.after }), c.button).toBeInTheDocument();
+      const sent = fake.calls.length;
+      await user.keyboard('{Enter}');
+      await act(() => settle());
+      expect(fake.calls.length, c.button).toBe(sent);
+      expect(document.activeElement, c.button).toBe(within(card()).getByRole('heading', { name: 'Acme Ltd' }));
+      unmount();
+    }
   });
 
   it('a failed action shows its red prefix and leaves the card as it was', async () => {
