@@ -21,6 +21,8 @@ export interface DialogLayerProps {
   topmost?: boolean;
   /** The shown step or tab: a change puts the focus on the new content's first field. */
   focusKey?: unknown;
+  /** Where the focus goes on closing when nothing had it at the opening. */
+  returnFocus?: () => void;
   testId?: string;
   children: ReactNode;
 }
@@ -33,11 +35,12 @@ export function DialogLayer({
   layerClass,
   topmost = false,
   focusKey = null,
+  returnFocus,
   testId = 'modal-backdrop',
   children,
 }: DialogLayerProps) {
   const panel = useRef<HTMLDivElement>(null);
-  useDialogFocus(panel, focusKey);
+  useDialogFocus(panel, focusKey, returnFocus);
   useEscapeKey(panel, onEscape ?? onClose);
   const shade = topmost ? 'z-50 bg-black/45' : 'z-40 bg-black/40';
   return (

@@ -3,10 +3,10 @@
 // keeps nothing of its own; an empty folder means the default export folder. Enter in the folder
 // field confirms, as the confirm button does.
 
-import { useId } from 'react';
+import { useId, useRef } from 'react';
 import type { PendingExport } from '../state/fields';
 import { useActions, useAppState } from '../state/react';
-import * as shell from '../ipc/shell';
+import { chooseFor } from './chooser';
 import { QuestionFrame } from './QuestionFrame';
 
 export const defaultFolderText = 'Default: Downloads/Documents';
@@ -35,11 +35,12 @@ export function ExportDestinationDialog() {
   const request = useAppState((s) => s.pendingExport);
   const actions = useActions();
   const fieldId = useId();
+  const field = useRef<HTMLInputElement>(null);
   if (!request) return null;
 
   const browse = async () => {
     try {
-      const chosen = await shell.openDialog({ directory: true });
+      const chosen = await chooseFor(field.current, { directory: true });
       if (chosen !== null) actions.setPendingExportDestination(chosen);
     } catch {
       // A picker that fails leaves the folder as it was, like a cancelled one.
@@ -57,6 +58,7 @@ export function ExportDestinationDialog() {
       </label>
       <div className="mt-1 flex gap-2">
         <input
+          ref={field}
           id={fieldId}
           type="text"
           value={request.destination}

@@ -16,6 +16,7 @@ import { fieldInputClass as fieldInput, FormField } from './FormField';
 import { NumberInput } from './NumberInput';
 import { DialogLayer, DialogTitleBar } from './DialogLayer';
 import { useEscapeGuard } from './EscapeGuard';
+import { focusGridStart } from './WeeklyGrid';
 
 export const assistantTitle = 'Setup assistant';
 export const nameRequiredText = 'Consultant name is required.';
@@ -359,6 +360,8 @@ export function SetupAssistant() {
       layerClass="items-stretch p-3 sm:items-center"
       panelClass="flex h-full max-h-[calc(100vh-1.5rem)] w-full max-w-4xl flex-col overflow-hidden sm:h-auto"
       focusKey={step}
+      // Opened at start-up, with nothing focused: the keyboard goes on in the week's grid.
+      returnFocus={focusGridStart}
     >
       <DialogTitleBar
         titleId={titleId}

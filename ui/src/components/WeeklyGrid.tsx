@@ -72,6 +72,11 @@ export function focusCell(row: number, column: number): void {
   el.focus();
 }
 
+/** Puts the focus on the grid's first control: the first shown row's client chooser, else "+ Add row". */
+export function focusGridStart(): void {
+  document.querySelector<HTMLElement>('[data-grid-cell$="-0"], [data-grid-add]')?.focus();
+}
+
 /**
  * Adds a row with `add` and, once it is drawn, puts the focus on its client chooser, ready for the
  * keyboard. A refused add (every project taken) leaves the focus where it is.
@@ -518,6 +523,7 @@ export function WeeklyGrid() {
       <div className="border-t border-zinc-200 px-3 py-2">
         <button
           ref={addButton}
+          data-grid-add
           type="button"
           disabled={!target.enabled}
           title={target.enabled ? addRowTitle : allProjectsUsedTitle}

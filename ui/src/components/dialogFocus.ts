@@ -1,7 +1,7 @@
 // The keyboard focus of a dialog: it goes to the dialog's first field (or its main button where it
 // has none) when the dialog opens and when its step or tab changes; Tab and Shift+Tab go round
 // inside the topmost dialog only, and Escape answers the topmost dialog only; closing gives the
-// focus back to what had it before the opening.
+// focus back to what had it before the opening, or, where nothing had it, to where the dialog says.
 
 import { useEffect, useRef, type RefObject } from 'react';
 import { isTabKey } from '../lib/keys';
@@ -94,10 +94,13 @@ export function useEscapeKey(panel: RefObject<HTMLElement>, onEscape: () => void
 /**
  * Keeps the focus of the dialog drawn in `panel` (a panel that can take the focus itself:
  * tabIndex -1). A change of `focusKey` (the shown step or tab) moves the focus to the new
- * content's first field.
+ * content's first field. `returnFocus` puts the focus somewhere on closing when nothing had it
+ * at the opening (a dialog the page opens by itself, at start-up).
  */
-export function useDialogFocus(panel: RefObject<HTMLElement>, focusKey: unknown = null): void {
+export function useDialogFocus(panel: RefObject<HTMLElement>, focusKey: unknown = null, returnFocus?: () => void): void {
   const opener = useRef<Element | null>(null);
+  const latestReturn = useRef(returnFocus);
+  latestReturn.current = returnFocus;
 
   useEffect(() => {
     const el = panel.current;
@@ -115,7 +118,9 @@ export function useDialogFocus(panel: RefObject<HTMLElement>, focusKey: unknown 
       const active = document.activeElement;
       // Only while the focus is with this dialog or nowhere: focus moved on elsewhere stays there.
       const lost = !active || active === document.body || !active.isConnected || el.contains(active);
-      if (lost && back instanceof HTMLElement && back.isConnected) back.focus();
+      if (!lost) return;
+      if (back instanceof HTMLElement && back !== document.body && back.isConnected) back.focus();
+      else latestReturn.current?.();
     };
   }, [panel]);
 
