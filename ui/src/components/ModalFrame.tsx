@@ -28,9 +28,11 @@ export interface ModalFrameProps {
   size?: ModalSize;
   /** The shown step or tab: a change puts the focus on the new content's first field. */
   focusKey?: unknown;
+  /** What Ctrl+S does in the dialog: the form's save. */
+  onSave?: () => void;
 }
 
-export function ModalFrame({ title, onClose, onEscape, children, size = 'wide', focusKey }: ModalFrameProps) {
+export function ModalFrame({ title, onClose, onEscape, children, size = 'wide', focusKey, onSave }: ModalFrameProps) {
   const titleId = useId();
   return (
     <DialogLayer
@@ -40,6 +42,7 @@ export function ModalFrame({ title, onClose, onEscape, children, size = 'wide', 
       layerClass={layerClasses[size]}
       panelClass={panelClasses[size]}
       focusKey={focusKey}
+      onSave={onSave}
     >
       <DialogTitleBar
         titleId={titleId}

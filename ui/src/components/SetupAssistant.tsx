@@ -182,6 +182,8 @@ export function SetupAssistant() {
     }
   };
 
+  const saveStep = () => (step === 'profile' ? saveBasics() : saveFirstClient());
+
   const retainer = isRetainerModel(client.billingModel);
   const fieldId = (name: string) => `${ids}-${name}`;
 
@@ -362,6 +364,9 @@ export function SetupAssistant() {
       focusKey={step}
       // Opened at start-up, with nothing focused: the keyboard goes on in the week's grid.
       returnFocus={focusGridStart}
+      onSave={() => {
+        if (!busy) void saveStep();
+      }}
     >
       <DialogTitleBar
         titleId={titleId}
@@ -432,7 +437,7 @@ export function SetupAssistant() {
             className={`rounded-md bg-slate-900 px-4 py-2 text-sm font-semibold text-white hover:bg-slate-800 disabled:opacity-50 ${
               step === 'profile' ? 'min-w-[160px]' : 'min-w-[176px]'
             }`}
-            onClick={() => void (step === 'profile' ? saveBasics() : saveFirstClient())}
+            onClick={() => void saveStep()}
           >
             {busy ? savingText : step === 'profile' ? 'Save basics' : 'Save first client'}
           </button>

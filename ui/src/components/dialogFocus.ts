@@ -1,6 +1,6 @@
 // The keyboard focus of a dialog: it goes to the dialog's first field (or its main button where it
 // has none) when the dialog opens and when its step or tab changes; Tab and Shift+Tab go round
-// inside the topmost dialog only, and Escape answers the topmost dialog only; closing gives the
+// inside the topmost dialog only, and Escape and the save key answer the topmost dialog only; closing gives the
 // focus back to what had it before the opening, or, where nothing had it, to where the dialog says.
 
 import { useEffect, useRef, type RefObject } from 'react';
@@ -21,6 +21,33 @@ const tabbableSelector = [
 
 /** The open dialogs' panels, in the order they opened: the last one is on top. */
 const openPanels: HTMLElement[] = [];
+
+/** What the save key does in a dialog with a form, by its panel; a dialog without one is absent. */
+const formSaves = new WeakMap<HTMLElement, { current: () => void }>();
+
+/**
+ * The save key pressed while a dialog is open: the topmost dialog saves its form, if it has one,
+ * and nothing behind it is saved. False while no dialog is open.
+ */
+export function saveInTopmostDialog(): boolean {
+  const top = openPanels[openPanels.length - 1];
+  if (!top) return false;
+  formSaves.get(top)?.current();
+  return true;
+}
+
+/** Registers what the save key does while this dialog is the topmost one. */
+export function useSaveKey(panel: RefObject<HTMLElement>, onSave: (() => void) | undefined): void {
+  const latest = useRef(onSave);
+  latest.current = onSave;
+  const enabled = onSave !== undefined;
+  useEffect(() => {
+    const el = panel.current;
+    if (!el || !enabled) return;
+    formSaves.set(el, { current: () => latest.current?.() });
+    return () => void formSaves.delete(el);
+  }, [panel, enabled]);
+}
 
 /**
  * The element that took the focus last. A button that went disabled while its work runs (an

@@ -1,4 +1,4 @@
-import { act, render, screen } from '@testing-library/react';
+import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { StrictMode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -188,12 +188,38 @@ describe('shortcuts', () => {
     }
   });
 
-  it('save the week while a dialog is open', async () => {
-    const { app, core } = await renderFrame({ changelog: [{ version: '0.1.0', date: '2026-05-01', summary: 'First.' }] });
+  it('save the form of the dialog that is open, never the week behind it, and nothing in a dialog without one', async () => {
+    const { app, core, user } = await renderFrame({ config: defaultConfig({ autoSave: false }) });
     act(() => app.actions.updateNotes(0, 'design'));
-    await act(async () => app.actions.setShowVersionLog(true));
-    press({ key: 's', ctrlKey: true }, screen.getByRole('dialog'));
-    await vi.waitFor(() => expect(core.callsOf('save_week_rows').length).toBeGreaterThan(0));
+    const saveKey = () => user.keyboard('{Control>}s{/Control}');
+
+    await act(async () => app.actions.setShowClients(true));
+    const editor = screen.getByRole('dialog', { name: 'Clients & Retainers' });
+    await user.type(within(editor).getByLabelText('Client name'), 'Beta');
+    await saveKey();
+    await vi.waitFor(() => expect(core.callsOf('save_client').map((a) => (a.client as { name: string }).name)).toEqual(['Beta']));
+    await vi.waitFor(() => expect(within(editor).getByRole('button', { name: 'Save Client' })).toBeDisabled());
+    // Saved: the key has nothing left to save. Enter in a field saves the next change, as the button does.
+    await saveKey();
+    await user.type(within(editor).getByLabelText('Invoice To'), 'ap@beta.example{Enter}');
+    await vi.waitFor(() => expect(core.callsOf('save_client')).toHaveLength(2));
+    expect((core.callsOf('save_client')[1].client as { invoiceTo: string }).invoiceTo).toBe('ap@beta.example');
+    await act(async () => app.actions.setShowClients(false));
+
+    await act(async () => app.actions.setShowHelp(true));
+    expect(press({ key: 's', ctrlKey: true }, screen.getByRole('dialog', { name: 'Help' })).defaultPrevented).toBe(true);
+    await act(async () => app.actions.setShowHelp(false));
+    expect(core.callsOf('save_week_rows')).toEqual([]);
+    expect(app.get().hasUnsavedChanges).toBe(true);
+
+    // With no dialog open the key saves the week.
+    press({ key: 's', ctrlKey: true });
+    await vi.waitFor(() => expect(core.callsOf('save_week_rows')).toHaveLength(1));
+
+    await act(async () => app.actions.setShowSettings(true));
+    press({ key: 's', metaKey: true }, screen.getByRole('dialog', { name: 'Settings' }));
+    await vi.waitFor(() => expect(core.callsOf('save_config')).toHaveLength(1));
+    await vi.waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
   });
 });
 
