@@ -194,6 +194,46 @@ describe('BillingView', () => {
     }
   });
 
+  it('the calendar is one Tab stop whose keys move by day, week and month, and Enter picks the day', async () => {
+    const { user } = setup([makeInvoice({ month: '2026-04-01' })]);
+    await expand(user);
+    within(card()).getByRole('button', { name: 'Apr 30' }).focus();
+    await user.keyboard('{Enter}');
+    const calendar = screen.getByRole('dialog', { name: 'Sent date calendar' });
+    const focusedDay = () => {
+      const el = document.activeElement as HTMLElement;
+      return `${within(calendar).getByRole('grid').getAttribute('aria-label')} ${el.textContent}`;
+    };
+    expect(focusedDay()).toBe('April 2026 30');
+    // The week starts on Monday; 6 April 2026 is one.
+    const walk: [string, string][] = [
+      ['{ArrowLeft}', 'April 2026 29'],
+      ['{ArrowUp}', 'April 2026 22'],
+      ['{ArrowDown}{ArrowDown}', 'May 2026 6'],
+      ['{ArrowRight}', 'May 2026 7'],
+      ['{PageUp}', 'April 2026 7'],
+      ['{Home}', 'April 2026 6'],
+      ['{End}', 'April 2026 12'],
+      ['{PageDown}', 'May 2026 12'],
+      ['{Shift>}{PageDown}{/Shift}', 'May 2027 12'],
+      ['{Shift>}{PageUp}{/Shift}', 'May 2026 12'],
+    ];
+    for (const [keys, day] of walk) {
+      await user.keyboard(keys);
+      expect(focusedDay(), keys).toBe(day);
+      const stops = within(calendar).getAllByRole('gridcell').flatMap((c) => [...c.querySelectorAll('button')]).filter((b) => b.tabIndex === 0);
+      expect(stops, keys).toEqual([document.activeElement]);
+    }
+    await user.keyboard('{Enter}');
+    expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
+    expect(document.activeElement).toBe(within(card()).getByRole('button', { name: 'May 12' }));
+    // Reopened, the calendar starts on the picked day.
+    await user.keyboard('{Enter}');
+    expect(focusedDay()).toBe('May 2026 12');
+    await user.keyboard('{Escape}');
+    expect(document.activeElement).toBe(within(card()).getByRole('button', { name: 'May 12' }));
+  });
+
   it('a failed action shows its red prefix and leaves the card as it was', async () => {
     const { app, fake, user } = setup([makeInvoice()]);
     fake.fail('update_invoice_status', 'disk full');
