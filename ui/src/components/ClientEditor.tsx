@@ -245,7 +245,7 @@ export function ClientEditor() {
   );
 
   return (
-    <ModalFrame title={clientEditorTitle} onClose={close} onEscape={escape.onEscape} onSave={saveIfAllowed}>
+    <ModalFrame title={clientEditorTitle} onClose={escape.onEscape} onSave={saveIfAllowed}>
       <div className="flex gap-5">
         <nav className="w-[180px] shrink-0 border-r border-gray-200 pr-3">
           <button

@@ -355,8 +355,7 @@ export function SetupAssistant() {
   return (
     <DialogLayer
       titleId={titleId}
-      onClose={close}
-      onEscape={escape.onEscape}
+      onClose={escape.onEscape}
       topmost
       testId="assistant-backdrop"
       layerClass="items-stretch p-3 sm:items-center"
@@ -371,7 +370,7 @@ export function SetupAssistant() {
       <DialogTitleBar
         titleId={titleId}
         title={assistantTitle}
-        onClose={close}
+        onClose={escape.onEscape}
         closeLabel="Close setup assistant"
         closeSize="text-2xl"
         className="border-b border-gray-200 px-5 py-3"

@@ -279,6 +279,49 @@ describe('tabs and footer', () => {
   });
 });
 
+describe('dialogs with a form', () => {
+  interface Case {
+    dialog: string;
+    open(app: AppState): void;
+    field: string;
+    close: string;
+    shown(app: AppState): boolean;
+  }
+  const cases: Case[] = [
+    { dialog: 'Clients & Retainers', open: (a) => a.actions.setShowClients(true), field: 'Client name', close: 'Close dialog', shown: (a) => a.get().showClients },
+    { dialog: 'Settings', open: (a) => a.actions.setShowSettings(true), field: 'Consultant name', close: 'Close dialog', shown: (a) => a.get().showSettings },
+    { dialog: 'Setup assistant', open: (a) => a.actions.setShowOnboarding(true), field: 'Consultant address', close: 'Close setup assistant', shown: (a) => a.get().showOnboarding },
+  ];
+  for (const c of cases) {
+    it(`ask before "×" or the backdrop of ${c.dialog} drops typed changes, as Escape does, and close at once with nothing typed`, async () => {
+      const { app, core, user } = await renderFrame();
+      for (const how of ['×', 'backdrop']) {
+        const closeIt = async () => {
+          const dialog = screen.getByRole('dialog', { name: c.dialog });
+          if (how === '×') await user.click(within(dialog).getByRole('button', { name: c.close }));
+          else await user.click(dialog.parentElement!);
+        };
+        act(() => c.open(app));
+        await closeIt();
+        expect(c.shown(app), `${how}, nothing typed`).toBe(false);
+
+        act(() => c.open(app));
+        await user.type(within(screen.getByRole('dialog', { name: c.dialog })).getByLabelText(c.field), 'Typed');
+        await closeIt();
+        const question = screen.getByRole('dialog', { name: 'Discard unsaved changes?' });
+        await user.click(within(question).getByRole('button', { name: 'Keep editing' }));
+        expect(c.shown(app), `${how}, kept`).toBe(true);
+        expect((within(screen.getByRole('dialog', { name: c.dialog })).getByLabelText(c.field) as HTMLInputElement).value, how).toMatch(/Typed$/);
+        await closeIt();
+        await user.click(within(screen.getByRole('dialog', { name: 'Discard unsaved changes?' })).getByRole('button', { name: 'Discard changes' }));
+        expect(c.shown(app), `${how}, discarded`).toBe(false);
+      }
+      expect(core.callsOf('save_client')).toEqual([]);
+      expect(core.callsOf('save_config')).toEqual([]);
+    });
+  }
+});
+
 describe('unsaved-changes dialog', () => {
   it('offers only the clear answer for clearing the week, and Escape cancels as "Cancel" does', async () => {
     const { app, core, user } = await renderFrame();

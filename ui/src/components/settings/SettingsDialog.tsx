@@ -85,8 +85,7 @@ export function SettingsDialog() {
   return (
     <ModalFrame
       title={settingsTitle}
-      onClose={close}
-      onEscape={escape.onEscape}
+      onClose={escape.onEscape}
       size="narrow"
       focusKey={tab}
       onSave={() => {
