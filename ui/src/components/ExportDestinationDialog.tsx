@@ -7,6 +7,7 @@ import { useId, useRef } from 'react';
 import type { PendingExport } from '../state/fields';
 import { useActions, useAppState } from '../state/react';
 import { chooseFor } from './chooser';
+import { fieldFocusClass } from './FormField';
 import { QuestionFrame } from './QuestionFrame';
 
 export const defaultFolderText = 'Default: Downloads/Documents';
@@ -64,7 +65,7 @@ export function ExportDestinationDialog() {
           value={request.destination}
           placeholder={defaultFolderText}
           spellCheck={false}
-          className="w-full min-w-0 rounded-lg border border-gray-200 px-3 py-2 text-sm outline-none focus:border-slate-700"
+          className={`w-full min-w-0 rounded-lg border border-gray-200 px-3 py-2 text-sm ${fieldFocusClass}`}
           onChange={(event) => actions.setPendingExportDestination(event.target.value)}
           onKeyDown={(event) => {
             if (event.key !== 'Enter' || event.altKey || event.ctrlKey || event.metaKey) return;

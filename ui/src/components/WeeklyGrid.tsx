@@ -56,10 +56,10 @@ function isWeekend(key: string): boolean {
 }
 
 /**
- * The focused look of the grid's choosers and notes: the day cells' zinc-50 and slate-700 line
+ * The focused look of the grid's choosers and notes: the day cells' zinc-50 and 2 px slate-700 ring
  * inside the edge, drawn as an outline, which WebKitGTK also draws around a native choice.
  */
-const fieldFocus = 'focus:bg-zinc-50 focus:outline-1 focus:-outline-offset-1 focus:outline-slate-700';
+const fieldFocus = 'focus:bg-zinc-50 focus:outline-2 focus:-outline-offset-2 focus:outline-slate-700';
 
 /** A text cell of the grid (the notes and the day cells), whose text a keyboard entry selects. */
 const isTextCell = (el: EventTarget | null): el is HTMLInputElement | HTMLTextAreaElement =>
