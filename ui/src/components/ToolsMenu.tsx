@@ -8,6 +8,12 @@ import { shallowEqual, useActions, useAppState } from '../state/react';
 import { useDismiss } from './dismiss';
 import { headerButtonBase, headerLookClasses } from './HeaderButton';
 
+/**
+ * The item the keyboard is on shows a white ring whenever it has the focus: WebKitGTK does not
+ * count a focus moved by the arrow keys' script as visible after the menu was opened by a click.
+ */
+const itemFocus = 'focus:outline focus:outline-2 focus:outline-offset-2 focus:outline-white';
+
 /** "Undo", or "Undo (3)" while the stack holds entries. */
 export const countedLabel = (label: string, n: number) => (n > 0 ? `${label} (${n})` : label);
 
@@ -18,7 +24,7 @@ function ToolsMenuItem({ onClick, disabled = false, children }: { onClick: () =>
       role="menuitem"
       tabIndex={-1}
       disabled={disabled}
-      className="flex h-8 w-full items-center rounded-md px-2 text-left text-xs font-semibold text-white/80 focus-visible:outline-white hover:bg-white/10 hover:text-white disabled:cursor-not-allowed disabled:opacity-40 disabled:hover:bg-transparent"
+      className={`flex h-8 w-full items-center rounded-md px-2 text-left text-xs font-semibold text-white/80 ${itemFocus} hover:bg-white/10 hover:text-white disabled:cursor-not-allowed disabled:opacity-40 disabled:hover:bg-transparent`}
       onClick={onClick}
     >
       {children}
@@ -33,7 +39,7 @@ function ViewToggle({ on, onClick, children }: { on: boolean; onClick: () => voi
       role="menuitemcheckbox"
       aria-checked={on}
       tabIndex={-1}
-      className={`h-7 rounded-md px-2 text-xs font-semibold focus-visible:outline-white ${
+      className={`h-7 rounded-md px-2 text-xs font-semibold ${itemFocus} ${
         on ? 'bg-white text-slate-950' : 'text-white/70 hover:bg-white/10 hover:text-white'
       }`}
       onClick={onClick}

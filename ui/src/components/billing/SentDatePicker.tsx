@@ -177,7 +177,9 @@ export function SentDatePicker({ value, onChange, disabled = false, dateFormat, 
                         type="button"
                         data-day={day}
                         tabIndex={day === stop ? 0 : -1}
-                        className={`w-full rounded py-0.5 ${day === selected ? 'bg-slate-900 font-semibold text-white' : 'hover:bg-zinc-100'}`}
+                        // The day the keys are on shows whenever it has the focus, as the active
+                        // item of a menu does: WebKitGTK does not count a scripted focus as visible.
+                        className={`w-full rounded py-0.5 focus:outline focus:outline-2 focus:outline-offset-1 focus:outline-slate-900 ${day === selected ? 'bg-slate-900 font-semibold text-white' : 'hover:bg-zinc-100'}`}
                         onClick={() => pick(day)}
                       >
                         {Number(day.slice(8))}
