@@ -375,9 +375,12 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
           await page.keyboard.press('Tab');
           expect(await cell(page, address).inputValue(), text).toBe(left);
         }
-        await waitForStatus(page, 'Autosaved.');
+        // An autosave of the first cells may answer while the last is typed: the file is read once all are in.
         const stored = ['15m', '1h 30m', '1.5', '', '3', '', ''];
-        expect(storedWeek(host, week)).toEqual([{ clientId, clientName: 'Acme', project: 'Build', notes: '', days: stored }]);
+        await expect
+          .poll(() => storedWeek(host, week), patience)
+          .toEqual([{ clientId, clientName: 'Acme', project: 'Build', notes: '', days: stored }]);
+        await waitForStatus(page, 'Autosaved.');
         expect(await page.getByTestId('week-total').textContent()).toBe('6h 15m');
         await expect.poll(() => burn.textContent(), patience).toContain('6h 15m');
 
