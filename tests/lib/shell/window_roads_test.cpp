@@ -238,6 +238,29 @@ TEST(PreparedHome, TheMonthsInvoiceCardThenHoursTypedUndoneRedoneAndSavedByTheKe
   check_typed_hours(run);
 }
 
+TEST(Keyboard, TheToolsMenuAndTheCalendarShowWhereTheArrowKeysAreAndEscapeGivesTheFocusBack) {
+  REQUIRE_WINDOW_ENVIRONMENT();
+  const Launch run = launch("keyboard", {"keyboard_focus.js"}, Json::object(), [](const testing::TempFolder& home) {
+    home.write("data/tallyvane/tallyvane_data.json", prepared_data().dump(2));
+    home.write("config/tallyvane/tallyvane_config.json", prepared_settings().dump(2));
+  });
+  ASSERT_LAUNCHED(run);
+  EXPECT_ROAD_DONE(run, "menu");
+  const Json& menu = run.road("menu");
+  EXPECT_EQ(menu.value("opened", ""), "Autosave off");
+  // Undo and Redo have nothing to do: the arrow key passes them by.
+  EXPECT_EQ(menu.value("afterDown", ""), "Copy week");
+  EXPECT_EQ(menu.value("ring", ""), "solid 2px");
+  EXPECT_EQ(menu.value("focusBack", ""), "Tools");
+  EXPECT_ROAD_DONE(run, "calendar");
+  const Json& calendar = run.road("calendar");
+  EXPECT_EQ(calendar.value("opened", ""), iso(Today{}.day)) << calendar;
+  EXPECT_EQ(calendar.value("dayBefore", false), true) << calendar;
+  EXPECT_EQ(calendar.value("ring", ""), "solid 2px");
+  EXPECT_EQ(calendar.value("tabStops", 0), 1);
+  EXPECT_EQ(calendar.value("focusBack", ""), "Sent date");
+}
+
 TEST(Closing, HoursAndNotesTypedJustBeforeTheWindowClosesAreInTheDataFile) {
   REQUIRE_WINDOW_ENVIRONMENT();
   const Launch run = closing_launch("close-at-once", "close_at_once.js", /*auto_save=*/true);

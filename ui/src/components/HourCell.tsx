@@ -40,7 +40,7 @@ export const HourCell = memo(function HourCell({ address, value, onChange, onKey
         placeholder="0"
         aria-invalid={problem ? true : undefined}
         aria-describedby={problem ? reasonId : undefined}
-        className={`w-full bg-transparent px-1 text-center tabular-nums outline-none focus:bg-zinc-50 focus:shadow-[inset_0_0_0_1px_theme(colors.slate.700)] ${
+        className={`w-full bg-transparent px-1 text-center tabular-nums outline-none focus:bg-zinc-50 focus:shadow-[inset_0_0_0_2px_theme(colors.slate.700)] ${
           compactView ? 'py-1' : 'py-2'
         }`}
         onChange={(event) => {

@@ -175,6 +175,29 @@ describe('SettingsDialog: logo', () => {
     expect(button('Save')).toBeEnabled();
   });
 
+  it('gives the focus back to the field a chooser fills, whatever it answers, also after the page lost it', async () => {
+    const { fake, user } = setup();
+    fake.on('validate_branding_image', () => ({ ...badLogo, ok: true, errors: [], warnings: [] }));
+    const fields: [string, string][] = [
+      ['Profile', 'Consultant logo path'],
+      ['App', 'CSV export folder'],
+    ];
+    for (const [tab, label] of fields) {
+      await openTab(user, tab);
+      for (const answer of ['/home/ada/picked', null, 'fails']) {
+        // The chooser is a window of its own: while it is open the page's focus may be gone.
+        fake.on('plugin:dialog|open', () => {
+          (document.activeElement as HTMLElement | null)?.blur();
+          if (answer === 'fails') throw new Error('no portal');
+          return answer;
+        });
+        await user.click(within(screen.getByRole('tabpanel')).getByRole('button', { name: 'Browse' }));
+        await vi.waitFor(() => expect(document.activeElement, `${label} after ${answer}`).toBe(field(label)));
+      }
+      expect(field(label).value).toBe('/home/ada/picked');
+    }
+  });
+
   it('shows no box for a check that fails, nor for a cancelled choice', async () => {
     const { fake, user } = setup();
     await user.click(button('Browse'));

@@ -300,7 +300,7 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
     }
   });
 
-  it("walks the grid's edits with the real undo and redo keys and saves with Ctrl+S over the help dialog", async () => {
+  it("walks the grid's edits with the real undo and redo keys and saves with Ctrl+S, which saves nothing over the help dialog", async () => {
     const { host, clientId } = await startCore((id) => [makeRow({ clientId: id, clientName: 'Acme', project: 'Build' })]);
     try {
       const { context, page, errors } = await openPage(browser(), { backend: host, now });
@@ -332,12 +332,16 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
         const help = page.getByRole('dialog', { name: 'Help' });
         await help.waitFor(patience);
         expect(storedWeek(host, week)?.[0].days[0]).toBe('');
+        // The help has no form: the key saves nothing there, not the week hidden behind it.
+        await page.keyboard.press('Control+s');
+        await page.keyboard.press('Escape');
+        await help.waitFor({ state: 'detached', ...patience });
+        expect(storedWeek(host, week)?.[0].days[0]).toBe('');
         await page.keyboard.press('Control+s');
         await waitForStatus(page, 'Saved 1 row(s).');
         expect(storedWeek(host, week)).toEqual([
           { clientId, clientName: 'Acme', project: 'Build', notes: '', days: ['1h 30m', '', '', '', '', '', ''] },
         ]);
-        expect(await help.count()).toBe(1);
         expect(errors).toEqual([]);
       } finally {
         await context.close();
@@ -371,9 +375,12 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
           await page.keyboard.press('Tab');
           expect(await cell(page, address).inputValue(), text).toBe(left);
         }
-        await waitForStatus(page, 'Autosaved.');
+        // An autosave of the first cells may answer while the last is typed: the file is read once all are in.
         const stored = ['15m', '1h 30m', '1.5', '', '3', '', ''];
-        expect(storedWeek(host, week)).toEqual([{ clientId, clientName: 'Acme', project: 'Build', notes: '', days: stored }]);
+        await expect
+          .poll(() => storedWeek(host, week), patience)
+          .toEqual([{ clientId, clientName: 'Acme', project: 'Build', notes: '', days: stored }]);
+        await waitForStatus(page, 'Autosaved.');
         expect(await page.getByTestId('week-total').textContent()).toBe('6h 15m');
         await expect.poll(() => burn.textContent(), patience).toContain('6h 15m');
 

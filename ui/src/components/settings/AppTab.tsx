@@ -3,9 +3,9 @@
 // question and its outcome are scrolled into view where they appear.
 
 import { useEffect, useRef } from 'react';
-import { openDialog } from '../../ipc/shell';
 import { weekStartChoices } from '../../lib/dates';
 import { useActions, useAppState } from '../../state/react';
+import { chooseFor } from '../chooser';
 import { fieldInputClass as input, FormField } from '../FormField';
 import { Spinner } from '../Spinner';
 import { Busy, checkbox, hint, secondary } from './controls';
@@ -39,6 +39,7 @@ export function AppTab({ form, change, saving, checking, checkNow, backup }: App
   const question = useRef<HTMLDivElement>(null);
   const said = useRef<HTMLDivElement>(null);
   const restoreButton = useRef<HTMLButtonElement>(null);
+  const folderField = useRef<HTMLInputElement>(null);
 
   useEffect(() => {
     if (restorePath !== '') question.current?.scrollIntoView({ block: 'nearest' });
@@ -53,7 +54,7 @@ export function AppTab({ form, change, saving, checking, checkNow, backup }: App
 
   async function browseExportFolder() {
     try {
-      const folder = await openDialog({ directory: true });
+      const folder = await chooseFor(folderField.current, { directory: true });
       if (folder !== null) change('exportFolder', folder);
     } catch {
       // A failed folder dialog changes nothing.
@@ -67,6 +68,7 @@ export function AppTab({ form, change, saving, checking, checkNow, backup }: App
       <FormField id="settings-export-folder" label="CSV export folder">
         <div className="flex gap-2">
           <input
+            ref={folderField}
             id="settings-export-folder"
             className={input}
             placeholder="Default: Downloads"
