@@ -3,11 +3,16 @@
 #include "retainer/billing/invoices.h"
 #include "retainer/billing/invoice_numbers.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include "test_support/billing_test_support.h"
+#include "test_support/run_in_child.h"
 #include "retainer/ledger/clients.h"
 #include "retainer/settings/config.h"
 #include "support/dates.h"
@@ -25,6 +30,28 @@ using billing_testing::record;
 
 constexpr const char* kNow = "2026-03-05T10:00:00+00:00";
 constexpr const char* kFeb = "2026-02-01";
+
+// Bigger than the file size limit of on_a_full_disk.
+constexpr std::size_t kPastTheLimit = 200'000;
+
+// What a call answers, from its text's end on: the system's words ("File too large (os error
+// 27)"), without the file it names.
+std::string answer_of(const std::string& text) {
+  const auto colon = text.rfind(": ");
+  return colon == std::string::npos ? text : text.substr(colon + 2);
+}
+
+// Runs `body` in a child process whose files cannot grow past 64 KiB, as on a full disk, and
+// answers what it answered.
+std::string on_a_full_disk(const std::function<std::string()>& body) {
+  return testing::run_in_child([&] {
+           std::signal(SIGXFSZ, SIG_IGN);
+           rlimit limit{64 * 1024, 64 * 1024};
+           ::setrlimit(RLIMIT_FSIZE, &limit);
+           return body();
+         })
+      .answer;
+}
 
 class InvoicesTest : public billing_testing::BillingTest {
  protected:
@@ -497,51 +524,65 @@ TEST_F(InvoicesTest, AmountsOutOfRangeAreRefusedAndChangeNothing) {
   }
 }
 
-TEST_F(InvoicesTest, FailedSettingsSaveHandsOutNoNumberTwice) {
-  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0), client("gone", "Gone", "hourly", 1, 0, 0)};
-  store_.data.invoices = {record("gone", kFeb, "INV-040")};  // would be removed
+// A file size limit stands in for a full disk: the ledger is saved first, so when it cannot be
+// written, no number is used up and the next call hands out the very same ones.
+TEST_F(InvoicesTest, ALedgerThatCannotBeSavedUsesNoNumberUp) {
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0), client("b", "Beta", "retainerFlat", 0, 200, 0)};
+  store_.data.invoices = {record("a", "2026-01-01", "INV-040")};
+  add_hours("2026-01-05", "a", {"1"});
+  store_.data.weeks["2026-01-05"].back().notes = std::string(kPastTheLimit, 'n');  // the ledger passes the limit
   settings(0, 41);
-  const auto before = store_.data;
-  break_settings_save();
-  auto got = sync();
-  ASSERT_FALSE(got.ok());
-  EXPECT_NE(got.error().find("(os error "), std::string::npos) << got.error();
-  EXPECT_EQ(store_.data, before);
+  const StoreData before = store_.data;
+  const std::string settings_before = settings_bytes();
+  const auto outcome = on_a_full_disk([&] {
+    auto synced = sync();
+    auto renumbered = reassign_invoice_number(store_, "a", "2026-01-01", clock_);
+    return answer_of(synced.ok() ? std::string("ok") : synced.error()) + "\n" +
+           answer_of(renumbered.ok() ? std::string("ok") : renumbered.error()) + "\n" +
+           (store_.data == before ? "ledger as it was" : "ledger changed");
+  });
+  EXPECT_EQ(outcome, "File too large (os error 27)\nFile too large (os error 27)\nledger as it was");
+  EXPECT_EQ(settings_bytes(), settings_before);
   EXPECT_FALSE(fs::exists(data_file()));
 
-  // Any later save of the ledger must not carry a number the settings never counted.
-  mend_settings_save();
-  store_.data.clients.push_back(client("b", "Beta", "retainerFlat", 0, 100, 0));
-  got = sync();
+  auto got = sync();
   ASSERT_TRUE(got.ok()) << got.error();
   ASSERT_EQ(got->size(), 2u);
   EXPECT_EQ((*got)[0].invoiceNumber, "INV-041");
   EXPECT_EQ((*got)[1].invoiceNumber, "INV-042");
-  EXPECT_EQ(Config::load().next_invoice_number, 43u);
+  auto renumbered = reassign_invoice_number(store_, "a", "2026-01-01", clock_);
+  ASSERT_TRUE(renumbered.ok()) << renumbered.error();
+  EXPECT_EQ(renumbered->invoiceNumber, "INV-043");
+  EXPECT_EQ(Config::load().next_invoice_number, 44u);
 }
 
-TEST_F(InvoicesTest, FailedStoreSaveAfterTheSettingsLeavesTheRecordsAndUsesTheNumberUp) {
-  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0), client("b", "Beta", "retainerFlat", 0, 200, 0),
-                         client("gone", "Gone", "hourly", 1, 0, 0)};
-  // Around the month's records of a, b and gone, records of other months, which keep their places.
-  store_.data.invoices = {record("a", "2026-01-01", "INV-001"), record("b", kFeb, "INV-030"),
-                          record("a", "2026-03-01", "INV-031"), record("gone", kFeb, "INV-032"),
-                          record("b", "2026-01-01", "INV-002")};
-  settings(0, 41);
-  const StoreData before = store_.data;
-  break_data_save();
-  auto got = sync();
-  ASSERT_FALSE(got.ok());
-  EXPECT_NE(got.error().find("(os error "), std::string::npos) << got.error();
-  EXPECT_EQ(store_.data, before);
-  // The settings counted the number, so it is never handed out again.
-  EXPECT_EQ(Config::load().next_invoice_number, 42u);
+// The settings pass the limit and the ledger does not: the ledger holds the numbers, which is
+// what counts; the counter left behind hands none of them out again.
+TEST_F(InvoicesTest, ACounterThatCannotBeSavedReusesNoNumber) {
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0), client("b", "Beta", "retainerFlat", 0, 200, 0)};
+  store_.data.invoices = {record("a", "2026-01-01", "INV-040")};
+  write_settings(fmt::format(R"({{"consultant_address": "{}", "invoice_number_prefix": "INV", "next_invoice_number": 41}})",
+                             std::string(kPastTheLimit, 'a')));
+  const std::string settings_before = settings_bytes();
+  const auto outcome = on_a_full_disk([&] {
+    auto synced = sync();
+    auto renumbered = reassign_invoice_number(store_, "a", "2026-01-01", clock_);
+    if (!synced.ok() || !renumbered.ok()) return std::string("refused");
+    return synced->at(1).invoiceNumber + " " + renumbered->invoiceNumber;
+  });
+  EXPECT_EQ(outcome, "INV-042 INV-043");
+  EXPECT_EQ(settings_bytes(), settings_before);
 
-  mend_data_save();
-  got = sync();
+  store_ = DataStore::load(clock_);
+  ASSERT_EQ(store_.data.invoices.size(), 3u);
+  EXPECT_EQ(store_.data.invoices[0].invoiceNumber, "INV-043");
+  EXPECT_EQ(store_.data.invoices[1].invoiceNumber, "INV-041");
+  EXPECT_EQ(store_.data.invoices[2].invoiceNumber, "INV-042");
+  store_.data.clients.push_back(client("c", "Gamma", "retainerFlat", 0, 300, 0));
+  auto got = sync();
   ASSERT_TRUE(got.ok()) << got.error();
-  ASSERT_NE(stored("a"), nullptr);
-  EXPECT_EQ(stored("a")->invoiceNumber, "INV-042");
+  EXPECT_EQ(got->at(2).invoiceNumber, "INV-044");
+  EXPECT_EQ(Config::load().next_invoice_number, 45u);
 }
 
 TEST_F(InvoicesTest, ReassignGivesANewNumberEvenWhenLocked) {
@@ -606,11 +647,12 @@ TEST_F(InvoicesTest, ReassignFailuresLeaveNumberAndCounter) {
   }
   EXPECT_EQ(settings_bytes(), settings_before);
 
-  break_settings_save();
+  break_data_save();
   auto got = reassign_invoice_number(store_, "a", kFeb, clock_);
   ASSERT_FALSE(got.ok());
   EXPECT_NE(got.error().find("(os error "), std::string::npos) << got.error();
   EXPECT_EQ(store_.data, before);
+  EXPECT_EQ(settings_bytes(), settings_before);
   EXPECT_FALSE(fs::exists(data_file()));
 }
 
