@@ -82,7 +82,7 @@ TEST_F(InvoicesTest, AmountsPerBillingModelWithTax) {
   const Case cases[] = {
       {"retainer plus overage", "retainerPlusOverage", 2000, 150, 10, "12", 8, 2484, 2, 2000},
       {"hourly", "hourly", 0, 120, 0, "7.5", 0, 900, 7.5, 0},
-      {"flat whatever the hours", "retainerFlat", 1500, 150, 10, "40", 20, 1800, 30, 1500},
+      {"flat whatever the hours", "retainerFlat", 1500, 150, 10, "24", 20, 1800, 14, 1500},
       {"older spelling of the model", "retainer_flat", 1500, 150, 10, "1", 0, 1500, 0, 1500},
       {"hourly with a stored fee keeps a record", "hourly", 500, 0, 0, "", 0, 0, 0, 500},
       {"negative rate bills no overage", "retainerPlusOverage", 100, -10, 0, "5", 0, 100, 5, 100},
@@ -124,8 +124,8 @@ TEST_F(InvoicesTest, AnHourlyAmountIsTheSumOfItsLines) {
   auto got = sync();
   ASSERT_TRUE(got.ok()) << got.error();
   EXPECT_EQ((*got)[0].amountDue, 41.66);
-  // The burn's used hours, which a negative cell lowers, are stored as they are.
-  EXPECT_EQ((*got)[0].usedHours, -40.0 / 60.0);
+  // A negative cell is no hours: the record states the hours its lines bill.
+  EXPECT_EQ((*got)[0].usedHours, 20.0 / 60.0);
 }
 
 TEST_F(InvoicesTest, NewRecordTakesEveryFieldOfTheCreation) {
@@ -502,7 +502,7 @@ TEST_F(InvoicesTest, AmountsOutOfRangeAreRefusedAndChangeNothing) {
     std::array<std::string, 7> days;
   };
   const Case cases[] = {
-      {"hours that add up past the largest number", 1, {"1e308", "1e308"}},
+      {"seven days of 24 hours past 10^30", 9e29, {"24", "24", "24", "24", "24", "24", "24"}},
       {"rate times hours past the largest number", 1e308, {"10"}},
   };
   for (const auto& c : cases) {
