@@ -184,8 +184,9 @@ Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::
     bills.reserve(summaries.size());
     for (const BurnSummary& s : summaries) {
       auto b = bill(store, s, *month, settings.tax_rate);
-      if (!b || !b->finite()) return fail(fmt::format(kInvoiceAmountOutOfRange, s.clientName));
-      bills.push_back(std::move(*b));
+      // A client whose month would bill past the range of money (stored so by another program)
+      // is left out, its records as they are; the others' are made.
+      if (b && b->finite()) bills.push_back(std::move(*b));
     }
     // The records as the call found them: numbers of records it removes stay taken until it ends.
     InvoiceNumbersInUse in_use(store.data.invoices, &edit.kept_invoices());
@@ -241,6 +242,8 @@ Result<InvoiceRecord> set_invoice_status(DataStore& store, std::string_view clie
   if (amount_paid && *amount_paid > 0.0 && !std::isfinite(*amount_paid)) {
     return fail(std::string(kAmountPaidNotFinite));
   }
+  // No invoice could show it, nor ever count as paid by it.
+  if (amount_paid && *amount_paid > 0.0 && !round_to_cents(*amount_paid)) return fail(std::string(kAmountPaidTooLarge));
   const std::string now = now_rfc3339(clock);
   StoreEdit edit(store);
   edit.invoices([&](const InvoiceRecord& record) { return matches(record, client_id, month); });

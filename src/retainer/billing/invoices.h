@@ -23,6 +23,7 @@ inline constexpr std::string_view kInvoiceNotFound = "Invoice not found";
 // {} is the client's name.
 inline constexpr std::string_view kInvoiceAmountOutOfRange = "Invoice amount for {} is out of range";
 inline constexpr std::string_view kAmountPaidNotFinite = "amountPaid must be a finite number";
+inline constexpr std::string_view kAmountPaidTooLarge = "Amount paid is too large: an invoice holds less than 10^30";
 
 inline constexpr std::string_view kInvoicePaid = "paid";
 inline constexpr std::string_view kInvoiceUnpaid = "unpaid";
@@ -31,7 +32,8 @@ inline constexpr std::string_view kInvoiceUnpaid = "unpaid";
 // burn: unlocked records are re-priced, locked ones only get the client's current name, an
 // unlocked record with nothing to bill and nothing paid is removed, and a client with
 // something to bill and no record gets a new one with the next invoice number that no record
-// holds (a numbering that started again goes on past the numbers in use). Saves the store first
+// holds (a numbering that started again goes on past the numbers in use). A client whose month
+// would bill past the range of money is left out, its records as they were. Saves the store first
 // (when that fails the records are put back and the counter stays where it was, so no number is
 // used up), then the settings when a number was handed out; a counter that cannot be saved then
 // is no error, as the next number is taken past those the records hold. Answers
@@ -49,9 +51,9 @@ Result<InvoiceRecord> reassign_invoice_number(DataStore& store, std::string_view
                                               const Clock& clock);
 
 // Sets the status exactly as given; `locked`, `sent_at` and `amount_paid` only when given (a
-// blank sent date clears it, an amount not above 0 becomes 0). `paidAt` is stamped when the
-// status is exactly "paid" and cleared otherwise, on every call. Saves; answers the record. A
-// failed save leaves the record as it was.
+// blank sent date clears it, an amount not above 0 becomes 0, one of 10^30 or more is refused).
+// `paidAt` is stamped when the status is exactly "paid" and cleared otherwise, on every call.
+// Saves; answers the record. A failed save leaves the record as it was.
 Result<InvoiceRecord> set_invoice_status(DataStore& store, std::string_view client_id, std::string_view month,
                                          std::string status, std::optional<double> amount_paid,
                                          std::optional<bool> locked, std::optional<std::string> sent_at,

@@ -495,7 +495,9 @@ TEST_F(InvoicesTest, AMonthBeginsOnItsFirstDayInUtcAndTakesTheNextNumber) {
   EXPECT_EQ(Config::load().next_invoice_number, 11u);
 }
 
-TEST_F(InvoicesTest, AmountsOutOfRangeAreRefusedAndChangeNothing) {
+// A client whose month would bill past the range of money (stored so by another program: the
+// client save refuses such a rate) is left out alone; the others' invoices are made.
+TEST_F(InvoicesTest, AClientPastTheRangeOfMoneyIsLeftOutAlone) {
   struct Case {
     const char* name;
     double rate;
@@ -508,19 +510,24 @@ TEST_F(InvoicesTest, AmountsOutOfRangeAreRefusedAndChangeNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     store_.data = {};
-    store_.data.clients = {client("a", "Acme", "hourly", 1, 0, 0), client("b", "Big Spender", "hourly", c.rate, 0, 0)};
+    store_.data.clients = {client("a", "Acme", "hourly", 1, 0, 0), client("b", "Big Spender", "hourly", c.rate, 0, 0),
+                           client("c", "Cee", "hourly", 2, 0, 0)};
     add_hours("2026-02-02", "a", {"2"});
     add_hours("2026-02-02", "b", c.days);
+    add_hours("2026-02-02", "c", {"3"});
     store_.data.invoices = {record("b", kFeb, "INV-001")};
-    const auto before = store_.data;
     settings(0, 8);
-    const std::string settings_before = settings_bytes();
     auto got = sync();
-    ASSERT_FALSE(got.ok());
-    EXPECT_EQ(got.error(), "Invoice amount for Big Spender is out of range");
-    EXPECT_EQ(store_.data, before);
-    EXPECT_EQ(settings_bytes(), settings_before);
-    EXPECT_FALSE(fs::exists(data_file()));
+    ASSERT_TRUE(got.ok()) << got.error();
+    ASSERT_EQ(got->size(), 3u);
+    EXPECT_EQ((*got)[0], record("b", kFeb, "INV-001"));
+    EXPECT_EQ((*got)[1].clientId, "a");
+    EXPECT_EQ((*got)[1].invoiceNumber, "INV-008");
+    EXPECT_EQ((*got)[1].amountDue, 2.0);
+    EXPECT_EQ((*got)[2].invoiceNumber, "INV-009");
+    EXPECT_EQ((*got)[2].amountDue, 6.0);
+    EXPECT_EQ(DataStore::load(clock_).data.invoices, *got);
+    EXPECT_EQ(Config::load().next_invoice_number, 10u);
   }
 }
 
@@ -727,8 +734,15 @@ TEST_F(InvoicesTest, SetInvoiceStatusRefusals) {
                                      std::nullopt, clock_);
   ASSERT_FALSE(infinite.ok());
   EXPECT_EQ(infinite.error(), "amountPaid must be a finite number");
+  // No invoice shows a payment past 10^30, nor counts as paid by it.
+  auto too_large = set_invoice_status(store_, "a", kFeb, "paid", 1e30, true, std::nullopt, clock_);
+  ASSERT_FALSE(too_large.ok());
+  EXPECT_EQ(too_large.error(), "Amount paid is too large: an invoice holds less than 10^30");
   EXPECT_EQ(store_.data, before);
   EXPECT_FALSE(fs::exists(data_file()));
+  auto largest = set_invoice_status(store_, "a", kFeb, "paid", 9.99e29, true, std::nullopt, clock_);
+  ASSERT_TRUE(largest.ok()) << largest.error();
+  EXPECT_EQ(largest->amountPaid, 9.99e29);
 }
 
 TEST_F(InvoicesTest, MarkExported) {

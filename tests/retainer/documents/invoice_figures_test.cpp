@@ -315,15 +315,15 @@ TEST_F(InvoiceFiguresTest, OlderRecordsAreBroughtToCentsUnlessLocked) {
   EXPECT_EQ(html("c2").totals.at("Balance due"), "2,721.85");
 }
 
-TEST_F(InvoiceFiguresTest, FiguresPastTheRangeAreRefusedAndChangeNothing) {
+TEST_F(InvoiceFiguresTest, FiguresPastTheRangeAreNeitherRecordedNorExported) {
   store_.data.clients = {client("c1", "Acme", "hourly", 1e29, 0, 0)};
   add_hours("2026-02-02", "c1", {"", "24", "", "", "", "", ""});
   settings(0);
-  const std::vector<InvoiceRecord> before = store_.data.invoices;
+  // The synchronisation leaves the client out: no record, no number.
   auto records = sync_monthly_invoices(store_, "2026-02-15", clock_);
-  ASSERT_FALSE(records.ok());
-  EXPECT_EQ(records.error(), "Invoice amount for Acme is out of range");
-  EXPECT_EQ(store_.data.invoices, before);
+  ASSERT_TRUE(records.ok()) << records.error();
+  EXPECT_TRUE(records->empty());
+  EXPECT_TRUE(store_.data.invoices.empty());
 
   // A record whose figures a later change of terms took past the range exports nothing.
   InvoiceRecord r = billing_testing::record("c1", kFeb, "INV-9");
