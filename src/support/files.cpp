@@ -33,7 +33,6 @@ constexpr const char* kNotARegularFile = "Not a regular file";
 constexpr std::string_view kTooLargeToRead = "{} is too large to read ({}, more than {})";
 constexpr std::string_view kLinkTargetMissing = "{} is a link to {}, which does not exist";
 
-constexpr std::string_view kUnreadableInfix = ".unreadable-";
 // Names tried for one kept or new file (within one second) before giving up.
 constexpr int kMaxNumberedNames = 1000;
 

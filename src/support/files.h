@@ -101,6 +101,8 @@ Result<std::string> write_new_file_atomic_streamed(const std::string& path,
 // create a file where a drive is not mounted.
 Result<std::string> save_target(const std::string& path);
 
+inline constexpr std::string_view kUnreadableInfix = ".unreadable-";
+
 // Renames a file that could not be read to "<path>.unreadable-<UTC %Y%m%d-%H%M%S of `at`>" (with
 // "-2", "-3", ... when that name is taken, never replacing anything), so that a save can take its
 // place while its bytes stay exactly as they were, at no cost in space. Answers the new path, or

@@ -1,7 +1,7 @@
 // Every command that changes the ledger, when the data file cannot be written: it answers the
 // error and the ledger in memory stays exactly as it was, so the next save that goes through
-// writes none of the failed change. Invoice numbers handed out by a failed call are never
-// handed out again.
+// writes none of the failed change. A failed call uses no invoice number up, so the numbers run
+// without a gap.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -92,10 +92,12 @@ TEST_F(FailedSaves, EveryChangingCommandLeavesTheLedgerAsItWas) {
     EXPECT_EQ(data_file(), want);
   }
 
-  // The numbers of the failed June synchronisation and renumbering stay used up.
+  // The failed June synchronisation and renumbering used no number up: June's invoice takes the
+  // one after May's.
   const auto june = call("get_monthly_invoices", R"({"reference":"2026-06-15"})");
   ASSERT_TRUE(june.ok) << june.text;
-  EXPECT_EQ(json::parse(june.text).at(0).at("invoiceNumber"), "INV-004");
+  EXPECT_EQ(json::parse(june.text).at(0).at("invoiceNumber"), "INV-002");
+  EXPECT_EQ(Config::load().next_invoice_number, 3u);
 }
 
 }  // namespace

@@ -58,6 +58,12 @@ double not_below_zero(double v) { return v > 0.0 ? v : 0.0; }
 
 std::vector<Client> clients(const DataStore& store) { return store.data.clients; }
 
+double largest_month_amount(double hourly_rate, double retainer_fee) {
+  constexpr double kHoursOfTheLongestMonth = 31.0 * 24.0;
+  constexpr double kHighestTax = 2.0;  // a tax rate of 100 %
+  return (retainer_fee + hourly_rate * kHoursOfTheLongestMonth) * kHighestTax;
+}
+
 std::string normalize_billing_model(std::string_view model) {
   const std::string m = trim(model);
   if (m == kBillingRetainerFlat || m == "retainer_flat") return std::string(kBillingRetainerFlat);
@@ -92,6 +98,11 @@ Result<Client> save_client(DataStore& store, Client client, const Clock& clock) 
   client.rolloverHours = not_below_zero(client.rolloverHours);
   if (client.billingModel != kBillingHourly && client.retainerFee <= kZeroEpsilon) {
     return fail(std::string(kRetainerFeeRequired));
+  }
+  // Refused here, where it is typed: once stored, no month of this client could be invoiced.
+  if (!(largest_month_amount(client.hourlyRate, 0.0) < kInvoiceAmountBound)) return fail(std::string(kHourlyRateTooLarge));
+  if (!(largest_month_amount(client.hourlyRate, client.retainerFee) < kInvoiceAmountBound)) {
+    return fail(std::string(kRetainerFeeTooLarge));
   }
   if (client.warningPercent <= 0.0) client.warningPercent = kDefaultWarningPercent;
 

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "retainer/ledger/kept_ledgers.h"
 #include "retainer/ledger/week_start.h"
 #include "retainer/settings/config.h"
 #include "support/dates.h"
@@ -68,6 +69,8 @@ DataStore DataStore::load_file(std::string path, const Clock& clock) {
   auto text = read_text_file(*target, kMaxDataFileBytes);
   if (text) store.seen->digest = digest_of(*text);
   Result<StoreData> parsed = text ? parse_data_file(*text, /*checked_utf8=*/true) : Result<StoreData>(text.take_error());
+  // A ledger that reads two ways is taken as one that does not read: kept, and set aside.
+  if (auto twice = parsed ? find_read_two_ways(*parsed) : std::nullopt) parsed = fail(std::move(*twice));
   if (parsed) {
     store.data = std::move(*parsed);
     return store;
@@ -108,7 +111,7 @@ Status DataStore::save() {
   }
   // A failed write names the file it could not write: through a link, the file the link leads to.
   auto written = write_data_file(*target, data);
-  if (!written) return written.take_error();
+  if (!written) return fail(with_room_of_kept_ledgers(*target, written.error()));
   seen = FileStamp{file_identity(*target), *written};
   return {};
 }

@@ -205,6 +205,49 @@ TEST_F(BackupsTest, ARestoreKeepsTheLedgerItReplaces) {
   EXPECT_EQ(lt::read_bytes(home_.data_file()), lt::golden("small-store.json"));
 }
 
+// One backup restored again and again: the ledger it replaced is kept once, and so are the
+// backup's own bytes, however often they are replaced by themselves.
+TEST_F(BackupsTest, ARestoreKeepsNoSecondCopyOfBytesAlreadyKept) {
+  const fs::path backup = temp_.path() / "backup.json";
+  lt::write_bytes(backup, lt::golden("small-store.json"));
+  store_.data.clients.push_back(Client{.id = "typed-before"});
+  ASSERT_TRUE(store_.save().ok());
+  const std::string before = lt::read_bytes(home_.data_file());
+  std::vector<std::string> answers;
+  for (int i = 0; i < 10; ++i) {
+    clock_.set(kNow + std::chrono::seconds(i));
+    auto restored = restore_data_backup(store_, backup.string(), clock_);
+    ASSERT_TRUE(restored.ok()) << restored.error();
+    answers.push_back(*restored);
+  }
+  const std::string kept = "tallyvane_data.json.before-restore-20250301-093005";
+  const std::string kept_again = "tallyvane_data.json.before-restore-20250301-093006";
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(home_.folder())) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"tallyvane_data.json", kept, kept_again}));
+  EXPECT_EQ(lt::read_bytes(home_.folder() / kept), before);
+  EXPECT_EQ(lt::read_bytes(home_.folder() / kept_again), lt::golden("small-store.json"));
+  EXPECT_EQ(answers[0], "Backup restored. The previous ledger is kept as " + kept + ".");
+  for (std::size_t i = 1; i < answers.size(); ++i) {
+    EXPECT_EQ(answers[i], "Backup restored. The previous ledger is kept as " + kept_again + ".") << i;
+  }
+
+  // A ledger changed since is kept again; then the backup's bytes once more, as they are not those
+  // of the latest copy ("-2" of one second counts after the first of that second).
+  clock_.set(kNow + 1s);
+  store_.data.clients.push_back(Client{.id = "typed-since"});
+  ASSERT_TRUE(store_.save().ok());
+  auto restored = restore_data_backup(store_, backup.string(), clock_);
+  ASSERT_TRUE(restored.ok()) << restored.error();
+  EXPECT_EQ(*restored, "Backup restored. The previous ledger is kept as " + kept_again + "-2.");
+  for (int i = 0; i < 2; ++i) {
+    restored = restore_data_backup(store_, backup.string(), clock_);
+    ASSERT_TRUE(restored.ok()) << restored.error();
+    EXPECT_EQ(*restored, "Backup restored. The previous ledger is kept as " + kept_again + "-3.");
+  }
+}
+
 // A backup written while the week began on Monday, restored while it begins on Sunday: its
 // Monday weeks move cell by cell, the week already on a Sunday stays and receives them, a
 // week that names no date stays, and nothing of an hour is lost.
@@ -253,6 +296,12 @@ TEST_F(BackupsTest, FailedRestoreChangesNothing) {
   const fs::path other_shape = temp_.path() / "other.json";
   lt::write_bytes(other_shape, R"(["not", "a", "ledger"])");
   const fs::path missing = temp_.path() / "missing.json";
+  const fs::path two_clients = temp_.path() / "two-clients.json";
+  lt::write_bytes(two_clients, R"({"clients":[{"id":"c1","name":"Acme"},{"id":"c1","name":"Acme Ltd"}]})");
+  const fs::path two_records = temp_.path() / "two-records.json";
+  lt::write_bytes(two_records, R"({"clients":[{"id":"c1","name":"Acme"},{"id":"c1","name":"Acme Ltd"}],)"
+                               R"("invoices":[{"clientId":"c1","month":"2026-05-01","invoiceNumber":"INV-001"},)"
+                               R"({"clientId":"c1","month":"2026-05-01","invoiceNumber":"INV-002"}]})");
   // The system would cut the name at the NUL and restore the backup beside it.
   lt::write_bytes(temp_.path() / "backup.json", lt::golden("small-store.json"));
   const std::string with_nul = (temp_.path() / "backup.json").string() + std::string("\0-other.json", 12);
@@ -270,6 +319,11 @@ TEST_F(BackupsTest, FailedRestoreChangesNothing) {
                           size_text(huge_size) + ", more than 256 MiB)"},
       {duplicate.string(), "Backup is not a valid Tallyvane data file: duplicate field `clients` at line 1 column "},
       {other_shape.string(), "Backup is not a valid Tallyvane data file: invalid type: string \"not\", expected "},
+      {two_clients.string(),
+       R"(Backup is not a valid Tallyvane data file: two clients have the id "c1" ("Acme" and "Acme Ltd"))"},
+      {two_records.string(), R"(Backup is not a valid Tallyvane data file: two clients have the id "c1" ("Acme" and )"
+                             R"("Acme Ltd"); two invoice records are for client "c1" and month 2026-05-01 ("INV-001" )"
+                             R"(and "INV-002"))"},
       {with_nul, "The path " + (temp_.path() / "backup.json").string() + "\\0-other.json holds a NUL character"},
   };
   for (const auto& [path, message] : cases) {

@@ -123,11 +123,35 @@ TEST(DataStoreFile, NumberThatIsNotFiniteIsNeverWritten) {
   EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), ledger_testing::golden("empty-store.json"));
 }
 
+// Ledgers that can be read two ways: whose rate bills the rows of c1, which record is May's?
+constexpr const char* kTwoClientsOfOneId =
+    R"({"clients":[{"id":"c1","name":"Acme"},{"id":"c2","name":"Beta"},{"id":"c1","name":"Acme Ltd"}]})";
+constexpr const char* kTwoRecordsOfOneMonth =
+    R"({"invoices":[{"clientId":"c1","month":"2026-05-01","invoiceNumber":"INV-001"},)"
+    R"({"clientId":"c1","month":"2026-06-01"},{"clientId":"c1","month":"2026-05-01","invoiceNumber":"INV-002"}]})";
+
+TEST(DataStoreFile, ALedgerThatReadsTwoWaysIsNamedAndKept) {
+  const std::pair<const char*, const char*> cases[] = {
+      {kTwoClientsOfOneId, R"(could not be read (two clients have the id "c1" ("Acme" and "Acme Ltd")).)"},
+      {kTwoRecordsOfOneMonth,
+       R"(could not be read (two invoice records are for client "c1" and month 2026-05-01 ("INV-001" and "INV-002")).)"},
+  };
+  for (const auto& [bytes, named] : cases) {
+    ledger_testing::DataHome home;
+    fs::create_directories(home.folder());
+    ledger_testing::write_bytes(home.data_file(), bytes);
+    const DataStore store = DataStore::load(FixedClock(kNow));
+    EXPECT_EQ(store.data, StoreData{});
+    ASSERT_TRUE(store.load_problem);
+    EXPECT_NE(store.load_problem->find(named), std::string::npos) << *store.load_problem;
+  }
+}
+
 TEST(DataStoreFile, UnusableFileIsSetAsideOnceByTheFirstSave) {
   const std::string deep = R"({"x":)" + std::string(100000, '[');
   const std::string contents[] = {
       R"({"clients":[],"clients":[]})", "\xEF\xBB\xBF{}", "{} x", deep, "{\"clients\":[{\"name\":\"\xC3\x28\"}]}",
-      R"({"clients":[{"hourlyRate":1e400}]})",
+      R"({"clients":[{"hourlyRate":1e400}]})", kTwoClientsOfOneId, kTwoRecordsOfOneMonth,
   };
   for (const std::string& bytes : contents) {
     SCOPED_TRACE(bytes.substr(0, 40));
