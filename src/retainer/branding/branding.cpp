@@ -120,13 +120,16 @@ Result<std::string> make_icon(const RasterImage& logo) {
 
 // The invoice logo: the decoded logo (not the padded canvas) fitted into 1600 x 1600 by box
 // resampling, in the colour type it was decoded in. A large logo comes already reduced to that
-// size by area-averaging, which is that resampling.
+// size by area-averaging, which is that resampling. Always 8-bit sRGB: the file is written
+// without a gamma chunk, and 16-bit samples without one are read as linear light (and print pale).
 Result<std::string> make_invoice_logo(const RasterImage& logo) {
+  PngColour colour = logo.colour();
+  colour.sixteen_bit = false;
   const ImageSize size = invoice_logo_size(logo.size());
-  if (size.width == logo.size().width && size.height == logo.size().height) return encode_png(logo, logo.colour());
+  if (size.width == logo.size().width && size.height == logo.size().height) return encode_png(logo, colour);
   auto scaled = resize_box(logo, size.width, size.height);
   if (!scaled) return scaled.take_error();
-  return encode_png(*scaled, logo.colour());
+  return encode_png(*scaled, colour);
 }
 
 Status rename_file(const std::string& from, const std::string& to) {

@@ -352,7 +352,10 @@ TEST_F(BrandingTest, InvoiceLogoKeepsTheDecodedColourType) {
       {"rgb.png", solid_image(1024, 1024, kRed, {.png_colour_type = "2"}), 2, 8},
       {"grey.png", solid_image(1024, 1024, {90, 90, 90, 255}, {.png_colour_type = "0"}), 0, 8},
       {"grey-alpha.png", solid_image(1024, 1024, {90, 90, 90, 128}, {.png_colour_type = "4"}), 4, 8},
-      {"rgba16.png", solid_image(1024, 1024, half, {.png_colour_type = "6", .png_bit_depth = "16"}), 6, 16},
+      // 8-bit whatever the depth it came in: 16-bit samples without the gamma chunk the written
+      // file leaves out would read as linear light, and print pale.
+      {"rgba16.png", solid_image(1024, 1024, half, {.png_colour_type = "6", .png_bit_depth = "16"}), 6, 8},
+      {"grey16.png", solid_image(1024, 1024, {90, 90, 90, 255}, {.png_colour_type = "0", .png_bit_depth = "16"}), 0, 8},
       {"rgb.jpg", solid_image(1024, 1024, kRed, {.coder = "JPEG"}), 2, 8},
       {"grey.jpg", solid_image(1024, 1024, {90, 90, 90, 255}, {.coder = "JPEG", .grey = true}), 0, 8},
       {"rgb.bmp", solid_image(1024, 1024, kRed, {.coder = "BMP", .opaque = true}), 2, 8},

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "test_support/document_test_support.h"
+#include "test_support/image_fixtures.h"
+#include "test_support/scoped_env.h"
+#include "retainer/branding/branding.h"
 #include "retainer/documents/embedded_font.h"
 #include "retainer/documents/pdf_writer.h"
 
@@ -482,6 +485,42 @@ TEST(PdfInvoice, WrittenFileEndToEnd) {
     ASSERT_TRUE(no_logo.ok()) << logo;
     write_bytes(dir / "n.pdf", *no_logo);
     EXPECT_EQ(run_tool({"pdfimages", "-list", (dir / "n.pdf").string()}).out.find(" image "), std::string::npos);
+  }
+}
+
+// A logo chosen in the settings prints in its own colours, also from a 16-bit file (the image
+// codec's default for many inputs): the invoice logo is prepared as 8-bit sRGB and embedded as it is.
+TEST(PdfInvoice, TheLogoPrintsInItsOwnColours) {
+  start_image_codec();
+  TempFolder dir;
+  testing::ScopedEnv env;
+  env.set("XDG_DATA_HOME", (dir / "data").string());
+  const testing::Rgba blue{0x1F, 0x6F, 0xEB, 255};
+  struct Case {
+    const char* name;
+    std::string png;
+  };
+  const Case cases[] = {
+      {"rgb16.png", testing::solid_image(1024, 1024, blue, {.png_colour_type = "2", .png_bit_depth = "16"})},
+      {"rgba16.png", testing::solid_image(1024, 1024, blue, {.png_colour_type = "6", .png_bit_depth = "16"})},
+      {"rgb8.png", testing::solid_image(1024, 1024, blue, {.png_colour_type = "2"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_bytes(dir / c.name, c.png);
+    auto assets = validate_and_prepare_branding((dir / c.name).string(), true);
+    ASSERT_TRUE(assets.ok()) << assets.error();
+    EXPECT_EQ(testing::png_header(read_bytes(assets->invoice_logo_path)).bit_depth, 8);
+    InvoiceExportView v = base_view();
+    v.config.consultant_invoice_logo_path = assets->invoice_logo_path;
+    auto pdf = render_invoice_pdf(v);
+    ASSERT_TRUE(pdf.ok()) << pdf.error();
+    write_bytes(dir / "logo.pdf", *pdf);
+    const std::vector<unsigned> got = first_image_pixel(dir / "logo.pdf");
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_NEAR(got[0], blue.r, 1);
+    EXPECT_NEAR(got[1], blue.g, 1);
+    EXPECT_NEAR(got[2], blue.b, 1);
   }
 }
 
