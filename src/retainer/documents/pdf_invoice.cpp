@@ -492,15 +492,16 @@ PdfPages layout_invoice_pdf(const InvoiceExportView& view, const PdfFonts& fonts
   return pages;
 }
 
-Result<std::string> render_invoice_pdf(const InvoiceExportView& view) {
-  return render_invoice_pdf(view, dejavu_sans_font_bytes(), dejavu_sans_bold_font_bytes());
+Result<std::string> render_invoice_pdf(const InvoiceExportView& view, UndrawableCharacters* undrawable) {
+  return render_invoice_pdf(view, dejavu_sans_font_bytes(), dejavu_sans_bold_font_bytes(), undrawable);
 }
 
 Result<std::string> render_invoice_pdf(const InvoiceExportView& view, std::string_view regular_font,
-                                       std::string_view bold_font) {
+                                       std::string_view bold_font, UndrawableCharacters* undrawable) {
   auto writer = PdfWriter::create("Invoice " + view.invoice_number);
   if (!writer) return writer.take_error();
-  const PdfFonts fonts = (*writer)->add_fonts(regular_font, bold_font);
+  PdfFonts fonts = (*writer)->add_fonts(regular_font, bold_font);
+  if (undrawable) fonts = fonts.noting_undrawable(*undrawable);
   std::optional<PdfImageSize> logo;
   const std::string logo_path = trim(view.config.consultant_invoice_logo_path);
   // Only a regular file is read, so a path naming a device or a pipe can never stall the export.

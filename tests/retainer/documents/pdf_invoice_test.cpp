@@ -527,6 +527,41 @@ TEST(PdfInvoice, WrittenFileEndToEnd) {
   }
 }
 
+// The characters of the invoice that its fonts cannot draw are noted, each once, wherever they
+// stand (a name, an address, a row's notes, the currency symbol): exactly those the file prints
+// as "?". With the standard fonts every character folded to ASCII is.
+TEST(PdfInvoice, NotesTheCharactersItsFontsCannotDraw) {
+  InvoiceExportView v = base_view();
+  v.recipient_name = "Ωμέγα → Ltd… 東京";
+  v.sender_address_html = "Zoë Ørsted, Łódź · Иван";
+  v.recipient_address_html = "北京市<br />Ελλάδα";
+  v.work_lines = {{"Website", "Review with 李 and 😀", 2, make_date(2025, 3, 5)}};
+  v.config.currency_symbol = "元";
+  UndrawableCharacters undrawable;
+  auto pdf = render_invoice_pdf(v, &undrawable);
+  ASSERT_TRUE(pdf.ok()) << pdf.error();
+  const auto sorted = [](std::vector<std::string> texts) {
+    std::sort(texts.begin(), texts.end());
+    return texts;
+  };
+  EXPECT_EQ(sorted(undrawable.texts()), sorted({"東", "京", "北", "市", "李", "😀", "元"}));
+
+  TempFolder dir;
+  write_bytes(dir / "i.pdf", *pdf);
+  const std::string text = run_tool({"pdftotext", (dir / "i.pdf").string(), "-"}).out;
+  for (const char* drawn : {"Ωμέγα → Ltd… ??", "Zoë Ørsted, Łódź · Иван", "Review with ? and ?"}) {
+    EXPECT_NE(text.find(drawn), std::string::npos) << drawn << "\n" << text;
+  }
+
+  // Without the built-in font: everything outside ASCII is folded, and so noted (the money
+  // texts show the currency's code in place of its symbol).
+  UndrawableCharacters folded;
+  v = base_view();
+  v.recipient_name = "Zoë → 東";
+  ASSERT_TRUE(render_invoice_pdf(v, "not a font", "not a font", &folded).ok());
+  EXPECT_EQ(sorted(folded.texts()), sorted({"ë", "→", "東"}));
+}
+
 // A logo chosen in the settings prints in its own colours, also from a 16-bit file (the image
 // codec's default for many inputs): the invoice logo is prepared as 8-bit sRGB and embedded as it is.
 TEST(PdfInvoice, TheLogoPrintsInItsOwnColours) {
