@@ -1,6 +1,7 @@
 // The settings dialog's "Profile" tab: the consultant name, and the logo path with its check and
 // the toolbar preview of the icon the core prepared at the last save.
 
+import { useRef } from 'react';
 import { assetUrl, openDialog, type DialogFilter } from '../../ipc/shell';
 import type { BrandingValidation } from '../../lib/types';
 import { useActions, useAppState } from '../../state/react';
@@ -25,6 +26,10 @@ export function ProfileTab({ form, change, logoCheck, setLogoCheck }: ProfileTab
   const actions = useActions();
   const config = useAppState((s) => s.config);
 
+  // The check decodes the image in the core, a large one for a second or more, and checks run side
+  // by side: only the answer for the logo chosen last is shown.
+  const lastCheck = useRef(0);
+
   async function browseLogo() {
     let path: string | null;
     try {
@@ -34,7 +39,9 @@ export function ProfileTab({ form, change, logoCheck, setLogoCheck }: ProfileTab
     }
     if (path === null) return;
     change('consultantLogoPath', path);
-    setLogoCheck(await actions.checkLogo(path));
+    const check = ++lastCheck.current;
+    const result = await actions.checkLogo(path);
+    if (check === lastCheck.current) setLogoCheck(result);
   }
 
   const showPreview = window.__TALLYVANE__ !== undefined && (config?.consultantLogoIconPath ?? '') !== '';
