@@ -97,6 +97,34 @@ TEST_F(InvoiceCommands, AutoPrintNotGivenMeansTheViewingFile) {
   EXPECT_EQ(record()["exportCount"], 4);
 }
 
+// The PDF export names the characters of the invoice that its fonts cannot draw, for the page's
+// warning: Greek, arrows and ellipses are in the fonts, Chinese is not.
+TEST_F(InvoiceCommands, APdfExportNamesTheCharactersItsFontsCannotDraw) {
+  const std::string args = R"({"clientId":"c1","month":"2026-05-01","exportFolder":")" + exports_path().string() + "\"}";
+  struct Case {
+    const char* contact;
+    std::vector<std::string> undrawable;
+  };
+  const Case cases[] = {
+      {"Ωμέγα → Ltd…", {}},
+      {"東京商事 (Ωμέγα → 東京)", {"東", "京", "商", "事"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(call("save_client", ordered_json{{"client", {{"id", "c1"}, {"name", "Acme Co"}, {"billingContact", c.contact},
+                                                             {"hourlyRate", 100}, {"billingModel", "hourly"},
+                                                             {"active", true}}}}
+                                        .dump())
+                    .ok);
+    const auto answer = call("export_invoice_pdf", args);
+    ASSERT_TRUE(answer.ok) << answer.text;
+    const auto got = ordered_json::parse(answer.text);
+    EXPECT_EQ(got, (ordered_json{{"path", (exports_path() / "tallyvane-invoice-inv-001.pdf").string()},
+                                 {"undrawableCharacters", c.undrawable}}))
+        << c.contact;
+    EXPECT_TRUE(fs::exists(std::string(got["path"])));
+  }
+}
+
 TEST_F(InvoiceCommands, OpenExportFileOpensOnlyWhatWasExported) {
   const auto csv = call("export_period_csv", R"({"reference":"2026-05-20","exportFolder":")" + exports_path().string() + "\"}");
   ASSERT_TRUE(csv.ok) << csv.text;

@@ -198,6 +198,26 @@ describe('SettingsDialog: logo', () => {
     }
   });
 
+  it('shows the check of the logo chosen last, whichever answer comes in last', async () => {
+    const { fake, user } = setup();
+    fake.hold('validate_branding_image');
+    fake.on('validate_branding_image', (a) =>
+      a.path === '/home/ada/small.png' ? badLogo : { ...badLogo, ok: true, errors: [], warnings: [], width: 2048, height: 2048 },
+    );
+    fake.data.dialogAnswer = '/home/ada/small.png';
+    await user.click(button('Browse'));
+    fake.data.dialogAnswer = '/home/ada/large.png';
+    await user.click(button('Browse'));
+    await vi.waitFor(() => expect(fake.pending('validate_branding_image')).toHaveLength(2));
+    const [first, second] = fake.pending('validate_branding_image');
+    await act(() => second.release());
+    expect(await screen.findByText('Logo accepted')).toBeInTheDocument();
+    await act(() => first.release());
+    expect(screen.getByTestId('logo-check')).toHaveTextContent('Source image: 2048x2048');
+    expect(screen.queryByText('Logo needs attention')).toBeNull();
+    expect(field('Consultant logo path').value).toBe('/home/ada/large.png');
+  });
+
   it('shows no box for a check that fails, nor for a cancelled choice', async () => {
     const { fake, user } = setup();
     await user.click(button('Browse'));

@@ -380,3 +380,53 @@ describe.skipIf(!hostPath)('the burn card and the invoice through the real core,
     }
   });
 });
+
+describe.skipIf(!hostPath)('the PDF warning through the real core', () => {
+  const now = '2026-05-20T09:00:00Z';
+
+  it('names the characters the PDF fonts cannot draw, and warns of nothing they can', async () => {
+    const host = new IpcHost(hostPath!, { now });
+    try {
+      const exports = join(host.home, 'Exports');
+      mkdirSync(exports);
+      await host.must('save_config', settingsValues({ exportFolder: exports }));
+      await host.must('set_onboarding_completed');
+      const names = ['Ωμέγα → Ltd…', '東京商事'];
+      const rows = [];
+      for (const name of names) {
+        const client = (await host.must('save_client', {
+          client: makeClient({ id: '', name, project: 'Build', hourlyRate: 100, billingModel: 'hourly' }),
+        })) as { id: string };
+        rows.push(makeRow({ clientId: client.id, clientName: name, project: 'Build', days: ['2', '', '', '', '', '', ''] }));
+      }
+      await host.must('save_week_rows', { weekStart: '2026-05-18', rows });
+
+      const { context, page, errors } = await openPage(browser(), { backend: host, now });
+      try {
+        await page.getByTestId('week-label').waitFor();
+        await page.getByRole('tab', { name: 'Billing' }).click();
+        await expect.poll(() => page.getByTestId('invoice-card').count()).toBe(2);
+        const warnings: Record<string, string> = {};
+        for (const name of names) {
+          const card = page.getByTestId('invoice-card').filter({ hasText: name });
+          await card.getByRole('button', { name: 'PDF', exact: true }).click();
+          const done = page.getByRole('dialog', { name: 'PDF invoice generated' });
+          await done.getByText(`${name} invoice for May 2026 was created.`).waitFor();
+          warnings[name] = (await done.textContent()) ?? '';
+          await done.getByRole('button', { name: 'Dismiss' }).click();
+          await done.waitFor({ state: 'detached' });
+        }
+        expect(warnings[names[0]]).not.toContain('simplified');
+        expect(warnings[names[1]]).toContain(
+          `Some characters in this invoice may be simplified for PDF compatibility. Verify the file before sending. ` +
+            `Characters the PDF's fonts cannot draw (printed as "?"): 東 京 商 事`,
+        );
+        expect(errors).toEqual([]);
+      } finally {
+        await context.close();
+      }
+    } finally {
+      await host.close();
+    }
+  });
+});

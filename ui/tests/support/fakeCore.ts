@@ -40,6 +40,8 @@ export interface FakeCoreData {
   update: [string, string] | null;
   /** What "plugin:dialog|open" answers. */
   dialogAnswer: string | null;
+  /** The characters "export_invoice_pdf" answers its fonts cannot draw. */
+  pdfUndrawable: string[];
 }
 
 export function defaultConfig(overrides: Partial<ConfigPublic> = {}): ConfigPublic {
@@ -226,6 +228,7 @@ export class FakeCore {
       version: '0.1.0',
       update: null,
       dialogAnswer: null,
+      pdfUndrawable: [],
       ...data,
     };
     this.handlers = this.makeHandlers();
@@ -428,7 +431,7 @@ export class FakeCore {
       export_invoice_pdf: (a) => {
         const inv = findInvoice(a.clientId, a.month);
         inv.exportCount += 1;
-        return `${folderOf(a.exportFolder)}/tallyvane-invoice-${a.clientId}.pdf`;
+        return { path: `${folderOf(a.exportFolder)}/tallyvane-invoice-${a.clientId}.pdf`, undrawableCharacters: d().pdfUndrawable };
       },
       open_export_file: () => null,
       export_data_backup: (a) => `${folderOf(a.exportFolder)}/tallyvane-backup-20260520-100000.json`,

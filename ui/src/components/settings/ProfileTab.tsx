@@ -28,6 +28,10 @@ export function ProfileTab({ form, change, logoCheck, setLogoCheck }: ProfileTab
   const config = useAppState((s) => s.config);
   const logoField = useRef<HTMLInputElement>(null);
 
+  // The check decodes the image in the core, a large one for a second or more, and checks run side
+  // by side: only the answer for the logo chosen last is shown.
+  const lastCheck = useRef(0);
+
   async function browseLogo() {
     let path: string | null;
     try {
@@ -37,7 +41,9 @@ export function ProfileTab({ form, change, logoCheck, setLogoCheck }: ProfileTab
     }
     if (path === null) return;
     change('consultantLogoPath', path);
-    setLogoCheck(await actions.checkLogo(path));
+    const check = ++lastCheck.current;
+    const result = await actions.checkLogo(path);
+    if (check === lastCheck.current) setLogoCheck(result);
   }
 
   const showPreview = window.__TALLYVANE__ !== undefined && (config?.consultantLogoIconPath ?? '') !== '';
