@@ -96,6 +96,8 @@ echo 'export const a = 1;' >"$root/ui/src/main.tsx"
 page_builds "a source changed" 1
 echo 'body {}' >"$root/ui/src/styles.css"
 page_builds "a source added" 1
+printf 'project(tallyvane VERSION 1.2.3)\nadd_subdirectory(tests)\n' >"$root/CMakeLists.txt"
+page_builds "another CMake line changed" 0
 echo 'project(tallyvane VERSION 1.2.4)' >"$root/CMakeLists.txt"
 page_builds "the version changed" 1
 echo '{"lockfileVersion": 3, "packages": {}}' >"$root/ui/node_modules/.package-lock.json"
