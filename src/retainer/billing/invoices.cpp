@@ -28,7 +28,7 @@ namespace {
 // settings file is left as it is. Never shown: the synchronisation goes on past it.
 
 // Where the export count stops.
-constexpr std::uint32_t kCounterCeiling = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t kExportCountCeiling = std::numeric_limits<std::uint32_t>::max();
 
 double above_zero_or_zero(double v) { return v > 0.0 ? v : 0.0; }
 
@@ -293,7 +293,7 @@ Status mark_invoice_exported(DataStore& store, std::string_view client_id, std::
   if (!r) return {};
   StoreEdit edit(store);
   edit.invoices([&](const InvoiceRecord& record) { return matches(record, client_id, month); });
-  if (r->exportCount != kCounterCeiling) ++r->exportCount;
+  if (r->exportCount != kExportCountCeiling) ++r->exportCount;
   const std::string now = now_rfc3339(clock);
   r->lastExportedAt = now;
   r->updatedAt = now;

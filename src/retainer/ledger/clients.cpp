@@ -22,7 +22,7 @@ namespace {
 constexpr std::string_view kClientIdPrefix = "client-";
 constexpr std::string_view kCannotDelete = "Cannot delete {}: it has {} archived row(s) across {} week(s){}. Deactivate instead.";
 constexpr std::string_view kRecordedHours = " and {} recorded hours";
-constexpr std::string_view kNotFinite = "{} must be a finite number";
+constexpr std::string_view kFieldNotFinite = "{} must be a finite number";
 constexpr int kDefaultWarningPercent = 80;
 
 // "client-" and the milliseconds of now (0 before 1970), counted up while a client holds it:
@@ -79,7 +79,7 @@ Result<Client> save_client(DataStore& store, Client client, const Clock& clock) 
       {"warningPercent", client.warningPercent},
   };
   for (const auto& [key, v] : numbers) {
-    if (!std::isfinite(v)) return fail(fmt::format(kNotFinite, key));
+    if (!std::isfinite(v)) return fail(fmt::format(kFieldNotFinite, key));
   }
 
   if (is_blank(client.id)) client.id = new_client_id(store.data.clients, clock);
