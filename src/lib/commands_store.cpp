@@ -30,9 +30,12 @@ void run_on_store(CommandContext& context, const CommandMessage& message, Op op)
   StoreState::Operation job = [&context, responder = message.responder, op = std::move(op)](DataStore& store) mutable {
     try {
       auto outcome = op(store);
-      context.workers.post([responder, outcome = std::move(outcome)] { answer_result(responder, outcome); });
+      std::string notice = std::exchange(store.notice, std::nullopt).value_or("");
+      context.workers.post([responder, outcome = std::move(outcome), notice = std::move(notice)]() mutable {
+        answer_result(responder, outcome, std::move(notice));
+      });
     } catch (...) {
-      responder.reject(thrown_text());
+      responder.reject(thrown_text(), std::exchange(store.notice, std::nullopt).value_or(""));
     }
   };
   if (message.store_turn) {

@@ -88,9 +88,9 @@ void run_handler(CommandHandler handler, CommandContext& context, const CommandM
 Responder repairing(Responder outer) {
   return Responder([outer](CommandAnswer answer) {
     if (answer.ok) {
-      outer.resolve(std::move(answer.text));
+      outer.resolve(std::move(answer.text), to_valid_utf8(answer.notice));
     } else {
-      outer.reject(to_valid_utf8(answer.text));
+      outer.reject(to_valid_utf8(answer.text), to_valid_utf8(answer.notice));
     }
   });
 }

@@ -52,7 +52,8 @@ class FailedSaves : public testing::CommandTest {
     const auto answer = call(name, args);
     ASSERT_TRUE(answer.ok) << name << ": " << answer.text;
   }
-  fs::path blocker() const { return data_path().string() + ".tmp"; }
+  // A folder in the place of the data file's save lock makes every save fail, whatever the rights.
+  fs::path blocker() const { return data_path().string() + ".lock"; }
   json data_file() const { return json::parse(read_bytes(data_path())); }
 
   fs::path backup_;
@@ -80,6 +81,7 @@ TEST_F(FailedSaves, EveryChangingCommandLeavesTheLedgerAsItWas) {
   for (const auto& [name, args] : commands) {
     SCOPED_TRACE(std::string(name) + " " + args);
     json want = data_file();
+    fs::remove(blocker());
     fs::create_directories(blocker() / "x");
     const auto answer = call(name, args);
     EXPECT_FALSE(answer.ok) << answer.text;

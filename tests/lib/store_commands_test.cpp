@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "command_fixture.h"
+#include "support/dates.h"
 
 namespace tv {
 namespace {
@@ -51,6 +52,22 @@ TEST_F(StoreCommands, TwoChangesSentTogetherAreBothKept) {
   for (auto& a : answers) EXPECT_TRUE(a.get().ok);
   const auto file = ordered_json::parse(read_bytes(data_path()));
   EXPECT_EQ(file["clients"].size(), 8u);
+}
+
+// Another program empties the data file while the window holds its clients: the next change is
+// saved, and its answer tells where the emptied file was put; the answers after it tell nothing.
+TEST_F(StoreCommands, AnEmptiedDataFileIsSetAsideAndTheAnswerSaysWhere) {
+  ASSERT_TRUE(call("save_client", R"({"client":{"id":"c1","name":"Acme","active":true}})").ok);
+  write_bytes(data_path(), "");
+  const auto saved = call("save_client", R"({"client":{"id":"c2","name":"Beta","active":true}})");
+  ASSERT_TRUE(saved.ok) << saved.text;
+  const std::string aside = data_path().string() + ".unreadable-" + format_timestamp_compact(clock_.now());
+  EXPECT_EQ(saved.notice, "The data file " + data_path().string() +
+                              " was changed by another program and held no ledger (EOF while parsing a value at line 1 "
+                              "column 0). It is kept as " + aside + ", and the ledger Tallyvane shows was saved in its place.");
+  EXPECT_EQ(read_bytes(aside), "");
+  EXPECT_EQ(ordered_json::parse(read_bytes(data_path()))["clients"].size(), 2u);
+  EXPECT_EQ(call("get_clients").notice, "");
 }
 
 class InvoiceCommands : public StoreCommands {
@@ -187,8 +204,9 @@ TEST_F(InvoiceCommands, SaveConfigWhoseMoveCannotBeSavedTakesTheSettingsBack) {
                                  {"paymentInstructions", ""}, {"invoiceNumberPrefix", ""}, {"nextInvoiceNumber", 9}};
   const std::string bytes = read_bytes(data_path());
   const std::string settings = read_bytes(settings_path());
-  // A folder where the data file's temporary file goes makes its save fail, whatever the rights.
-  const fs::path blocker = data_path().string() + ".tmp";
+  // A folder in the place of the data file's save lock makes its save fail, whatever the rights.
+  const fs::path blocker = data_path().string() + ".lock";
+  fs::remove(blocker);
   fs::create_directories(blocker / "x");
   const auto answer = call("save_config", args.dump());
   EXPECT_FALSE(answer.ok);

@@ -322,7 +322,8 @@ Result<std::string> data_file_text(const StoreData& data) {
   return json::to_pretty(data);
 }
 
-Result<ContentDigest> write_data_file(const std::string& path, const StoreData& data, std::uint64_t max_bytes) {
+Result<ContentDigest> write_data_file(const std::string& path, const StoreData& data, std::uint64_t max_bytes,
+                                      const BeforeRename& before_rename) {
   // Checked before the first byte is written, so a refused store never touches the file.
   if (auto bad = find_non_finite(data)) return fail(fmt::format(kNotFinite, *bad));
   // The text goes to the file as it is made: a ledger of many years is never held twice in
@@ -344,7 +345,7 @@ Result<ContentDigest> write_data_file(const std::string& path, const StoreData& 
     if (auto st = json::write_pretty(data, measured); !st) return st;
     if (size > max_bytes) return too_large();
     return {};
-  });
+  }, before_rename);
   // Answered as it stands, whatever the write puts around the failure of its producer.
   if (size > max_bytes) return too_large();
   if (!written) return written.take_error();

@@ -11,6 +11,7 @@
 #include "retainer/ledger/invoice_record.h"
 #include "retainer/ledger/row_data.h"
 #include "support/file_stamp.h"
+#include "support/files.h"
 #include "support/json.h"
 
 namespace tv {
@@ -61,8 +62,11 @@ Result<std::string> data_file_text(const StoreData& data);
 // longer than `max_bytes` (the reader's limit: no load would read it back) is refused before the
 // rename, so the file stays as it was: "The ledger would take 270.3 MiB on disk, more than the
 // 256 MiB Tallyvane can read back; nothing was saved."
+// `before_rename` runs once the bytes are written and synced, just before they take the file's
+// place (see write_file_atomic).
 Result<ContentDigest> write_data_file(const std::string& path, const StoreData& data,
-                                      std::uint64_t max_bytes = kMaxDataFileBytes);
+                                      std::uint64_t max_bytes = kMaxDataFileBytes,
+                                      const BeforeRename& before_rename = {});
 
 // The same bytes as a new file that replaces nothing (a backup): under `path`, or "-2", "-3",
 // ... before its extension when that is taken. Answers the path written.

@@ -162,7 +162,7 @@ TEST_F(BackupsTest, AFileThatHoldsNoLedgerIsRefused) {
               "Backup is not a valid Tallyvane data file: " + file.string() + " holds none of clients, weeks, invoices");
     EXPECT_EQ(store_.data, sample());
     EXPECT_EQ(lt::read_bytes(home_.data_file()), before);
-    EXPECT_EQ(std::distance(fs::directory_iterator(home_.folder()), fs::directory_iterator()), 1);
+    EXPECT_EQ(home_.entry_count(), 1);
   }
 }
 
@@ -176,7 +176,7 @@ TEST_F(BackupsTest, ARestoreKeepsTheLedgerItReplaces) {
   auto first = restore_data_backup(store_, backup.string(), clock_);
   ASSERT_TRUE(first.ok()) << first.error();
   EXPECT_EQ(*first, "Backup restored.");
-  EXPECT_EQ(std::distance(fs::directory_iterator(home_.folder()), fs::directory_iterator()), 1);
+  EXPECT_EQ(home_.entry_count(), 1);
 
   store_.data.clients.push_back(Client{.id = "typed-since"});
   ASSERT_TRUE(store_.save().ok());
@@ -199,7 +199,7 @@ TEST_F(BackupsTest, ARestoreKeepsTheLedgerItReplaces) {
             lt::golden("small-store.json"));
 
   // A restore whose save fails takes its kept name back: the data file is as it was.
-  fs::create_directories(home_.tmp_file());
+  home_.block_saves();
   ASSERT_FALSE(restore_data_backup(store_, backup.string(), clock_).ok());
   EXPECT_FALSE(fs::exists(home_.folder() / "tallyvane_data.json.before-restore-20250301-093005-3"));
   EXPECT_EQ(lt::read_bytes(home_.data_file()), lt::golden("small-store.json"));
@@ -333,7 +333,7 @@ TEST_F(BackupsTest, FailedRestoreChangesNothing) {
     EXPECT_EQ(failed.error().substr(0, message.size()), message) << failed.error();
     EXPECT_EQ(store_.data, sample());
     EXPECT_EQ(lt::read_bytes(home_.data_file()), before);
-    EXPECT_EQ(std::distance(fs::directory_iterator(home_.folder()), fs::directory_iterator()), 1);
+    EXPECT_EQ(home_.entry_count(), 1);
   }
 }
 
@@ -342,7 +342,7 @@ TEST_F(BackupsTest, RestoreWhoseSaveFailsKeepsTheLedger) {
   lt::write_bytes(backup, lt::golden("small-store.json"));
   store_.data.clients.push_back(Client{.id = "mine"});
   const StoreData before = store_.data;
-  fs::create_directories(home_.tmp_file());
+  home_.block_saves();
   auto failed = restore_data_backup(store_, backup.string(), clock_);
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find(home_.data_file().string()), std::string::npos) << failed.error();

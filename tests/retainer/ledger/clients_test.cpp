@@ -295,7 +295,7 @@ TEST_F(ClientsTest, RepeatedIdFromElsewhereSaveReplacesTheFirstDeleteRemovesAll)
 
 TEST_F(ClientsTest, FailedSaveReturnsTheOsTextAndLeavesTheClientsAsTheyWere) {
   ASSERT_TRUE(save_client(store_, hourly("c1", "Acme"), clock_).ok());
-  fs::create_directories(home_.tmp_file());
+  home_.block_saves();
   for (const Client& c : {hourly("c1", "Renamed"), hourly("c2", "Beta"), hourly("", "New")}) {
     auto failed = save_client(store_, c, clock_);
     ASSERT_FALSE(failed.ok());
@@ -306,7 +306,7 @@ TEST_F(ClientsTest, FailedSaveReturnsTheOsTextAndLeavesTheClientsAsTheyWere) {
   ASSERT_FALSE(deleted.ok());
   EXPECT_EQ(clients(store_), std::vector<Client>{hourly("c1", "Acme")});
 
-  fs::remove(home_.tmp_file());
+  home_.unblock_saves();
   ASSERT_TRUE(store_.save().ok());
   EXPECT_EQ(clients(DataStore::load(clock_)), std::vector<Client>{hourly("c1", "Acme")});
 }

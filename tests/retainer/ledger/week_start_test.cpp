@@ -158,7 +158,7 @@ TEST_F(WeekStartTest, MigratingTwiceToTheSameDayChangesNothingTheSecondTime) {
 }
 
 TEST_F(WeekStartTest, FailedSaveReturnsTheOsTextWithTheWeeksWhereTheyWere) {
-  fs::create_directories(home_.tmp_file());
+  home_.block_saves();
   const Weeks weeks = {{"2024-03-11", {row("c1", "A", "", "", {"2", "", "", "", "", "", ""})}}};
   store_.data.weeks = weeks;
   auto failed = migrate_week_start(store_, kSunday);

@@ -15,7 +15,8 @@
 // "//@click <css selector>" is a real press and release of the pointer's first button at the
 // middle of the element the selector finds (the run stops when there is none). A line
 // "//@close" asks to close window "main" as its title bar's button does, and the run goes on at
-// once; a line "//@question <key> ..." waits for the question a close asks, notes its texts in the
+// once; a line "//@signal <TERM|HUP|INT>" sends the process that signal, as the end of a session
+// does, and the run goes on at once; a line "//@question <key> ..." waits for the question a close asks, notes its texts in the
 // report's "questions" and sends it the keys. The value the last page step returns lands in the
 // report as "script"; a step that throws (or an unknown key, or a question that never comes) stops
 // the run and lands there as "scriptError". The page is then saved to --snapshot too, unless the
@@ -24,6 +25,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -43,8 +45,8 @@ namespace {
 
 // One step of a --script file.
 struct ScriptStep {
-  enum Kind { Page, Keys, Close, Question, Click } kind = Page;
-  std::string text;  // page script, the key names, or the selector of a click
+  enum Kind { Page, Keys, Close, Signal, Question, Click } kind = Page;
+  std::string text;  // page script, the key names, the signal, or the selector of a click
 };
 
 struct Probe {
@@ -201,6 +203,7 @@ std::vector<ScriptStep> read_script(const std::string& path) {
   constexpr std::string_view kKeys = "//@keys ";
   constexpr std::string_view kQuestion = "//@question ";
   constexpr std::string_view kClick = "//@click ";
+  constexpr std::string_view kSignal = "//@signal ";
   for (std::string line; std::getline(in, line);) {
     if (line == "//@step") {
       flush_page();
@@ -210,6 +213,9 @@ std::vector<ScriptStep> read_script(const std::string& path) {
     } else if (line == "//@close") {
       flush_page();
       steps.push_back({ScriptStep::Close, ""});
+    } else if (line.rfind(kSignal, 0) == 0) {
+      flush_page();
+      steps.push_back({ScriptStep::Signal, line.substr(kSignal.size())});
     } else if (line.rfind(kQuestion, 0) == 0) {
       flush_page();
       steps.push_back({ScriptStep::Question, line.substr(kQuestion.size())});
@@ -449,6 +455,18 @@ void run_next_step() {
       gtk_window_close(probe.window);
       run_next_step();
       return;
+    case ScriptStep::Signal: {
+      const int signal = step.text == "TERM" ? SIGTERM : step.text == "HUP" ? SIGHUP : step.text == "INT" ? SIGINT : 0;
+      if (signal == 0) {
+        probe.report["scriptError"] = {{"step", probe.next_step - 1}, {"error", "unknown signal " + step.text}};
+        finish_script();
+        return;
+      }
+      probe.closing = true;
+      ::kill(::getpid(), signal);
+      run_next_step();
+      return;
+    }
     case ScriptStep::Question:
       probe.question_polls = 0;
       g_timeout_add(50, answer_question, const_cast<ScriptStep*>(&step));
