@@ -225,7 +225,8 @@ TEST_F(BackupsTest, ARestoreKeepsNoSecondCopyOfBytesAlreadyKept) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(home_.folder())) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"tallyvane_data.json", kept, kept_again}));
+  // The saves' lock file lives beside the data file too.
+  EXPECT_EQ(names, (std::vector<std::string>{"tallyvane_data.json", kept, kept_again, "tallyvane_data.json.lock"}));
   EXPECT_EQ(lt::read_bytes(home_.folder() / kept), before);
   EXPECT_EQ(lt::read_bytes(home_.folder() / kept_again), lt::golden("small-store.json"));
   EXPECT_EQ(answers[0], "Backup restored. The previous ledger is kept as " + kept + ".");
