@@ -21,8 +21,8 @@ struct Rgba {
 struct EncodeOptions {
   const char* coder = "PNG";
   // Colour type and bit depth of a PNG ("0" grey ... "6" RGBA); empty lets the coder choose.
-  std::string png_colour_type;
-  std::string png_bit_depth;
+  std::string png_colour_type{};
+  std::string png_bit_depth{};
   bool grey = false;     // stored as a grey image (JPEG, PNG)
   bool opaque = false;   // no alpha channel
 };

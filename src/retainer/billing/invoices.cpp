@@ -62,7 +62,7 @@ struct Billing {
   const BurnSummary* summary;
   double used = 0.0;
   double rate = 0.0;
-  std::string model;
+  std::string model{};
   double fee = 0.0;
   double included = 0.0;
   double overage = 0.0;

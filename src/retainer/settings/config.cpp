@@ -68,7 +68,7 @@ struct Loaded {
   bool settings_file_unusable = false;
   // The settings file as it was read (no identity: there was none), so that a save can tell
   // whether another program wrote it meanwhile.
-  FileStamp stamp;
+  FileStamp stamp{};
 };
 
 // Why the settings file at `path` cannot be used, or nothing when it can.

@@ -438,9 +438,9 @@ TEST(PdfInvoiceLayout, FigureColumnsAreAsWideAsTheirWidestFigure) {
       EXPECT_LE(end, 194.0f + 1e-3f) << t.text;
       // The rows, between the table's first rule and its last.
       if (page_rules.empty() || t.y >= page_rules.front() || t.y <= page_rules.back()) continue;
-      if (t.x < hours_x) EXPECT_LE(end, hours_x - 4.0f + 1e-3f) << t.text;
-      if (t.x == hours_x) EXPECT_LE(end, rate_x - 4.0f + 1e-3f) << t.text;
-      if (t.x == rate_x) EXPECT_LE(end, amount_x - 4.0f + 1e-3f) << t.text;
+      if (t.x < hours_x) { EXPECT_LE(end, hours_x - 4.0f + 1e-3f) << t.text; }
+      if (t.x == hours_x) { EXPECT_LE(end, rate_x - 4.0f + 1e-3f) << t.text; }
+      if (t.x == rate_x) { EXPECT_LE(end, amount_x - 4.0f + 1e-3f) << t.text; }
     }
   }
 }

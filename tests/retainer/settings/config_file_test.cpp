@@ -426,7 +426,9 @@ TEST_F(ConfigFileTest, AnUnusableFileIsNamedAtStartUpWithTheSettingsInUse) {
     for (const auto& piece : c.want) EXPECT_NE(problem->find(piece), std::string::npos) << piece << " in " << *problem;
     // Looking writes nothing.
     EXPECT_TRUE(other_files().empty());
-    if (c.settings) EXPECT_EQ(read_bytes(settings_file()), *c.settings);
+    if (c.settings) {
+      EXPECT_EQ(read_bytes(settings_file()), *c.settings);
+    }
   }
 }
 
