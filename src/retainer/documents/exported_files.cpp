@@ -59,7 +59,23 @@ Status check_file_of_its_own(const StoreData& data, const InvoiceExportView& vie
   return {};
 }
 
-// Folder, render, write, count: the steps both invoice exports share.
+// Puts the record's export count back as `before` had it, after a count was saved for a file
+// that then could not be put in place. The ledger in memory is as it was whatever happens; should
+// the data file not take it now, the next save writes it.
+void take_back_count(DataStore& store, const InvoiceRecord& before) {
+  for (InvoiceRecord& r : store.data.invoices) {
+    if (r.clientId != before.clientId || r.month != before.month) continue;
+    r.exportCount = before.exportCount;
+    r.lastExportedAt = before.lastExportedAt;
+    r.updatedAt = before.updatedAt;
+    (void)store.save();
+    return;
+  }
+}
+
+// Folder, render, write, count: the steps both invoice exports share. The file takes its name
+// only once its export is counted, so a count that cannot be saved leaves the folder as it was
+// (an earlier export of the invoice included) and the ledger too, and the answer is the error.
 template <class Render>
 Result<std::string> export_invoice(DataStore& store, std::string_view client_id, std::string_view month,
                                    const std::optional<std::string>& folder, InvoiceFileKind kind,
@@ -72,8 +88,17 @@ Result<std::string> export_invoice(DataStore& store, std::string_view client_id,
   const std::string path = join_path(*dir, invoice_file_name(view->invoice_number, kind));
   auto bytes = render(*view);
   if (!bytes) return bytes.take_error();
-  if (auto written = write_file_atomic(path, *bytes); !written) return written.take_error();
-  if (auto counted = mark_invoice_exported(store, client_id, month, clock); !counted) return counted.take_error();
+  std::optional<Status> counted;
+  auto written = write_file_atomic_streamed(path, [&](const ByteSink& sink) -> Status {
+    if (auto piece = sink(*bytes); !piece) return piece;
+    counted = mark_invoice_exported(store, client_id, month, clock);
+    return *counted;
+  });
+  if (counted && !*counted) return counted->take_error();
+  if (!written) {
+    if (counted) take_back_count(store, view->invoice);
+    return written.take_error();
+  }
   return path;
 }
 
