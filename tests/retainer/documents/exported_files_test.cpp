@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 
+#include "retainer/settings/config.h"
 #include "test_support/document_test_support.h"
 #include "test_support/run_in_child.h"
 #include "test_support/temp_home.h"
@@ -354,6 +355,20 @@ TEST_F(FailedExportTest, AFileThatCannotBeWrittenCountsNoExport) {
            (r.lastExportedAt ? " | stamped" : "");
   });
   EXPECT_EQ(outcome.answer, "Cannot save " + (dir_ / "out" / pdf_).string() + ": File too large (os error 27) | count 0");
+  expect_as_it_was(store_, {});
+}
+
+TEST_F(FailedExportTest, ADocumentThatCannotBeDrawnCountsNoExport) {
+  fs::create_directories(dir_ / "out");
+  // The invoice logo of the settings is a folder: the HTML invoice cannot be drawn.
+  fs::create_directories(dir_ / "logo.png");
+  ASSERT_TRUE(update_settings(clock_, [&](Config& c) -> Status {
+                c.consultant_invoice_logo_path = (dir_ / "logo.png").string();
+                return {};
+              }).ok());
+  auto answer = export_invoice_html(store_, "c1", "2026-02-01", out(), false, clock_);
+  ASSERT_FALSE(answer.ok());
+  EXPECT_NE(answer.error().find("Is a directory"), std::string::npos) << answer.error();
   expect_as_it_was(store_, {});
 }
 
