@@ -29,7 +29,7 @@ namespace tv {
 
 namespace {
 
-// Never shown: the answer of an export whose count was not saved is the count's error.
+// Never shown: an export whose count was not saved answers the count's error.
 constexpr std::string_view kExportNotCountedText = "The export was not counted";
 constexpr std::string_view kCsvHeader = "Date,Client,Project,Notes,Hours,Hourly Rate,Amount\n";
 
@@ -64,8 +64,8 @@ Status check_file_of_its_own(const StoreData& data, const InvoiceExportView& vie
 }
 
 // Puts the record's export count back as `before` had it, after a count was saved for a document
-// that then could not be drawn or put in place. The ledger in memory is as it was whatever happens; should
-// the data file not take it now, the next save writes it.
+// that then could not be drawn or put in place. The ledger in memory is as it was whatever
+// happens; should the data file not take it now, the next save writes it.
 void take_back_count(DataStore& store, const InvoiceRecord& before) {
   for (InvoiceRecord& r : store.data.invoices) {
     if (r.clientId != before.clientId || r.month != before.month) continue;
@@ -77,30 +77,13 @@ void take_back_count(DataStore& store, const InvoiceRecord& before) {
   }
 }
 
-// Whether the count of an export was saved, told from the thread that saves it to the one that
-// writes the document. Told "no" when the saving thread leaves without telling (an exception),
-// so the writing thread never waits for ever.
-class CountOutcome {
- public:
-  std::shared_future<bool> future() { return promise_.get_future().share(); }
-  void tell(bool saved) {
-    if (told_) return;
-    told_ = true;
-    promise_.set_value(saved);
-  }
-  ~CountOutcome() { tell(false); }
-
- private:
-  std::promise<bool> promise_;
-  bool told_ = false;
-};
-
-// Folder, render, write, count: the steps both invoice exports share. The document is drawn and
-// written beside the save of its count, so an export costs little more than its two writes; its
-// file takes its name only once the count is saved. A count that cannot be saved therefore
-// leaves the folder as it was (an earlier export of the invoice included), and a document that
-// cannot be drawn or put in place takes its count back: an error answer leaves the export folder
-// and the ledger as they were.
+// Folder, render, write, count: the steps both invoice exports share. The count is saved on a
+// thread of its own while the document is drawn and written here, so an export costs little more
+// than its two writes; the file takes its name only once the count is saved. A count that cannot
+// be saved therefore leaves the folder as it was (an earlier export of the invoice included), and
+// a document that cannot be drawn or put in place takes its count back: an error answer leaves
+// the export folder and the ledger as they were. The document stays on the calling thread, whose
+// text-breaking rules are made once for all its exports.
 template <class Render>
 Result<std::string> export_invoice(DataStore& store, std::string_view client_id, std::string_view month,
                                    const std::optional<std::string>& folder, InvoiceFileKind kind,
@@ -112,41 +95,63 @@ Result<std::string> export_invoice(DataStore& store, std::string_view client_id,
   if (!dir) return dir.take_error();
   const std::string path = join_path(*dir, invoice_file_name(view->invoice_number, kind));
 
-  // Everything the document's thread uses is declared before it, and the count's outcome after
-  // it, so that on every way out the outcome is told before the thread is waited for.
-  bool refused_uncounted = false;  // read once the document is done
-  std::future<Status> document;
-  CountOutcome outcome;
-  auto draw_and_write = [&view, &path, &render, &refused_uncounted, counted = outcome.future()]() -> Status {
-    auto bytes = render(*view);
-    if (!bytes) return bytes.take_error();
+  const auto count_export = [&] { return mark_invoice_exported(store, client_id, month, clock); };
+  std::future<Status> saving;  // waited for before anything it uses goes
+  try {
+    saving = std::async(std::launch::async, count_export);
+  } catch (const std::system_error&) {
+    // No thread to be had: the count is saved when the document first asks for it.
+  }
+  std::optional<Status> count;
+  const auto counted = [&]() -> const Status& {
+    if (count) return *count;
+    count = fail(std::string(kExportNotCountedText));  // stays should the save throw
+    count = saving.valid() ? saving.get() : count_export();
+    return *count;
+  };
+  const auto take_back_if_counted = [&] {
+    try {
+      if (counted()) take_back_count(store, view->invoice);
+    } catch (...) {
+      // The count's own failure: nothing was saved to take back.
+    }
+  };
+
+  auto bytes = [&] {
+    try {
+      return render(*view);
+    } catch (...) {
+      take_back_if_counted();
+      throw;
+    }
+  }();
+  if (!bytes) {
+    take_back_if_counted();
+    return bytes.take_error();
+  }
+  bool refused_uncounted = false;
+  const auto write = [&] {
     return write_file_atomic_streamed(path, [&](const ByteSink& sink) -> Status {
       if (auto piece = sink(*bytes); !piece) return piece;
-      if (counted.get()) return {};
+      if (counted()) return {};
       // The answer is then the count's error; the written bytes go with the temporary file.
       refused_uncounted = true;
       return fail(std::string(kExportNotCountedText));
     });
   };
-  try {
-    document = std::async(std::launch::async, draw_and_write);
-  } catch (const std::system_error&) {
-    // No thread to be had: the count first, then the document, one after the other.
-  }
-  Status count = mark_invoice_exported(store, client_id, month, clock);
-  outcome.tell(count.ok());
-  Status written;
-  try {
-    written = document.valid() ? document.get() : draw_and_write();
-  } catch (...) {
-    if (count) take_back_count(store, view->invoice);
-    throw;
-  }
+  auto written = [&] {
+    try {
+      return write();
+    } catch (...) {
+      take_back_if_counted();
+      throw;
+    }
+  }();
   if (!written && !refused_uncounted) {
-    if (count) take_back_count(store, view->invoice);
+    take_back_if_counted();
     return written.take_error();
   }
-  if (!count) return count.take_error();
+  if (const Status& saved = counted(); !saved) return saved.take_error();
   return path;
 }
 
