@@ -540,6 +540,12 @@ const PdfFonts& built_in_pdf_fonts() {
   return fonts;
 }
 
+void prepare_pdf_documents() {
+  (void)built_in_pdf_fonts();
+  PreparedDocPool& pool = prepared_doc_pool();
+  if (auto doc = pool.take(); doc && doc->reusable) pool.give_back(std::move(doc));
+}
+
 const PdfFonts& standard_pdf_fonts() {
   static const PdfFonts fonts = [] {
     auto scratch = PreparedDoc::create("");
