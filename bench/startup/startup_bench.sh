@@ -3,7 +3,9 @@
 # each is launched and timed to the last change of the screen (settle_watch), taking turns, one
 # untimed round first; the program opens on a typical ledger in a private home. Given a static
 # copy of the first screen (ui/bench/first-screen.bench.ts), the bare window shows it too: what
-# drawing that screen costs, apart from the program's own work.
+# drawing that screen costs, apart from the program's own work. The bare windows draw as the
+# program does: on a machine without a render node the program has WebKit draw on the processor
+# (src/lib/rendering_choice.cpp), and the same variables are set for them here.
 # Prints the medians and writes {"appMs":..., "bareMs":..., "staticMs":...} to OUT.
 #   startup_bench.sh BUILD_DIR OUT [RUNS] [FIRST_SCREEN.html]
 # Run by scripts/bench inside xvfb-run and dbus-run-session.
@@ -13,12 +15,18 @@ out=$2
 runs=${3:-5}
 first_screen=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
-quiet_ms=${TALLYVANE_SETTLE_QUIET_MS:-1000}
+# Long enough that the content coming some time after the window was mapped is waited for, also
+# on a busy machine.
+quiet_ms=${TALLYVANE_SETTLE_QUIET_MS:-3000}
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache
 export LANG=en_US.UTF-8 NO_AT_BRIDGE=1 GDK_BACKEND=x11
+if ! compgen -G "/dev/dri/renderD*" >/dev/null; then
+  export WEBKIT_SKIA_ENABLE_CPU_RENDERING=${WEBKIT_SKIA_ENABLE_CPU_RENDERING:-1}
+  export WEBKIT_DISABLE_DMABUF_RENDERER=${WEBKIT_DISABLE_DMABUF_RENDERER:-1}
+fi
 python3 "$here/typical_ledger.py" "$build/tallyvane-ipc-host" "$home"
 
 watch() { "$build/bench/tallyvane_settle_watch" "$quiet_ms" 30000 "$@" 2>/dev/null; }
