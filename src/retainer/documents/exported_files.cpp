@@ -2,12 +2,14 @@
 #include "retainer/documents/exported_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <future>
 #include <system_error>
 #include <vector>
 
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include "retainer/settings/config.h"
 #include "support/export_folder.h"
@@ -77,13 +79,57 @@ void take_back_count(DataStore& store, const InvoiceRecord& before) {
   }
 }
 
+// An earlier file under an export's name, given a second name while the new file is written: a
+// hard link, made at once whatever the size, in the same folder. Should the export fail once the
+// new file has taken the name, the earlier one is put back (or, when there was none, the new one
+// removed). Where no second name can be had (a file system without links, a name left there),
+// nothing can be put back and the new file must wait for the count before it takes the name.
+class EarlierFile {
+ public:
+  explicit EarlierFile(const std::string& path) : path_(path) {
+    std::string second = ".";
+    second += file_name(path);
+    second += kSecondNameEnd;
+    second_ = join_path(parent_path(path), second);
+    if (::link(path_.c_str(), second_.c_str()) == 0) {
+      state_ = State::Kept;
+    } else if (errno == ENOENT) {
+      state_ = State::None;
+    }
+  }
+  EarlierFile(const EarlierFile&) = delete;
+  EarlierFile& operator=(const EarlierFile&) = delete;
+  ~EarlierFile() {
+    if (state_ == State::Kept) ::unlink(second_.c_str());
+  }
+
+  bool can_put_back() const { return state_ != State::Unknown; }
+
+  // The new file has the name: the folder goes back to what it held.
+  void put_back() {
+    if (state_ == State::Kept && ::rename(second_.c_str(), path_.c_str()) == 0) {
+      state_ = State::None;
+    } else if (state_ == State::None) {
+      ::unlink(path_.c_str());
+    }
+    state_ = State::Unknown;
+  }
+
+ private:
+  static constexpr std::string_view kSecondNameEnd = ".earlier";
+  enum class State { Unknown, None, Kept };
+  const std::string path_;
+  std::string second_;
+  State state_ = State::Unknown;
+};
+
 // Folder, render, write, count: the steps both invoice exports share. The count is saved on a
 // thread of its own while the document is drawn and written here, so an export costs little more
-// than its two writes; the file takes its name only once the count is saved. A count that cannot
-// be saved therefore leaves the folder as it was (an earlier export of the invoice included), and
-// a document that cannot be drawn or put in place takes its count back: an error answer leaves
-// the export folder and the ledger as they were. The document stays on the calling thread, whose
-// text-breaking rules are made once for all its exports.
+// than its two writes, which overlap. An error answer leaves the export folder and the ledger as
+// they were: a count that cannot be saved takes the new file back out (an earlier export of the
+// invoice under its name is put back), and a document that cannot be drawn or written takes its
+// count back. The document stays on the calling thread, whose text-breaking rules are made once
+// for all its exports.
 template <class Render>
 Result<std::string> export_invoice(DataStore& store, std::string_view client_id, std::string_view month,
                                    const std::optional<std::string>& folder, InvoiceFileKind kind,
@@ -94,6 +140,9 @@ Result<std::string> export_invoice(DataStore& store, std::string_view client_id,
   auto dir = export_dir(view->config.export_folder, folder);
   if (!dir) return dir.take_error();
   const std::string path = join_path(*dir, invoice_file_name(view->invoice_number, kind));
+  EarlierFile earlier(path);
+  // Without a way back the file takes its name only once the count is saved.
+  const bool place_at_once = earlier.can_put_back();
 
   const auto count_export = [&] { return mark_invoice_exported(store, client_id, month, clock); };
   std::future<Status> saving;  // waited for before anything it uses goes
@@ -133,7 +182,7 @@ Result<std::string> export_invoice(DataStore& store, std::string_view client_id,
   const auto write = [&] {
     return write_file_atomic_streamed(path, [&](const ByteSink& sink) -> Status {
       if (auto piece = sink(*bytes); !piece) return piece;
-      if (counted()) return {};
+      if (place_at_once || counted()) return {};
       // The answer is then the count's error; the written bytes go with the temporary file.
       refused_uncounted = true;
       return fail(std::string(kExportNotCountedText));
@@ -151,7 +200,15 @@ Result<std::string> export_invoice(DataStore& store, std::string_view client_id,
     take_back_if_counted();
     return written.take_error();
   }
-  if (const Status& saved = counted(); !saved) return saved.take_error();
+  try {
+    if (const Status& saved = counted(); !saved) {
+      if (written) earlier.put_back();
+      return saved.take_error();
+    }
+  } catch (...) {
+    if (written) earlier.put_back();
+    throw;
+  }
   return path;
 }
 

@@ -10,10 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "retainer/settings/config.h"
 #include "test_support/document_test_support.h"
@@ -149,6 +151,17 @@ TEST_F(ExportTest, InvoiceFilesAreCountedOnTheRecord) {
   // Saved, not only changed in memory.
   const DataStore reloaded = DataStore::load_file(store_.path, clock_);
   EXPECT_EQ(reloaded.data.invoices[0].exportCount, 3u);
+
+  // Exported again, the file is replaced and nothing else is left in the folder.
+  write_bytes(*pdf, "the export of last week");
+  ASSERT_TRUE(export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_).ok());
+  EXPECT_EQ(read_bytes(*pdf).substr(0, 5), "%PDF-");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_ / "out")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"tallyvane-invoice-inv-001-print.html", "tallyvane-invoice-inv-001.html",
+                                             "tallyvane-invoice-inv-001.pdf"}));
+  EXPECT_EQ(store_.data.invoices[0].exportCount, 4u);
 }
 
 TEST_F(ExportTest, InvoiceNamesFromNumberOrFallbackStem) {
@@ -338,6 +351,15 @@ TEST_F(FailedExportTest, ACountThatCannotBeSavedLeavesNoFile) {
     ASSERT_FALSE(exported().ok());
     expect_as_it_was(store_, {{pdf_, "the export of last week"}, {html_, "<p>the export of last week</p>"}});
   }
+
+  // The earlier file cannot be given a second name while the new one is written (the name is
+  // taken): the new file then waits for the count, and the folder stays as it was all the same.
+  const std::string taken = "." + pdf_ + ".earlier";
+  write_bytes(dir_ / "out" / taken, "left by a crash");
+  ASSERT_FALSE(exports[0]().ok());
+  expect_as_it_was(store_, {{pdf_, "the export of last week"},
+                            {html_, "<p>the export of last week</p>"},
+                            {taken, "left by a crash"}});
   store_.path = saved_path;
 }
 
