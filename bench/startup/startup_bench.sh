@@ -6,7 +6,8 @@
 # drawing that screen costs, apart from the program's own work. The bare windows draw as the
 # program does: on a machine without a render node the program has WebKit draw on the processor
 # (src/lib/rendering_choice.cpp), and the same variables are set for them here.
-# Prints the medians and writes {"appMs":..., "bareMs":..., "staticMs":...} to OUT.
+# Prints the medians and writes {"appMs":..., "bareMs":..., "staticMs":...} to OUT, with the same
+# keys ending in "DrawnMs" for the time to the last change of at least 1% of the screen.
 #   startup_bench.sh BUILD_DIR OUT [RUNS] [FIRST_SCREEN.html]
 # Run by scripts/bench inside xvfb-run and dbus-run-session.
 set -euo pipefail
@@ -42,19 +43,27 @@ for ((i = 0; i <= runs; i++)); do
   app+=("$b")
   [[ -n "$first_screen" ]] && static+=("$c")
 done
-echo "bare window:                        ${bare[*]} ms"
-echo "the window:                         ${app[*]} ms"
-[[ -n "$first_screen" ]] && echo "bare window, static first screen:   ${static[*]} ms"
+settled() { local t; for t in "$@"; do printf '%s ' "${t%% *}"; done; }
+echo "bare window:                        $(settled "${bare[@]}")ms"
+echo "the window:                         $(settled "${app[@]}")ms"
+[[ -n "$first_screen" ]] && echo "bare window, static first screen:   $(settled "${static[@]}")ms"
 python3 - "$out" "${#app[@]}" "${app[@]}" "${bare[@]}" "${static[@]}" <<'PY'
 import json, statistics, sys
 out, n = sys.argv[1], int(sys.argv[2])
-values = [float(v) for v in sys.argv[3:]]
-app, bare, static = values[:n], values[n:2 * n], values[2 * n:]
-result = {"appMs": statistics.median(app), "bareMs": statistics.median(bare)}
+runs = [tuple(float(v) for v in run.split()) for run in sys.argv[3:]]
+groups = {"app": runs[:n], "bare": runs[n:2 * n], "static": runs[2 * n:]}
+result = {}
+for name, group in groups.items():
+    if group:
+        result[name + "Ms"] = statistics.median(t[0] for t in group)
+        result[name + "DrawnMs"] = statistics.median(t[1] for t in group)
 line = f"medians: the window {result['appMs']:.1f} ms, bare window {result['bareMs']:.1f} ms"
-if static:
-    result["staticMs"] = statistics.median(static)
+if "staticMs" in result:
     line += f", static first screen {result['staticMs']:.1f} ms"
+print(line)
+line = f"drawn (last change of 1% of the screen): the window {result['appDrawnMs']:.1f} ms, bare window {result['bareDrawnMs']:.1f} ms"
+if "staticDrawnMs" in result:
+    line += f", static first screen {result['staticDrawnMs']:.1f} ms"
 print(line)
 json.dump(result, open(out, "w"))
 PY
