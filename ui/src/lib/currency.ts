@@ -1,5 +1,6 @@
-// The currency choices of the settings dialog and the setup assistant, built once when first
-// shown: the region's currency first, then EUR, GBP and USD, then the rest in alphabetical order.
+// The currency choices of the settings dialog and the setup assistant, built once while the page
+// loads, after its first screen: the region's currency first, then EUR, GBP and USD, then the rest
+// in alphabetical order.
 
 import { systemLocale, usableLocale } from './locale';
 
@@ -86,8 +87,9 @@ export const pageRegionCurrency = regionCurrency(pageLanguage());
 let builtOptions: readonly CurrencyOption[] | undefined;
 
 /**
- * The currency choices of the page's language, built on first use: building them asks the
- * platform for the sign and name of every currency, work the first screen has no use for.
+ * The currency choices of the page's language, built on first use (the page's entry asks for them
+ * once its first screen is drawn): building them asks the platform for the sign and name of every
+ * currency, work the first screen has no use for.
  */
 export function currencyOptions(): readonly CurrencyOption[] {
   builtOptions ??= buildCurrencyOptions(pageLanguage());
