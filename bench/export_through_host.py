@@ -48,8 +48,8 @@ export_args = {"clientId": invoice["clientId"], "month": invoice["month"], "expo
 
 def export():
     start = time.perf_counter()
-    path = ask("export_invoice_pdf", **export_args)
-    return time.perf_counter() - start, path
+    answer = ask("export_invoice_pdf", **export_args)
+    return time.perf_counter() - start, answer["path"]
 
 
 def atomic_write(path, data):

@@ -5,6 +5,7 @@ import { createRoot } from 'react-dom/client';
 import { AppShell } from './components/AppShell';
 import appIcon from './assets/app_icon.png';
 import { answerCloseRequests } from './ipc/closeRequests';
+import { showCoreNotices } from './ipc/coreNotices';
 import { currencyOptions } from './lib/currency';
 import { afterFirstScreen, startDecoding, suppressContextMenu } from './pageStart';
 import { appState } from './state/instance';
@@ -13,6 +14,7 @@ import './styles.css';
 suppressContextMenu(document);
 startDecoding(appIcon);
 answerCloseRequests(appState.actions);
+showCoreNotices(appState);
 // Built while the page loads, as soon as the first screen is drawn: the settings and the setup
 // assistant then find their currency choices ready.
 afterFirstScreen(appState, () => void currencyOptions());
