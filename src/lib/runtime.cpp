@@ -1,6 +1,10 @@
 // Worker pool and serial queue of the command runtime.
 #include "lib/runtime.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <system_error>
 #include <utility>
 
 namespace tv {
@@ -73,5 +77,29 @@ void SerialQueue::post(Task task) {
 }
 
 void SerialQueue::run() { drain(mutex_, wake_, queue_, stopping_); }
+
+// Nice 10: a tenth of the share of the start-up's own threads, so the task yields to them but is
+// never starved for long behind them (a command that needs its result may wait for it).
+constexpr int kBackgroundNice = 10;
+
+BackgroundTask::BackgroundTask(Task task) {
+  try {
+    thread_ = std::thread([task = std::move(task)] {
+      // The thread's own priority alone: on Linux a thread is its own scheduling unit.
+      (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kBackgroundNice);
+      try {
+        task();
+      } catch (...) {
+        // Work done ahead is only a head start: whoever needs it does it again on the way.
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the work is done on the way instead.
+  }
+}
+
+BackgroundTask::~BackgroundTask() {
+  if (thread_.joinable()) thread_.join();
+}
 
 }  // namespace tv

@@ -64,4 +64,18 @@ class SerialQueue final : public Executor {
   std::thread thread_;
 };
 
+// Runs one task on a thread of its own at a low priority: work the program will need later (the
+// PDF writer's fonts) is done ahead without taking the processor from the start-up. The
+// destructor waits for the task to end.
+class BackgroundTask {
+ public:
+  explicit BackgroundTask(Task task);
+  ~BackgroundTask();
+  BackgroundTask(const BackgroundTask&) = delete;
+  BackgroundTask& operator=(const BackgroundTask&) = delete;
+
+ private:
+  std::thread thread_;
+};
+
 }  // namespace tv

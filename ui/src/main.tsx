@@ -6,7 +6,8 @@ import { AppShell } from './components/AppShell';
 import appIcon from './assets/app_icon.png';
 import { answerCloseRequests } from './ipc/closeRequests';
 import { showCoreNotices } from './ipc/coreNotices';
-import { startDecoding, suppressContextMenu } from './pageStart';
+import { currencyOptions } from './lib/currency';
+import { afterFirstScreen, startDecoding, suppressContextMenu } from './pageStart';
 import { appState } from './state/instance';
 import './styles.css';
 
@@ -14,6 +15,9 @@ suppressContextMenu(document);
 startDecoding(appIcon);
 answerCloseRequests(appState.actions);
 showCoreNotices(appState);
+// Built while the page loads, as soon as the first screen is drawn: the settings and the setup
+// assistant then find their currency choices ready.
+afterFirstScreen(appState, () => void currencyOptions());
 
 const root = document.getElementById('root');
 if (root) {

@@ -24,6 +24,7 @@
 #include "lib/runtime.h"
 #include "lib/shell_permissions.h"
 #include "lib/store_state.h"
+#include "retainer/documents/pdf_writer.h"
 #include "retainer/settings/config.h"
 #include "retainer/ledger/data_store.h"
 #include "support/clock.h"
@@ -85,6 +86,8 @@ int main() {
   if (auto settings = tv::settings_problem_at_start()) std::cerr << *settings << '\n';
   tv::StoreState store(std::move(loaded));
   tv::WorkerPool workers(4);
+  // The first export then costs what the later ones do, as in the window.
+  tv::BackgroundTask pdf_documents(tv::prepare_pdf_documents);
   tv::CommandContext context{store, workers, clock};
 
   std::string line;

@@ -22,6 +22,7 @@
 #include "lib/shell/startup_notice.h"
 #include "lib/shell/system_desktop.h"
 #include "lib/store_state.h"
+#include "retainer/documents/pdf_writer.h"
 #include "retainer/settings/config.h"
 #include "retainer/ledger/data_store.h"
 #include "support/clock.h"
@@ -71,6 +72,8 @@ struct Application {
   // "open_export_file" opens the exported file through it.
   std::unique_ptr<SystemOpener> opener;
   ShellServices shell;
+  // Prepared while the window starts, so that the first PDF export costs what the later ones do.
+  BackgroundTask pdf_documents{prepare_pdf_documents};
 };
 
 int on_command_line(GApplication* gapp, GApplicationCommandLine* command_line, gpointer data) {

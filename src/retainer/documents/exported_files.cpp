@@ -2,10 +2,14 @@
 #include "retainer/documents/exported_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <future>
+#include <system_error>
 #include <vector>
 
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include "retainer/settings/config.h"
 #include "support/export_folder.h"
@@ -27,6 +31,8 @@ namespace tv {
 
 namespace {
 
+// Never shown: an export whose count was not saved answers the count's error.
+constexpr std::string_view kExportNotCountedText = "The export was not counted";
 constexpr std::string_view kCsvHeader = "Date,Client,Project,Notes,Hours,Hourly Rate,Amount\n";
 
 double rate_of(const StoreData& data, const std::string& client_id) {
@@ -59,7 +65,71 @@ Status check_file_of_its_own(const StoreData& data, const InvoiceExportView& vie
   return {};
 }
 
-// Folder, render, write, count: the steps both invoice exports share.
+// Puts the record's export count back as `before` had it, after a count was saved for a document
+// that then could not be drawn or put in place. The ledger in memory is as it was whatever
+// happens; should the data file not take it now, the next save writes it.
+void take_back_count(DataStore& store, const InvoiceRecord& before) {
+  for (InvoiceRecord& r : store.data.invoices) {
+    if (r.clientId != before.clientId || r.month != before.month) continue;
+    r.exportCount = before.exportCount;
+    r.lastExportedAt = before.lastExportedAt;
+    r.updatedAt = before.updatedAt;
+    (void)store.save();
+    return;
+  }
+}
+
+// An earlier file under an export's name, given a second name while the new file is written: a
+// hard link, made at once whatever the size, in the same folder. Should the export fail once the
+// new file has taken the name, the earlier one is put back (or, when there was none, the new one
+// removed). Where no second name can be had (a file system without links, a name left there),
+// nothing can be put back and the new file must wait for the count before it takes the name.
+class EarlierFile {
+ public:
+  explicit EarlierFile(const std::string& path) : path_(path) {
+    std::string second = ".";
+    second += file_name(path);
+    second += kSecondNameEnd;
+    second_ = join_path(parent_path(path), second);
+    if (::link(path_.c_str(), second_.c_str()) == 0) {
+      state_ = State::Kept;
+    } else if (errno == ENOENT) {
+      state_ = State::None;
+    }
+  }
+  EarlierFile(const EarlierFile&) = delete;
+  EarlierFile& operator=(const EarlierFile&) = delete;
+  ~EarlierFile() {
+    if (state_ == State::Kept) ::unlink(second_.c_str());
+  }
+
+  bool can_put_back() const { return state_ != State::Unknown; }
+
+  // The new file has the name: the folder goes back to what it held.
+  void put_back() {
+    if (state_ == State::Kept && ::rename(second_.c_str(), path_.c_str()) == 0) {
+      state_ = State::None;
+    } else if (state_ == State::None) {
+      ::unlink(path_.c_str());
+    }
+    state_ = State::Unknown;
+  }
+
+ private:
+  static constexpr std::string_view kSecondNameEnd = ".earlier";
+  enum class State { Unknown, None, Kept };
+  const std::string path_;
+  std::string second_;
+  State state_ = State::Unknown;
+};
+
+// Folder, render, write, count: the steps both invoice exports share. The count is saved on a
+// thread of its own while the document is drawn and written here, so an export costs little more
+// than its two writes, which overlap. An error answer leaves the export folder and the ledger as
+// they were: a count that cannot be saved takes the new file back out (an earlier export of the
+// invoice under its name is put back), and a document that cannot be drawn or written takes its
+// count back. The document stays on the calling thread, whose text-breaking rules are made once
+// for all its exports.
 template <class Render>
 Result<std::string> export_invoice(DataStore& store, std::string_view client_id, std::string_view month,
                                    const std::optional<std::string>& folder, InvoiceFileKind kind,
@@ -70,10 +140,75 @@ Result<std::string> export_invoice(DataStore& store, std::string_view client_id,
   auto dir = export_dir(view->config.export_folder, folder);
   if (!dir) return dir.take_error();
   const std::string path = join_path(*dir, invoice_file_name(view->invoice_number, kind));
-  auto bytes = render(*view);
-  if (!bytes) return bytes.take_error();
-  if (auto written = write_file_atomic(path, *bytes); !written) return written.take_error();
-  if (auto counted = mark_invoice_exported(store, client_id, month, clock); !counted) return counted.take_error();
+  EarlierFile earlier(path);
+  // Without a way back the file takes its name only once the count is saved.
+  const bool place_at_once = earlier.can_put_back();
+
+  const auto count_export = [&] { return mark_invoice_exported(store, client_id, month, clock); };
+  std::future<Status> saving;  // waited for before anything it uses goes
+  try {
+    saving = std::async(std::launch::async, count_export);
+  } catch (const std::system_error&) {
+    // No thread to be had: the count is saved when the document first asks for it.
+  }
+  std::optional<Status> count;
+  const auto counted = [&]() -> const Status& {
+    if (count) return *count;
+    count = fail(std::string(kExportNotCountedText));  // stays should the save throw
+    count = saving.valid() ? saving.get() : count_export();
+    return *count;
+  };
+  const auto take_back_if_counted = [&] {
+    try {
+      if (counted()) take_back_count(store, view->invoice);
+    } catch (...) {
+      // The count's own failure: nothing was saved to take back.
+    }
+  };
+
+  auto bytes = [&] {
+    try {
+      return render(*view);
+    } catch (...) {
+      take_back_if_counted();
+      throw;
+    }
+  }();
+  if (!bytes) {
+    take_back_if_counted();
+    return bytes.take_error();
+  }
+  bool refused_uncounted = false;
+  const auto write = [&] {
+    return write_file_atomic_streamed(path, [&](const ByteSink& sink) -> Status {
+      if (auto piece = sink(*bytes); !piece) return piece;
+      if (place_at_once || counted()) return {};
+      // The answer is then the count's error; the written bytes go with the temporary file.
+      refused_uncounted = true;
+      return fail(std::string(kExportNotCountedText));
+    });
+  };
+  auto written = [&] {
+    try {
+      return write();
+    } catch (...) {
+      take_back_if_counted();
+      throw;
+    }
+  }();
+  if (!written && !refused_uncounted) {
+    take_back_if_counted();
+    return written.take_error();
+  }
+  try {
+    if (const Status& saved = counted(); !saved) {
+      if (written) earlier.put_back();
+      return saved.take_error();
+    }
+  } catch (...) {
+    if (written) earlier.put_back();
+    throw;
+  }
   return path;
 }
 

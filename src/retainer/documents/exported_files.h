@@ -38,9 +38,12 @@ Result<std::string> export_period_csv(const DataStore& store, std::string_view r
                                       const std::optional<std::string>& folder);
 
 // Renders the record's HTML invoice, writes it as "tallyvane-invoice-<stem>[-print].html",
-// counts the export on the record (mark_invoice_exported) and answers the path. A failed count
-// after the write is answered as an error; the file stays. When another record's invoice would
-// be written under the same file name, nothing is written and the text names that invoice.
+// counts the export on the record (mark_invoice_exported) and answers the path; the file and the
+// count are written side by side. An error answer leaves the folder and the ledger as they were:
+// a count that cannot be saved takes the new file out again (an earlier file of that name is put
+// back), a file that cannot be drawn or written takes its count back. When another record's
+// invoice would be written under the same file name, nothing is written and the text names that
+// invoice.
 Result<std::string> export_invoice_html(DataStore& store, std::string_view client_id, std::string_view month,
                                         const std::optional<std::string>& folder, bool auto_print,
                                         const Clock& clock);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include <fmt/format.h>
@@ -173,6 +174,23 @@ std::optional<std::string> deflated(HPDF_MMgr mmgr, std::string_view bytes) {
   if (raw) HPDF_Stream_Free(raw);
   if (packed) HPDF_Stream_Free(packed);
   return out;
+}
+
+// The bytes of a document as libharu writes them, and whether they could all be taken.
+struct FileBytes {
+  std::string bytes;
+  bool failed = false;
+};
+
+HPDF_STATUS append_file_bytes(HPDF_Stream stream, const HPDF_BYTE* data, HPDF_UINT size) {
+  auto* file = static_cast<FileBytes*>(stream->attr);
+  try {
+    file->bytes.append(reinterpret_cast<const char*>(data), size);
+    return HPDF_OK;
+  } catch (const std::bad_alloc&) {
+    file->failed = true;
+    return HPDF_SetError(stream->error, HPDF_FAILD_TO_ALLOC_MEM, 0);
+  }
 }
 
 // A stream whose bytes are already compressed is written without a filter of libharu's own,
@@ -543,6 +561,12 @@ const PdfFonts& built_in_pdf_fonts() {
   return fonts;
 }
 
+void prepare_pdf_documents() {
+  (void)built_in_pdf_fonts();
+  PreparedDocPool& pool = prepared_doc_pool();
+  if (auto doc = pool.take(); doc && doc->reusable) pool.give_back(std::move(doc));
+}
+
 const PdfFonts& standard_pdf_fonts() {
   static const PdfFonts fonts = [] {
     auto scratch = PreparedDoc::create("");
@@ -697,23 +721,18 @@ Result<std::string> PdfWriter::save(const PdfPages& pages) {
       HPDF_Dict_Add(p->doc->trailer, "ID", ids) != HPDF_OK) {
     return s.failure();
   }
-  if (HPDF_SaveToStream(p->doc) != HPDF_OK || p->failed()) return s.failure();
-  // A document drawn on again reads its new file from the start.
-  if (HPDF_ResetStream(p->doc) != HPDF_OK || p->failed()) return s.failure();
-  std::string bytes(HPDF_GetStreamSize(p->doc), '\0');
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    HPDF_UINT32 chunk = static_cast<HPDF_UINT32>(bytes.size() - filled);
-    const HPDF_STATUS status =
-        HPDF_ReadFromStream(p->doc, reinterpret_cast<HPDF_BYTE*>(bytes.data() + filled), &chunk);
-    filled += chunk;
-    if (status == HPDF_STREAM_EOF || chunk == 0) break;
-    if (status != HPDF_OK) return s.failure();
-  }
-  // Reading to the end of the stream is reported as an error; it is none.
-  if (p->error.code == HPDF_STREAM_EOF) p->forget_error();
-  if (p->failed() || filled != bytes.size()) return s.failure();
-  return bytes;
+  // The file is written straight into the answer: into libharu's own memory stream it would be
+  // copied a byte at a time, and then copied out once more.
+  FileBytes file;
+  HPDF_Stream out = HPDF_CallbackWriter_New(p->doc->mmgr, append_file_bytes, &file);
+  if (!out || p->failed()) return s.failure();
+  HPDF_Stream own = p->doc->stream;
+  p->doc->stream = out;
+  const HPDF_STATUS saved = HPDF_SaveToStream(p->doc);
+  p->doc->stream = own;
+  HPDF_Stream_Free(out);
+  if (saved != HPDF_OK || file.failed || p->failed()) return s.failure();
+  return std::move(file.bytes);
 }
 
 }  // namespace tv

@@ -58,4 +58,9 @@ const PdfFonts& built_in_pdf_fonts();
 // Helvetica and Helvetica-Bold, read once per run.
 const PdfFonts& standard_pdf_fonts();
 
+// Does ahead what the first PDF invoice of a run would do on its way: reads the built-in fonts'
+// faces and prepares a document with both fonts loaded, so that the first export costs what the
+// later ones do. Safe to call on any thread, any number of times.
+void prepare_pdf_documents();
+
 }  // namespace tv

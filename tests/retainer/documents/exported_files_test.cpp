@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <functional>
+#include <map>
+#include <vector>
 
+#include "retainer/settings/config.h"
 #include "test_support/document_test_support.h"
 #include "support/files.h"
 #include "test_support/run_in_child.h"
@@ -146,6 +152,17 @@ TEST_F(ExportTest, InvoiceFilesAreCountedOnTheRecord) {
   // Saved, not only changed in memory.
   const DataStore reloaded = DataStore::load_file(store_.path, clock_);
   EXPECT_EQ(reloaded.data.invoices[0].exportCount, 3u);
+
+  // Exported again, the file is replaced and nothing else is left in the folder.
+  write_bytes(*pdf, "the export of last week");
+  ASSERT_TRUE(export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_).ok());
+  EXPECT_EQ(read_bytes(*pdf).substr(0, 5), "%PDF-");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_ / "out")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"tallyvane-invoice-inv-001-print.html", "tallyvane-invoice-inv-001.html",
+                                             "tallyvane-invoice-inv-001.pdf"}));
+  EXPECT_EQ(store_.data.invoices[0].exportCount, 4u);
 }
 
 TEST_F(ExportTest, InvoiceNamesFromNumberOrFallbackStem) {
@@ -273,7 +290,8 @@ TEST_F(ExportTest, FailuresOnTheWay) {
   EXPECT_EQ(store_.data.invoices[0].exportCount, 0u);
   fs::remove(fifo);
 
-  // The file is written, then the count cannot be saved: the error is answered, the file stays.
+  // The data folder cannot be written, so the count cannot be saved: the error is answered and
+  // no file is left in the export folder.
   ::chmod((dir_ / "store").c_str(), 0555);
   fs::create_directories(dir_ / "out");
   const std::string unsaved = answer_as_user(dir_.path(), dir_ / "out", [&]() -> std::string {
@@ -282,19 +300,99 @@ TEST_F(ExportTest, FailuresOnTheWay) {
   });
   ::chmod((dir_ / "store").c_str(), 0755);
   EXPECT_NE(unsaved.find("Permission denied"), std::string::npos) << unsaved;
-  EXPECT_TRUE(fs::exists(dir_ / "out" / "tallyvane-invoice-inv-001.html"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "out"));
 }
 
-TEST_F(ExportTest, FailedCountSaveKeepsTheWrittenFileAndTheCountAsItWas) {
+// An export answered with an error has left the export folder and the ledger as they were: no
+// file of the export (an earlier export of the invoice as it was) and no count, in memory or in
+// the data file.
+class FailedExportTest : public ExportTest {
+ protected:
+  const std::string pdf_ = "tallyvane-invoice-inv-001.pdf";
+  const std::string html_ = "tallyvane-invoice-inv-001.html";
+
+  // `files`: the export folder's file names with their bytes.
+  void expect_as_it_was(const DataStore& store, const std::map<std::string, std::string>& files) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir_ / "out")) {
+      const std::string bytes = read_bytes(entry.path());
+      found[entry.path().filename()] = bytes.size() < 100 ? bytes : std::to_string(bytes.size()) + " bytes";
+    }
+    EXPECT_EQ(found, files);
+    for (const DataStore& s : {store, DataStore::load_file((dir_ / "store" / "tallyvane_data.json").string(), clock_)}) {
+      const InvoiceRecord& r = s.data.invoices.at(0);
+      EXPECT_EQ(r.exportCount, 0u);
+      EXPECT_FALSE(r.lastExportedAt);
+      EXPECT_EQ(r.updatedAt, "");
+    }
+  }
+};
+
+TEST_F(FailedExportTest, ACountThatCannotBeSavedLeavesNoFile) {
+  fs::create_directories(dir_ / "out");
   // A save that must fail whoever runs the test: the data file's path is a folder.
+  const std::string saved_path = store_.path;
   fs::create_directories(dir_ / "blocked" / "tallyvane_data.json" / "inside");
   store_.path = (dir_ / "blocked" / "tallyvane_data.json").string();
-  auto path = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
-  ASSERT_FALSE(path.ok());
-  EXPECT_TRUE(fs::exists(dir_ / "out" / "tallyvane-invoice-inv-001.pdf"));
-  // Only a count that was saved is counted: a later save writes none of it.
-  EXPECT_EQ(store_.data.invoices[0].exportCount, 0u);
-  EXPECT_FALSE(store_.data.invoices[0].lastExportedAt);
+  const std::function<Result<std::string>()> exports[] = {
+      [&] { return export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_); },
+      [&] { return export_invoice_html(store_, "c1", "2026-02-01", out(), false, clock_); },
+  };
+  for (const auto& exported : exports) {
+    auto answer = exported();
+    ASSERT_FALSE(answer.ok()) << *answer;
+    EXPECT_NE(answer.error().find(store_.path), std::string::npos) << answer.error();
+    expect_as_it_was(store_, {});
+  }
+
+  // An earlier export of the invoice stays as it was.
+  write_bytes(dir_ / "out" / pdf_, "the export of last week");
+  write_bytes(dir_ / "out" / html_, "<p>the export of last week</p>");
+  for (const auto& exported : exports) {
+    ASSERT_FALSE(exported().ok());
+    expect_as_it_was(store_, {{pdf_, "the export of last week"}, {html_, "<p>the export of last week</p>"}});
+  }
+
+  // The earlier file cannot be given a second name while the new one is written (the name is
+  // taken): the new file then waits for the count, and the folder stays as it was all the same.
+  const std::string taken = "." + pdf_ + ".earlier";
+  write_bytes(dir_ / "out" / taken, "left by a crash");
+  ASSERT_FALSE(exports[0]().ok());
+  expect_as_it_was(store_, {{pdf_, "the export of last week"},
+                            {html_, "<p>the export of last week</p>"},
+                            {taken, "left by a crash"}});
+  store_.path = saved_path;
+}
+
+TEST_F(FailedExportTest, AFileThatCannotBeWrittenCountsNoExport) {
+  fs::create_directories(dir_ / "out");
+  // A file size limit stands in for a full disk: the data file fits under it, the PDF does not.
+  constexpr rlimit kLimit{16 * 1024, 16 * 1024};
+  ASSERT_LT(fs::file_size(store_.path), kLimit.rlim_cur);
+  const auto outcome = testing::run_in_child([&]() -> std::string {
+    std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &kLimit);
+    auto answer = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
+    const InvoiceRecord& r = store_.data.invoices.at(0);
+    return (answer ? "exported" : answer.error()) + " | count " + std::to_string(r.exportCount) +
+           (r.lastExportedAt ? " | stamped" : "");
+  });
+  EXPECT_EQ(outcome.answer, "Cannot save " + (dir_ / "out" / pdf_).string() + ": File too large (os error 27) | count 0");
+  expect_as_it_was(store_, {});
+}
+
+TEST_F(FailedExportTest, ADocumentThatCannotBeDrawnCountsNoExport) {
+  fs::create_directories(dir_ / "out");
+  // The invoice logo of the settings is a folder: the HTML invoice cannot be drawn.
+  fs::create_directories(dir_ / "logo.png");
+  ASSERT_TRUE(update_settings(clock_, [&](Config& c) -> Status {
+                c.consultant_invoice_logo_path = (dir_ / "logo.png").string();
+                return {};
+              }).ok());
+  auto answer = export_invoice_html(store_, "c1", "2026-02-01", out(), false, clock_);
+  ASSERT_FALSE(answer.ok());
+  EXPECT_NE(answer.error().find("Is a directory"), std::string::npos) << answer.error();
+  expect_as_it_was(store_, {});
 }
 
 class FakeOpener : public SystemOpener {

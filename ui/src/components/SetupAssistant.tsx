@@ -229,11 +229,11 @@ export function SetupAssistant() {
               className={fieldInput}
               value={currencyChoiceValue(basics.currencyCode)}
               onChange={(e) => {
-                const picked = currencyOptions.find((o) => o.code === e.target.value);
+                const picked = currencyOptions().find((o) => o.code === e.target.value);
                 if (picked) editBasics({ currencyCode: picked.code, currencySymbol: picked.symbol });
               }}
             >
-              {currencyOptions.map((o) => (
+              {currencyOptions().map((o) => (
                 <option key={o.code} value={o.code}>
                   {o.label}
                 </option>

@@ -1,5 +1,6 @@
-// The currency choices of the settings dialog and the setup assistant, built once at page load:
-// the region's currency first, then EUR, GBP and USD, then the rest in alphabetical order.
+// The currency choices of the settings dialog and the setup assistant, built once while the page
+// loads, after its first screen: the region's currency first, then EUR, GBP and USD, then the rest
+// in alphabetical order.
 
 import { systemLocale, usableLocale } from './locale';
 
@@ -83,13 +84,23 @@ const pageLanguage = () => usableLocale((typeof navigator !== 'undefined' && nav
 
 /** The language tag of the page's environment, read once. */
 export const pageRegionCurrency = regionCurrency(pageLanguage());
-export const currencyOptions: readonly CurrencyOption[] = buildCurrencyOptions(pageLanguage());
+let builtOptions: readonly CurrencyOption[] | undefined;
+
+/**
+ * The currency choices of the page's language, built on first use (the page's entry asks for them
+ * once its first screen is drawn): building them asks the platform for the sign and name of every
+ * currency, work the first screen has no use for.
+ */
+export function currencyOptions(): readonly CurrencyOption[] {
+  builtOptions ??= buildCurrencyOptions(pageLanguage());
+  return builtOptions;
+}
 
 /**
  * The entry a currency choice shows for the form's code: its own, or the first entry when the
  * list has none for it (a code from an older settings file). The stored code and symbol stay
  * the form's values, and are saved, until the user picks a currency.
  */
-export function currencyChoiceValue(code: string, options: readonly CurrencyOption[] = currencyOptions): string {
+export function currencyChoiceValue(code: string, options: readonly CurrencyOption[] = currencyOptions()): string {
   return options.some((o) => o.code === code) ? code : options[0].code;
 }

@@ -130,7 +130,7 @@ describe('SetupAssistant: basics', () => {
     const stored = { ...freshConfig(), currencyCode: 'XYZ', currencySymbol: 'x$' };
     const { fake, user } = setup({ loaded: stored });
     const choice = field('Currency') as unknown as HTMLSelectElement;
-    expect([...choice.options].map((o) => o.value)).toEqual(currencyOptions.map((o) => o.code));
+    expect([...choice.options].map((o) => o.value)).toEqual(currencyOptions().map((o) => o.code));
     expect(choice.selectedIndex).toBe(0);
     expect(screen.getByTestId('invoice-preview')).toHaveTextContent('Amounts will use XYZ:');
     await user.type(field('Consultant name'), 'Jane');

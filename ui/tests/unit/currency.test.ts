@@ -1,9 +1,33 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import {
   buildCurrencyOptions, currencyChoiceValue, currencyCodes, regionCurrencies, regionCurrency,
 } from '../../src/lib/currency';
 
 describe('currency list', () => {
+  it('is built when first asked for, not while the page loads, and once', async () => {
+    // Asking the platform for every currency's name is what building the list costs.
+    const Real = Intl.DisplayNames;
+    let made = 0;
+    const counted = class extends Real {
+      constructor(...args: ConstructorParameters<typeof Real>) {
+        super(...args);
+        made += 1;
+      }
+    };
+    Object.defineProperty(Intl, 'DisplayNames', { value: counted, configurable: true, writable: true });
+    try {
+      vi.resetModules();
+      const currency = await import('../../src/lib/currency');
+      expect(made).toBe(0);
+      const options = currency.currencyOptions();
+      expect(options.map((o) => o.code).sort()).toEqual([...currencyCodes].sort());
+      expect(currency.currencyOptions()).toBe(options);
+      expect(made).toBe(1);
+    } finally {
+      Object.defineProperty(Intl, 'DisplayNames', { value: Real, configurable: true, writable: true });
+    }
+  });
+
   it('takes the region currency from the second piece of the language tag', () => {
     const cases: [string, string][] = [
       ['de-DE', 'EUR'], ['en_GB.UTF-8', 'GBP'], ['en-ca', 'CAD'], ['ja-JP', 'JPY'],

@@ -24,11 +24,11 @@ export function InvoicingTab({ form, change, pickCurrency }: InvoicingTabProps) 
             className={input}
             value={currencyChoiceValue(form.currencyCode)}
             onChange={(e) => {
-              const picked = currencyOptions.find((o) => o.code === e.target.value);
+              const picked = currencyOptions().find((o) => o.code === e.target.value);
               if (picked) pickCurrency(picked.code, picked.symbol);
             }}
           >
-            {currencyOptions.map((o) => (
+            {currencyOptions().map((o) => (
               <option key={o.code} value={o.code}>
                 {o.label}
               </option>
