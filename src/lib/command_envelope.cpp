@@ -48,6 +48,9 @@ std::string reply_envelope(const CommandAnswer& answer, const nlohmann::ordered_
   } else {
     reply.append(R"("ok":false,"error":)").append(dump_repaired(nlohmann::ordered_json(answer.text)));
   }
+  if (!answer.notice.empty()) {
+    reply.append(R"(,"notice":)").append(dump_repaired(nlohmann::ordered_json(answer.notice)));
+  }
   return reply.append("}");
 }
 

@@ -1,7 +1,8 @@
 // The two texts every transport carries, the window's bridge and the test host alike: the
 // request {"cmd", "args"} (the test host adds an "id") and the reply envelope,
 // {"ok":true,"value":<answer>} or {"ok":false,"error":"<text>"} (after the "id" where there is
-// one), from which the page resolves with the value or rejects with the error text unchanged.
+// one, and followed by "notice":"<text>" when the command left one for the user), from which the
+// page resolves with the value or rejects with the error text unchanged.
 #pragma once
 
 #include <optional>

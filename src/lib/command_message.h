@@ -21,6 +21,9 @@ class StoreTurn;
 struct CommandAnswer {
   bool ok = false;
   std::string text;
+  // What the user must learn of besides the answer (a save set another program's file aside);
+  // empty when nothing. The page shows it in its status line.
+  std::string notice = {};
   bool operator==(const CommandAnswer&) const = default;
 };
 
@@ -40,8 +43,12 @@ class Responder {
   explicit Responder(Callback callback) : state_(std::make_shared<State>(std::move(callback))) {}
 
   // `json_value` is a compact JSON value text.
-  void resolve(std::string json_value) const { state_->answer(CommandAnswer{true, std::move(json_value)}); }
-  void reject(std::string error_text) const { state_->answer(CommandAnswer{false, std::move(error_text)}); }
+  void resolve(std::string json_value, std::string notice = {}) const {
+    state_->answer(CommandAnswer{true, std::move(json_value), std::move(notice)});
+  }
+  void reject(std::string error_text, std::string notice = {}) const {
+    state_->answer(CommandAnswer{false, std::move(error_text), std::move(notice)});
+  }
   bool answered() const { return state_->done.load(); }
 
  private:

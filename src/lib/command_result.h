@@ -31,22 +31,23 @@ std::string encode_command_result(const T& value) {
   return to_valid_utf8(json::to_compact(value));
 }
 
-// Answers an operation's outcome: its value encoded, or its error text unchanged.
+// Answers an operation's outcome: its value encoded, or its error text unchanged, with the
+// notice (if any) the operation left for the user.
 template <class T>
-void answer_result(const Responder& responder, const Result<T>& result) {
+void answer_result(const Responder& responder, const Result<T>& result, std::string notice = {}) {
   if (!result) {
-    responder.reject(result.error());
+    responder.reject(result.error(), std::move(notice));
     return;
   }
-  responder.resolve(encode_command_result(*result));
+  responder.resolve(encode_command_result(*result), std::move(notice));
 }
 
-inline void answer_result(const Responder& responder, const Status& status) {
+inline void answer_result(const Responder& responder, const Status& status, std::string notice = {}) {
   if (!status) {
-    responder.reject(status.error());
+    responder.reject(status.error(), std::move(notice));
     return;
   }
-  responder.resolve(std::string(kNullAnswer));
+  responder.resolve(std::string(kNullAnswer), std::move(notice));
 }
 
 }  // namespace tv

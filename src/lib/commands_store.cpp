@@ -3,6 +3,7 @@
 // was released, so a long list never holds up the next command.
 #include <exception>
 #include <utility>
+#include <vector>
 
 #include "lib/command_args.h"
 #include "lib/command_result.h"
@@ -29,9 +30,12 @@ void run_on_store(CommandContext& context, const CommandMessage& message, Op op)
   StoreState::Operation job = [&context, responder = message.responder, op = std::move(op)](DataStore& store) mutable {
     try {
       auto outcome = op(store);
-      context.workers.post([responder, outcome = std::move(outcome)] { answer_result(responder, outcome); });
+      std::string notice = std::exchange(store.notice, std::nullopt).value_or("");
+      context.workers.post([responder, outcome = std::move(outcome), notice = std::move(notice)]() mutable {
+        answer_result(responder, outcome, std::move(notice));
+      });
     } catch (...) {
-      responder.reject(thrown_text());
+      responder.reject(thrown_text(), std::exchange(store.notice, std::nullopt).value_or(""));
     }
   };
   if (message.store_turn) {
@@ -45,6 +49,21 @@ void run_on_store(CommandContext& context, const CommandMessage& message, Op op)
 Result<std::string> remembered(CommandContext& context, Result<std::string> path) {
   if (path) context.exports.remember(*path);
   return path;
+}
+
+// The answer of a PDF export: the file, and the characters of the invoice that its fonts cannot
+// draw (printed as "?"), each once, which the page names in its warning.
+struct InvoicePdfAnswer {
+  std::string path;
+  std::vector<std::string> undrawable_characters;
+};
+
+void write_json(json::Writer& w, const InvoicePdfAnswer& answer) {
+  static const json::Fields<InvoicePdfAnswer> fields = {
+      {"path", &InvoicePdfAnswer::path},
+      {"undrawableCharacters", &InvoicePdfAnswer::undrawable_characters},
+  };
+  json::write_record(w, answer, fields);
 }
 
 }  // namespace
@@ -201,7 +220,11 @@ void command_export_invoice_pdf(CommandContext& context, const CommandMessage& m
   run_on_store(context, message,
                [&context, client_id = std::move(*client_id), month = std::move(*month),
                 folder = std::move(*folder)](DataStore& store) {
-                 return remembered(context, export_invoice_pdf(store, client_id, month, folder, context.clock));
+                 UndrawableCharacters undrawable;
+                 auto path = remembered(context, export_invoice_pdf(store, client_id, month, folder, context.clock,
+                                                                    &undrawable));
+                 if (!path) return Result<InvoicePdfAnswer>(path.take_error());
+                 return Result<InvoicePdfAnswer>(InvoicePdfAnswer{std::move(*path), undrawable.texts()});
                });
 }
 

@@ -41,7 +41,8 @@ constexpr CommandEntry kCommands[] = {
     {"get_invoice_months", Runs::OnWorker, command_get_invoice_months, Store::Takes},
     {"reassign_invoice_number", Runs::OnWorker, command_reassign_invoice_number, Store::Takes},
     {"update_invoice_status", Runs::OnWorker, command_update_invoice_status, Store::Takes},
-    {"validate_branding_image", Runs::OnCaller, command_validate_branding_image},
+    // The check decodes the whole image (seconds for a large photograph): never on the window's thread.
+    {"validate_branding_image", Runs::OnWorker, command_validate_branding_image},
     {"export_period_csv", Runs::OnWorker, command_export_period_csv, Store::Takes},
     {"export_invoice_html", Runs::OnWorker, command_export_invoice_html, Store::Takes},
     {"export_invoice_pdf", Runs::OnWorker, command_export_invoice_pdf, Store::Takes},
@@ -87,9 +88,9 @@ void run_handler(CommandHandler handler, CommandContext& context, const CommandM
 Responder repairing(Responder outer) {
   return Responder([outer](CommandAnswer answer) {
     if (answer.ok) {
-      outer.resolve(std::move(answer.text));
+      outer.resolve(std::move(answer.text), to_valid_utf8(answer.notice));
     } else {
-      outer.reject(to_valid_utf8(answer.text));
+      outer.reject(to_valid_utf8(answer.text), to_valid_utf8(answer.notice));
     }
   });
 }

@@ -80,6 +80,17 @@ CloseAction WindowClosing::save_answered(unsigned turn, bool saved) {
   return saved ? CloseAction::Close : CloseAction::None;
 }
 
+CloseAction WindowClosing::end_session() {
+  if (phase_ == Phase::Ending || phase_ == Phase::Closing) return CloseAction::None;
+  return start(Phase::Ending, CloseAction::SaveAndClose);
+}
+
+CloseAction WindowClosing::session_save_ended(unsigned turn) {
+  if (phase_ != Phase::Ending || turn != turn_) return CloseAction::None;
+  phase_ = Phase::Closing;
+  return CloseAction::Close;
+}
+
 CloseAction WindowClosing::save_silent(unsigned turn) {
   if (phase_ != Phase::Saving || turn != turn_) return CloseAction::None;
   phase_ = Phase::Open;

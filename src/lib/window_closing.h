@@ -1,7 +1,9 @@
 // Closing window "main" without losing what the page shows. A close request first goes to the
 // page, which saves what is pending and says whether closing would lose anything; the window
-// then closes, or asks the user first, as GNOME applications do. The steps are decided here,
-// without a window; the shell carries them out.
+// then closes, or asks the user first, as GNOME applications do. The end of the session (logout,
+// shutdown, a terminal closed) closes the window the same way, saving what the page holds, but
+// asks nothing: no one may be there to answer. The steps are decided here, without a window; the
+// shell carries them out.
 #pragma once
 
 #include <chrono>
@@ -45,6 +47,7 @@ enum class CloseAction {
   Close,         // close the window now
   ShowQuestion,  // put the question to the user
   SavePage,      // have the page save, and start the wait for its answer
+  SaveAndClose,  // put away any question, have the page save all it holds, and start the wait
 };
 
 enum class QuestionAnswer { Save, CloseWithoutSaving, Cancel };
@@ -62,6 +65,11 @@ class WindowClosing {
   CloseAction question_answered(QuestionAnswer answer);
   CloseAction save_answered(unsigned turn, bool saved);
   CloseAction save_silent(unsigned turn);
+  // The session ends (SIGTERM, SIGHUP, SIGINT), whatever the closing was doing: the page saves
+  // what it holds, as the question's "Save" would, and the window closes once it has answered,
+  // however the save went, or once it has not within the limit.
+  CloseAction end_session();
+  CloseAction session_save_ended(unsigned turn);
 
   // The turn whose answer and timeout the shell waits for after AskPage and SavePage.
   unsigned turn() const { return turn_; }
@@ -69,7 +77,7 @@ class WindowClosing {
   const std::string& reason() const { return reason_; }
 
  private:
-  enum class Phase { Open, AskingPage, AskingUser, Saving, Closing };
+  enum class Phase { Open, AskingPage, AskingUser, Saving, Ending, Closing };
 
   CloseAction start(Phase phase, CloseAction action);
 

@@ -21,6 +21,7 @@ tallyvane_library(tallyvane_ledger FOLDER retainer/ledger USES retainer/settings
   data_store.cpp
   hours.cpp
   invoice_record.cpp
+  kept_ledgers.cpp
   row_data.cpp
   store_data.cpp
   store_edit.cpp

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "support/text.h"
+
 namespace tv {
 
 namespace {
@@ -22,8 +24,6 @@ constexpr const char* kOutOfRange = "input is out of range";
 constexpr std::array<const char*, 12> kMonthNames = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads exactly `width` digits at `pos`, left to right: running out of text is a premature
 // end, anything else where a digit belongs is an invalid character.

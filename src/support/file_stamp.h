@@ -15,13 +15,18 @@ struct XXH3_state_s;
 namespace tv {
 
 // The file system's identity of a file: any rename over it, or any write to it, changes one of
-// these.
+// these. The modification time alone would not do: a program may set it back (rsync --inplace
+// --times, an editor that keeps times), and a file written anew may get the inode of the one
+// deleted before it. The status-change time is set by the system at every write, rename and
+// change of the file's entry, and no program can set it back.
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::uint64_t size = 0;
   std::int64_t modified_seconds = 0;
   std::int64_t modified_nanoseconds = 0;
+  std::int64_t changed_seconds = 0;
+  std::int64_t changed_nanoseconds = 0;
 
   bool operator==(const FileIdentity&) const = default;
 };

@@ -4,17 +4,21 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <locale.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -33,7 +37,6 @@ constexpr const char* kNotARegularFile = "Not a regular file";
 constexpr std::string_view kTooLargeToRead = "{} is too large to read ({}, more than {})";
 constexpr std::string_view kLinkTargetMissing = "{} is a link to {}, which does not exist";
 
-constexpr std::string_view kUnreadableInfix = ".unreadable-";
 // Names tried for one kept or new file (within one second) before giving up.
 constexpr int kMaxNumberedNames = 1000;
 
@@ -41,7 +44,6 @@ constexpr int kMaxNumberedNames = 1000;
 constexpr std::string_view kCannotSave = "Cannot save {}: {}";
 constexpr std::string_view kNotAFileThere = "it is {}, not a file";
 constexpr std::string_view kLinkToNotAFile = "it is a link to {}, not to a file";
-constexpr std::string_view kFolderInTheWay = "{}: {}";
 constexpr std::string_view kCannotKeep = "Cannot keep a copy of {}: {}";
 constexpr std::string_view kNulInPath = "The path {} holds a NUL character, which no file name can hold";
 // Links followed in one chain, as the kernel's own limit (ELOOP past it).
@@ -114,21 +116,42 @@ struct NameSpan {
   std::size_t end;    // one past its last byte (trailing slashes excluded)
 };
 
-// The temporary file, created new: a file of that name (left by a crash, or a link planted in a
-// shared folder) is removed and the creation tried once more. unlink removes a link, never what
-// it points to; a folder of that name stays, and its error is the answer.
-Result<int> create_temp_file(const std::string& temp) {
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-  for (int attempt = 0;; ++attempt) {
-    const int fd = ::open(temp.c_str(), kFlags, 0666);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST || attempt > 0) return os_error(errno);
-    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return os_error(errno);
+// Eight hex digits from the system's random source, for a temporary name no other save picks.
+std::string random_hex8() {
+  std::uint32_t value = 0;
+  if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
+    // Early in boot the pool may not be ready: the time and the thread still tell saves apart,
+    // and the exclusive creation below refuses a name that is taken all the same.
+    static std::atomic<std::uint32_t> counter{0};
+    value = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+            static_cast<std::uint32_t>(::gettid()) * 2654435761u ^ counter.fetch_add(0x9E3779B9u);
   }
+  return fmt::format("{:08x}", value);
 }
 
-// Renames without replacing: false (and no error) when `to` is taken.
-Result<bool> rename_no_replace(const std::string& from, const std::string& to) {
+constexpr std::string_view kTempSuffix = ".tmp";
+// "." and eight hex digits, then ".tmp".
+constexpr std::size_t kTempTagSize = 1 + 8;
+
+// A temporary file of one save, created new under a name of its own: "<stem>.<random>.tmp".
+// A name that is taken (by another save, a file left by a crash, or a link planted in a shared
+// folder) is never opened, written or removed; the next random name is tried instead.
+Result<std::pair<int, std::string>> create_temp_file(const std::string& stem) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+  constexpr int kAttempts = 100;
+  int err = EEXIST;
+  for (int attempt = 0; attempt < kAttempts && err == EEXIST; ++attempt) {
+    std::string temp = stem + "." + random_hex8() + std::string(kTempSuffix);
+    const int fd = ::open(temp.c_str(), kFlags, 0666);
+    if (fd >= 0) return std::pair{fd, std::move(temp)};
+    err = errno;
+  }
+  return os_error(err);
+}
+
+}  // namespace
+
+Result<bool> rename_without_replacing(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno == EEXIST) return false;
   if (errno != EINVAL && errno != ENOSYS) return os_error(errno);
@@ -138,6 +161,8 @@ Result<bool> rename_no_replace(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return os_error(errno);
   return true;
 }
+
+namespace {
 
 NameSpan name_span(std::string_view path) {
   std::size_t end = path.size();
@@ -381,24 +406,39 @@ std::string with_extension(const std::string& path, std::string_view extension) 
   return out;
 }
 
-// "tallyvane_data.json" -> "tallyvane_data.json.tmp", "march.csv" -> "march.csv.tmp": the
-// extension keeps its own name, so two files of one stem never share a temporary file.
-std::string temp_path_for(const std::string& path) {
-  constexpr std::string_view kTmp = ".tmp";
+std::string save_files_stem(const std::string& path) {
   const std::string name = file_name(path);
-  const std::string::size_type dot = name.rfind('.');
-  std::string temp = dot == std::string::npos || dot == 0 ? with_extension(path, "tmp")
-                                                           : with_extension(path, name.substr(dot + 1) + ".tmp");
-  if (name.size() + kTmp.size() <= NAME_MAX) return temp;
-  // A name that is legal but leaves no room for ".tmp": its first part (cut where no character
-  // is split) and a hash of the whole name, so that the temporary name still belongs to this
-  // file alone and fits.
+  if (name.size() + kTempTagSize + kTempSuffix.size() <= NAME_MAX) return path;
+  // A name that is legal but leaves no room: its first part (cut where no character is split)
+  // and a hash of the whole name, so that the names still belong to this file alone and fit.
   constexpr std::size_t kHashText = 1 + 16;  // "-" and 16 hex digits
-  std::size_t keep = NAME_MAX - kTmp.size() - kHashText;
+  std::size_t keep = NAME_MAX - kTempTagSize - kTempSuffix.size() - kHashText;
   while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
   std::uint64_t hash = 14695981039346656037ull;  // FNV-1a: stable from one run to the next
   for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
-  return join_path(parent_path(path), name.substr(0, keep) + fmt::format("-{:016x}", hash) + std::string(kTmp));
+  return join_path(parent_path(path), name.substr(0, keep) + fmt::format("-{:016x}", hash));
+}
+
+bool is_temp_file_of(const std::string& path, std::string_view name) {
+  const std::string stem = file_name(save_files_stem(path));
+  if (!name.starts_with(stem) || !name.ends_with(kTempSuffix)) return false;
+  std::string_view tag = name.substr(stem.size(), name.size() - stem.size() - kTempSuffix.size());
+  if (tag.empty()) return true;
+  if (tag.size() != kTempTagSize || tag[0] != '.') return false;
+  return std::all_of(tag.begin() + 1, tag.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+std::vector<std::string> temp_files_of(const std::string& path) {
+  std::string folder = parent_path(path);
+  std::vector<std::string> found;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return found;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (is_temp_file_of(path, entry->d_name)) found.push_back(join_path(folder, entry->d_name));
+  }
+  ::closedir(dir);
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 Status check_no_nul(std::string_view path) {
@@ -437,8 +477,8 @@ Status write_file(const std::string& path, std::string_view contents) {
   return {};
 }
 
-Status write_file_atomic(const std::string& path, std::string_view contents) {
-  return write_file_atomic_streamed(path, [&](const ByteSink& sink) { return sink(contents); });
+Status write_file_atomic(const std::string& path, std::string_view contents, const BeforeRename& before_rename) {
+  return write_file_atomic_streamed(path, [&](const ByteSink& sink) { return sink(contents); }, before_rename);
 }
 
 namespace {
@@ -469,7 +509,7 @@ std::string numbered_name(const std::string& path, int n) {
 // included), so that no partial file stays in the user's folder.
 class TempFile {
  public:
-  explicit TempFile(std::string path) : path_(std::move(path)), temp_(temp_path_for(path_)) {}
+  explicit TempFile(std::string path) : path_(std::move(path)) {}
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   ~TempFile() {
@@ -477,15 +517,11 @@ class TempFile {
   }
 
   Status write(const std::function<Status(const ByteSink&)>& produce) {
-    auto created = create_temp_file(temp_);
-    if (!created) {
-      // A folder at the temporary file's name is named, since the file's own name is not the
-      // one the system's words are about.
-      if (is_directory(temp_)) return cannot_save(path_, fmt::format(kFolderInTheWay, temp_, created.error()));
-      return cannot_save(path_, created.error());
-    }
+    auto created = create_temp_file(save_files_stem(path_));
+    if (!created) return cannot_save(path_, created.error());
+    temp_ = std::move(created->second);
     created_ = true;
-    Fd fd{*created};
+    Fd fd{created->first};
     WriteBehind behind{fd.get()};
     // The producer's own failures (a number it will not write) come back as they are; a failed
     // write of a piece names the file.
@@ -499,8 +535,12 @@ class TempFile {
     return {};
   }
 
-  // Renames the written file over `path`, replacing what is there.
-  Status replace() {
+  // Renames the written file over `path`, replacing what is there, once `before_rename`
+  // (when given) lets it.
+  Status replace(const BeforeRename& before_rename) {
+    if (before_rename) {
+      if (auto go_on = before_rename(); !go_on) return go_on;
+    }
     if (::rename(temp_.c_str(), path_.c_str()) != 0) return cannot_save(path_, os_error_text(errno));
     placed_ = true;
     sync_folder_of(path_);
@@ -509,7 +549,7 @@ class TempFile {
 
   // Renames the written file to `name` unless something is there: false (and no error) then.
   Result<bool> place_at(const std::string& name) {
-    auto renamed = rename_no_replace(temp_, name);
+    auto renamed = rename_without_replacing(temp_, name);
     if (!renamed) return cannot_save(name, renamed.error());
     if (*renamed) {
       placed_ = true;
@@ -532,7 +572,7 @@ class TempFile {
 
  private:
   const std::string path_;
-  const std::string temp_;
+  std::string temp_;
   bool created_ = false;
   bool placed_ = false;
 };
@@ -552,7 +592,8 @@ std::optional<std::string> not_a_file_reason(const std::string& path) {
   return fmt::format(kNotAFileThere, kind);
 }
 
-Status write_file_atomic_streamed(const std::string& path, const std::function<Status(const ByteSink&)>& produce) {
+Status write_file_atomic_streamed(const std::string& path, const std::function<Status(const ByteSink&)>& produce,
+                                  const BeforeRename& before_rename) {
   // Written through a temporary file so that a crash or a full disk never leaves half a file:
   // the target is only ever replaced whole, by the rename. Only a file is ever replaced: a
   // rename would put a file in the place of a FIFO or a device (or of what a link leads to)
@@ -560,7 +601,7 @@ Status write_file_atomic_streamed(const std::string& path, const std::function<S
   if (auto reason = not_a_file_reason(path)) return cannot_save(path, *reason);
   TempFile temp(path);
   if (auto written = temp.write(produce); !written) return written;
-  return temp.replace();
+  return temp.replace(before_rename);
 }
 
 Result<std::string> write_new_file_atomic_streamed(const std::string& path,
@@ -627,7 +668,7 @@ Result<bool> copy_no_replace(const std::string& from, const std::string& to) {
 
 Result<std::string> set_aside_unreadable(const std::string& path, TimePoint at) {
   return keep_under_free_name(path, kUnreadableInfix, at,
-                              [&](const std::string& candidate) { return rename_no_replace(path, candidate); });
+                              [&](const std::string& candidate) { return rename_without_replacing(path, candidate); });
 }
 
 Result<std::string> keep_as_it_is(const std::string& path, std::string_view infix, TimePoint at) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/clock.h"
 #include "support/result.h"
@@ -50,10 +51,19 @@ Status create_folders(const std::string& path);
 // The path with its extension replaced ("a/data.json" -> "a/data.json.tmp" for "json.tmp").
 std::string with_extension(const std::string& path, std::string_view extension);
 
-// The temporary file of an atomic write: the path with ".tmp" after its own extension. A file
-// name that leaves no room for it (more than 251 bytes) gives a shorter temporary name of its
-// own, so that every legal name can be saved.
-std::string temp_path_for(const std::string& path);
+// The start of the names of the files a save of `path` keeps beside it (its temporary files and
+// its lock file): `path` itself, or, for a name that leaves no room for what follows it (more
+// than 242 bytes), its first part and a hash of the whole name, so that every legal name can be
+// saved and those files still belong to that file alone.
+std::string save_files_stem(const std::string& path);
+
+// Whether `name` (a file name in the folder of `path`) is one of the temporary files a save of
+// `path` makes: "<stem>.<8 hex digits>.tmp", each save its own, created exclusively; or
+// "<stem>.tmp", the one name every save used before.
+bool is_temp_file_of(const std::string& path, std::string_view name);
+
+// The temporary files of saves of `path` that are in its folder now, as paths.
+std::vector<std::string> temp_files_of(const std::string& path);
 
 // A path text holding a NUL character is refused, naming it with the NUL shown as "\0": the
 // system would end the name at the NUL and use another file than the one named.
@@ -71,15 +81,18 @@ Status write_file(const std::string& path, std::string_view contents);
 // Writes all of `contents` to an open descriptor, going on after an interrupted or short write.
 Status write_all(int fd, std::string_view contents);
 
-// Writes `contents` to the temporary file beside `path` (temp_path_for), syncs it, renames it
-// over `path` and syncs the folder. The temporary file is created new and never through a link:
-// one left by a crash (or planted as a link) is removed first. Only a file is replaced: when
-// `path` (or what a link there leads to) is a folder, FIFO, socket or device, nothing is
-// written. On any failure answers "Cannot save <path>: " and the reason (the OS text, or
-// not_a_file_reason), removes the temporary file and leaves the old file as it was. A symbolic
-// link at `path` is replaced like a file; a save meant to go through links asks save_target
-// first.
-Status write_file_atomic(const std::string& path, std::string_view contents);
+// Run once the temporary file is written and synced, just before the rename: a failure stops
+// the save there, with the old file as it was.
+using BeforeRename = std::function<Status()>;
+
+// Writes `contents` to a temporary file of its own beside `path` (is_temp_file_of), syncs it,
+// renames it over `path` and syncs the folder. The temporary file is created new, under a name
+// no other save uses, and never through a link. Only a file is replaced: when `path` (or what a
+// link there leads to) is a folder, FIFO, socket or device, nothing is written. On any failure
+// answers "Cannot save <path>: " and the reason (the OS text, or not_a_file_reason), removes
+// the temporary file and leaves the old file as it was. A symbolic link at `path` is replaced
+// like a file; a save meant to go through links asks save_target first.
+Status write_file_atomic(const std::string& path, std::string_view contents, const BeforeRename& before_rename = {});
 
 // Takes the bytes of a file piece by piece, in order; answers the failure of writing a piece.
 using ByteSink = std::function<Status(std::string_view)>;
@@ -87,7 +100,8 @@ using ByteSink = std::function<Status(std::string_view)>;
 // The same atomic write, for a file made piece by piece: `produce` hands every piece to the
 // sink as it is made, so that a large file is never held whole in memory. A failure of
 // `produce` (its own, or the sink's that it passes on) is answered, and the old file stays.
-Status write_file_atomic_streamed(const std::string& path, const std::function<Status(const ByteSink&)>& produce);
+Status write_file_atomic_streamed(const std::string& path, const std::function<Status(const ByteSink&)>& produce,
+                                  const BeforeRename& before_rename = {});
 
 // The same atomic write for a new file that replaces nothing (a backup): it takes `path`, or
 // when something is there the first free of "<stem>-2<extension>", "<stem>-3<extension>", ...
@@ -100,6 +114,11 @@ Result<std::string> write_new_file_atomic_streamed(const std::string& path,
 // target does not exist fails with a text naming both: a save must neither replace the link nor
 // create a file where a drive is not mounted.
 Result<std::string> save_target(const std::string& path);
+
+inline constexpr std::string_view kUnreadableInfix = ".unreadable-";
+
+// Renames `from` to `to` unless something is at `to`: false (and no error) then.
+Result<bool> rename_without_replacing(const std::string& from, const std::string& to);
 
 // Renames a file that could not be read to "<path>.unreadable-<UTC %Y%m%d-%H%M%S of `at`>" (with
 // "-2", "-3", ... when that name is taken, never replacing anything), so that a save can take its

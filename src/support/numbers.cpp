@@ -8,11 +8,11 @@
 #include <limits>
 #include <system_error>
 
+#include "support/text.h"
+
 namespace tv {
 
 namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 using UInt128 = unsigned __int128;
 

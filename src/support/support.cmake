@@ -16,6 +16,7 @@ tallyvane_library(tallyvane_support FOLDER support SOURCES
   json_writer.cpp
   numbers.cpp
   parts_in_order.cpp
+  save_lock.cpp
   text.cpp)
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 target_link_libraries(tallyvane_support PUBLIC nlohmann_json::nlohmann_json fmt::fmt ICU::uc ICU::i18n Threads::Threads

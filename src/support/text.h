@@ -8,6 +8,9 @@
 
 namespace tv {
 
+// '0' to '9' only, whatever the locale says a digit is.
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
 // Exactly the 25 code points of the White_Space property (not U+200B, U+180E or U+FEFF).
 bool is_white_space(char32_t c);
 

@@ -24,6 +24,9 @@ TEST(CommandEnvelope, RepliesCarryTheValueOrTheErrorTextUnchanged) {
       {{false, "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xE2\x80\x94"}, "{\"ok\":false,\"error\":\"Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xE2\x80\x94\"}"},
       {{false, "bad \xFF byte"}, "{\"ok\":false,\"error\":\"bad \xEF\xBF\xBD byte\"}"},
       {{false, ""}, R"({"ok":false,"error":""})"},
+      // What the user must learn of besides the answer comes after it.
+      {{true, "null", "The data file /d/x.json was changed"}, R"({"ok":true,"value":null,"notice":"The data file /d/x.json was changed"})"},
+      {{false, "Cannot save", "kept as /d/x"}, R"({"ok":false,"error":"Cannot save","notice":"kept as /d/x"})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.envelope);

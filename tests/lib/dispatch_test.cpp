@@ -85,6 +85,13 @@ TEST_F(Dispatch, SynchronousCommandsAnswerBeforeReturning) {
 }
 
 TEST_F(Dispatch, AsynchronousCommandsRunLaterOnAWorker) {
+  // The logo check decodes the image, which may take seconds: the window's thread never waits.
+  EXPECT_TRUE(dispatch_command(context_, message("validate_branding_image")));
+  EXPECT_EQ(recorded_.calls, 0);
+  EXPECT_EQ(workers_.pending(), 1u);
+  workers_.run_all();
+  EXPECT_EQ(recorded_.calls, 1);
+  recorded_ = {};
   // Nothing runs in the dispatcher, not even the argument check.
   EXPECT_TRUE(dispatch_command(context_, message("check_for_update")));
   EXPECT_EQ(recorded_.calls, 0);

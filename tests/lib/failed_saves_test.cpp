@@ -1,7 +1,7 @@
 // Every command that changes the ledger, when the data file cannot be written: it answers the
 // error and the ledger in memory stays exactly as it was, so the next save that goes through
-// writes none of the failed change. Invoice numbers handed out by a failed call are never
-// handed out again.
+// writes none of the failed change. A failed call uses no invoice number up, so the numbers run
+// without a gap.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -52,7 +52,8 @@ class FailedSaves : public testing::CommandTest {
     const auto answer = call(name, args);
     ASSERT_TRUE(answer.ok) << name << ": " << answer.text;
   }
-  fs::path blocker() const { return data_path().string() + ".tmp"; }
+  // A folder in the place of the data file's save lock makes every save fail, whatever the rights.
+  fs::path blocker() const { return data_path().string() + ".lock"; }
   json data_file() const { return json::parse(read_bytes(data_path())); }
 
   fs::path backup_;
@@ -80,6 +81,7 @@ TEST_F(FailedSaves, EveryChangingCommandLeavesTheLedgerAsItWas) {
   for (const auto& [name, args] : commands) {
     SCOPED_TRACE(std::string(name) + " " + args);
     json want = data_file();
+    fs::remove(blocker());
     fs::create_directories(blocker() / "x");
     const auto answer = call(name, args);
     EXPECT_FALSE(answer.ok) << answer.text;
@@ -92,10 +94,12 @@ TEST_F(FailedSaves, EveryChangingCommandLeavesTheLedgerAsItWas) {
     EXPECT_EQ(data_file(), want);
   }
 
-  // The numbers of the failed June synchronisation and renumbering stay used up.
+  // The failed June synchronisation and renumbering used no number up: June's invoice takes the
+  // one after May's.
   const auto june = call("get_monthly_invoices", R"({"reference":"2026-06-15"})");
   ASSERT_TRUE(june.ok) << june.text;
-  EXPECT_EQ(json::parse(june.text).at(0).at("invoiceNumber"), "INV-004");
+  EXPECT_EQ(json::parse(june.text).at(0).at("invoiceNumber"), "INV-002");
+  EXPECT_EQ(Config::load().next_invoice_number, 3u);
 }
 
 }  // namespace

@@ -371,8 +371,9 @@ TEST_F(SettingsCommands, AFailedSaveNamesTheFileItCouldNotWrite) {
 
 TEST_F(SettingsCommands, SaveConfigFailingSettingsSaveLeavesTheStoreAlone) {
   ASSERT_EQ(save_config(save_args()), value("null"));
-  // A folder where the temporary settings file goes makes the save fail, whatever the rights.
-  fs::create_directories(settings_path().string() + ".tmp/x");
+  // A folder in the place of the settings' save lock makes the save fail, whatever the rights.
+  fs::remove(settings_path().string() + ".lock");
+  fs::create_directories(settings_path().string() + ".lock/x");
   auto args = save_args();
   args["weekStartDay"] = 3;
   const auto answer = save_config(args);

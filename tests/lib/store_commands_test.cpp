@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "command_fixture.h"
+#include "support/dates.h"
 
 namespace tv {
 namespace {
@@ -53,6 +54,22 @@ TEST_F(StoreCommands, TwoChangesSentTogetherAreBothKept) {
   EXPECT_EQ(file["clients"].size(), 8u);
 }
 
+// Another program empties the data file while the window holds its clients: the next change is
+// saved, and its answer tells where the emptied file was put; the answers after it tell nothing.
+TEST_F(StoreCommands, AnEmptiedDataFileIsSetAsideAndTheAnswerSaysWhere) {
+  ASSERT_TRUE(call("save_client", R"({"client":{"id":"c1","name":"Acme","active":true}})").ok);
+  write_bytes(data_path(), "");
+  const auto saved = call("save_client", R"({"client":{"id":"c2","name":"Beta","active":true}})");
+  ASSERT_TRUE(saved.ok) << saved.text;
+  const std::string aside = data_path().string() + ".unreadable-" + format_timestamp_compact(clock_.now());
+  EXPECT_EQ(saved.notice, "The data file " + data_path().string() +
+                              " was changed by another program and held no ledger (EOF while parsing a value at line 1 "
+                              "column 0). It is kept as " + aside + ", and the ledger Tallyvane shows was saved in its place.");
+  EXPECT_EQ(read_bytes(aside), "");
+  EXPECT_EQ(ordered_json::parse(read_bytes(data_path()))["clients"].size(), 2u);
+  EXPECT_EQ(call("get_clients").notice, "");
+}
+
 class InvoiceCommands : public StoreCommands {
  protected:
   // One active hourly client with hours in May 2026 and its invoice record.
@@ -95,6 +112,34 @@ TEST_F(InvoiceCommands, AutoPrintNotGivenMeansTheViewingFile) {
     EXPECT_TRUE(fs::exists(path)) << path;
   }
   EXPECT_EQ(record()["exportCount"], 4);
+}
+
+// The PDF export names the characters of the invoice that its fonts cannot draw, for the page's
+// warning: Greek, arrows and ellipses are in the fonts, Chinese is not.
+TEST_F(InvoiceCommands, APdfExportNamesTheCharactersItsFontsCannotDraw) {
+  const std::string args = R"({"clientId":"c1","month":"2026-05-01","exportFolder":")" + exports_path().string() + "\"}";
+  struct Case {
+    const char* contact;
+    std::vector<std::string> undrawable;
+  };
+  const Case cases[] = {
+      {"Ωμέγα → Ltd…", {}},
+      {"東京商事 (Ωμέγα → 東京)", {"東", "京", "商", "事"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(call("save_client", ordered_json{{"client", {{"id", "c1"}, {"name", "Acme Co"}, {"billingContact", c.contact},
+                                                             {"hourlyRate", 100}, {"billingModel", "hourly"},
+                                                             {"active", true}}}}
+                                        .dump())
+                    .ok);
+    const auto answer = call("export_invoice_pdf", args);
+    ASSERT_TRUE(answer.ok) << answer.text;
+    const auto got = ordered_json::parse(answer.text);
+    EXPECT_EQ(got, (ordered_json{{"path", (exports_path() / "tallyvane-invoice-inv-001.pdf").string()},
+                                 {"undrawableCharacters", c.undrawable}}))
+        << c.contact;
+    EXPECT_TRUE(fs::exists(std::string(got["path"])));
+  }
 }
 
 TEST_F(InvoiceCommands, OpenExportFileOpensOnlyWhatWasExported) {
@@ -159,8 +204,9 @@ TEST_F(InvoiceCommands, SaveConfigWhoseMoveCannotBeSavedTakesTheSettingsBack) {
                                  {"paymentInstructions", ""}, {"invoiceNumberPrefix", ""}, {"nextInvoiceNumber", 9}};
   const std::string bytes = read_bytes(data_path());
   const std::string settings = read_bytes(settings_path());
-  // A folder where the data file's temporary file goes makes its save fail, whatever the rights.
-  const fs::path blocker = data_path().string() + ".tmp";
+  // A folder in the place of the data file's save lock makes its save fail, whatever the rights.
+  const fs::path blocker = data_path().string() + ".lock";
+  fs::remove(blocker);
   fs::create_directories(blocker / "x");
   const auto answer = call("save_config", args.dump());
   EXPECT_FALSE(answer.ok);

@@ -20,9 +20,13 @@ enum class Event {
   Saved,
   NotSaved,
   SaveSilent,
+  // SIGTERM, SIGHUP or SIGINT; the page's answer to the save they ask for, or its timeout.
+  SessionEnds,
+  SessionSaved,
   // An answer or a timeout of the turn before the current one.
   LatePageCloses,
   LateSaved,
+  LateSessionSaved,
 };
 
 CloseAction apply(WindowClosing& closing, Event event) {
@@ -40,6 +44,9 @@ CloseAction apply(WindowClosing& closing, Event event) {
     case Event::SaveSilent: return closing.save_silent(turn);
     case Event::LatePageCloses: return closing.page_answered(turn - 1, CloseAnswer{});
     case Event::LateSaved: return closing.save_answered(turn - 1, true);
+    case Event::SessionEnds: return closing.end_session();
+    case Event::SessionSaved: return closing.session_save_ended(turn);
+    case Event::LateSessionSaved: return closing.session_save_ended(turn - 1);
   }
   return CloseAction::None;
 }
@@ -79,6 +86,23 @@ TEST(WindowClosing, ClosesOnlyOnceThePageHasSavedOrTheUserHasDecided) {
                                         {E::Request, A::AskPage}, {E::LatePageCloses, A::None}}},
       {"answers to nothing asked",
        {{E::PageCloses, A::None}, {E::Save, A::None}, {E::Saved, A::None}, {E::Request, A::AskPage}}},
+      // The end of the session asks no one: whatever the page answers, or when it is silent,
+      // the window closes.
+      {"the end of the session saves, then closes",
+       {{E::SessionEnds, A::SaveAndClose}, {E::Request, A::None}, {E::SessionSaved, A::Close},
+        {E::Request, A::LetClose}, {E::SessionEnds, A::None}}},
+      {"the end of the session while the page is asked",
+       {{E::Request, A::AskPage}, {E::SessionEnds, A::SaveAndClose}, {E::PageAsks, A::None},
+        {E::LatePageCloses, A::None}, {E::SessionSaved, A::Close}}},
+      {"the end of the session puts the question away",
+       {{E::Request, A::AskPage}, {E::PageAsks, A::ShowQuestion}, {E::SessionEnds, A::SaveAndClose},
+        {E::Cancel, A::None}, {E::SessionSaved, A::Close}}},
+      {"the end of the session while the question's save runs",
+       {{E::Request, A::AskPage}, {E::PageAsks, A::ShowQuestion}, {E::Save, A::SavePage},
+        {E::SessionEnds, A::SaveAndClose}, {E::NotSaved, A::None}, {E::LateSessionSaved, A::None},
+        {E::SessionSaved, A::Close}}},
+      {"a second signal changes nothing", {{E::SessionEnds, A::SaveAndClose}, {E::SessionEnds, A::None},
+                                           {E::LateSessionSaved, A::None}, {E::SessionSaved, A::Close}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <functional>
+#include <vector>
 #include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -222,9 +223,20 @@ TEST(Paths, ExtensionJoinParentAndName) {
   for (const auto& c : extension_cases) {
     EXPECT_EQ(with_extension(c.path, c.extension), c.want) << c.path;
   }
-  EXPECT_EQ(temp_path_for("/d/tallyvane_data.json"), "/d/tallyvane_data.json.tmp");
-  EXPECT_EQ(temp_path_for("/d/tallyvane-2026-03-01-2026-03-31.csv"), "/d/tallyvane-2026-03-01-2026-03-31.csv.tmp");
-  EXPECT_EQ(temp_path_for("/d/notes"), "/d/notes.tmp");
+  EXPECT_EQ(save_files_stem("/d/tallyvane_data.json"), "/d/tallyvane_data.json");
+  struct TempNameCase {
+    const char* name;
+    bool of_data_file;
+  };
+  const TempNameCase temp_name_cases[] = {
+      {"tallyvane_data.json.0a1b2c3d.tmp", true}, {"tallyvane_data.json.tmp", true},
+      {"tallyvane_data.json.0a1b2c3.tmp", false}, {"tallyvane_data.json.0a1b2c3dd.tmp", false},
+      {"tallyvane_data.json.0a1b2c3g.tmp", false}, {"tallyvane_data.json.lock", false},
+      {"tallyvane_data.json", false},             {"tallyvane_config.json.0a1b2c3d.tmp", false},
+  };
+  for (const auto& c : temp_name_cases) {
+    EXPECT_EQ(is_temp_file_of("/d/tallyvane_data.json", c.name), c.of_data_file) << c.name;
+  }
 
   struct JoinCase {
     const char* a;
@@ -264,22 +276,47 @@ TEST(WriteFileAtomic, ReplacesTheWholeFileAndLeavesNoTemporary) {
   EXPECT_EQ(contents_of(target), "{\n  \"clients\": []\n}");
   EXPECT_TRUE(write_file_atomic(target, "{}").ok());
   EXPECT_EQ(contents_of(target), "{}");
-  EXPECT_FALSE(path_exists(dir / "tallyvane_data.json.tmp"));
+  EXPECT_TRUE(temp_files_of(target).empty());
   EXPECT_TRUE(write_file_atomic(target, "").ok());
   EXPECT_EQ(contents_of(target), "");
 }
 
-TEST(WriteFileAtomic, WritesOverAStaleTemporaryFile) {
-  // What a crash between writing and renaming leaves: a longer temporary file beside the old
-  // target. The next save must neither keep its tail nor disturb the target before the rename.
+// Two saves of one file at once, as two sessions on one ledger make them: each writes a
+// temporary file of its own, so neither removes, writes into or renames the other's.
+TEST(WriteFileAtomic, EverySaveWritesATemporaryFileOfItsOwn) {
   TempFolder dir;
   const std::string target = dir / "tallyvane_data.json";
   put(target, "old ledger");
-  put(dir / "tallyvane_data.json.tmp", std::string(10'000, 'z'));
+  std::vector<std::string> during;
+  std::string other_answer;
+  const Status first = write_file_atomic(target, "first ledger", [&]() -> Status {
+    during = temp_files_of(target);
+    other_answer = answer_of(write_file_atomic(target, "second ledger"));
+    return {};
+  });
+  EXPECT_EQ(answer_of(first), "ok");
+  EXPECT_EQ(other_answer, "ok");
+  ASSERT_EQ(during.size(), 1u);
+  EXPECT_TRUE(is_temp_file_of(target, file_name(during[0]))) << during[0];
+  // The first save's rename came last, with its own bytes whole.
+  EXPECT_EQ(contents_of(target), "first ledger");
+  EXPECT_TRUE(temp_files_of(target).empty());
+}
+
+TEST(WriteFileAtomic, ACheckJustBeforeTheRenameCanStopTheSave) {
+  TempFolder dir;
+  const std::string target = dir / "tallyvane_data.json";
+  put(target, "old ledger");
+  bool written_by_then = false;
+  const Status refused = write_file_atomic(target, "new ledger", [&]() -> Status {
+    const auto temps = temp_files_of(target);
+    written_by_then = temps.size() == 1 && contents_of(temps[0]) == "new ledger";
+    return fail("changed meanwhile");
+  });
+  EXPECT_EQ(answer_of(refused), "changed meanwhile");
+  EXPECT_TRUE(written_by_then);
   EXPECT_EQ(contents_of(target), "old ledger");
-  ASSERT_TRUE(write_file_atomic(target, "new").ok());
-  EXPECT_EQ(contents_of(target), "new");
-  EXPECT_FALSE(path_exists(dir / "tallyvane_data.json.tmp"));
+  EXPECT_TRUE(temp_files_of(target).empty());
 }
 
 TEST(WriteFileAtomic, AFailureNamesTheFileAndKeepsTheOldOne) {
@@ -292,13 +329,6 @@ TEST(WriteFileAtomic, AFailureNamesTheFileAndKeepsTheOldOne) {
     const char* kept;    // the file that must stay byte for byte as it was, if any
   };
   const Case cases[] = {
-      {"temporary name taken by a folder",
-       [&](const TempFolder& d) {
-         put(d / "data.json", old_bytes);
-         ::mkdir((d / "data.json.tmp").c_str(), 0755);
-       },
-       "data.json", [](const std::string& t) { return t + ".tmp: Is a directory (os error 21)"; },
-       "data.json"},
       {"target is a folder, which is never replaced",
        [&](const TempFolder& d) {
          ::mkdir((d / "data.json").c_str(), 0755);
@@ -320,11 +350,8 @@ TEST(WriteFileAtomic, AFailureNamesTheFileAndKeepsTheOldOne) {
     if (c.kept) {
       EXPECT_EQ(contents_of(dir / c.kept), old_bytes) << c.name;
     }
-    // A failed save leaves no file of its own behind (a folder in the temporary file's place
-    // was never its own).
-    if (std::string(c.name) != "temporary name taken by a folder") {
-      EXPECT_FALSE(exists_unfollowed(temp_path_for(target))) << c.name;
-    }
+    // A failed save leaves no file of its own behind.
+    EXPECT_TRUE(temp_files_of(target).empty()) << c.name;
   }
 }
 
@@ -386,30 +413,31 @@ TEST(WriteFileAtomic, OnlyAFileIsEverReplaced) {
     struct stat after {};
     ASSERT_EQ(::lstat(target.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "the entry was replaced";
-    EXPECT_FALSE(exists_unfollowed(temp_path_for(target)));
+    EXPECT_TRUE(temp_files_of(target).empty());
   }
 }
 
-// A file name may be up to 255 bytes long; the temporary file of a 253-byte name cannot simply
-// add ".tmp", so it takes a shorter name of its own that still belongs to that file alone.
+// A file name may be up to 255 bytes long; the temporary files of a 253-byte name cannot simply
+// add ".<tag>.tmp", so they start with a shorter name of their own that still belongs to that
+// file alone.
 TEST(WriteFileAtomic, TheLongestLegalNameIsSaved) {
   TempFolder dir;
   const std::string stem(231, 'x');
   const std::string name = "tallyvane-invoice-" + stem + ".pdf";
   ASSERT_EQ(name.size(), 253u);
   const std::string other = "tallyvane-invoice-" + stem + ".csv";
-  EXPECT_NE(temp_path_for(dir / name), temp_path_for(dir / other));
-  EXPECT_LE(file_name(temp_path_for(dir / name)).size(), 255u);
-  EXPECT_EQ(parent_path(temp_path_for(dir / name)), dir.path().string());
+  EXPECT_NE(save_files_stem(dir / name), save_files_stem(dir / other));
+  EXPECT_LE(file_name(save_files_stem(dir / name)).size() + std::string_view(".01234567.tmp").size(), 255u);
+  EXPECT_EQ(parent_path(save_files_stem(dir / name)), dir.path().string());
 
   ASSERT_EQ(answer_of(write_file_atomic(dir / name, "invoice")), "ok");
   EXPECT_EQ(contents_of(dir / name), "invoice");
-  EXPECT_FALSE(exists_unfollowed(temp_path_for(dir / name)));
-  // The same with a 255-byte name whose cut would fall inside a character: the temporary name
-  // keeps the character whole or leaves it out.
-  const std::string wide = std::string(233, 'x') + "\xC3\xA9" + std::string(16, 'y') + ".pdf";
+  EXPECT_TRUE(temp_files_of(dir / name).empty());
+  // The same with a 255-byte name whose cut would fall inside a character: the names keep the
+  // character whole or leave it out.
+  const std::string wide = std::string(224, 'x') + "\xC3\xA9" + std::string(25, 'y') + ".pdf";
   ASSERT_EQ(wide.size(), 255u);
-  EXPECT_EQ(file_name(temp_path_for(dir / wide)).substr(0, 234), std::string(233, 'x') + "-");
+  EXPECT_EQ(file_name(save_files_stem(dir / wide)).substr(0, 225), std::string(224, 'x') + "-");
   ASSERT_EQ(answer_of(write_file_atomic(dir / wide, "x")), "ok");
   EXPECT_EQ(contents_of(dir / wide), "x");
 }
@@ -468,7 +496,7 @@ TEST(WriteFileAtomic, AFullDiskNamesTheFileAndKeepsTheOldOne) {
   });
   EXPECT_EQ(outcome.answer, "Cannot save " + target + ": File too large (os error 27)");
   EXPECT_EQ(contents_of(target), "old ledger");
-  EXPECT_FALSE(exists_unfollowed(dir / "tallyvane_data.json.tmp"));
+  EXPECT_TRUE(temp_files_of(target).empty());
 }
 
 TEST(WriteFileAtomic, AProcessKilledMidSaveNeverLeavesAPartialTarget) {
@@ -488,7 +516,9 @@ TEST(WriteFileAtomic, AProcessKilledMidSaveNeverLeavesAPartialTarget) {
   EXPECT_EQ(outcome.signal, SIGXFSZ);
   EXPECT_EQ(outcome.answer, "");
   EXPECT_EQ(contents_of(target), "old ledger");
-  EXPECT_EQ(contents_of(dir / "tallyvane_data.json.tmp"), std::string(4096, 'n'));
+  const auto left = temp_files_of(target);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(contents_of(left[0]), std::string(4096, 'n'));
   // The next save starts afresh.
   ASSERT_TRUE(write_file_atomic(target, "new ledger").ok());
   EXPECT_EQ(contents_of(target), "new ledger");
@@ -513,7 +543,7 @@ TEST(WriteFileAtomic, AFileMadeInPiecesIsTheirSumAndAFailedPieceKeepsTheOldFile)
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error(), "Cannot write the ledger: invoice c1 2024-03-01 amountDue is not a finite number");
   EXPECT_EQ(contents_of(target), "{\n  \"clients\": []\n}");
-  EXPECT_FALSE(exists_unfollowed(dir / "tallyvane_data.json.tmp"));
+  EXPECT_TRUE(temp_files_of(target).empty());
 
   // A producer that throws (out of memory half-way) leaves nothing behind either.
   EXPECT_THROW((void)write_file_atomic_streamed(target, [](const ByteSink& sink) -> Status {
@@ -522,7 +552,7 @@ TEST(WriteFileAtomic, AFileMadeInPiecesIsTheirSumAndAFailedPieceKeepsTheOldFile)
                }),
                std::bad_alloc);
   EXPECT_EQ(contents_of(target), "{\n  \"clients\": []\n}");
-  EXPECT_FALSE(exists_unfollowed(dir / "tallyvane_data.json.tmp"));
+  EXPECT_TRUE(temp_files_of(target).empty());
 }
 
 TEST(WriteFile, TruncatesALongerFile) {
@@ -577,9 +607,10 @@ TEST(SizeText, WholeUnitsStayWholeAndOthersKeepOneDecimal) {
   for (const auto& c : cases) EXPECT_EQ(size_text(c.bytes), c.want) << c.bytes;
 }
 
-TEST(WriteFileAtomic, AStaleTemporaryEntryIsRemovedAndNeverFollowed) {
-  // What a crash leaves, or what someone plants in a shared export folder, at the temporary
-  // file's name: the save removes it (a link, never its target) and writes a file of its own.
+TEST(WriteFileAtomic, WhatIsAtATemporaryNameIsNeverWrittenThroughOrFollowed) {
+  // What a crash of an older version leaves, or what someone plants in a shared export folder,
+  // at a temporary file's name: the save writes a file of its own and leaves it alone (a lock
+  // holder removes leftovers of its file; see save_lock_test).
   struct Case {
     const char* name;
     std::function<void(const TempFolder&)> arrange;
@@ -602,7 +633,7 @@ TEST(WriteFileAtomic, AStaleTemporaryEntryIsRemovedAndNeverFollowed) {
     EXPECT_EQ(outcome.answer, "ok") << c.name;
     EXPECT_EQ(contents_of(dir / "data.json"), "new") << c.name;
     EXPECT_EQ(contents_of(dir / "victim"), "someone else's file") << c.name;
-    EXPECT_FALSE(exists_unfollowed(dir / "data.json.tmp")) << c.name;
+    EXPECT_EQ(temp_files_of(dir / "data.json"), std::vector<std::string>{dir / "data.json.tmp"}) << c.name;
     EXPECT_FALSE(exists_unfollowed(dir / "nothing")) << c.name;
   }
 }
@@ -741,7 +772,7 @@ TEST(KeepAsItIs, ASecondNameOfTheFileOrElseACopyNeverReplacingAnother) {
   EXPECT_EQ(outcome.answer, theirs + ".before-restore-20240311-100000");
   EXPECT_EQ(contents_of(outcome.answer), "their ledger");
   EXPECT_EQ(fs::hard_link_count(theirs), 1u);
-  EXPECT_FALSE(exists_unfollowed(temp_path_for(outcome.answer)));
+  EXPECT_TRUE(temp_files_of(outcome.answer).empty());
 
   auto missing = keep_as_it_is(dir / "none.json", ".before-restore-", at);
   ASSERT_FALSE(missing.ok());

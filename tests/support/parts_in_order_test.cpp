@@ -20,7 +20,7 @@ TEST(PartsInOrder, EveryPartOnceAndInOrder) {
   };
   const Case cases[] = {{0, 3, 8}, {1, 3, 8}, {2, 0, 1}, {50, 0, 4}, {50, 1, 1}, {200, 3, 2}, {200, 3, 8}, {7, 8, 100}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.count << " parts, " << c.helpers << " helpers, window " << c.window);
+    SCOPED_TRACE(::testing::Message() << c.count << " parts, " << c.helpers << " helpers, window " << c.window);
     std::vector<std::string> put;
     std::atomic<int> made{0};
     make_parts_in_order(

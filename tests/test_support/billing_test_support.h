@@ -75,11 +75,15 @@ class BillingTest : public ::testing::Test {
   fs::path settings_dir() const { return home_.config_home() / "tallyvane"; }
   fs::path settings_file() const { return settings_dir() / "tallyvane_config.json"; }
   fs::path data_file() const { return home_.data_home() / "tallyvane" / "tallyvane_data.json"; }
-  // A folder where the temporary file of a save goes makes that save fail, even for root.
-  void break_settings_save() { fs::create_directories(settings_dir() / "tallyvane_config.json.tmp" / "x"); }
-  void mend_settings_save() { fs::remove_all(settings_dir() / "tallyvane_config.json.tmp"); }
-  void break_data_save() { fs::create_directories(data_file().parent_path() / "tallyvane_data.json.tmp" / "x"); }
-  void mend_data_save() { fs::remove_all(data_file().parent_path() / "tallyvane_data.json.tmp"); }
+  // A folder in the place of a file's save lock makes its saves fail, even for root.
+  void break_settings_save() { block(settings_dir() / "tallyvane_config.json.lock"); }
+  void mend_settings_save() { fs::remove_all(settings_dir() / "tallyvane_config.json.lock"); }
+  void break_data_save() { block(data_file().parent_path() / "tallyvane_data.json.lock"); }
+  void mend_data_save() { fs::remove_all(data_file().parent_path() / "tallyvane_data.json.lock"); }
+  static void block(const fs::path& lock) {
+    fs::remove(lock);
+    fs::create_directories(lock / "x");
+  }
 
   testing::TempHome home_;
   FixedClock clock_{at(2026, 3, 5, std::chrono::hours(10))};

@@ -105,4 +105,55 @@ inline std::string make_png(unsigned width, unsigned height, bool alpha) {
   return out;
 }
 
+// A PNG of one colour written by libpng exactly as given: `samples` holds one value per channel
+// (grey, grey and alpha, RGB or RGBA by its count) at `bit_depth` 8 or 16, and the file carries
+// no gamma or colour chunk, as the logos the image codec writes (its metadata stripped) do not.
+inline std::string png_of_samples(unsigned width, unsigned height, int bit_depth, const std::vector<unsigned>& samples) {
+  static constexpr int kColourTypes[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
+                                         PNG_COLOR_TYPE_RGB_ALPHA};
+  std::string out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t size) {
+        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), size);
+      },
+      nullptr);
+  png_set_IHDR(png, info, width, height, bit_depth, kColourTypes[samples.size() - 1], PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row;
+  for (unsigned x = 0; x < width; ++x) {
+    for (unsigned v : samples) {
+      if (bit_depth == 16) row.push_back(static_cast<png_byte>(v >> 8));
+      row.push_back(static_cast<png_byte>(v & 0xff));
+    }
+  }
+  for (unsigned y = 0; y < height; ++y) png_write_row(png, row.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// The colour of the top-left pixel of the first image of a PDF file, as pdfimages extracts it
+// (8-bit RGB; a grey image gives three equal values); empty when it has none.
+inline std::vector<unsigned> first_image_pixel(const fs::path& pdf) {
+  TempFolder out;
+  if (run_tool({"pdfimages", "-png", pdf.string(), (out / "image").string()}).exit_code != 0) return {};
+  const std::string bytes = read_bytes(out / "image-000.png");
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::string pixels(PNG_IMAGE_SIZE(image), '\0');
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+  return {static_cast<unsigned char>(pixels[0]), static_cast<unsigned char>(pixels[1]),
+          static_cast<unsigned char>(pixels[2])};
+}
+
 }  // namespace tv::documents_testing

@@ -104,6 +104,47 @@ inline std::string png_claiming(std::uint32_t width, std::uint32_t height, const
   return png;
 }
 
+// A real JPEG whose frame header is rewritten to claim another size (at most 65535 a side).
+inline std::string jpeg_claiming(std::uint16_t width, std::uint16_t height) {
+  std::string jpeg = solid_image(16, 16, {10, 20, 30, 255}, {.coder = "JPEG"});
+  for (std::size_t at = 2; at + 9 < jpeg.size();) {
+    const unsigned char marker = static_cast<unsigned char>(jpeg[at + 1]);
+    if (marker >= 0xC0 && marker <= 0xC2) {
+      jpeg[at + 5] = static_cast<char>(height >> 8);
+      jpeg[at + 6] = static_cast<char>(height & 0xff);
+      jpeg[at + 7] = static_cast<char>(width >> 8);
+      jpeg[at + 8] = static_cast<char>(width & 0xff);
+      break;
+    }
+    at += 2 + ((static_cast<unsigned char>(jpeg[at + 2]) << 8) | static_cast<unsigned char>(jpeg[at + 3]));
+  }
+  return jpeg;
+}
+
+// A GIF of a few dozen bytes whose screen and one image claim width x height, with the
+// compressed data of a handful of pixels: its header reads, its picture does not.
+inline std::string gif_claiming(std::uint16_t width, std::uint16_t height) {
+  std::string gif = "GIF89a";
+  auto put16 = [&](std::uint16_t v) {
+    gif += static_cast<char>(v & 0xff);
+    gif += static_cast<char>(v >> 8);
+  };
+  put16(width);
+  put16(height);
+  gif += std::string("\x80\0\0", 3);                // a global palette of two colours
+  gif += std::string("\0\0\0\xff\xff\xff", 6);
+  gif += std::string("!\xf9\x04\0\0\0\0\0", 8);     // a graphic control extension
+  gif += ',';
+  put16(0);
+  put16(0);
+  put16(width);
+  put16(height);
+  gif += '\0';
+  gif += std::string("\x02\x04\x84\x8f\xa9\x0b\0", 7);  // LZW data of a few pixels, then the end of data
+  gif += ';';
+  return gif;
+}
+
 // What a PNG file's header says.
 struct PngHeader {
   std::uint32_t width = 0;

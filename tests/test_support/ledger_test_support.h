@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/files.h"
 #include "support/json.h"
 #include "support/result.h"
 #include "test_support/file_bytes.h"
@@ -36,7 +38,23 @@ class DataHome {
   std::filesystem::path share() const { return temp_.path() / "share"; }
   std::filesystem::path folder() const { return share() / "tallyvane"; }
   std::filesystem::path data_file() const { return folder() / "tallyvane_data.json"; }
-  std::filesystem::path tmp_file() const { return folder() / "tallyvane_data.json.tmp"; }
+  // The lock file of the data file's saves, which the first save makes.
+  std::filesystem::path lock_file() const { return folder() / "tallyvane_data.json.lock"; }
+  // A folder in the lock file's place makes every save fail, even for root, before anything is
+  // written; unblock_saves takes it away again.
+  void block_saves() const {
+    std::filesystem::remove(lock_file());
+    std::filesystem::create_directories(lock_file() / "x");
+  }
+  void unblock_saves() const { std::filesystem::remove_all(lock_file()); }
+  // How many entries the data folder holds besides the lock file.
+  std::ptrdiff_t entry_count() const {
+    std::ptrdiff_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder())) n += entry.path() != lock_file();
+    return n;
+  }
+  // The temporary files of saves of the data file in its folder now.
+  std::vector<std::string> temp_files() const { return temp_files_of(data_file().string()); }
 
  private:
   TempFolder temp_;

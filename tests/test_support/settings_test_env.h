@@ -34,13 +34,16 @@ class SettingsTest : public ::testing::Test {
   std::filesystem::path settings_file() const { return settings_dir() / "tallyvane_config.json"; }
   std::filesystem::path legacy_file() const { return settings_dir() / "tallyvane.conf"; }
 
-  // Names in the settings folder other than the settings file and the older file.
+  // Names in the settings folder other than the settings file, the older file and the lock file
+  // of the settings' saves.
   std::vector<std::string> other_files() const {
     std::vector<std::string> names;
     if (!std::filesystem::exists(settings_dir())) return names;
     for (const auto& e : std::filesystem::directory_iterator(settings_dir())) {
       const std::string name = e.path().filename().string();
-      if (name != "tallyvane_config.json" && name != "tallyvane.conf") names.push_back(name);
+      if (name != "tallyvane_config.json" && name != "tallyvane.conf" && name != "tallyvane_config.json.lock") {
+        names.push_back(name);
+      }
     }
     return names;
   }

@@ -123,7 +123,8 @@ int run_application(int argc, char** argv, const ShellHooks& hooks) {
   choose_rendering();
   // The store is loaded before the single-instance guard acts, so a second launch reads the
   // data file too (loading never writes it).
-  SystemClock load_clock;
+  // The store keeps its clock for the rest of the run.
+  static const SystemClock load_clock;
   auto* application = new Application(DataStore::load(load_clock), hooks);
 
   const std::string id = hooks.application_id.empty() ? std::string(kAppIdentifier) : hooks.application_id;

@@ -1,7 +1,9 @@
 // The page's bridge to the program, injected before any script of the page runs:
 // window.__TALLYVANE__.invoke(cmd, args) answers a promise that resolves with the command's
 // value or rejects with its error text (a plain string, unchanged), and convertFileSrc(path)
-// turns an absolute file path into an address of the asset scheme.
+// turns an absolute file path into an address of the asset scheme. A notice an answer carries
+// (what the user must learn of besides it) is dispatched on window as a "tallyvane:notice"
+// event just after the call settles.
 (() => {
   "use strict";
   const handlers = window.webkit && window.webkit.messageHandlers;
@@ -12,6 +14,11 @@
   const stringify = JSON.stringify;
 
   const errorText = (e) => (typeof e === "string" ? e : String((e && e.message) || e));
+  const dispatch = window.dispatchEvent.bind(window);
+  const tellNotice = (text) => {
+    if (typeof text !== "string" || text === "") return;
+    setTimeout(() => dispatch(new CustomEvent("tallyvane:notice", { detail: text })), 0);
+  };
 
   function invoke(cmd, args) {
     let request;
@@ -23,6 +30,7 @@
     return post(request).then(
       (reply) => {
         const answer = parse(reply);
+        tellNotice(answer.notice);
         if (answer.ok) return answer.value;
         throw answer.error;
       },

@@ -4,6 +4,9 @@
 // so Enter saves and Escape cancels.
 #include "lib/shell/close_guard.h"
 
+#include <glib-unix.h>
+#include <signal.h>
+
 #include <string>
 
 #include "lib/shell/gobject_ptr.h"
@@ -17,6 +20,10 @@ constexpr const char* kAskScript =
     "const page = window.__TALLYVANE_PAGE__; return page ? await page.beforeClose() : null;";
 constexpr const char* kSaveScript =
     "const page = window.__TALLYVANE_PAGE__; return page ? await page.saveBeforeClose() : true;";
+constexpr const char* kSessionEndScript =
+    "const page = window.__TALLYVANE_PAGE__; return page ? await page.saveBeforeSessionEnd() : true;";
+// What the end of a session sends: logout and shutdown, a closed terminal, Ctrl+C.
+constexpr int kSessionEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 struct CloseGuard {
   GtkWindow* window;
@@ -73,6 +80,20 @@ void ask_page(CloseGuard& guard, const char* script, GAsyncReadyCallback answere
                      new Wait{&guard, turn}, [](gpointer data) { delete static_cast<Wait*>(data); });
 }
 
+void on_session_saved(GObject* source, GAsyncResult* result, gpointer data) {
+  const Wait wait = *static_cast<Wait*>(data);
+  delete static_cast<Wait*>(data);
+  std::string ignored;
+  (void)script_result(source, result, ignored);
+  carry_out(*wait.guard, wait.guard->closing.session_save_ended(wait.turn));
+}
+
+gboolean on_session_save_silent(gpointer data) {
+  const Wait& wait = *static_cast<Wait*>(data);
+  carry_out(*wait.guard, wait.guard->closing.session_save_ended(wait.turn));
+  return G_SOURCE_REMOVE;
+}
+
 gboolean on_ask_silent(gpointer data) {
   const Wait& wait = *static_cast<Wait*>(data);
   carry_out(*wait.guard, wait.guard->closing.page_silent(wait.turn));
@@ -125,6 +146,13 @@ void carry_out(CloseGuard& guard, CloseAction action) {
     case CloseAction::SavePage:
       ask_page(guard, kSaveScript, on_saved, on_save_silent);
       break;
+    case CloseAction::SaveAndClose:
+      if (guard.question) {
+        gtk_widget_destroy(guard.question);
+        guard.question = nullptr;
+      }
+      ask_page(guard, kSessionEndScript, on_session_saved, on_session_save_silent);
+      break;
     case CloseAction::ShowQuestion:
       show_question(guard);
       break;
@@ -137,6 +165,12 @@ void carry_out(CloseGuard& guard, CloseAction action) {
       if (guard.question) gtk_window_present(GTK_WINDOW(guard.question));
       break;
   }
+}
+
+gboolean on_session_end(gpointer data) {
+  auto& guard = *static_cast<CloseGuard*>(data);
+  carry_out(guard, guard.closing.end_session());
+  return G_SOURCE_CONTINUE;
 }
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -154,6 +188,8 @@ void guard_window_close(GtkWindow* window, WebKitWebView* view) {
   // ends, which it does when the window has closed.
   auto* guard = new CloseGuard{window, view, {}, nullptr};
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), guard);
+  // Taken on the main loop, where the window lives (GLib's handler only marks them).
+  for (const int signal : kSessionEndSignals) g_unix_signal_add(signal, on_session_end, guard);
   g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                      static_cast<CloseGuard*>(data)->window = nullptr;
                    }),

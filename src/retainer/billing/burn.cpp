@@ -37,17 +37,18 @@ const json::Fields<BurnSummary>& burn_fields() {
 // on track.
 constexpr double kPaceTolerancePercent = 10.0;
 
-// What the overage bills. An hourly client with no included hours is over by every hour, and
-// its invoice bills them line by line: the amount is the sum of the lines' amounts, as the
-// invoice's subtotal is. Otherwise the overage minutes at the rate, as the retainer's invoice
-// bills them. Nothing past the range of money.
+// What the overage bills. An hourly client's invoice bills every hour line by line, whatever
+// hours the client has included: its amount is the sum of the lines' amounts, as that invoice's
+// subtotal is, so that the card and the invoice show one figure. Otherwise the overage minutes at
+// the rate, as the retainer's invoice bills them. Nothing past the range of money.
 std::optional<Money> overage_amount_of(const DataStore& store, const Client& client, const MonthBounds& month,
-                                       double over_minutes, double included) {
-  if (!(over_minutes > 0.0)) return Money{};
-  if (normalize_billing_model(client.billingModel) != kBillingHourly || whole_minutes(included) != 0.0) {
-    return amount_for_minutes(over_minutes, client.hourlyRate);
+                                       bool hourly, double used_minutes, double over_minutes) {
+  if (hourly) {
+    if (!(used_minutes > 0.0)) return Money{};
+    return work_lines_amount(work_lines_of(store.data, client.id, month), client.hourlyRate);
   }
-  return work_lines_amount(work_lines_of(store.data, client.id, month), client.hourlyRate);
+  if (!(over_minutes > 0.0)) return Money{};
+  return amount_for_minutes(over_minutes, client.hourlyRate);
 }
 
 }  // namespace
@@ -91,8 +92,9 @@ BurnSummary burn_summary_for_client(const DataStore& store, const Client& client
   s.usedHours = used;
   s.remainingHours = remaining;
   s.overageHours = overage;
-  const auto overage_amount = overage_amount_of(store, client, month, over_minutes, included);
-  s.overageAmount = overage_amount ? to_double(*overage_amount) : client.hourlyRate * overage;
+  const bool hourly = normalize_billing_model(client.billingModel) == kBillingHourly;
+  const auto overage_amount = overage_amount_of(store, client, month, hourly, used_minutes, over_minutes);
+  s.overageAmount = overage_amount ? to_double(*overage_amount) : client.hourlyRate * (hourly ? used : overage);
   s.burnPercent = burn;
   s.expectedBurnPercent = expected_burn_percent;
   s.paceDeltaPercent = delta;

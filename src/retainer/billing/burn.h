@@ -64,8 +64,8 @@ double used_hours_for_client(const DataStore& store, std::string_view client_id,
 // One client's summary for `month`, with the expected burn and remaining days of the call. The
 // hours are whole minutes, the client's included hours too where they are compared, and the
 // overage amount is what the invoice bills for it: the overage minutes at the client's rate,
-// rounded once, or for an hourly client without included hours the sum of its lines' amounts
-// (past the range of money, the plain product).
+// rounded once, or for an hourly client, whose invoice bills every hour, the sum of its lines'
+// amounts (past the range of money, the plain product).
 BurnSummary burn_summary_for_client(const DataStore& store, const Client& client, const MonthBounds& month,
                                     double expected_burn_percent, std::int64_t days_remaining);
 

@@ -28,7 +28,7 @@ namespace {
 // settings file is left as it is. Never shown: the synchronisation goes on past it.
 
 // Where the export count stops.
-constexpr std::uint32_t kCounterCeiling = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t kExportCountCeiling = std::numeric_limits<std::uint32_t>::max();
 
 double above_zero_or_zero(double v) { return v > 0.0 ? v : 0.0; }
 
@@ -151,6 +151,24 @@ Result<bool> sync_client(DataStore& store, const Billing& b, const std::string& 
   return true;
 }
 
+// The first date of a cell with hours, of any row. Weeks come in key order, which is date order
+// for the keys the program writes; a week whose first day is not before the day found cannot
+// hold an earlier one, so past the first week with hours each week costs the reading of its key.
+std::optional<Date> first_day_with_hours(const DataStore& store) {
+  std::optional<Date> first;
+  for (const auto& [key, rows] : store.data.weeks) {
+    const auto start = day_for_week_index(key, 0);
+    if (!start || (first && *start >= *first)) continue;
+    for (const RowData& row : rows) {
+      for (std::size_t i = 0; i < kDaysPerWeek; ++i) {
+        const Date day = add_days(*start, static_cast<long long>(i));
+        if ((!first || day < *first) && parse_hours(row.days[i]) > 0.0) first = day;
+      }
+    }
+  }
+  return first;
+}
+
 std::vector<InvoiceRecord> records_of_month(const DataStore& store, const std::string& month_key) {
   std::vector<InvoiceRecord> records;
   for (const InvoiceRecord& r : store.data.invoices) {
@@ -172,18 +190,21 @@ Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::
   const std::string now = now_rfc3339(clock);
   const std::vector<BurnSummary> summaries = burn_summaries(store, reference, clock);
 
-  // Only the month's records change. Records handed numbers that the settings file never counted
-  // would let the next call hand out the same numbers again, so a failed settings save puts the
-  // records back as they were, and so does a failed save of the ledger.
+  // Only the month's records change. The ledger is saved before the counter: a ledger save that
+  // fails (a full disk) puts the records back and leaves the counter where it was, so no number
+  // is used up and the numbers run without a gap. A counter save that fails after it reuses
+  // nothing either: the next number is taken past every number the records hold.
   StoreEdit edit(store);
   edit.invoices([&](const InvoiceRecord& r) { return r.month == month_key; });
+  bool ledger_saved = false;
   Status settings_saved = update_settings(clock, [&](Config& settings) -> Result<SettingsWrite> {
     std::vector<Billing> bills;
     bills.reserve(summaries.size());
     for (const BurnSummary& s : summaries) {
       auto b = bill(store, s, *month, settings.tax_rate);
-      if (!b || !b->finite()) return fail(fmt::format(kInvoiceAmountOutOfRange, s.clientName));
-      bills.push_back(std::move(*b));
+      // A client whose month would bill past the range of money (stored so by another program)
+      // is left out, its records as they are; the others' are made.
+      if (b && b->finite()) bills.push_back(std::move(*b));
     }
     // The records as the call found them: numbers of records it removes stay taken until it ends.
     InvoiceNumbersInUse in_use(store.data.invoices, &edit.kept_invoices());
@@ -193,11 +214,14 @@ Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::
       if (!handed_out) return handed_out.take_error();
       numbered = *handed_out || numbered;
     }
+    if (auto saved = edit.save(); !saved) return saved.take_error();
+    ledger_saved = true;
     // Only a handed-out number changes the settings; otherwise their file stays as it is.
     return numbered ? SettingsWrite::Save : SettingsWrite::Keep;
   });
-  if (!settings_saved) return settings_saved.take_error();
-  if (auto saved = edit.save(); !saved) return saved.take_error();
+  // Once the ledger holds the records, the month is made: a counter that could not be written
+  // behind them costs nothing, since the next number goes past them.
+  if (!ledger_saved) return settings_saved.take_error();
   return records_of_month(store, month_key);
 }
 
@@ -206,21 +230,23 @@ Result<InvoiceRecord> reassign_invoice_number(DataStore& store, std::string_view
   const std::string now = now_rfc3339(clock);
   StoreEdit edit(store);
   edit.invoices([&](const InvoiceRecord& r) { return matches(r, client_id, month); });
+  bool ledger_saved = false;
   Status settings_saved = update_settings(clock, [&](Config& settings) -> Status {
-    // A missing record, or no number left, fails before the settings are saved, so no number
-    // is used up.
+    // A missing record, no number left or a ledger save that fails ends the call before the
+    // counter is saved, so no number is used up.
     InvoiceRecord* r = find_record(store, client_id, month);
     if (!r) return fail(std::string(kInvoiceNotFound));
     auto number = assign_invoice_number(settings, InvoiceNumbersInUse(store.data.invoices));
     if (!number) return number.take_error();
     r->invoiceNumber = std::move(*number);
     r->updatedAt = now;
+    if (auto saved = edit.save(); !saved) return saved;
+    ledger_saved = true;
     return {};
   });
-  // The settings file never counted the new number, so the record keeps its old one.
-  if (!settings_saved) return settings_saved.take_error();
-  // The counter has gone past the new number, so it is never handed out again either way.
-  if (auto saved = edit.save(); !saved) return saved.take_error();
+  // Saved in the ledger, the new number is held by the record, and the next one goes past it
+  // even when the counter could not be saved.
+  if (!ledger_saved) return settings_saved.take_error();
   return *find_record(store, client_id, month);
 }
 
@@ -234,6 +260,8 @@ Result<InvoiceRecord> set_invoice_status(DataStore& store, std::string_view clie
   if (amount_paid && *amount_paid > 0.0 && !std::isfinite(*amount_paid)) {
     return fail(std::string(kAmountPaidNotFinite));
   }
+  // No invoice could show it, nor ever count as paid by it.
+  if (amount_paid && *amount_paid > 0.0 && !round_to_cents(*amount_paid)) return fail(std::string(kAmountPaidTooLarge));
   const std::string now = now_rfc3339(clock);
   StoreEdit edit(store);
   edit.invoices([&](const InvoiceRecord& record) { return matches(record, client_id, month); });
@@ -265,7 +293,7 @@ Status mark_invoice_exported(DataStore& store, std::string_view client_id, std::
   if (!r) return {};
   StoreEdit edit(store);
   edit.invoices([&](const InvoiceRecord& record) { return matches(record, client_id, month); });
-  if (r->exportCount != kCounterCeiling) ++r->exportCount;
+  if (r->exportCount != kExportCountCeiling) ++r->exportCount;
   const std::string now = now_rfc3339(clock);
   r->lastExportedAt = now;
   r->updatedAt = now;
@@ -275,6 +303,7 @@ Status mark_invoice_exported(DataStore& store, std::string_view client_id, std::
 std::vector<std::string> invoice_months(const DataStore& store) {
   std::vector<std::string> months;
   for (const InvoiceRecord& r : store.data.invoices) months.push_back(r.month);
+  if (const auto day = first_day_with_hours(store)) months.push_back(format_date(first_of_month(*day)));
   std::sort(months.begin(), months.end());
   months.erase(std::unique(months.begin(), months.end()), months.end());
   return months;

@@ -23,6 +23,7 @@ inline constexpr std::string_view kInvoiceNotFound = "Invoice not found";
 // {} is the client's name.
 inline constexpr std::string_view kInvoiceAmountOutOfRange = "Invoice amount for {} is out of range";
 inline constexpr std::string_view kAmountPaidNotFinite = "amountPaid must be a finite number";
+inline constexpr std::string_view kAmountPaidTooLarge = "Amount paid is too large: an invoice holds less than 10^30";
 
 inline constexpr std::string_view kInvoicePaid = "paid";
 inline constexpr std::string_view kInvoiceUnpaid = "unpaid";
@@ -31,10 +32,11 @@ inline constexpr std::string_view kInvoiceUnpaid = "unpaid";
 // burn: unlocked records are re-priced, locked ones only get the client's current name, an
 // unlocked record with nothing to bill and nothing paid is removed, and a client with
 // something to bill and no record gets a new one with the next invoice number that no record
-// holds (a numbering that started again goes on past the numbers in use). Saves the
-// settings when a number was handed out (the records are put back as they were when that save
-// fails, so no number is ever handed out twice), then always the store (when that fails the
-// records are put back too; the numbers stay counted and are never handed out again). Answers
+// holds (a numbering that started again goes on past the numbers in use). A client whose month
+// would bill past the range of money is left out, its records as they were. Saves the store first
+// (when that fails the records are put back and the counter stays where it was, so no number is
+// used up), then the settings when a number was handed out; a counter that cannot be saved then
+// is no error, as the next number is taken past those the records hold. Answers
 // every record of the month in store order, those of inactive and deleted clients included. A
 // month whose first day is after today (UTC) is not brought up to date: its records are answered
 // as they are, nothing is created, changed or saved, and no number is handed out.
@@ -42,15 +44,16 @@ Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::
                                                          const Clock& clock);
 
 // Gives the first record of (client_id, month) the next number that no record holds (its own
-// old one included), locked or not; saves the settings, then the store. When either save fails
-// the record keeps its old number; when no number is left, nothing changes.
+// old one included), locked or not; saves the store, then the settings. When the store's save
+// fails the record keeps its old number and the counter stays; when no number is left, nothing
+// changes. A counter that cannot be saved after the store is no error (see above).
 Result<InvoiceRecord> reassign_invoice_number(DataStore& store, std::string_view client_id, std::string_view month,
                                               const Clock& clock);
 
 // Sets the status exactly as given; `locked`, `sent_at` and `amount_paid` only when given (a
-// blank sent date clears it, an amount not above 0 becomes 0). `paidAt` is stamped when the
-// status is exactly "paid" and cleared otherwise, on every call. Saves; answers the record. A
-// failed save leaves the record as it was.
+// blank sent date clears it, an amount not above 0 becomes 0, one of 10^30 or more is refused).
+// `paidAt` is stamped when the status is exactly "paid" and cleared otherwise, on every call.
+// Saves; answers the record. A failed save leaves the record as it was.
 Result<InvoiceRecord> set_invoice_status(DataStore& store, std::string_view client_id, std::string_view month,
                                          std::string status, std::optional<double> amount_paid,
                                          std::optional<bool> locked, std::optional<std::string> sent_at,
@@ -61,7 +64,10 @@ Result<InvoiceRecord> set_invoice_status(DataStore& store, std::string_view clie
 Status mark_invoice_exported(DataStore& store, std::string_view client_id, std::string_view month,
                              const Clock& clock);
 
-// The distinct month keys of all records, in byte order.
+// The months whose invoices can be shown: the month key of every record and that of the first
+// day that holds hours (parse_hours above 0), distinct, in byte order. A month with hours whose
+// records were never made (hours typed for last month, the program set up in this one) is
+// billable as soon as its hours are there.
 std::vector<std::string> invoice_months(const DataStore& store);
 
 }  // namespace tv

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "retainer/ledger/invoice_record.h"
+
 namespace tv {
 
 namespace {
@@ -17,6 +19,7 @@ constexpr Int128 power_of_ten(int k) {
 
 // 10^30 currency units.
 constexpr Int128 kLimitCents = power_of_ten(32);
+static_assert(static_cast<double>(kLimitCents) == kInvoiceAmountBound * 100.0);
 
 std::optional<Money> in_range(std::optional<Int128> cents) {
   if (!cents || *cents >= kLimitCents || *cents <= -kLimitCents) return std::nullopt;

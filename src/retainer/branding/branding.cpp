@@ -30,7 +30,8 @@ constexpr const char* kCannotSaveText = "Cannot save {}: {}";
 constexpr const char* kCannotCreateFolderText = "Cannot create the branding folder {}: {}";
 
 constexpr const char* kNoWorkingSpaceText =
-    "Image is too large to prepare: decoding it needs {} for its pixels, more than the {} Tallyvane gives images.";
+    "Image is too large to prepare: decoding it needs {} for its pixels, more than the {} Tallyvane gives images. "
+    "Save a smaller copy of your logo and choose that.";
 
 // Up to this side both images are made from the decoded logo as it is. A logo with a longer
 // side is first reduced, by area-averaging in one pass over its rows, to the invoice logo's
@@ -119,13 +120,16 @@ Result<std::string> make_icon(const RasterImage& logo) {
 
 // The invoice logo: the decoded logo (not the padded canvas) fitted into 1600 x 1600 by box
 // resampling, in the colour type it was decoded in. A large logo comes already reduced to that
-// size by area-averaging, which is that resampling.
+// size by area-averaging, which is that resampling. Always 8-bit sRGB: the file is written
+// without a gamma chunk, and 16-bit samples without one are read as linear light (and print pale).
 Result<std::string> make_invoice_logo(const RasterImage& logo) {
+  PngColour colour = logo.colour();
+  colour.sixteen_bit = false;
   const ImageSize size = invoice_logo_size(logo.size());
-  if (size.width == logo.size().width && size.height == logo.size().height) return encode_png(logo, logo.colour());
+  if (size.width == logo.size().width && size.height == logo.size().height) return encode_png(logo, colour);
   auto scaled = resize_box(logo, size.width, size.height);
   if (!scaled) return scaled.take_error();
-  return encode_png(*scaled, logo.colour());
+  return encode_png(*scaled, colour);
 }
 
 Status rename_file(const std::string& from, const std::string& to) {
@@ -165,23 +169,21 @@ Status write_pair(const BrandingAssets& assets, const std::string& icon_png, con
   return {};
 }
 
-Status prepare(const std::string& bytes, ImageFormat format, const BrandingAssets& assets) {
+Status prepare(RasterImage logo, const BrandingAssets& assets) {
   const std::string folder = parent_path(assets.icon_path);
   if (auto st = create_folders(folder); !st) return fail(fmt::format(kCannotCreateFolderText, folder, st.error()));
-  auto logo = decode_image(bytes, format);
-  if (!logo) return logo.take_error();
-  const ImageSize decoded = logo->size();
+  const ImageSize decoded = logo.size();
   const ImageSize working = working_size(decoded);
   if (working.width != decoded.width || working.height != decoded.height) {
     // The decoded logo is let go as soon as its reduced copy is made.
-    auto reduced = reduce_by_area(*logo, working.width, working.height);
+    auto reduced = reduce_by_area(logo, working.width, working.height);
     if (!reduced) return reduced.take_error();
-    *logo = std::move(*reduced);
+    logo = std::move(*reduced);
   }
   // Both images are made in memory before either file is touched.
-  auto icon_png = make_icon(*logo);
+  auto icon_png = make_icon(logo);
   if (!icon_png) return icon_png.take_error();
-  auto logo_png = make_invoice_logo(*logo);
+  auto logo_png = make_invoice_logo(logo);
   if (!logo_png) return logo_png.take_error();
   return write_pair(assets, *icon_png, *logo_png);
 }
@@ -241,8 +243,14 @@ Result<BrandingAssets> validate_and_prepare_branding(const std::string& path, bo
   v.icon_path = display_path(assets.icon_path);
   v.invoice_logo_path = display_path(assets.invoice_logo_path);
 
-  if (!prepare_images || !v.ok) return assets;
-  if (auto st = prepare(*bytes, *format, assets); !st) return st.take_error();
+  if (!v.ok) return assets;
+  // The check decodes the pixels as the save does: a file whose header is whole but whose
+  // picture is not (cut short, or claiming pixels it does not hold) is refused while the logo is
+  // being chosen, in the words the save would give.
+  auto logo = decode_image(*bytes, *format);
+  if (!logo) return logo.take_error();
+  if (!prepare_images) return assets;
+  if (auto st = prepare(std::move(*logo), assets); !st) return st.take_error();
   return assets;
 }
 

@@ -52,10 +52,12 @@ ImageSize invoice_logo_size(ImageSize image);
 // Checks the image at `path` (used unchanged) and, when `prepare` is set and the check found no
 // error, writes the icon and the invoice logo. Answers the error text when the file cannot be
 // examined, decoded or written, or when the image codec could not hold its pixels while it is
-// decoded and prepared: the check gives that text too, so what it accepts is prepared.
+// decoded and prepared. A logo without errors is decoded whole also by the check, which so
+// refuses what the save would, with the same text: what it accepts is prepared.
 Result<BrandingAssets> validate_and_prepare_branding(const std::string& path, bool prepare);
 
-// The check alone: nothing is written.
+// The check alone: nothing is written. It decodes the image, so it may take as long as the
+// decoding does.
 Result<BrandingValidation> validate_branding_image(const std::string& path);
 
 }  // namespace tv

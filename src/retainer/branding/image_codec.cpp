@@ -1,7 +1,9 @@
 // The image codec over Magick++. A user's file is always decoded from memory with the coder its
 // extension names, never by sniffing its content or interpreting its name, and only the six
 // coders of ImageFormat stay registered in the process: no vector, script, text or URL coder
-// (and so no delegate program) can run on a file, whatever it holds.
+// (and so no delegate program) can run on a file, whatever it holds. A file the codec cannot
+// read is told in this program's words: the codec's own ("improper image header", "zero-length
+// blob not permitted") say nothing to the user of what is wrong or what to do.
 #include "retainer/branding/image_codec.h"
 
 #include <algorithm>
@@ -25,6 +27,22 @@ namespace {
 
 constexpr std::string_view kNoImageText =
     "The image could not be read: its data is damaged or incomplete, or it is too large";
+
+// Why a file could not be read as the image its name says, and what to do.
+constexpr const char* kEmptyFileText =
+    "The file is empty (0 bytes). Choose the image file of your logo (PNG, JPEG, GIF, WebP, BMP or ICO).";
+constexpr const char* kOtherFormatText =
+    "The file holds a {} image, not a {} one as its name says. Rename it to end in .{}, or choose another file.";
+constexpr const char* kNotThisFormatText =
+    "The file is not a {} image, though its name says so. Save your logo as a PNG or JPEG file and choose that.";
+constexpr const char* kDamagedText =
+    "The {} image is damaged or incomplete: the file ends or breaks off before its picture does (a download or "
+    "copy that stopped early leaves such a file). Save or download your logo again, or choose another file.";
+constexpr const char* kBeyondLimitsText =
+    "The image is too large to read: its pixels need more memory and disk space than Tallyvane gives images. "
+    "Save a smaller copy of your logo and choose that.";
+constexpr const char* kNoMemoryText =
+    "Not enough memory to read the image. Close other programs and try again, or choose a smaller copy of your logo.";
 
 // The coders that stay registered; the ICO coder reads the PNG entries of an icon with the
 // PNG coder itself.
@@ -78,16 +96,65 @@ std::uint64_t direct_pixel_bytes(std::uint64_t pixels) { return pixels * sizeof(
 
 namespace {
 
-const char* coder_name(ImageFormat format) {
+// What the program knows of each format: its coder, its name in a sentence and the extension a
+// file of it has.
+struct FormatFacts {
+  const char* coder;
+  const char* name;
+  const char* extension;
+};
+
+FormatFacts facts_of(ImageFormat format) {
   switch (format) {
-    case ImageFormat::Png: return "PNG";
-    case ImageFormat::Jpeg: return "JPEG";
-    case ImageFormat::Gif: return "GIF";
-    case ImageFormat::WebP: return "WEBP";
-    case ImageFormat::Bmp: return "BMP";
-    case ImageFormat::Ico: return "ICO";
+    case ImageFormat::Png: return {"PNG", "PNG", "png"};
+    case ImageFormat::Jpeg: return {"JPEG", "JPEG", "jpg"};
+    case ImageFormat::Gif: return {"GIF", "GIF", "gif"};
+    case ImageFormat::WebP: return {"WEBP", "WebP", "webp"};
+    case ImageFormat::Bmp: return {"BMP", "BMP", "bmp"};
+    case ImageFormat::Ico: return {"ICO", "ICO", "ico"};
   }
-  return "";
+  return {"", "", ""};
+}
+
+constexpr ImageFormat kFormats[] = {ImageFormat::Png,  ImageFormat::Jpeg, ImageFormat::Gif,
+                                    ImageFormat::WebP, ImageFormat::Bmp,  ImageFormat::Ico};
+
+// Whether the bytes begin as a file of the format does. With `whole` the signature must be there
+// in full; without, a file cut inside it still counts. Only used to word a failure: the bytes
+// are always decoded by the coder of the file's name.
+bool begins_as(std::string_view bytes, ImageFormat format, bool whole) {
+  const auto starts = [&](std::string_view magic, std::size_t at = 0) {
+    if (bytes.size() <= at) return !whole;
+    const std::string_view part = bytes.substr(at, magic.size());
+    return part.size() == magic.size() ? part == magic : !whole && magic.substr(0, part.size()) == part;
+  };
+  using namespace std::string_view_literals;
+  switch (format) {
+    case ImageFormat::Png: return starts("\x89PNG\r\n\x1a\n"sv);
+    case ImageFormat::Jpeg: return starts("\xFF\xD8\xFF"sv);
+    case ImageFormat::Gif: return starts("GIF87a"sv) || starts("GIF89a"sv);
+    case ImageFormat::WebP: return starts("RIFF"sv) && starts("WEBP"sv, 8);
+    case ImageFormat::Bmp: return starts("BM"sv);
+    case ImageFormat::Ico: return starts("\0\0\1\0"sv);
+  }
+  return false;
+}
+
+// What is wrong with a file the coder of `format` could not read, and what to do, in this
+// program's words.
+std::string unreadable_text(std::string_view bytes, ImageFormat format, MagickCore::ExceptionType severity) {
+  if (bytes.empty()) return kEmptyFileText;
+  if (severity == MagickCore::ResourceLimitError || severity == MagickCore::ResourceLimitFatalError ||
+      severity == MagickCore::CacheError || severity == MagickCore::CacheFatalError) {
+    return kBeyondLimitsText;
+  }
+  if (begins_as(bytes, format, false)) return fmt::format(kDamagedText, facts_of(format).name);
+  for (ImageFormat other : kFormats) {
+    if (other != format && begins_as(bytes, other, true)) {
+      return fmt::format(kOtherFormatText, facts_of(other).name, facts_of(format).name, facts_of(other).extension);
+    }
+  }
+  return fmt::format(kNotThisFormatText, facts_of(format).name);
 }
 
 // The library's text without the source location and the (always empty) file name it adds:
@@ -159,11 +226,12 @@ struct ExceptionDeleter {
 // only the headers.
 Result<ImageList> read_list(std::string_view bytes, ImageFormat format, bool ping) {
   start_image_codec();
+  if (bytes.empty()) return fail(kEmptyFileText);
   std::unique_ptr<MagickCore::ImageInfo, ImageInfoDeleter> info(MagickCore::AcquireImageInfo());
   std::unique_ptr<MagickCore::ExceptionInfo, ExceptionDeleter> ex(MagickCore::AcquireExceptionInfo());
   // The coder is named outright and the file name stays empty, so neither the content nor a
   // name like "x[0]" or "msl:x" can choose another coder or frame.
-  MagickCore::CopyMagickString(info->magick, coder_name(format), MaxTextExtent);
+  MagickCore::CopyMagickString(info->magick, facts_of(format).coder, MaxTextExtent);
   info->filename[0] = '\0';
   if (format != ImageFormat::Ico) {
     // Only the first frame of an animation is used; the rest is never decoded.
@@ -172,13 +240,13 @@ Result<ImageList> read_list(std::string_view bytes, ImageFormat format, bool pin
   }
   ImageList list(ping ? MagickCore::PingBlob(info.get(), bytes.data(), bytes.size(), ex.get())
                       : MagickCore::BlobToImage(info.get(), bytes.data(), bytes.size(), ex.get()));
-  if (is_failure(*ex, !ping)) return fail(exception_text(*ex));
+  if (is_failure(*ex, !ping)) return fail(unreadable_text(bytes, format, ex->severity));
   // Coders also leave their errors on the image itself ("Not a JPEG file" comes back as an
   // empty image with the error attached), and some return no image at all for a cut file.
   for (MagickCore::Image* image = list.get(); image != nullptr; image = image->next) {
-    if (is_failure(image->exception, !ping)) return fail(exception_text(image->exception));
+    if (is_failure(image->exception, !ping)) return fail(unreadable_text(bytes, format, image->exception.severity));
   }
-  if (!list) return fail(std::string(kNoImageText));
+  if (!list) return fail(unreadable_text(bytes, format, MagickCore::UndefinedException));
   return list;
 }
 
@@ -193,9 +261,10 @@ MagickCore::Image* chosen_image(MagickCore::Image* list, ImageFormat format) {
   return best;
 }
 
-Result<ImageSize> size_of(const MagickCore::Image* image) {
+// The size of a read image; a coder that read no pixels leaves one side 0, as for a damaged file.
+Result<ImageSize> size_of(const MagickCore::Image* image, std::string_view bytes, ImageFormat format) {
   if (image->columns == 0 || image->rows == 0 || image->columns > UINT32_MAX || image->rows > UINT32_MAX) {
-    return fail(std::string(kNoImageText));
+    return fail(unreadable_text(bytes, format, MagickCore::UndefinedException));
   }
   return ImageSize{static_cast<std::uint32_t>(image->columns), static_cast<std::uint32_t>(image->rows)};
 }
@@ -251,9 +320,11 @@ std::string unknown_format_text(std::string_view path) {
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) {
-    return "The image format could not be determined: the file name has no extension";
+    return "The image format could not be determined: the file name has no extension. Choose a PNG, JPEG, GIF, "
+           "WebP, BMP or ICO file, or add the extension of its format to its name.";
   }
-  return fmt::format("The image format \"{}\" is not supported", name.substr(dot + 1));
+  return fmt::format("The image format \"{}\" is not supported. Save your logo as a PNG or JPEG file and choose that.",
+                     name.substr(dot + 1));
 }
 
 std::optional<std::string> image_size_refusal(ImageSize size) {
@@ -261,7 +332,8 @@ std::optional<std::string> image_size_refusal(ImageSize size) {
   if (size.width <= kMaxImageSide && size.height <= kMaxImageSide && pixels <= kMaxImagePixels) {
     return std::nullopt;
   }
-  return fmt::format("Image is too large: {}x{}; maximum is {} pixels on a side and {} megapixels.",
+  return fmt::format("Image is too large: {}x{}; maximum is {} pixels on a side and {} megapixels. Save a smaller copy "
+                     "of your logo and choose that.",
                      size.width, size.height, kMaxImageSide, kMaxImagePixels / 1'000'000);
 }
 
@@ -288,7 +360,7 @@ PngColour RasterImage::colour() const { return impl_->colour; }
 Result<ImageHeader> read_image_header(std::string_view bytes, ImageFormat format) {
   auto list = read_list(bytes, format, true);
   if (!list) return list.take_error();
-  auto size = size_of(chosen_image(list->get(), format));
+  auto size = size_of(chosen_image(list->get(), format), bytes, format);
   if (!size) return size.take_error();
   ImageHeader header{*size};
   std::uint64_t largest_passing_copy = 0;
@@ -314,7 +386,7 @@ Result<RasterImage> decode_image(std::string_view bytes, ImageFormat format) {
   auto list = read_list(bytes, format, false);
   if (!list) return list.take_error();
   MagickCore::Image* chosen = chosen_image(list->get(), format);
-  if (auto size = size_of(chosen); !size) return size.take_error();
+  if (auto size = size_of(chosen, bytes, format); !size) return size.take_error();
   const PngColour colour = colour_of(chosen);
   // The chosen image is taken out of its list, not copied, and the rest of the list freed at
   // once: a large image is never held twice.

@@ -1,6 +1,7 @@
 // The one door to the image codec library (Magick++): reading the size of an image and decoding
 // it with the coder its file name names, compositing, resampling and PNG encoding. Every
-// codec exception is caught here and comes back as the library's own error text.
+// codec exception is caught here: a file that cannot be read comes back as this program's text
+// of what is wrong with it and what to do, a later step's failure as the library's own text.
 #pragma once
 
 #include <cstdint>

@@ -148,9 +148,10 @@ Result<std::string> export_invoice_html(DataStore& store, std::string_view clien
 }
 
 Result<std::string> export_invoice_pdf(DataStore& store, std::string_view client_id, std::string_view month,
-                                       const std::optional<std::string>& folder, const Clock& clock) {
+                                       const std::optional<std::string>& folder, const Clock& clock,
+                                       UndrawableCharacters* undrawable) {
   return export_invoice(store, client_id, month, folder, InvoiceFileKind::Pdf, clock,
-                        [](const InvoiceExportView& view) { return render_invoice_pdf(view); });
+                        [undrawable](const InvoiceExportView& view) { return render_invoice_pdf(view, undrawable); });
 }
 
 Status open_path_with_system(SystemOpener& opener, std::string_view path) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "retainer/documents/pdf_fonts.h"
 #include "retainer/ledger/data_store.h"
 #include "support/clock.h"
 #include "support/result.h"
@@ -44,9 +45,11 @@ Result<std::string> export_invoice_html(DataStore& store, std::string_view clien
                                         const std::optional<std::string>& folder, bool auto_print,
                                         const Clock& clock);
 
-// The same with the PDF invoice, "tallyvane-invoice-<stem>.pdf".
+// The same with the PDF invoice, "tallyvane-invoice-<stem>.pdf". With `undrawable`, the
+// characters of the invoice that the PDF's fonts cannot draw (printed as "?") are noted there.
 Result<std::string> export_invoice_pdf(DataStore& store, std::string_view client_id, std::string_view month,
-                                       const std::optional<std::string>& folder, const Clock& clock);
+                                       const std::optional<std::string>& folder, const Clock& clock,
+                                       UndrawableCharacters* undrawable = nullptr);
 
 // Opens a file with the application the desktop associates with it. The window shell
 // implements it; the core never launches anything itself.

@@ -11,6 +11,7 @@
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/utext.h>
+#include <unicode/utf8.h>
 
 #include "retainer/documents/pdf_drawing.h"
 #include "retainer/documents/pdf_texts.h"
@@ -99,6 +100,18 @@ std::vector<std::size_t> break_offsets(const std::string& text, bool lines) {
 
 }  // namespace
 
+std::vector<std::string> UndrawableCharacters::texts() const {
+  std::vector<std::string> out;
+  out.reserve(in_order_.size());
+  for (char32_t c : in_order_) {
+    char bytes[U8_MAX_LENGTH];
+    std::int32_t length = 0;
+    U8_APPEND_UNSAFE(bytes, length, static_cast<UChar32>(c));
+    out.emplace_back(bytes, static_cast<std::size_t>(length));
+  }
+  return out;
+}
+
 PdfFaceMetrics::PdfFaceMetrics(std::vector<std::uint16_t> widths) : widths_(std::move(widths)) {}
 
 PdfFonts PdfFonts::embedded(std::shared_ptr<const PdfFaceMetrics> sans, std::shared_ptr<const PdfFaceMetrics> sans_bold) {
@@ -121,8 +134,19 @@ PdfFonts PdfFonts::standard(std::shared_ptr<const PdfFaceMetrics> helvetica,
   return f;
 }
 
+PdfFonts PdfFonts::noting_undrawable(UndrawableCharacters& out) const {
+  PdfFonts noting = *this;
+  noting.undrawable_ = &out;
+  return noting;
+}
+
 PdfFonts::Shaped PdfFonts::shape(PdfWeight weight, std::string_view text) const {
   const std::vector<Face>& faces = weight == PdfWeight::Bold ? bold_ : regular_;
+  if (undrawable_ && !embedded_) {
+    for_each_scalar(text, [&](UChar32 c, std::string_view) {
+      if (c >= 0x80 && !is_white_space(static_cast<char32_t>(c))) undrawable_->note(static_cast<char32_t>(c));
+    });
+  }
   const std::string folded = embedded_ ? std::string() : pdf_safe_text(text);
   const std::string_view source = embedded_ ? text : std::string_view(folded);
   auto face_of = [&](char32_t c) -> const Face* {
@@ -143,6 +167,7 @@ PdfFonts::Shaped PdfFonts::shape(PdfWeight weight, std::string_view text) const 
       face = face_of(code);
     }
     if (!face) {
+      if (undrawable_ && c >= 0) undrawable_->note(static_cast<char32_t>(c));
       code = U'?';
       face = &faces.front();
     }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace tv {
@@ -41,6 +42,22 @@ struct PdfRun {
   bool operator==(const PdfRun&) const = default;
 };
 
+// The characters of a document's texts that its fonts cannot draw, each once, in the order the
+// layout first shaped them.
+class UndrawableCharacters {
+ public:
+  void note(char32_t c) {
+    if (seen_.insert(c).second) in_order_.push_back(c);
+  }
+  const std::vector<char32_t>& in_order() const { return in_order_; }
+  // Each character as its own UTF-8 text.
+  std::vector<std::string> texts() const;
+
+ private:
+  std::unordered_set<char32_t> seen_;
+  std::vector<char32_t> in_order_;
+};
+
 class PdfFonts {
  public:
   // The embedded faces. Without a bold face (it did not load) bold texts use the regular one.
@@ -52,6 +69,11 @@ class PdfFonts {
 
   // True when the texts keep their own characters (the embedded faces are in use).
   bool is_embedded() const { return embedded_; }
+
+  // These faces, noting in `out` (which must outlive them) every character of the texts they
+  // shape that no face draws: what is printed as "?" or, with the standard fonts, every
+  // character folded to ASCII. White space, which is drawn as a space, is not noted.
+  PdfFonts noting_undrawable(UndrawableCharacters& out) const;
 
   // The text as drawn, one run per change of font: CR and LF, and white space no face shows,
   // become spaces; a character no face has becomes "?".
@@ -73,6 +95,7 @@ class PdfFonts {
   Shaped shape(PdfWeight weight, std::string_view text) const;
 
   bool embedded_ = false;
+  UndrawableCharacters* undrawable_ = nullptr;
   // The faces of each weight, the text's own face first.
   std::vector<Face> regular_;
   std::vector<Face> bold_;

@@ -1,10 +1,13 @@
 // The PDF invoice's layout, in millimetres from the bottom-left corner. Every text is measured
 // with its face's widths and wrapped inside its column, a text that wraps pushes the ones under
 // it down, and the figure columns are as wide as their widest figure; heights are fixed steps
-// per line.
+// per line. A block that fits a page is kept whole; one taller than a page (an address, a row's
+// notes, a tax label or terms of thousands of characters) continues on the next pages, so that
+// everything typed is printed, and the totals always are.
 #include "retainer/documents/pdf_invoice.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "retainer/ledger/clients.h"
 #include "retainer/documents/embedded_font.h"
@@ -23,6 +26,12 @@ namespace {
 constexpr float kTableFloor = 34.0f;
 // The payment instructions may run down to here.
 constexpr float kInstructionsFloor = 22.0f;
+// A line of a text that continues on the next page (the heading's, the totals' and the
+// instructions') goes there when its baseline would lie below this.
+constexpr float kLowestBaseline = kInstructionsFloor + 8.0f;
+// What one more line of a table row needs below its baseline: the next line's step and the 7 a
+// row takes under its last line.
+constexpr float kRowLineRoom = 4.5f + 7.0f;
 constexpr float kPageTop = 276.0f;
 // Texts stay between the ends of the rules.
 constexpr float kLeft = kRuleLeftMm;
@@ -105,33 +114,64 @@ std::vector<PdfInvoiceRow> item_rows(const InvoiceExportView& view, bool font) {
   return rows;
 }
 
+// One column of the heading, drawn down from its top line: a line that would sit below the
+// lowest baseline goes to the top of the next page, so a long address continues there. `y` is
+// the column's cursor.
+struct HeadingColumn {
+  HeadingColumn(const PdfFonts& fonts, float x, float top) : fonts(fonts), x(x), y(top) {}
+
+  // One line at the cursor, which stays on it.
+  void line(PdfWeight weight, float size, std::string_view text) {
+    if (y < kLowestBaseline) {
+      pages.emplace_back();
+      y = kPageTop;
+    }
+    pdf_text(pages.back(), fonts, weight, size, x, y, text);
+  }
+  // The lines one under the other, `step` apart, from the cursor; it stays on the last.
+  void lines(PdfWeight weight, float size, float step, const std::vector<std::string>& texts) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      if (i > 0) y -= step;
+      line(weight, size, texts[i]);
+    }
+  }
+
+  const PdfFonts& fonts;
+  float x;
+  float y;
+  std::vector<PdfOps> pages = std::vector<PdfOps>(1);  // the column's operations on each page
+};
+
 // The heading: "Invoice", its number and month in the left column under the logo, the parties
-// on the right. A text that wraps pushes the ones under it down by its further lines. Answers
-// the lowest line of the two columns.
-float layout_heading(PdfOps& ops, const InvoiceExportView& view, const PdfFonts& fonts, float top) {
+// on the right. A text that wraps pushes the ones under it down by its further lines, and a
+// column longer than the page continues on the next pages. Answers the lowest line of the two
+// columns on the page the heading ends on, which is then the one being drawn.
+float layout_heading(PdfPages& pages, PdfOps& ops, const InvoiceExportView& view, const PdfFonts& fonts, float top) {
   auto wrap = [&](PdfWeight weight, float size, std::string_view text, float from, float to) {
     return wrap_between(fonts, weight, size, text, from, to);
   };
   const float left_end = kPartiesX - kColumnGap;
-  pdf_text(ops, fonts, kBold, 26.0f, kLeft, top, "Invoice");
-  float y = text_lines(ops, fonts, kRegular, 10.0f, kLeft, top - 10.0f, 5.0f,
-                       wrap(kRegular, 10.0f, "Invoice #" + view.invoice_number, kLeft, left_end));
-  const float left_bottom = text_lines(ops, fonts, kRegular, 10.0f, kLeft, y - 6.0f, 5.0f,
-                                       wrap(kRegular, 10.0f, "Month: " + view.month_label, kLeft, left_end));
-  y = text_lines(ops, fonts, kBold, 11.0f, kPartiesX, 276.0f, 5.0f,
-                 wrap(kBold, 11.0f, view.sender_name, kPartiesX, kRight));
-  float cursor = y - 7.0f;
+  HeadingColumn left(fonts, kLeft, top);
+  left.line(kBold, 26.0f, "Invoice");
+  left.y -= 10.0f;
+  left.lines(kRegular, 10.0f, 5.0f, wrap(kRegular, 10.0f, "Invoice #" + view.invoice_number, kLeft, left_end));
+  left.y -= 6.0f;
+  left.lines(kRegular, 10.0f, 5.0f, wrap(kRegular, 10.0f, "Month: " + view.month_label, kLeft, left_end));
+
+  HeadingColumn right(fonts, kPartiesX, kPageTop);
+  right.lines(kBold, 11.0f, 5.0f, wrap(kBold, 11.0f, view.sender_name, kPartiesX, kRight));
+  right.y -= 7.0f;
   for (const std::string& line : html_to_plain_lines(view.sender_address_html)) {
     for (const std::string& part : wrap(kRegular, 9.0f, line, kPartiesX, kRight)) {
-      pdf_text(ops, fonts, kRegular, 9.0f, kPartiesX, cursor, part);
-      cursor -= 5.0f;
+      right.line(kRegular, 9.0f, part);
+      right.y -= 5.0f;
     }
   }
-  const float prepared = cursor - 8.0f;
-  pdf_text(ops, fonts, kRegular, 9.0f, kPartiesX, prepared, "Prepared for");
-  y = text_lines(ops, fonts, kBold, 10.0f, kPartiesX, prepared - 5.0f, 5.0f,
-                 wrap(kBold, 10.0f, view.recipient_name, kPartiesX, kRight));
-  cursor = y - 5.0f;
+  right.y -= 8.0f;
+  right.line(kRegular, 9.0f, "Prepared for");
+  right.y -= 5.0f;
+  right.lines(kBold, 10.0f, 5.0f, wrap(kBold, 10.0f, view.recipient_name, kPartiesX, kRight));
+  right.y -= 5.0f;
   std::vector<std::string> recipient_lines;
   for (const std::string& line : html_to_plain_lines(view.recipient_address_html)) {
     for (std::string& part : wrap(kRegular, 9.0f, line, kPartiesX, kRight)) recipient_lines.push_back(std::move(part));
@@ -142,15 +182,24 @@ float layout_heading(PdfOps& ops, const InvoiceExportView& view, const PdfFonts&
     }
   }
   for (const std::string& line : recipient_lines) {
-    pdf_text(ops, fonts, kRegular, 9.0f, kPartiesX, cursor, line);
-    cursor -= 5.0f;
+    right.line(kRegular, 9.0f, line);
+    right.y -= 5.0f;
   }
   // The cursor stays on the reference's last line, so the table starts 15 below it.
   if (!is_blank(view.purchase_order)) {
-    cursor = text_lines(ops, fonts, kRegular, 9.0f, kPartiesX, cursor, 5.0f,
-                        wrap(kRegular, 9.0f, "PO / reference: " + view.purchase_order, kPartiesX, kRight));
+    right.lines(kRegular, 9.0f, 5.0f, wrap(kRegular, 9.0f, "PO / reference: " + view.purchase_order, kPartiesX, kRight));
   }
-  return std::min(left_bottom, cursor);
+
+  // Page by page, the left column's operations before the right's.
+  const std::size_t count = std::max(left.pages.size(), right.pages.size());
+  for (std::size_t p = 0; p < count; ++p) {
+    if (p > 0) pdf_finish_page(pages, ops);
+    for (const HeadingColumn* column : {&left, &right}) {
+      if (p < column->pages.size()) ops.insert(ops.end(), column->pages[p].begin(), column->pages[p].end());
+    }
+  }
+  if (left.pages.size() != right.pages.size()) return left.pages.size() == count ? left.y : right.y;
+  return std::min(left.y, right.y);
 }
 
 // The columns of the figures, each as wide as its widest text: the rows' and, for the amounts,
@@ -280,7 +329,7 @@ PdfPages layout_invoice_pdf(const InvoiceExportView& view, const PdfFonts& fonts
     top = 244.0f;
   }
 
-  const float heading_bottom = layout_heading(ops, view, fonts, top);
+  const float heading_bottom = layout_heading(pages, ops, view, fonts, top);
 
   // The rows and the totals, whose texts decide the columns.
   const std::vector<PdfInvoiceRow> rows = item_rows(view, font);
@@ -293,39 +342,61 @@ PdfPages layout_invoice_pdf(const InvoiceExportView& view, const PdfFonts& fonts
 
   const Columns columns = figure_columns(fonts, rows, totals);
 
-  // Table head.
-  const float rule = heading_bottom - 15.0f;
-  pdf_line(ops, rule, rule);
-  const float head = rule - 9.0f;
-  column_labels(ops, fonts, columns, head);
-  pdf_line(ops, head - 2.5f, head - 2.5f);
-  float y = head - 7.0f;
+  // A page the table continues on starts with the column labels.
+  float y = 0.0f;
+  const auto continue_table = [&] {
+    pdf_finish_page(pages, ops);
+    column_labels(ops, fonts, columns, kPageTop);
+    pdf_line(ops, 273.5f, 273.5f);
+    y = 269.0f;
+  };
 
-  // Rows: (description lines + detail lines) x 4.5 + 7 high, moved whole to a new page.
+  // Table head, on the next page when a heading that ran long leaves no room for a row under it.
+  const float rule = heading_bottom - 15.0f;
+  if (rule - 16.0f - kRowLineRoom < kTableFloor) {
+    continue_table();
+  } else {
+    pdf_line(ops, rule, rule);
+    const float head = rule - 9.0f;
+    column_labels(ops, fonts, columns, head);
+    pdf_line(ops, head - 2.5f, head - 2.5f);
+    y = head - 7.0f;
+  }
+
+  // Rows: (description lines + detail lines) x 4.5 + 7 high, moved whole to a new page. A row
+  // taller than a page starts where it is and continues under the column labels of the next.
   for (const PdfInvoiceRow& row : rows) {
     const auto description = wrap(kBold, 8.5f, row.description, kLeft, columns.description_end);
     const auto detail = wrap(kRegular, 7.5f, row.detail, 18.0f, columns.description_end);
     const std::size_t count = description.size() + detail.size();
     const float height = static_cast<float>(count) * 4.5f + 7.0f;
-    if (y - height < kTableFloor) {
-      pdf_finish_page(pages, ops);
-      column_labels(ops, fonts, columns, kPageTop);
-      pdf_line(ops, 273.5f, 273.5f);
-      y = 269.0f;
-    }
+    const bool fits_a_page = 269.0f - height >= kTableFloor;
+    if (y - height < kTableFloor && (fits_a_page || y - kRowLineRoom < kTableFloor)) continue_table();
+    const bool continues = y - height < kTableFloor;
+    const float top = y;
+    // The figures stand beside the row's first line, on its first page.
+    bool figures_drawn = false;
+    const auto figures = [&] {
+      if (figures_drawn) return;
+      figures_drawn = true;
+      pdf_text(ops, fonts, kRegular, 8.5f, columns.hours, top, row.hours);
+      pdf_text(ops, fonts, kRegular, 8.5f, columns.rate, top, row.rate);
+      pdf_text(ops, fonts, kRegular, 8.5f, columns.amount, top, row.amount);
+    };
     float line_y = y;
-    for (std::size_t i = 0; i < description.size(); ++i) {
-      pdf_text(ops, fonts, i == 0 ? kBold : kRegular, 8.5f, kLeft, line_y, description[i]);
+    const auto row_line = [&](PdfWeight weight, float size, float x, const std::string& text) {
+      if (continues && line_y - kRowLineRoom < kTableFloor) {
+        figures();
+        continue_table();
+        line_y = y;
+      }
+      pdf_text(ops, fonts, weight, size, x, line_y, text);
       line_y -= 4.5f;
-    }
-    for (const std::string& text : detail) {
-      pdf_text(ops, fonts, kRegular, 7.5f, 18.0f, line_y, text);
-      line_y -= 4.5f;
-    }
-    pdf_text(ops, fonts, kRegular, 8.5f, columns.hours, y, row.hours);
-    pdf_text(ops, fonts, kRegular, 8.5f, columns.rate, y, row.rate);
-    pdf_text(ops, fonts, kRegular, 8.5f, columns.amount, y, row.amount);
-    const float row_rule = y - 4.5f * static_cast<float>(count) - 2.0f;
+    };
+    for (std::size_t i = 0; i < description.size(); ++i) row_line(i == 0 ? kBold : kRegular, 8.5f, kLeft, description[i]);
+    for (const std::string& text : detail) row_line(kRegular, 7.5f, 18.0f, text);
+    figures();
+    const float row_rule = line_y - 2.0f;
     pdf_line(ops, row_rule, row_rule);
     y = row_rule - 5.0f;
   }
@@ -350,21 +421,51 @@ PdfPages layout_invoice_pdf(const InvoiceExportView& view, const PdfFonts& fonts
     terms = wrap(kRegular, 9.0f, view.terms, columns.labels, kRight);
     extra += 4.5f * static_cast<float>(terms.size());
   }
-  if (y - (instructions_height + (taxed ? 65.0f : 58.0f) + extra) < kTableFloor) {
+  const float totals_height = (taxed ? 65.0f : 58.0f) + extra;
+  if (y - (instructions_height + totals_height) < kTableFloor) {
     pdf_finish_page(pages, ops);
     y = kPageTop;
   }
+  // Totals taller than a page (a tax label or terms of pages) continue line by line on the next
+  // page, which has no column labels, as any page of totals; `before_leaving` draws what belongs
+  // on the page being left.
+  const bool totals_continue = y - totals_height < kTableFloor;
+  const auto totals_line = [&](float at, const std::function<void()>& before_leaving = {}) {
+    if (!totals_continue || at >= kLowestBaseline) return at;
+    if (before_leaving) before_leaving();
+    pdf_finish_page(pages, ops);
+    return kPageTop;
+  };
   y -= 3.0f;
   for (std::size_t i = 0; i < totals.size(); ++i) {
-    const float last = text_lines(ops, fonts, totals[i].weight, 9.0f, columns.labels, y, 4.5f, labels[i]);
-    pdf_text(ops, fonts, kRegular, 9.0f, columns.amount, y, totals[i].amount);
-    y = last - totals[i].step;
+    // The figure stands beside the label's first line.
+    const float first = totals_line(y);
+    bool amount_drawn = false;
+    const auto amount = [&] {
+      if (amount_drawn) return;
+      amount_drawn = true;
+      pdf_text(ops, fonts, kRegular, 9.0f, columns.amount, first, totals[i].amount);
+    };
+    float line_y = first;
+    for (std::size_t k = 0; k < labels[i].size(); ++k) {
+      if (k > 0) line_y = totals_line(line_y - 4.5f, amount);
+      pdf_text(ops, fonts, totals[i].weight, 9.0f, columns.labels, line_y, labels[i][k]);
+    }
+    amount();
+    y = line_y - totals[i].step;
   }
+  y = totals_line(y);
   pdf_text(ops, fonts, kBold, 9.0f, columns.labels, y, kTermsLabel);
   if (terms_beside) {
     text_lines(ops, fonts, kRegular, 9.0f, columns.amount, y, 4.5f, terms);
   } else {
-    y = text_lines(ops, fonts, kRegular, 9.0f, columns.labels, y - 4.5f, 4.5f, terms);
+    float line_y = y - 4.5f;
+    for (std::size_t k = 0; k < terms.size(); ++k) {
+      if (k > 0) line_y -= 4.5f;
+      line_y = totals_line(line_y);
+      pdf_text(ops, fonts, kRegular, 9.0f, columns.labels, line_y, terms[k]);
+    }
+    y = line_y;
   }
 
   // Payment instructions; a continuation page repeats no heading.
@@ -391,15 +492,16 @@ PdfPages layout_invoice_pdf(const InvoiceExportView& view, const PdfFonts& fonts
   return pages;
 }
 
-Result<std::string> render_invoice_pdf(const InvoiceExportView& view) {
-  return render_invoice_pdf(view, dejavu_sans_font_bytes(), dejavu_sans_bold_font_bytes());
+Result<std::string> render_invoice_pdf(const InvoiceExportView& view, UndrawableCharacters* undrawable) {
+  return render_invoice_pdf(view, dejavu_sans_font_bytes(), dejavu_sans_bold_font_bytes(), undrawable);
 }
 
 Result<std::string> render_invoice_pdf(const InvoiceExportView& view, std::string_view regular_font,
-                                       std::string_view bold_font) {
+                                       std::string_view bold_font, UndrawableCharacters* undrawable) {
   auto writer = PdfWriter::create("Invoice " + view.invoice_number);
   if (!writer) return writer.take_error();
-  const PdfFonts fonts = (*writer)->add_fonts(regular_font, bold_font);
+  PdfFonts fonts = (*writer)->add_fonts(regular_font, bold_font);
+  if (undrawable) fonts = fonts.noting_undrawable(*undrawable);
   std::optional<PdfImageSize> logo;
   const std::string logo_path = trim(view.config.consultant_invoice_logo_path);
   // Only a regular file is read, so a path naming a device or a pipe can never stall the export.

@@ -18,11 +18,12 @@ namespace tv {
 // regular font not load, the invoice is written in the standard Helvetica pair with its texts
 // folded to ASCII and currency codes for symbols outside it (a bold font that does not load
 // leaves bold texts in the regular one). Such a font and a logo that cannot be read or decoded
-// are dropped silently; any other failure of the writer is an error text.
-Result<std::string> render_invoice_pdf(const InvoiceExportView& view);
+// are dropped silently; any other failure of the writer is an error text. With `undrawable`,
+// every character of the invoice's texts that its fonts cannot draw is noted there.
+Result<std::string> render_invoice_pdf(const InvoiceExportView& view, UndrawableCharacters* undrawable = nullptr);
 // The same with other font bytes in place of the built-in fonts (for damaged-font cases).
 Result<std::string> render_invoice_pdf(const InvoiceExportView& view, std::string_view regular_font,
-                                       std::string_view bold_font);
+                                       std::string_view bold_font, UndrawableCharacters* undrawable = nullptr);
 
 // The pages of the invoice in the given faces, with the pixel size of the logo when one was
 // added. Pages of an invoice of more than one page carry its number and "Page n of m".

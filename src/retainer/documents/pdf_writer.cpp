@@ -80,6 +80,9 @@ std::optional<DecodedPng> decode_png(std::string_view bytes) {
     png_image_free(&image);
     return std::nullopt;
   }
+  // 16-bit samples without a gamma chunk are sRGB, as the image codec writes them, not linear
+  // light (libpng's default), which would be brightened once more on the way to 8 bits.
+  image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   if (image.width == 0 || image.height == 0 ||
       static_cast<std::uint64_t>(image.width) * image.height > kMaxLogoPixels) {
     png_image_free(&image);

@@ -11,10 +11,12 @@
 
 #include "retainer/settings/config.h"
 #include "retainer/ledger/data_store.h"
+#include "retainer/ledger/kept_ledgers.h"
 #include "retainer/ledger/store_edit.h"
 #include "support/export_folder.h"
 #include "retainer/ledger/week_start.h"
 #include "support/dates.h"
+#include "support/file_stamp.h"
 #include "support/files.h"
 #include "support/text.h"
 
@@ -27,7 +29,6 @@ constexpr std::string_view kHoldsNoLedger =
     "Backup is not a valid Tallyvane data file: {} holds none of clients, weeks, invoices";
 constexpr std::string_view kRestoredKeeping = "Backup restored. The previous ledger is kept as {}.";
 constexpr std::string_view kRestored = "Backup restored.";
-constexpr std::string_view kBeforeRestoreInfix = ".before-restore-";
 
 // Whether the text is a JSON object that names at least one of the ledger's keys at its top
 // level: the settings file, a package.json, {} or [] read as an empty ledger, and restoring
@@ -44,15 +45,32 @@ bool names_a_ledger_key(std::string_view text) {
   }
 }
 
+// Whether the two files hold the same bytes; false when either cannot be read.
+bool same_bytes(const std::string& a, const std::string& b) {
+  auto da = digest_of_file(a);
+  auto db = digest_of_file(b);
+  return da && db && *da == *db;
+}
+
+struct KeptLedger {
+  std::string path;
+  bool made = false;  // by this restore; taken back when its save fails
+};
+
 // Keeps the data file as it is on disk beside itself before a restore replaces it, so that a
-// restore of the wrong file can be undone. Nothing when there is no data file to keep.
-Result<std::optional<std::string>> keep_previous_ledger(const DataStore& store, const Clock& clock) {
+// restore of the wrong file can be undone. Bytes that the last restore kept already are not kept
+// twice (the same backup restored again and again would fill the disk with copies of itself):
+// that copy is named instead. Nothing when there is no data file to keep.
+Result<std::optional<KeptLedger>> keep_previous_ledger(const DataStore& store, const Clock& clock) {
   auto target = save_target(store.path);
   // A data file that cannot be saved to is left to the save to report.
-  if (!target || !is_regular_file(*target)) return std::optional<std::string>{};
+  if (!target || !is_regular_file(*target)) return std::optional<KeptLedger>{};
+  if (auto last = last_kept_before_restore(*target); last && same_bytes(*last, *target)) {
+    return std::optional<KeptLedger>(KeptLedger{std::move(*last), false});
+  }
   auto kept = keep_as_it_is(*target, kBeforeRestoreInfix, clock.now());
   if (!kept) return kept.take_error();
-  return std::optional<std::string>(std::move(*kept));
+  return std::optional<KeptLedger>(KeptLedger{std::move(*kept), true});
 }
 
 }  // namespace
@@ -76,6 +94,7 @@ Result<std::string> restore_data_backup(DataStore& store, std::string_view backu
   auto backup = parse_data_file(*text, /*checked_utf8=*/true);
   if (!backup) return fail(fmt::format(kNotADataFile, backup.error()));
   if (!names_a_ledger_key(*text)) return fail(fmt::format(kHoldsNoLedger, path));
+  if (auto twice = find_read_two_ways(*backup)) return fail(fmt::format(kNotADataFile, *twice));
   // A backup written while the week began on another day keeps its weeks under that day's keys,
   // where the grid never looks: they are moved in the same save, every hour on its own date.
   put_weeks_on_first_day(backup->weeks, Config::load().week_start_day);
@@ -85,11 +104,11 @@ Result<std::string> restore_data_backup(DataStore& store, std::string_view backu
   edit.put_data(std::move(*backup));
   if (auto saved = edit.save(); !saved) {
     // The data file is as it was, so its second name is taken back.
-    if (*kept) ::unlink((*kept)->c_str());
+    if (*kept && (*kept)->made) ::unlink((*kept)->path.c_str());
     return saved.take_error();
   }
   if (!*kept) return std::string(kRestored);
-  return fmt::format(kRestoredKeeping, file_name(**kept));
+  return fmt::format(kRestoredKeeping, file_name((*kept)->path));
 }
 
 }  // namespace tv

@@ -22,7 +22,7 @@ namespace {
 constexpr std::string_view kClientIdPrefix = "client-";
 constexpr std::string_view kCannotDelete = "Cannot delete {}: it has {} archived row(s) across {} week(s){}. Deactivate instead.";
 constexpr std::string_view kRecordedHours = " and {} recorded hours";
-constexpr std::string_view kNotFinite = "{} must be a finite number";
+constexpr std::string_view kFieldNotFinite = "{} must be a finite number";
 constexpr int kDefaultWarningPercent = 80;
 
 // "client-" and the milliseconds of now (0 before 1970), counted up while a client holds it:
@@ -58,6 +58,12 @@ double not_below_zero(double v) { return v > 0.0 ? v : 0.0; }
 
 std::vector<Client> clients(const DataStore& store) { return store.data.clients; }
 
+double largest_month_amount(double hourly_rate, double retainer_fee) {
+  constexpr double kHoursOfTheLongestMonth = 31.0 * 24.0;
+  constexpr double kHighestTax = 2.0;  // a tax rate of 100 %
+  return (retainer_fee + hourly_rate * kHoursOfTheLongestMonth) * kHighestTax;
+}
+
 std::string normalize_billing_model(std::string_view model) {
   const std::string m = trim(model);
   if (m == kBillingRetainerFlat || m == "retainer_flat") return std::string(kBillingRetainerFlat);
@@ -73,7 +79,7 @@ Result<Client> save_client(DataStore& store, Client client, const Clock& clock) 
       {"warningPercent", client.warningPercent},
   };
   for (const auto& [key, v] : numbers) {
-    if (!std::isfinite(v)) return fail(fmt::format(kNotFinite, key));
+    if (!std::isfinite(v)) return fail(fmt::format(kFieldNotFinite, key));
   }
 
   if (is_blank(client.id)) client.id = new_client_id(store.data.clients, clock);
@@ -92,6 +98,11 @@ Result<Client> save_client(DataStore& store, Client client, const Clock& clock) 
   client.rolloverHours = not_below_zero(client.rolloverHours);
   if (client.billingModel != kBillingHourly && client.retainerFee <= kZeroEpsilon) {
     return fail(std::string(kRetainerFeeRequired));
+  }
+  // Refused here, where it is typed: once stored, no month of this client could be invoiced.
+  if (!(largest_month_amount(client.hourlyRate, 0.0) < kInvoiceAmountBound)) return fail(std::string(kHourlyRateTooLarge));
+  if (!(largest_month_amount(client.hourlyRate, client.retainerFee) < kInvoiceAmountBound)) {
+    return fail(std::string(kRetainerFeeTooLarge));
   }
   if (client.warningPercent <= 0.0) client.warningPercent = kDefaultWarningPercent;
 

@@ -1,16 +1,18 @@
 // Loading and saving the data file. An existing file that does not load is never replaced by
 // the empty ledger: the first save renames it aside, or, when it is no file that can be renamed,
-// saving is refused for the whole run. A file that another program saved since this one read it
-// is never replaced either.
+// saving is refused for the whole run. A ledger that another program saved since this one read
+// the file is never replaced either; what it put there that holds no ledger is set aside.
 #include "retainer/ledger/data_store.h"
 
 #include <fmt/format.h>
 
+#include "retainer/ledger/kept_ledgers.h"
 #include "retainer/ledger/week_start.h"
 #include "retainer/settings/config.h"
 #include "support/dates.h"
 #include "support/files.h"
 #include "support/folders.h"
+#include "support/save_lock.h"
 
 namespace tv {
 namespace {
@@ -54,6 +56,7 @@ DataStore DataStore::load(const Clock& clock) {
 DataStore DataStore::load_file(std::string path, const Clock& clock) {
   DataStore store;
   store.path = std::move(path);
+  store.clock = &clock;
   auto target = save_target(store.path);
   if (!target) {
     store.save_blocked = fmt::format(kLinkToNothing, target.error());
@@ -68,6 +71,8 @@ DataStore DataStore::load_file(std::string path, const Clock& clock) {
   auto text = read_text_file(*target, kMaxDataFileBytes);
   if (text) store.seen->digest = digest_of(*text);
   Result<StoreData> parsed = text ? parse_data_file(*text, /*checked_utf8=*/true) : Result<StoreData>(text.take_error());
+  // A ledger that reads two ways is taken as one that does not read: kept, and set aside.
+  if (auto twice = parsed ? find_read_two_ways(*parsed) : std::nullopt) parsed = fail(std::move(*twice));
   if (parsed) {
     store.data = std::move(*parsed);
     return store;
@@ -85,6 +90,20 @@ DataStore DataStore::load_file(std::string path, const Clock& clock) {
   return store;
 }
 
+namespace {
+
+// Why the file at `path` holds no ledger that a load would take, or nothing when it holds one
+// (or is no file: the write then refuses to replace it).
+std::optional<std::string> no_ledger_reason(const std::string& path) {
+  if (!is_regular_file(path)) return std::nullopt;
+  auto text = read_text_file(path, kMaxDataFileBytes);
+  if (!text) return text.error();
+  if (auto parsed = parse_data_file(*text, /*checked_utf8=*/true); !parsed) return parsed.error();
+  return std::nullopt;
+}
+
+}  // namespace
+
 Status DataStore::save() {
   if (save_blocked) return fail(*save_blocked);
   if (const std::string folder = parent_path(path); !folder.empty()) {
@@ -92,10 +111,30 @@ Status DataStore::save() {
   }
   auto target = save_target(path);
   if (!target) return target.take_error();
+  // Another copy of the program on this machine saves the same file one save at a time with
+  // this one, from its check to its rename; without the turn, both could pass the check and
+  // the later rename would drop the earlier save.
+  auto turn = SaveLock::take(*target);
+  if (!turn) return turn.take_error();
   // Another copy of the program (a second login session) or a sync tool saved the file since
   // this one read it: writing now would drop what it saved. A file that is gone holds nothing.
-  if (seen && path_exists(*target) && !holds_as_stamped(*target, *seen)) {
-    return fail(fmt::format(kDataFileChangedElsewhere, path));
+  const auto still_ours = [&]() -> Status {
+    if (seen && path_exists(*target) && !holds_as_stamped(*target, *seen)) {
+      return fail(fmt::format(kDataFileChangedElsewhere, path));
+    }
+    return {};
+  };
+  std::optional<std::string> other_file_aside;
+  if (auto ours = still_ours(); !ours) {
+    // What was put there holds no ledger (an emptied file, another program's text): nothing
+    // of anyone's ledger is dropped by saving this one, as long as those bytes are kept.
+    auto reason = no_ledger_reason(*target);
+    if (!reason) return ours;
+    static const SystemClock system_clock;
+    auto aside = set_aside_unreadable(*target, (clock ? *clock : system_clock).now());
+    if (!aside) return fail(fmt::format(kCannotSetAside, *target, aside.error()));
+    other_file_aside = *aside;
+    notice = fmt::format(kOtherFileSetAside, path, *reason, *aside);
   }
   if (unreadable_since) {
     // Only now, when the ledger is about to take its place: a run that saves nothing leaves
@@ -107,8 +146,15 @@ Status DataStore::save() {
     unreadable_since.reset();
   }
   // A failed write names the file it could not write: through a link, the file the link leads to.
-  auto written = write_data_file(*target, data);
-  if (!written) return written.take_error();
+  // The check runs again once the ledger is written, since a long one takes a while.
+  auto written = write_data_file(*target, data, kMaxDataFileBytes, still_ours);
+  if (!written) {
+    // The other program's file goes back where it was, as if this save had not been tried.
+    if (other_file_aside) {
+      if (auto back = rename_without_replacing(*other_file_aside, *target); back && *back) notice.reset();
+    }
+    return fail(with_room_of_kept_ledgers(*target, written.error()));
+  }
   seen = FileStamp{file_identity(*target), *written};
   return {};
 }

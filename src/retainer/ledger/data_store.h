@@ -25,6 +25,10 @@ inline constexpr std::string_view kDataFileName = "tallyvane_data.json";
 inline constexpr std::string_view kDataFileChangedElsewhere =
     "The data file {} was changed by another program since Tallyvane read it. Nothing was saved; close Tallyvane "
     "and open it again to load the changes.";
+// The data file's path, why it held no ledger, and where it was put.
+inline constexpr std::string_view kOtherFileSetAside =
+    "The data file {} was changed by another program and held no ledger ({}). It is kept as {}, and the ledger "
+    "Tallyvane shows was saved in its place.";
 
 // "<local data folder>/tallyvane", or "." when the system names no local data folder.
 std::string data_folder();
@@ -48,6 +52,12 @@ struct DataStore {
   // has saved the file since, and then refuses to drop what that program saved. Nothing for a
   // store made in memory: its first save takes the file as it finds it.
   std::optional<FileStamp> seen;
+  // The clock of the run, which outlives the store (set by load_file); it names the file a save
+  // sets aside. A store made in memory has none and uses the system's.
+  const Clock* clock = nullptr;
+  // What the last save did that the user must learn of though it answered ok (another program's
+  // file that held no ledger, set aside): the command that ran the save takes it for its answer.
+  std::optional<std::string> notice;
 
   // Loads the data file of the data folder (creating the folder; a failure is named in
   // load_problem), then moves the weeks whose keys do not fall on the configured first day of
@@ -61,11 +71,15 @@ struct DataStore {
   static DataStore load_file(std::string path, const Clock& clock);
 
   // Writes the whole store through a temporary file and a rename, through a symbolic link to the
-  // file it points to. Fails with a text naming the file or folder that could not be written
-  // ("Cannot save <file>: " and the operating system's text). Writes nothing and fails with
-  // kDataFileChangedElsewhere when the file holds other bytes than this process last read or
-  // wrote (a file that is gone holds nothing to lose), and with write_data_file's text when the
-  // ledger would pass kMaxDataFileBytes. The store in memory is never changed.
+  // file it points to, in its turn among the saves of that file by other processes (SaveLock,
+  // held from the check below to the rename). Fails with a text naming the file or folder that
+  // could not be written ("Cannot save <file>: " and the operating system's text). Writes
+  // nothing and fails with kDataFileChangedElsewhere when the file holds another ledger than
+  // this process last read or wrote, checked before anything is written and again just before
+  // the rename (a file that is gone holds nothing to lose). A changed file that holds no ledger
+  // (emptied, or overwritten with something else) is set aside as at start-up and the ledger in
+  // memory saved, with `notice` saying where it was put. Fails with write_data_file's text when
+  // the ledger would pass kMaxDataFileBytes. The data in memory is never changed.
   Status save();
 };
 

@@ -1,13 +1,16 @@
-// Reading the hours text of a day cell ("1.5", "2h", "1h 30m", "45m") as a number of hours.
+// Reading the hours text of a day cell ("1.5", "1,5", "2h", "1h 30m", "45m", "1:30") as a
+// number of hours, by the one rule the page's day cells keep.
 #pragma once
 
 #include <string_view>
 
 namespace tv {
 
-// Never fails: an empty or unreadable text counts as 0 hours, and so does a text whose value
-// would not be finite ("1e400"), because hours flow into stored amounts. Negative texts give
-// negative hours. Pure; independent of the process locale.
+// The hours of a day cell: blank is none; a number ("1.5", "1,5", "2."), hours ("2h"), whole
+// minutes ("45m"), both ("1h 30m", "1h 30") or a clock's "1:30" / "1:30h" are hours up to a
+// day's 24. Any other text, a sign included ("-2", "+1"), and more than 24 hours ("25") counts
+// for nothing, as the page counts a cell it marks. Case and surrounding white space do not
+// count. Never fails; always finite, from 0 to 24. Pure; independent of the process locale.
 double parse_hours(std::string_view text);
 
 // The whole minutes of a number of hours, the unit in which a day cell is billed and counted in

@@ -10,6 +10,10 @@
 
 namespace tv {
 
+// Every amount of an invoice stays below this many currency units: the money of the invoices is
+// exact up to it, and a figure past it is refused.
+inline constexpr double kInvoiceAmountBound = 1e30;
+
 // The JSON key of each field is its name; keys are written in declaration order, an absent
 // optional text as null.
 struct InvoiceRecord {

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <optional>
 #include <thread>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -18,6 +20,11 @@ namespace tv {
 namespace {
 
 constexpr std::string_view kNotFinite = "Cannot write the ledger: {} is not a finite number";
+// The id, then the two clients' names.
+constexpr std::string_view kTwoClientsOfOneId = "two clients have the id \"{}\" (\"{}\" and \"{}\")";
+// The client id and the month, then the two records' numbers.
+constexpr std::string_view kTwoRecordsOfOneMonth =
+    "two invoice records are for client \"{}\" and month {} (\"{}\" and \"{}\")";
 constexpr std::string_view kTooLargeToRead =
     "The ledger would take {} on disk, more than the {} Tallyvane can read back; nothing was saved.";
 
@@ -290,12 +297,33 @@ std::optional<std::string> find_non_finite(const StoreData& data) {
   return std::nullopt;
 }
 
+std::optional<std::string> find_read_two_ways(const StoreData& data) {
+  std::vector<std::string> found;
+  std::unordered_map<std::string_view, const Client*> clients;
+  for (const Client& c : data.clients) {
+    auto [first, fresh] = clients.try_emplace(c.id, &c);
+    if (fresh) continue;
+    found.push_back(fmt::format(kTwoClientsOfOneId, c.id, first->second->name, c.name));
+    break;
+  }
+  std::map<std::pair<std::string_view, std::string_view>, const InvoiceRecord*> records;
+  for (const InvoiceRecord& r : data.invoices) {
+    auto [first, fresh] = records.try_emplace(std::pair<std::string_view, std::string_view>(r.clientId, r.month), &r);
+    if (fresh) continue;
+    found.push_back(fmt::format(kTwoRecordsOfOneMonth, r.clientId, r.month, first->second->invoiceNumber, r.invoiceNumber));
+    break;
+  }
+  if (found.empty()) return std::nullopt;
+  return found.size() == 1 ? found[0] : found[0] + "; " + found[1];
+}
+
 Result<std::string> data_file_text(const StoreData& data) {
   if (auto bad = find_non_finite(data)) return fail(fmt::format(kNotFinite, *bad));
   return json::to_pretty(data);
 }
 
-Result<ContentDigest> write_data_file(const std::string& path, const StoreData& data, std::uint64_t max_bytes) {
+Result<ContentDigest> write_data_file(const std::string& path, const StoreData& data, std::uint64_t max_bytes,
+                                      const BeforeRename& before_rename) {
   // Checked before the first byte is written, so a refused store never touches the file.
   if (auto bad = find_non_finite(data)) return fail(fmt::format(kNotFinite, *bad));
   // The text goes to the file as it is made: a ledger of many years is never held twice in
@@ -317,7 +345,7 @@ Result<ContentDigest> write_data_file(const std::string& path, const StoreData& 
     if (auto st = json::write_pretty(data, measured); !st) return st;
     if (size > max_bytes) return too_large();
     return {};
-  });
+  }, before_rename);
   // Answered as it stands, whatever the write puts around the failure of its producer.
   if (size > max_bytes) return too_large();
   if (!written) return written.take_error();

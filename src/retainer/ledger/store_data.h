@@ -11,6 +11,7 @@
 #include "retainer/ledger/invoice_record.h"
 #include "retainer/ledger/row_data.h"
 #include "support/file_stamp.h"
+#include "support/files.h"
 #include "support/json.h"
 
 namespace tv {
@@ -40,6 +41,12 @@ void write_json(json::Writer& w, const StoreData& in);
 // never reach the file.
 std::optional<std::string> find_non_finite(const StoreData& data);
 
+// Names what the store holds twice where it must hold one: two clients of one id (which
+// client's rate bills that id's rows, and whom does its invoice name?) or two invoice records of
+// one client and month (which one is the month's invoice?), the first pair of each; nothing when
+// it holds neither. Only a file written elsewhere can hold either; a load and a restore refuse it.
+std::optional<std::string> find_read_two_ways(const StoreData& data);
+
 // Reads the text of a data file (or a backup): the same store, or the same error, as
 // json::parse_text<StoreData>, with the weeks of a long ledger read on several threads. A text
 // already found to be UTF-8 (`checked_utf8`: read_text_file answers only such text) is not
@@ -55,8 +62,11 @@ Result<std::string> data_file_text(const StoreData& data);
 // longer than `max_bytes` (the reader's limit: no load would read it back) is refused before the
 // rename, so the file stays as it was: "The ledger would take 270.3 MiB on disk, more than the
 // 256 MiB Tallyvane can read back; nothing was saved."
+// `before_rename` runs once the bytes are written and synced, just before they take the file's
+// place (see write_file_atomic).
 Result<ContentDigest> write_data_file(const std::string& path, const StoreData& data,
-                                      std::uint64_t max_bytes = kMaxDataFileBytes);
+                                      std::uint64_t max_bytes = kMaxDataFileBytes,
+                                      const BeforeRename& before_rename = {});
 
 // The same bytes as a new file that replaces nothing (a backup): under `path`, or "-2", "-3",
 // ... before its extension when that is taken. Answers the path written.

@@ -11,8 +11,10 @@
 #include "retainer/settings/config_legacy.h"
 #include "retainer/settings/settings_schema.h"
 #include "support/dates.h"
+#include "support/file_stamp.h"
 #include "support/files.h"
 #include "support/folders.h"
+#include "support/save_lock.h"
 
 namespace tv {
 namespace {
@@ -34,6 +36,8 @@ constexpr std::string_view kLinkToNothingMessage =
     "The settings file {}. Tallyvane uses the default settings and will not save them until the link leads to its file.";
 constexpr std::string_view kChangedWhileLoadingMessage =
     "The settings file could not be read a moment ago and now can; nothing was saved, try again";
+constexpr std::string_view kChangedWhileSavingMessage =
+    "The settings file {} was changed by another program while Tallyvane saved it; nothing was saved, try again";
 
 // The settings file's fields, in the schema's order.
 const json::Fields<Config>& config_fields() {
@@ -55,11 +59,16 @@ std::mutex& settings_mutex() {
   return m;
 }
 thread_local bool t_holds_settings_lock = false;
+// The settings file as the change under way loaded it (or as its last save wrote it).
+thread_local FileStamp* t_settings_read = nullptr;
 
 struct Loaded {
   Config config;
   // The settings file is there but could not be read or parsed, so a fallback was used.
   bool settings_file_unusable = false;
+  // The settings file as it was read (no identity: there was none), so that a save can tell
+  // whether another program wrote it meanwhile.
+  FileStamp stamp;
 };
 
 // Why the settings file at `path` cannot be used, or nothing when it can.
@@ -79,9 +88,15 @@ Loaded load_settings() {
 
   Loaded loaded;
   const std::string path = join_path(*dir, kSettingsFileName);
+  // Looked at before it is read: a file replaced in between then differs from the stamp.
+  loaded.stamp.identity = file_identity(path);
   if (path_exists(path)) {
     if (auto text = read_text_file(path, kMaxSettingsFileBytes)) {
-      if (auto config = Config::deserialize(*text)) return {normalize_config(std::move(*config)), false};
+      loaded.stamp.digest = digest_of(*text);
+      if (auto config = Config::deserialize(*text)) {
+        loaded.config = normalize_config(std::move(*config));
+        return loaded;
+      }
     }
     loaded.settings_file_unusable = true;
   }
@@ -110,13 +125,21 @@ Status set_aside_unusable_settings(const std::string& path, const Clock& clock) 
   return {};
 }
 
-Status write_settings(const Config& config, const Clock& clock, bool loaded_from_unusable_file) {
-  if (!t_holds_settings_lock) return fail(std::string(kNotLockedMessage));
+// The settings file that a save writes: through a symbolic link, the file it leads to.
+Result<std::string> settings_target() {
   const auto dir = config_dir();
   if (!dir) return fail(std::string(kNoConfigPathMessage));
-  const std::string link = join_path(*dir, kSettingsFileName);
+  return save_target(join_path(*dir, kSettingsFileName));
+}
+
+// `read`, when given, is the settings file as the record in hand was loaded from it: the save
+// is refused when another program has written it since (checked once the new file is written,
+// just before the rename; saves of this program take turns under the settings' save lock).
+Status write_settings(const Config& config, const Clock& clock, bool loaded_from_unusable_file,
+                      FileStamp* read = nullptr) {
+  if (!t_holds_settings_lock) return fail(std::string(kNotLockedMessage));
   // Saved through a symbolic link onto the file it leads to, so that the link stays.
-  auto target = save_target(link);
+  auto target = settings_target();
   if (!target) return target.take_error();
   const std::string& path = *target;
 
@@ -127,8 +150,16 @@ Status write_settings(const Config& config, const Clock& clock, bool loaded_from
     return fail(std::string(kChangedWhileLoadingMessage));
   }
   if (auto kept = set_aside_unusable_settings(path, clock); !kept) return kept;
+  // What was set aside was the file read: its place is empty now, and holds nothing to lose.
+  const auto still_as_read = [&]() -> Status {
+    if (!read || !path_exists(path) || (read->identity && holds_as_stamped(path, *read))) return {};
+    return fail(fmt::format(kChangedWhileSavingMessage, path));
+  };
   // A failed write names the file it could not write: through a link, the file the link leads to.
-  return write_file_atomic(path, text);
+  if (auto written = write_file_atomic(path, text, still_as_read); !written) return written;
+  // A second save in the same change finds the file as this one left it.
+  if (read) *read = FileStamp{file_identity(path), digest_of(text)};
+  return {};
 }
 
 // Holds the settings lock for one scope and marks the thread as its holder.
@@ -177,7 +208,9 @@ std::optional<std::string> settings_problem_at_start() {
   return fmt::format(kUnusableAtStartMessage, path, *problem, *target, in_use);
 }
 
-Status Config::save(const Config& config, const Clock& clock) { return write_settings(config, clock, false); }
+Status Config::save(const Config& config, const Clock& clock) {
+  return write_settings(config, clock, false, t_settings_read);
+}
 
 Result<Config> Config::deserialize(std::string_view text) {
   return json::parse_text<Config>(text);
@@ -186,11 +219,24 @@ Result<Config> Config::deserialize(std::string_view text) {
 Status update_settings(const Clock& clock, const std::function<Result<SettingsWrite>(Config&)>& change) {
   if (t_holds_settings_lock) return fail(std::string(kAlreadyLockedMessage));
   SettingsLockScope scope;
+  // Other copies of the program change the settings in turns with this one, each from its load
+  // to its rename, so that none loses another's change. A file that cannot be saved to is left
+  // to the save to report.
+  std::optional<SaveLock> turn;
+  if (auto target = settings_target()) {
+    auto taken = SaveLock::take(*target);
+    if (!taken) return taken.take_error();
+    turn.emplace(std::move(*taken));
+  }
   Loaded loaded = load_settings();
+  t_settings_read = &loaded.stamp;
+  struct Forget {
+    ~Forget() { t_settings_read = nullptr; }
+  } forget;
   auto write = change(loaded.config);
   if (!write) return write.take_error();
   if (*write == SettingsWrite::Keep) return {};
-  return write_settings(loaded.config, clock, loaded.settings_file_unusable);
+  return write_settings(loaded.config, clock, loaded.settings_file_unusable, &loaded.stamp);
 }
 
 Status take_back_settings(const Clock& clock, const Config& before, const Config& changed) {

@@ -41,10 +41,11 @@ struct Launch {
 // How a launch ends: the test closes the window once the roads have run, or the roads close it.
 enum class Ending { ByTheTest, ByTheRoads };
 
-// Runs the probe in a fresh home prepared by `prepare`, then reads the files the core left.
+// Runs the probe in a fresh home prepared by `prepare`, then reads the files the core left. Roads
+// that end the launch themselves may have `last_step` (a step line of the probe) follow them.
 template <typename Prepare>
 Launch launch(const std::string& tag, const std::vector<std::string>& roads, const Json& params, Prepare prepare,
-              Ending ending = Ending::ByTheTest) {
+              Ending ending = Ending::ByTheTest, const std::string& last_step = "") {
   Launch out;
   out.home = std::make_unique<testing::TempFolder>();
   use_home(*out.home, tag);
@@ -56,7 +57,7 @@ Launch launch(const std::string& tag, const std::vector<std::string>& roads, con
   prepare(*out.home);
   out.report = ending == Ending::ByTheTest
                    ? run_road_script(*out.home, road_script(roads, params), "road-" + tag)
-                   : run_closing_script(*out.home, road_script(roads, params, /*closes=*/true));
+                   : run_closing_script(*out.home, road_script(roads, params, /*closes=*/true) + last_step);
   out.data = read_json_file(data_file_path(*out.home));
   out.settings = read_json_file(settings_file_path(*out.home));
   return out;
@@ -158,15 +159,16 @@ Json prepared_settings(bool auto_save = false) {
           {"currency_code", "USD"},              {"currency_symbol", "$"}};
 }
 
-// A launch on the prepared home whose roads end by closing the window.
-Launch closing_launch(const std::string& tag, const std::string& road, bool auto_save) {
+// A launch on the prepared home whose roads end by closing the window, or with `last_step`.
+Launch closing_launch(const std::string& tag, const std::string& road, bool auto_save,
+                      const std::string& last_step = "") {
   return launch(
       tag, {road}, Json{{"typedDay", typed_day()}},
       [auto_save](const testing::TempFolder& home) {
         home.write("data/tallyvane/tallyvane_data.json", prepared_data().dump(2));
         home.write("config/tallyvane/tallyvane_config.json", prepared_settings(auto_save).dump(2));
       },
-      Ending::ByTheRoads);
+      Ending::ByTheRoads, last_step);
 }
 
 #define ASSERT_CLOSED_BY_ITSELF(launch)                                                         \
@@ -238,6 +240,29 @@ TEST(PreparedHome, TheMonthsInvoiceCardThenHoursTypedUndoneRedoneAndSavedByTheKe
   check_typed_hours(run);
 }
 
+TEST(Keyboard, TheToolsMenuAndTheCalendarShowWhereTheArrowKeysAreAndEscapeGivesTheFocusBack) {
+  REQUIRE_WINDOW_ENVIRONMENT();
+  const Launch run = launch("keyboard", {"keyboard_focus.js"}, Json::object(), [](const testing::TempFolder& home) {
+    home.write("data/tallyvane/tallyvane_data.json", prepared_data().dump(2));
+    home.write("config/tallyvane/tallyvane_config.json", prepared_settings().dump(2));
+  });
+  ASSERT_LAUNCHED(run);
+  EXPECT_ROAD_DONE(run, "menu");
+  const Json& menu = run.road("menu");
+  EXPECT_EQ(menu.value("opened", ""), "Autosave off");
+  // Undo and Redo have nothing to do: the arrow key passes them by.
+  EXPECT_EQ(menu.value("afterDown", ""), "Copy week");
+  EXPECT_EQ(menu.value("ring", ""), "solid 2px");
+  EXPECT_EQ(menu.value("focusBack", ""), "Tools");
+  EXPECT_ROAD_DONE(run, "calendar");
+  const Json& calendar = run.road("calendar");
+  EXPECT_EQ(calendar.value("opened", ""), iso(Today{}.day)) << calendar;
+  EXPECT_EQ(calendar.value("dayBefore", false), true) << calendar;
+  EXPECT_EQ(calendar.value("ring", ""), "solid 2px");
+  EXPECT_EQ(calendar.value("tabStops", 0), 1);
+  EXPECT_EQ(calendar.value("focusBack", ""), "Sent date");
+}
+
 TEST(Closing, HoursAndNotesTypedJustBeforeTheWindowClosesAreInTheDataFile) {
   REQUIRE_WINDOW_ENVIRONMENT();
   const Launch run = closing_launch("close-at-once", "close_at_once.js", /*auto_save=*/true);
@@ -266,6 +291,30 @@ TEST(Closing, WithAutosaveOffTheWindowAsksCancelKeepsItAndSaveStoresTheWeekThenC
   Json days = row_days(std::nullopt);
   days[typed_day()] = "3";
   EXPECT_EQ(stored_row(run)["days"], days) << run.data.dump(2);
+}
+
+// Logout, shutdown or a closed terminal just after typing: the window closes as its close button
+// closes it, the hours typed are in the data file, and nothing was asked.
+TEST(Closing, TheEndOfTheSessionClosesTheWindowAndTheTypedHoursAreInTheDataFile) {
+  REQUIRE_WINDOW_ENVIRONMENT();
+  struct Case {
+    const char* signal;
+    bool auto_save;
+  };
+  // With autosave off the hours are only in the window: they are saved as the question's "Save"
+  // would save them.
+  const Case cases[] = {{"TERM", true}, {"HUP", true}, {"INT", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.signal);
+    const Launch run = closing_launch(std::string("session-end-") + c.signal, "session_end.js", c.auto_save,
+                                      std::string("//@signal ") + c.signal + "\n");
+    ASSERT_CLOSED_BY_ITSELF(run);
+    EXPECT_ROAD_DONE(run, "ended");
+    EXPECT_FALSE(run.report.contains("questions")) << run.report.dump(2);
+    Json days = row_days(std::nullopt);
+    days[typed_day()] = "6";
+    EXPECT_EQ(stored_row(run)["days"], days) << run.data.dump(2);
+  }
 }
 
 TEST(TypedHours, AClockTimeIsStoredAsMinutesAndANegativeValueStaysMarkedAndIsNeverSaved) {

@@ -1,6 +1,7 @@
 // Burn summaries: the month and its as-of date, used hours, the verdicts and the JSON form.
 #include "retainer/billing/burn.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -135,6 +136,16 @@ TEST(BurnSummaries, HoursCountInWholeMinutesAndTheOverageAmountInCents) {
   const BurnSummary hourly = burn_summary_for_client(store, client("c1", "Acme", "hourly", 125, 0, 0),
                                                      {make_date(2026, 2, 1), make_date(2026, 2, 28)}, 50, 0);
   EXPECT_EQ(hourly.overageAmount, 41.66);
+  // Included hours change nothing of what an hourly invoice bills: 13 + 0.5 + 1.25 hours at
+  // 95.50 are its lines' 1,408.63, not 14.75 hours at once (1,408.62), nor an overage of none.
+  store.data.weeks["2026-02-02"] = {RowData{"c1", "Acme", "Site", "", {"13", "0.5", "1.25"}}};
+  for (const double included : {0.0, 20.0, 10.0}) {
+    SCOPED_TRACE(included);
+    const BurnSummary s = burn_summary_for_client(store, client("c1", "Acme", "hourly", 95.5, 0, included),
+                                                  {make_date(2026, 2, 1), make_date(2026, 2, 28)}, 50, 0);
+    EXPECT_EQ(s.overageAmount, 1408.63);
+    EXPECT_EQ(s.overageHours, std::max(14.75 - included, 0.0));
+  }
 }
 
 TEST(BurnSummaries, IncludedHoursAreRetainerAndRollover) {
@@ -161,8 +172,9 @@ class UsedHoursTest : public ::testing::Test {
     weeks["2026-01-26"] = {RowData{"c1", "Acme", "Site", "", {"1", "1", "1", "1", "1", "1", "1"}}};
     weeks["2026-02-02"] = {
         RowData{"c1", "Acme", "Site", "", {"2h", "", "1h 30m", "45m", "", "", ""}},
-        RowData{"C1", "Acme", "Site", "", {"100", "", "", "", "", "", ""}},      // id differs in case only
-        RowData{"c1", "Renamed", "Other", "", {"", "-2", "", "", "", "", ""}},   // other name, same id
+        RowData{"C1", "Acme", "Site", "", {"10", "", "", "", "", "", ""}},       // id differs in case only
+        RowData{"c1", "Renamed", "Other", "", {"", "0.5", "", "", "", "", ""}},  // other name, same id
+        RowData{"c1", "Acme", "Site", "", {"", "-2", "25", "", "", "", ""}},     // no hours: counted as none
         RowData{"c0", "Asleep", "", "", {"5", "", "", "", "", "", ""}},
     };
     weeks["week1"] = {RowData{"c1", "Acme", "Site", "", {"40", "40", "40", "40", "40", "40", "40"}}};
@@ -178,18 +190,18 @@ TEST_F(UsedHoursTest, CountsTheClientsCellsInsideTheRange) {
     double want;
   };
   const Case cases[] = {
-      // 1 (Feb 1) + 2 + 1.5 + 0.75 - 2 + 1 + 3 (Feb 28) = 7.25
-      {make_date(2026, 2, 1), make_date(2026, 2, 28), 7.25},
+      // 1 (Feb 1) + 2 + 1.5 + 0.75 + 0.5 + 1 + 3 (Feb 28) = 9.75
+      {make_date(2026, 2, 1), make_date(2026, 2, 28), 9.75},
       {make_date(2026, 1, 1), make_date(2026, 1, 31), 6},
       {make_date(2026, 3, 1), make_date(2026, 3, 31), 8},
-      {make_date(2026, 2, 3), make_date(2026, 2, 4), -0.5},  // both ends included
+      {make_date(2026, 2, 3), make_date(2026, 2, 4), 2},  // both ends included
       {make_date(2026, 5, 1), make_date(2026, 5, 31), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(format_date(c.from) + ".." + format_date(c.to));
     EXPECT_DOUBLE_EQ(used_hours_for_client(store_, "c1", c.from, c.to), c.want);
   }
-  EXPECT_EQ(used_hours_for_client(store_, "C1", make_date(2026, 2, 1), make_date(2026, 2, 28)), 100);
+  EXPECT_EQ(used_hours_for_client(store_, "C1", make_date(2026, 2, 1), make_date(2026, 2, 28)), 10);
 }
 
 TEST_F(UsedHoursTest, OneSummaryPerActiveClientInClientOrder) {
@@ -201,8 +213,8 @@ TEST_F(UsedHoursTest, OneSummaryPerActiveClientInClientOrder) {
   EXPECT_EQ(list[1].clientId, "c1");
   EXPECT_EQ(list[1].clientName, "Acme");
   EXPECT_EQ(list[1].project, "Site");
-  EXPECT_DOUBLE_EQ(list[1].usedHours, 7.25);
-  EXPECT_EQ(list[1].status, "healthy");
+  EXPECT_DOUBLE_EQ(list[1].usedHours, 9.75);
+  EXPECT_EQ(list[1].status, "atRisk");  // 9.75 of 10 included hours
 
   DataStore none;
   none.data.clients = {client("c0", "Asleep", "hourly", 1, 0, 0, false)};

@@ -3,11 +3,18 @@
 #include "retainer/billing/invoices.h"
 #include "retainer/billing/invoice_numbers.h"
 
+#include <sys/resource.h>
+
+#include <array>
+#include <csignal>
+#include <functional>
 #include <limits>
+#include <map>
 
 #include <gtest/gtest.h>
 
 #include "test_support/billing_test_support.h"
+#include "test_support/run_in_child.h"
 #include "retainer/ledger/clients.h"
 #include "retainer/settings/config.h"
 #include "support/dates.h"
@@ -25,6 +32,28 @@ using billing_testing::record;
 
 constexpr const char* kNow = "2026-03-05T10:00:00+00:00";
 constexpr const char* kFeb = "2026-02-01";
+
+// Bigger than the file size limit of on_a_full_disk.
+constexpr std::size_t kPastTheLimit = 200'000;
+
+// What a call answers, from its text's end on: the system's words ("File too large (os error
+// 27)"), without the file it names.
+std::string answer_of(const std::string& text) {
+  const auto colon = text.rfind(": ");
+  return colon == std::string::npos ? text : text.substr(colon + 2);
+}
+
+// Runs `body` in a child process whose files cannot grow past 64 KiB, as on a full disk, and
+// answers what it answered.
+std::string on_a_full_disk(const std::function<std::string()>& body) {
+  return testing::run_in_child([&] {
+           std::signal(SIGXFSZ, SIG_IGN);
+           rlimit limit{64 * 1024, 64 * 1024};
+           ::setrlimit(RLIMIT_FSIZE, &limit);
+           return body();
+         })
+      .answer;
+}
 
 class InvoicesTest : public billing_testing::BillingTest {
  protected:
@@ -55,7 +84,7 @@ TEST_F(InvoicesTest, AmountsPerBillingModelWithTax) {
   const Case cases[] = {
       {"retainer plus overage", "retainerPlusOverage", 2000, 150, 10, "12", 8, 2484, 2, 2000},
       {"hourly", "hourly", 0, 120, 0, "7.5", 0, 900, 7.5, 0},
-      {"flat whatever the hours", "retainerFlat", 1500, 150, 10, "40", 20, 1800, 30, 1500},
+      {"flat whatever the hours", "retainerFlat", 1500, 150, 10, "24", 20, 1800, 14, 1500},
       {"older spelling of the model", "retainer_flat", 1500, 150, 10, "1", 0, 1500, 0, 1500},
       {"hourly with a stored fee keeps a record", "hourly", 500, 0, 0, "", 0, 0, 0, 500},
       {"negative rate bills no overage", "retainerPlusOverage", 100, -10, 0, "5", 0, 100, 5, 100},
@@ -97,8 +126,8 @@ TEST_F(InvoicesTest, AnHourlyAmountIsTheSumOfItsLines) {
   auto got = sync();
   ASSERT_TRUE(got.ok()) << got.error();
   EXPECT_EQ((*got)[0].amountDue, 41.66);
-  // The burn's used hours, which a negative cell lowers, are stored as they are.
-  EXPECT_EQ((*got)[0].usedHours, -40.0 / 60.0);
+  // A negative cell is no hours: the record states the hours its lines bill.
+  EXPECT_EQ((*got)[0].usedHours, 20.0 / 60.0);
 }
 
 TEST_F(InvoicesTest, NewRecordTakesEveryFieldOfTheCreation) {
@@ -468,80 +497,101 @@ TEST_F(InvoicesTest, AMonthBeginsOnItsFirstDayInUtcAndTakesTheNextNumber) {
   EXPECT_EQ(Config::load().next_invoice_number, 11u);
 }
 
-TEST_F(InvoicesTest, AmountsOutOfRangeAreRefusedAndChangeNothing) {
+// A client whose month would bill past the range of money (stored so by another program: the
+// client save refuses such a rate) is left out alone; the others' invoices are made.
+TEST_F(InvoicesTest, AClientPastTheRangeOfMoneyIsLeftOutAlone) {
   struct Case {
     const char* name;
     double rate;
     std::array<std::string, 7> days;
   };
   const Case cases[] = {
-      {"hours that add up past the largest number", 1, {"1e308", "1e308"}},
+      {"seven days of 24 hours past 10^30", 9e29, {"24", "24", "24", "24", "24", "24", "24"}},
       {"rate times hours past the largest number", 1e308, {"10"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     store_.data = {};
-    store_.data.clients = {client("a", "Acme", "hourly", 1, 0, 0), client("b", "Big Spender", "hourly", c.rate, 0, 0)};
+    store_.data.clients = {client("a", "Acme", "hourly", 1, 0, 0), client("b", "Big Spender", "hourly", c.rate, 0, 0),
+                           client("c", "Cee", "hourly", 2, 0, 0)};
     add_hours("2026-02-02", "a", {"2"});
     add_hours("2026-02-02", "b", c.days);
+    add_hours("2026-02-02", "c", {"3"});
     store_.data.invoices = {record("b", kFeb, "INV-001")};
-    const auto before = store_.data;
     settings(0, 8);
-    const std::string settings_before = settings_bytes();
     auto got = sync();
-    ASSERT_FALSE(got.ok());
-    EXPECT_EQ(got.error(), "Invoice amount for Big Spender is out of range");
-    EXPECT_EQ(store_.data, before);
-    EXPECT_EQ(settings_bytes(), settings_before);
-    EXPECT_FALSE(fs::exists(data_file()));
+    ASSERT_TRUE(got.ok()) << got.error();
+    ASSERT_EQ(got->size(), 3u);
+    EXPECT_EQ((*got)[0], record("b", kFeb, "INV-001"));
+    EXPECT_EQ((*got)[1].clientId, "a");
+    EXPECT_EQ((*got)[1].invoiceNumber, "INV-008");
+    EXPECT_EQ((*got)[1].amountDue, 2.0);
+    EXPECT_EQ((*got)[2].invoiceNumber, "INV-009");
+    EXPECT_EQ((*got)[2].amountDue, 6.0);
+    EXPECT_EQ(DataStore::load(clock_).data.invoices, *got);
+    EXPECT_EQ(Config::load().next_invoice_number, 10u);
   }
 }
 
-TEST_F(InvoicesTest, FailedSettingsSaveHandsOutNoNumberTwice) {
-  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0), client("gone", "Gone", "hourly", 1, 0, 0)};
-  store_.data.invoices = {record("gone", kFeb, "INV-040")};  // would be removed
+// A file size limit stands in for a full disk: the ledger is saved first, so when it cannot be
+// written, no number is used up and the next call hands out the very same ones.
+TEST_F(InvoicesTest, ALedgerThatCannotBeSavedUsesNoNumberUp) {
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0), client("b", "Beta", "retainerFlat", 0, 200, 0)};
+  store_.data.invoices = {record("a", "2026-01-01", "INV-040")};
+  add_hours("2026-01-05", "a", {"1"});
+  store_.data.weeks["2026-01-05"].back().notes = std::string(kPastTheLimit, 'n');  // the ledger passes the limit
   settings(0, 41);
-  const auto before = store_.data;
-  break_settings_save();
-  auto got = sync();
-  ASSERT_FALSE(got.ok());
-  EXPECT_NE(got.error().find("(os error "), std::string::npos) << got.error();
-  EXPECT_EQ(store_.data, before);
+  const StoreData before = store_.data;
+  const std::string settings_before = settings_bytes();
+  const auto outcome = on_a_full_disk([&] {
+    auto synced = sync();
+    auto renumbered = reassign_invoice_number(store_, "a", "2026-01-01", clock_);
+    return answer_of(synced.ok() ? std::string("ok") : synced.error()) + "\n" +
+           answer_of(renumbered.ok() ? std::string("ok") : renumbered.error()) + "\n" +
+           (store_.data == before ? "ledger as it was" : "ledger changed");
+  });
+  EXPECT_EQ(outcome, "File too large (os error 27)\nFile too large (os error 27)\nledger as it was");
+  EXPECT_EQ(settings_bytes(), settings_before);
   EXPECT_FALSE(fs::exists(data_file()));
 
-  // Any later save of the ledger must not carry a number the settings never counted.
-  mend_settings_save();
-  store_.data.clients.push_back(client("b", "Beta", "retainerFlat", 0, 100, 0));
-  got = sync();
+  auto got = sync();
   ASSERT_TRUE(got.ok()) << got.error();
   ASSERT_EQ(got->size(), 2u);
   EXPECT_EQ((*got)[0].invoiceNumber, "INV-041");
   EXPECT_EQ((*got)[1].invoiceNumber, "INV-042");
-  EXPECT_EQ(Config::load().next_invoice_number, 43u);
+  auto renumbered = reassign_invoice_number(store_, "a", "2026-01-01", clock_);
+  ASSERT_TRUE(renumbered.ok()) << renumbered.error();
+  EXPECT_EQ(renumbered->invoiceNumber, "INV-043");
+  EXPECT_EQ(Config::load().next_invoice_number, 44u);
 }
 
-TEST_F(InvoicesTest, FailedStoreSaveAfterTheSettingsLeavesTheRecordsAndUsesTheNumberUp) {
-  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0), client("b", "Beta", "retainerFlat", 0, 200, 0),
-                         client("gone", "Gone", "hourly", 1, 0, 0)};
-  // Around the month's records of a, b and gone, records of other months, which keep their places.
-  store_.data.invoices = {record("a", "2026-01-01", "INV-001"), record("b", kFeb, "INV-030"),
-                          record("a", "2026-03-01", "INV-031"), record("gone", kFeb, "INV-032"),
-                          record("b", "2026-01-01", "INV-002")};
-  settings(0, 41);
-  const StoreData before = store_.data;
-  break_data_save();
-  auto got = sync();
-  ASSERT_FALSE(got.ok());
-  EXPECT_NE(got.error().find("(os error "), std::string::npos) << got.error();
-  EXPECT_EQ(store_.data, before);
-  // The settings counted the number, so it is never handed out again.
-  EXPECT_EQ(Config::load().next_invoice_number, 42u);
+// The settings pass the limit and the ledger does not: the ledger holds the numbers, which is
+// what counts; the counter left behind hands none of them out again.
+TEST_F(InvoicesTest, ACounterThatCannotBeSavedReusesNoNumber) {
+  store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0), client("b", "Beta", "retainerFlat", 0, 200, 0)};
+  store_.data.invoices = {record("a", "2026-01-01", "INV-040")};
+  write_settings(fmt::format(R"({{"consultant_address": "{}", "invoice_number_prefix": "INV", "next_invoice_number": 41}})",
+                             std::string(kPastTheLimit, 'a')));
+  const std::string settings_before = settings_bytes();
+  const auto outcome = on_a_full_disk([&] {
+    auto synced = sync();
+    auto renumbered = reassign_invoice_number(store_, "a", "2026-01-01", clock_);
+    if (!synced.ok() || !renumbered.ok()) return std::string("refused");
+    return synced->at(1).invoiceNumber + " " + renumbered->invoiceNumber;
+  });
+  EXPECT_EQ(outcome, "INV-042 INV-043");
+  EXPECT_EQ(settings_bytes(), settings_before);
 
-  mend_data_save();
-  got = sync();
+  store_ = DataStore::load(clock_);
+  ASSERT_EQ(store_.data.invoices.size(), 3u);
+  EXPECT_EQ(store_.data.invoices[0].invoiceNumber, "INV-043");
+  EXPECT_EQ(store_.data.invoices[1].invoiceNumber, "INV-041");
+  EXPECT_EQ(store_.data.invoices[2].invoiceNumber, "INV-042");
+  store_.data.clients.push_back(client("c", "Gamma", "retainerFlat", 0, 300, 0));
+  auto got = sync();
   ASSERT_TRUE(got.ok()) << got.error();
-  ASSERT_NE(stored("a"), nullptr);
-  EXPECT_EQ(stored("a")->invoiceNumber, "INV-042");
+  EXPECT_EQ(got->at(2).invoiceNumber, "INV-044");
+  EXPECT_EQ(Config::load().next_invoice_number, 45u);
 }
 
 TEST_F(InvoicesTest, ReassignGivesANewNumberEvenWhenLocked) {
@@ -606,11 +656,12 @@ TEST_F(InvoicesTest, ReassignFailuresLeaveNumberAndCounter) {
   }
   EXPECT_EQ(settings_bytes(), settings_before);
 
-  break_settings_save();
+  break_data_save();
   auto got = reassign_invoice_number(store_, "a", kFeb, clock_);
   ASSERT_FALSE(got.ok());
   EXPECT_NE(got.error().find("(os error "), std::string::npos) << got.error();
   EXPECT_EQ(store_.data, before);
+  EXPECT_EQ(settings_bytes(), settings_before);
   EXPECT_FALSE(fs::exists(data_file()));
 }
 
@@ -685,8 +736,15 @@ TEST_F(InvoicesTest, SetInvoiceStatusRefusals) {
                                      std::nullopt, clock_);
   ASSERT_FALSE(infinite.ok());
   EXPECT_EQ(infinite.error(), "amountPaid must be a finite number");
+  // No invoice shows a payment past 10^30, nor counts as paid by it.
+  auto too_large = set_invoice_status(store_, "a", kFeb, "paid", 1e30, true, std::nullopt, clock_);
+  ASSERT_FALSE(too_large.ok());
+  EXPECT_EQ(too_large.error(), "Amount paid is too large: an invoice holds less than 10^30");
   EXPECT_EQ(store_.data, before);
   EXPECT_FALSE(fs::exists(data_file()));
+  auto largest = set_invoice_status(store_, "a", kFeb, "paid", 9.99e29, true, std::nullopt, clock_);
+  ASSERT_TRUE(largest.ok()) << largest.error();
+  EXPECT_EQ(largest->amountPaid, 9.99e29);
 }
 
 TEST_F(InvoicesTest, MarkExported) {
@@ -716,6 +774,36 @@ TEST(InvoiceMonths, DistinctInByteOrder) {
   }
   EXPECT_EQ(invoice_months(store),
             (std::vector<std::string>{"2025-12-01", "2026-01-01", "2026-03-01", "\xC3\xA9t\xC3\xA9"}));
+}
+
+// Hours typed for a month whose records were never made still make it a month to bill: the
+// month of the first day with hours joins the records' months.
+TEST(InvoiceMonths, TheFirstMonthWithHoursJoinsTheRecordsMonths) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::array<std::string, 7>> weeks;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"no hours: the records' months", {{"2025-11-24", {"", "0", "0m", "", "", "", ""}}}, {"2025-12-01"}},
+      {"a week reaching back into November", {{"2025-11-24", {"", "", "", "", "", "2.5", "1"}}},
+       {"2025-11-01", "2025-12-01"}},
+      {"the week of November's last days counts from its first hours",
+       {{"2025-11-24", {"", "", "", "", "", "", ""}}, {"2025-12-01", {"", "1", "", "", "", "", ""}}},
+       {"2025-12-01"}},
+      {"the earliest day of all weeks; a key that is no date holds no days",
+       {{"2025-12-01", {"3", "", "", "", "", "", ""}}, {"week1", {"8", "", "", "", "", "", ""}},
+        {"2025-10-27", {"", "", "", "", "", "1h 30m", ""}}},
+       {"2025-11-01", "2025-12-01"}},
+      {"negative hours are no hours", {{"2025-09-01", {"-2", "", "", "", "", "", ""}}}, {"2025-12-01"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataStore store;
+    store.data.invoices.push_back(record("a", "2025-12-01", ""));
+    for (const auto& [week, days] : c.weeks) store.data.weeks[week].push_back(RowData{"a", "Acme", "", "", days});
+    EXPECT_EQ(invoice_months(store), c.want);
+  }
 }
 
 }  // namespace

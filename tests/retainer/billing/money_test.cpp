@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "retainer/billing/invoice_amounts.h"
 #include "retainer/ledger/hours.h"
 #include "test_support/file_bytes.h"
 
@@ -40,6 +41,13 @@ TEST(Money, SharedCasesOfMinutesAmountsAndStoredAmounts) {
   for (const auto& c : money_cases("amounts")) {
     EXPECT_EQ(cents_text(amount_for_minutes(c.at("minutes").get<double>(), c.at("rate").get<double>())),
               c.at("cents").get<std::string>())
+        << c.dump();
+  }
+  // An hourly invoice's hours bill as the sum of its lines, each rounded on its own.
+  for (const auto& c : money_cases("lines")) {
+    std::vector<InvoiceWorkLine> lines;
+    for (const auto& hours : c.at("hours")) lines.push_back(InvoiceWorkLine{"", "", hours.get<double>(), {}});
+    EXPECT_EQ(cents_text(work_lines_amount(lines, c.at("rate").get<double>())), c.at("cents").get<std::string>())
         << c.dump();
   }
   for (const auto& c : money_cases("stored")) {

@@ -102,42 +102,93 @@ TEST_F(BrandingTest, TooSmallIsAResultWithTheErrorFirstAndNothingWritten) {
   EXPECT_FALSE(fs::exists(branding()));
 }
 
+// The refusals of a file that cannot be used, in the program's words: what is wrong with it and
+// what to do.
+std::string damaged(const char* format) {
+  return std::string("The ") + format +
+         " image is damaged or incomplete: the file ends or breaks off before its picture does (a download or copy "
+         "that stopped early leaves such a file). Save or download your logo again, or choose another file.";
+}
+std::string other_format(const char* held, const char* named, const char* extension) {
+  return std::string("The file holds a ") + held + " image, not a " + named + " one as its name says. Rename it to end in ." +
+         extension + ", or choose another file.";
+}
+std::string not_this_format(const char* named) {
+  return std::string("The file is not a ") + named +
+         " image, though its name says so. Save your logo as a PNG or JPEG file and choose that.";
+}
+std::string too_large(const char* size) {
+  return std::string("Image is too large: ") + size +
+         "; maximum is 16000 pixels on a side and 100 megapixels. Save a smaller copy of your logo and choose that.";
+}
+constexpr const char* kEmpty =
+    "The file is empty (0 bytes). Choose the image file of your logo (PNG, JPEG, GIF, WebP, BMP or ICO).";
+
 TEST_F(BrandingTest, RefusesWhatCannotBeExamined) {
   const std::string png = solid_image(1024, 1024, kRed);
   fs::create_directories(root_ / "in" / "folder.png");
   ASSERT_EQ(::mkfifo((root_ / "in" / "pipe.png").c_str(), 0600), 0);
   struct Case {
     std::string path;
-    const char* error;  // exact for the program's own texts, else a part of the codec's text
-    bool exact;
+    std::string error;
   };
   const Case cases[] = {
-      {(root_ / "in" / "missing.png").string(), "Selected logo file does not exist", true},
-      {"", "Selected logo file does not exist", true},
-      {(root_ / "in" / "folder.png").string(), "Selected logo path is not a file", true},
-      {(root_ / "in" / "pipe.png").string(), "Selected logo path is not a file", true},
-      {input("logo.tif", png), "The image format \"tif\" is not supported", true},
-      {input("logo", png), "The image format could not be determined: the file name has no extension", true},
+      {(root_ / "in" / "missing.png").string(), "Selected logo file does not exist"},
+      {"", "Selected logo file does not exist"},
+      {(root_ / "in" / "folder.png").string(), "Selected logo path is not a file"},
+      {(root_ / "in" / "pipe.png").string(), "Selected logo path is not a file"},
+      {input("logo.tif", png),
+       "The image format \"tif\" is not supported. Save your logo as a PNG or JPEG file and choose that."},
+      {input("logo", png),
+       "The image format could not be determined: the file name has no extension. Choose a PNG, JPEG, GIF, WebP, BMP "
+       "or ICO file, or add the extension of its format to its name."},
       // PNG data in a JPEG name is read as JPEG, and fails as JPEG.
-      {input("logo.jpg", png), "Not a JPEG file", false},
-      {input("logo.gif", png), "improper image header", false},
-      {input("empty.png", ""), "zero-length blob", false},
-      {input("cut.png", png.substr(0, 20)), "", false},
+      {input("logo.jpg", png), other_format("PNG", "JPEG", "png")},
+      {input("logo.gif", png), other_format("PNG", "GIF", "png")},
+      {input("logo.ico", solid_image(1024, 1024, kRed, {.coder = "BMP"})), other_format("BMP", "ICO", "bmp")},
+      {input("notes.webp", "Logo ideas: a red circle\n"), not_this_format("WebP")},
+      {input("empty.png", ""), kEmpty},
+      {input("cut.png", png.substr(0, 20)), damaged("PNG")},
+      {input("cut-in-signature.png", png.substr(0, 5)), damaged("PNG")},
       // The size guard, before anything is decoded: a small file whose header claims a huge image.
-      {input("huge.png", png_claiming(10000, 10001)),
-       "Image is too large: 10000x10001; maximum is 16000 pixels on a side and 100 megapixels.", true},
+      {input("huge.png", png_claiming(10000, 10001)), too_large("10000x10001")},
   };
   for (const auto& c : cases) {
     for (bool prepare : {false, true}) {
       auto assets = validate_and_prepare_branding(c.path, prepare);
       ASSERT_FALSE(assets.ok()) << c.path;
-      if (c.exact) {
-        EXPECT_EQ(assets.error(), c.error) << c.path;
-      } else {
-        EXPECT_THAT(assets.error(), HasSubstr(c.error)) << c.path;
-        EXPECT_FALSE(assets.error().empty()) << c.path;
-      }
+      EXPECT_EQ(assets.error(), c.error) << c.path;
     }
+  }
+  EXPECT_FALSE(fs::exists(branding()));
+}
+
+// A file whose header reads but whose picture does not is refused by the check already, in the
+// words the save gives, and the save writes nothing.
+TEST_F(BrandingTest, TheCheckDecodesThePictureAsTheSaveDoes) {
+  const std::string jpeg = solid_image(1024, 1024, kRed, {.coder = "JPEG"});
+  const std::string png = solid_image(1024, 1024, kRed);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string refused;
+  };
+  const Case cases[] = {
+      {"cut.png", png.substr(0, png.size() / 2), damaged("PNG")},
+      {"cut.jpg", jpeg.substr(0, jpeg.size() / 3), damaged("JPEG")},
+      {"claims.gif", gif_claiming(2048, 2048), damaged("GIF")},
+      {"empty.jpg", "", kEmpty},
+      {"claims.jpg", jpeg_claiming(65000, 65000), too_large("65000x65000")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = input(c.name, c.bytes);
+    auto check = validate_branding_image(path);
+    ASSERT_FALSE(check.ok()) << "the check accepted it: " << json::to_compact(*check);
+    EXPECT_EQ(check.error(), c.refused);
+    auto prepared = validate_and_prepare_branding(path, true);
+    ASSERT_FALSE(prepared.ok());
+    EXPECT_EQ(prepared.error(), c.refused);
   }
   EXPECT_FALSE(fs::exists(branding()));
 }
@@ -193,7 +244,7 @@ TEST_F(BrandingTest, HugeClaimedSizesFailWithoutAllocating) {
 TEST_F(BrandingTest, WhatTheCheckAcceptsTheSavePrepares) {
   const auto too_large = [](const char* needed) {
     return "Image is too large to prepare: decoding it needs " + std::string(needed) + " for its pixels, more than the " +
-           size_text(codec_working_space()) + " Tallyvane gives images.";
+           size_text(codec_working_space()) + " Tallyvane gives images. Save a smaller copy of your logo and choose that.";
   };
   // 64 entries of 2000 x 2000, each passing the size guard on its own.
   const std::vector<std::pair<std::uint32_t, std::string>> entries(64, {2000, png_claiming(2000, 2000)});
@@ -301,7 +352,10 @@ TEST_F(BrandingTest, InvoiceLogoKeepsTheDecodedColourType) {
       {"rgb.png", solid_image(1024, 1024, kRed, {.png_colour_type = "2"}), 2, 8},
       {"grey.png", solid_image(1024, 1024, {90, 90, 90, 255}, {.png_colour_type = "0"}), 0, 8},
       {"grey-alpha.png", solid_image(1024, 1024, {90, 90, 90, 128}, {.png_colour_type = "4"}), 4, 8},
-      {"rgba16.png", solid_image(1024, 1024, half, {.png_colour_type = "6", .png_bit_depth = "16"}), 6, 16},
+      // 8-bit whatever the depth it came in: 16-bit samples without the gamma chunk the written
+      // file leaves out would read as linear light, and print pale.
+      {"rgba16.png", solid_image(1024, 1024, half, {.png_colour_type = "6", .png_bit_depth = "16"}), 6, 8},
+      {"grey16.png", solid_image(1024, 1024, {90, 90, 90, 255}, {.png_colour_type = "0", .png_bit_depth = "16"}), 0, 8},
       {"rgb.jpg", solid_image(1024, 1024, kRed, {.coder = "JPEG"}), 2, 8},
       {"grey.jpg", solid_image(1024, 1024, {90, 90, 90, 255}, {.coder = "JPEG", .grey = true}), 0, 8},
       {"rgb.bmp", solid_image(1024, 1024, kRed, {.coder = "BMP", .opaque = true}), 2, 8},
@@ -342,24 +396,6 @@ TEST(InvoiceLogoSize, FitsTheBoundKeepingTheAspect) {
     const ImageSize got = invoice_logo_size(c.image);
     EXPECT_EQ(got.width, c.want.width) << c.image.width << "x" << c.image.height;
     EXPECT_EQ(got.height, c.want.height) << c.image.width << "x" << c.image.height;
-  }
-}
-
-TEST_F(BrandingTest, DamagedDataFailsAtDecodingAndWritesNothing) {
-  const std::string jpeg = solid_image(1024, 1024, kRed, {.coder = "JPEG"});
-  const std::string png = solid_image(1024, 1024, kRed);
-  for (const auto& [name, bytes] : {std::pair{"cut.jpg", jpeg.substr(0, jpeg.size() / 3)},
-                                    std::pair{"cut.png", png.substr(0, png.size() / 2)}}) {
-    const std::string path = input(name, bytes);
-    // The header is whole, so the check passes ...
-    auto check = validate_branding_image(path);
-    ASSERT_TRUE(check.ok()) << name << ": " << check.error();
-    EXPECT_TRUE(check->ok);
-    // ... and preparing it fails with the codec's text.
-    auto prepared = validate_and_prepare_branding(path, true);
-    ASSERT_FALSE(prepared.ok()) << name;
-    EXPECT_FALSE(prepared.error().empty()) << name;
-    EXPECT_FALSE(fs::exists(branding() / "consultant-icon.png")) << name;
   }
 }
 

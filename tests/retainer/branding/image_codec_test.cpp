@@ -62,7 +62,8 @@ TEST(ImageSizeRefusal, RefusesMoreThanTheSideOrPixelBound) {
     EXPECT_EQ(image_size_refusal(c.size).has_value(), c.refused) << c.size.width << "x" << c.size.height;
   }
   EXPECT_EQ(image_size_refusal({1024, 60000}).value_or(""),
-            "Image is too large: 1024x60000; maximum is 16000 pixels on a side and 100 megapixels.");
+            "Image is too large: 1024x60000; maximum is 16000 pixels on a side and 100 megapixels. Save a smaller copy "
+            "of your logo and choose that.");
 }
 
 TEST(ReadImageSize, UsesTheCoderOfTheFormatNeverTheContent) {
@@ -80,12 +81,12 @@ TEST(ReadImageSize, UsesTheCoderOfTheFormatNeverTheContent) {
   const Case cases[] = {
       {"png as png", png, ImageFormat::Png, nullptr},
       {"jpeg as jpeg", jpeg, ImageFormat::Jpeg, nullptr},
-      {"png as jpeg", png, ImageFormat::Jpeg, "Not a JPEG file"},
-      {"jpeg as png", jpeg, ImageFormat::Png, "improper image header"},
-      {"png as gif", png, ImageFormat::Gif, "improper image header"},
-      {"png as bmp", png, ImageFormat::Bmp, "improper image header"},
-      {"svg as png", svg, ImageFormat::Png, "improper image header"},
-      {"empty", "", ImageFormat::Png, "zero-length blob"},
+      {"png as jpeg", png, ImageFormat::Jpeg, "holds a PNG image, not a JPEG one"},
+      {"jpeg as png", jpeg, ImageFormat::Png, "holds a JPEG image, not a PNG one"},
+      {"png as gif", png, ImageFormat::Gif, "holds a PNG image, not a GIF one"},
+      {"png as bmp", png, ImageFormat::Bmp, "holds a PNG image, not a BMP one"},
+      {"svg as png", svg, ImageFormat::Png, "is not a PNG image"},
+      {"empty", "", ImageFormat::Png, "The file is empty"},
   };
   for (const auto& c : cases) {
     auto size = read_image_size(c.bytes, c.format);
@@ -96,8 +97,9 @@ TEST(ReadImageSize, UsesTheCoderOfTheFormatNeverTheContent) {
     } else {
       ASSERT_FALSE(size.ok()) << c.name;
       EXPECT_THAT(size.error(), HasSubstr(c.error)) << c.name;
-      // The library's source location never reaches the user.
+      // The library's own text never reaches the user.
       EXPECT_THAT(size.error(), ::testing::Not(HasSubstr(" @ "))) << c.name;
+      EXPECT_THAT(size.error(), ::testing::Not(HasSubstr("header"))) << c.name;
     }
   }
 }

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "test_support/document_test_support.h"
+#include "support/files.h"
 #include "test_support/run_in_child.h"
 #include "test_support/temp_home.h"
 
@@ -112,7 +113,7 @@ TEST_F(ExportTest, PeriodCsvGoldenAndName) {
   const std::string csv = read_bytes(*path);
   expect_golden("period-2026-02.csv", csv);
   EXPECT_NE(csv.find("\n2026-02-03,Acme,Website,,1.50,120.00,180.00\n"), std::string::npos);
-  EXPECT_FALSE(fs::exists(*path + ".tmp"));
+  EXPECT_TRUE(temp_files_of(*path).empty());
 
   auto empty = export_period_csv(store_, "2026-04-01", out());
   ASSERT_TRUE(empty.ok());

@@ -9,6 +9,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "retainer/billing/burn.h"
 #include "retainer/billing/invoices.h"
 #include "retainer/documents/exported_files.h"
 #include "test_support/billing_test_support.h"
@@ -242,6 +245,57 @@ TEST_F(InvoiceFiguresTest, SixtyLinesSumToTheSubtotalInBothDocuments) {
   EXPECT_EQ(sum, std::llround(r.amountDue * 100));
 }
 
+// The hours the page reads for a text: the shared table both sides keep.
+double page_hours(const std::string& text) {
+  const auto table = nlohmann::json::parse(read_bytes(fs::path(TALLYVANE_TEST_DATA) / "fixtures" / "hours-cases.json"));
+  for (const auto& c : table.at("cases")) {
+    if (c.at("text") == text) return c.at("hours").get<double>();
+  }
+  for (const auto& c : table.at("typed")) {
+    if (c.at("typed") == text) return c.at("hours").get<double>();
+  }
+  for (const auto& c : table.at("refused")) {
+    if (c.at("typed") == text) return 0.0;
+  }
+  ADD_FAILURE() << "the table has no case " << text;
+  return 0.0;
+}
+
+TEST_F(InvoiceFiguresTest, AWeekFromABackupStatesTheHoursItBills) {
+  // A clock's time, a decimal comma and "1:30h" are hours; more than a day's 24 and a negative
+  // text count for nothing, as on the page, which marks them.
+  const std::array<std::string, 7> days = {"0:15", "1,5", "25", "-2", "1h 30m", "1:30h", ""};
+  double page = 0.0;
+  for (const std::string& text : days) page += page_hours(text);
+  ASSERT_EQ(page, 4.75);
+
+  store_.data.clients = {client("c1", "Acme", "hourly", 100, 0, 0)};
+  add_hours("2026-02-02", "c1", days);
+  settings(0);
+  const auto burn = burn_summaries(store_, "2026-02-15", clock_);
+  ASSERT_EQ(burn.size(), 1u);
+  EXPECT_EQ(burn[0].usedHours, page);
+  EXPECT_EQ(burn[0].overageAmount, 475.0);
+  const InvoiceRecord r = synced();
+  EXPECT_EQ(r.usedHours, page);
+  EXPECT_EQ(r.amountDue, 475.0);
+
+  for (const Printed& p : {html(), pdf()}) {
+    std::int64_t sum = 0;
+    for (const PrintedLine& line : p.lines) sum += cents_of(line.amount);
+    EXPECT_EQ(sum, 47500);
+    EXPECT_EQ(p.totals.at("Subtotal"), "475.00");
+  }
+  std::vector<std::string> quantities;
+  for (const PrintedLine& line : html().lines) quantities.push_back(line.quantity);
+  EXPECT_EQ(quantities, (std::vector<std::string>{"0.25", "1.50", "1.50", "1.50"}));
+  EXPECT_EQ(csv(), "Date,Client,Project,Notes,Hours,Hourly Rate,Amount\n"
+                   "2026-02-02,Someone,Site,,0.25,100.00,25.00\n"
+                   "2026-02-03,Someone,Site,,1.50,100.00,150.00\n"
+                   "2026-02-06,Someone,Site,,1.50,100.00,150.00\n"
+                   "2026-02-07,Someone,Site,,1.50,100.00,150.00\n");
+}
+
 TEST_F(InvoiceFiguresTest, OlderRecordsAreBroughtToCentsUnlessLocked) {
   store_.data.clients = {client("c1", "Acme", "hourly", 999.99, 0, 0), client("c2", "Beta", "hourly", 999.99, 0, 0)};
   add_hours("2026-02-02", "c1", {"", "2.5", "", "", "", "", ""});
@@ -261,15 +315,15 @@ TEST_F(InvoiceFiguresTest, OlderRecordsAreBroughtToCentsUnlessLocked) {
   EXPECT_EQ(html("c2").totals.at("Balance due"), "2,721.85");
 }
 
-TEST_F(InvoiceFiguresTest, FiguresPastTheRangeAreRefusedAndChangeNothing) {
+TEST_F(InvoiceFiguresTest, FiguresPastTheRangeAreNeitherRecordedNorExported) {
   store_.data.clients = {client("c1", "Acme", "hourly", 1e29, 0, 0)};
   add_hours("2026-02-02", "c1", {"", "24", "", "", "", "", ""});
   settings(0);
-  const std::vector<InvoiceRecord> before = store_.data.invoices;
+  // The synchronisation leaves the client out: no record, no number.
   auto records = sync_monthly_invoices(store_, "2026-02-15", clock_);
-  ASSERT_FALSE(records.ok());
-  EXPECT_EQ(records.error(), "Invoice amount for Acme is out of range");
-  EXPECT_EQ(store_.data.invoices, before);
+  ASSERT_TRUE(records.ok()) << records.error();
+  EXPECT_TRUE(records->empty());
+  EXPECT_TRUE(store_.data.invoices.empty());
 
   // A record whose figures a later change of terms took past the range exports nothing.
   InvoiceRecord r = billing_testing::record("c1", kFeb, "INV-9");

@@ -4,11 +4,15 @@
 
 #include <atomic>
 #include <cstdio>
+#include <map>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "test_support/document_test_support.h"
+#include "test_support/image_fixtures.h"
+#include "test_support/scoped_env.h"
+#include "retainer/branding/branding.h"
 #include "retainer/documents/embedded_font.h"
 #include "retainer/documents/pdf_writer.h"
 
@@ -221,6 +225,44 @@ TEST(PdfInvoiceLayout, RowsBreakToANewPageUnderRepeatedLabels) {
   EXPECT_EQ(rules(pages[1]).at(0), 273.5f);
   EXPECT_EQ(y_of(pages[1], "Week of 24 Mar - P11"), 269.0f);
   EXPECT_EQ(y_of(pages[1], "Subtotal"), 269.0f - 16.0f - 3.0f);
+}
+
+// A row taller than a page starts where it is, its figures beside its first line, and goes on
+// under the column labels of the next page; a heading column longer than a page goes on at the
+// top of the next, and the table starts under it there.
+TEST(PdfInvoiceLayout, BlocksTallerThanAPageContinueOnTheNext) {
+  InvoiceExportView v = with_rows(1);
+  std::string notes;
+  for (int i = 0; notes.size() < 6000; ++i) notes += "note" + std::to_string(i) + " ";
+  v.work_lines.push_back({"Long", notes, 2, make_date(2025, 3, 5)});
+  PdfPages pages = layout_invoice_pdf(v, built_in_pdf_fonts(), std::nullopt);
+  ASSERT_GE(pages.size(), 3u);
+  EXPECT_EQ(y_of(pages[0], "Week of 3 Mar - Long"), 220.0f - 16.0f);
+  EXPECT_EQ(y_of(pages[0], "2.00"), 220.0f - 16.0f);
+  EXPECT_EQ(y_of(pages[1], "Description"), 276.0f);
+  EXPECT_EQ(rules(pages[1]).at(0), 273.5f);
+  EXPECT_EQ(y_of(pages[1], "note"), 269.0f);
+  EXPECT_EQ(y_of(pages[1], "2.00"), -1.0f);
+  // Each page of the row is filled down to the floor of the table.
+  float lowest = 300.0f;
+  for (const PdfTextOp& t : texts(pages[1])) {
+    if (t.text.rfind("note", 0) == 0) lowest = std::min(lowest, t.y);
+  }
+  EXPECT_GE(lowest - 11.5f, 34.0f);
+  EXPECT_LT(lowest - 16.0f, 34.0f);
+
+  v = base_view();
+  std::string address;
+  for (int i = 0; i < 60; ++i) address += "Line " + std::to_string(i) + "<br />";
+  v.recipient_address_html = address;
+  pages = layout_invoice_pdf(v, built_in_pdf_fonts(), std::nullopt);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(y_of(pages[0], "Description"), -1.0f);
+  EXPECT_EQ(y_of(pages[0], "Line 0"), 251.0f);
+  EXPECT_EQ(y_of(pages[0], "Line 44"), 31.0f);
+  EXPECT_EQ(y_of(pages[1], "Line 45"), 276.0f);
+  EXPECT_EQ(y_of(pages[1], "Line 59"), 206.0f);
+  EXPECT_EQ(rules(pages[1]).at(0), 206.0f - 5.0f - 15.0f);
 }
 
 TEST(PdfInvoiceLayout, TotalsMoveWholeAndInstructionsContinue) {
@@ -485,6 +527,77 @@ TEST(PdfInvoice, WrittenFileEndToEnd) {
   }
 }
 
+// The characters of the invoice that its fonts cannot draw are noted, each once, wherever they
+// stand (a name, an address, a row's notes, the currency symbol): exactly those the file prints
+// as "?". With the standard fonts every character folded to ASCII is.
+TEST(PdfInvoice, NotesTheCharactersItsFontsCannotDraw) {
+  InvoiceExportView v = base_view();
+  v.recipient_name = "Ωμέγα → Ltd… 東京";
+  v.sender_address_html = "Zoë Ørsted, Łódź · Иван";
+  v.recipient_address_html = "北京市<br />Ελλάδα";
+  v.work_lines = {{"Website", "Review with 李 and 😀", 2, make_date(2025, 3, 5)}};
+  v.config.currency_symbol = "元";
+  UndrawableCharacters undrawable;
+  auto pdf = render_invoice_pdf(v, &undrawable);
+  ASSERT_TRUE(pdf.ok()) << pdf.error();
+  const auto sorted = [](std::vector<std::string> texts) {
+    std::sort(texts.begin(), texts.end());
+    return texts;
+  };
+  EXPECT_EQ(sorted(undrawable.texts()), sorted({"東", "京", "北", "市", "李", "😀", "元"}));
+
+  TempFolder dir;
+  write_bytes(dir / "i.pdf", *pdf);
+  const std::string text = run_tool({"pdftotext", (dir / "i.pdf").string(), "-"}).out;
+  for (const char* drawn : {"Ωμέγα → Ltd… ??", "Zoë Ørsted, Łódź · Иван", "Review with ? and ?"}) {
+    EXPECT_NE(text.find(drawn), std::string::npos) << drawn << "\n" << text;
+  }
+
+  // Without the built-in font: everything outside ASCII is folded, and so noted (the money
+  // texts show the currency's code in place of its symbol).
+  UndrawableCharacters folded;
+  v = base_view();
+  v.recipient_name = "Zoë → 東";
+  ASSERT_TRUE(render_invoice_pdf(v, "not a font", "not a font", &folded).ok());
+  EXPECT_EQ(sorted(folded.texts()), sorted({"ë", "→", "東"}));
+}
+
+// A logo chosen in the settings prints in its own colours, also from a 16-bit file (the image
+// codec's default for many inputs): the invoice logo is prepared as 8-bit sRGB and embedded as it is.
+TEST(PdfInvoice, TheLogoPrintsInItsOwnColours) {
+  start_image_codec();
+  TempFolder dir;
+  testing::ScopedEnv env;
+  env.set("XDG_DATA_HOME", (dir / "data").string());
+  const testing::Rgba blue{0x1F, 0x6F, 0xEB, 255};
+  struct Case {
+    const char* name;
+    std::string png;
+  };
+  const Case cases[] = {
+      {"rgb16.png", testing::solid_image(1024, 1024, blue, {.png_colour_type = "2", .png_bit_depth = "16"})},
+      {"rgba16.png", testing::solid_image(1024, 1024, blue, {.png_colour_type = "6", .png_bit_depth = "16"})},
+      {"rgb8.png", testing::solid_image(1024, 1024, blue, {.png_colour_type = "2"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_bytes(dir / c.name, c.png);
+    auto assets = validate_and_prepare_branding((dir / c.name).string(), true);
+    ASSERT_TRUE(assets.ok()) << assets.error();
+    EXPECT_EQ(testing::png_header(read_bytes(assets->invoice_logo_path)).bit_depth, 8);
+    InvoiceExportView v = base_view();
+    v.config.consultant_invoice_logo_path = assets->invoice_logo_path;
+    auto pdf = render_invoice_pdf(v);
+    ASSERT_TRUE(pdf.ok()) << pdf.error();
+    write_bytes(dir / "logo.pdf", *pdf);
+    const std::vector<unsigned> got = first_image_pixel(dir / "logo.pdf");
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_NEAR(got[0], blue.r, 1);
+    EXPECT_NEAR(got[1], blue.g, 1);
+    EXPECT_NEAR(got[2], blue.b, 1);
+  }
+}
+
 // Later exports of a run are drawn on documents prepared by earlier ones. Each must come out
 // exactly as from a document made for it alone (font bytes at another address take no
 // prepared document): no page, logo, title or glyph of an earlier invoice may stay behind.
@@ -582,6 +695,42 @@ std::vector<std::vector<Word>> words_of(const std::string& pdf) {
   return pages;
 }
 
+// No word of any page leaves the area inside the margins or lies on another one, and every page
+// of a longer invoice says whose it is and where it stands.
+void expect_pages_in_order(const std::vector<std::vector<Word>>& pages, const std::string& invoice_number) {
+  // 16 mm and 194 mm from the left edge; 14 mm and 276 mm from the foot (the largest text,
+  // "Invoice", reaches a little above its baseline at 276).
+  const double left = 16 * 2.834646, right = 194 * 2.834646, top = 841.89 - 286 * 2.834646,
+               bottom = 841.89 - 10 * 2.834646;
+  // Counted, with the first of each kind shown: a broken layout has hundreds.
+  std::size_t outside = 0, overlapping = 0;
+  std::string first_outside, first_overlap;
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    const std::string page = "page " + std::to_string(p + 1) + ": ";
+    std::string all;
+    for (const Word& w : pages[p]) all += w.text + " ";
+    if (pages.size() > 1) {
+      EXPECT_NE(all.find("Page " + std::to_string(p + 1) + " of " + std::to_string(pages.size())), std::string::npos)
+          << all;
+      EXPECT_NE(all.find("Invoice #" + invoice_number), std::string::npos) << all;
+    }
+    for (std::size_t i = 0; i < pages[p].size(); ++i) {
+      const Word& a = pages[p][i];
+      if (!(a.x0 >= left - 0.5 && a.x1 <= right + 0.5 && a.y0 >= top && a.y1 <= bottom) && outside++ == 0) {
+        first_outside = page + a.text + " at " + std::to_string(a.x0) + ".." + std::to_string(a.x1) + ", " +
+                        std::to_string(a.y0) + ".." + std::to_string(a.y1);
+      }
+      for (std::size_t j = i + 1; j < pages[p].size(); ++j) {
+        const Word& b = pages[p][j];
+        const bool overlap = a.x0 < b.x1 - 0.1 && b.x0 < a.x1 - 0.1 && a.y0 < b.y1 - 0.1 && b.y0 < a.y1 - 0.1;
+        if (overlap && overlapping++ == 0) first_overlap = page + a.text + " on " + b.text;
+      }
+    }
+  }
+  EXPECT_EQ(outside, 0u) << "words outside the margins, the first " << first_outside;
+  EXPECT_EQ(overlapping, 0u) << "words on others, the first " << first_overlap;
+}
+
 // Every name of the invoice comes back from the file as it was typed, no text leaves the area
 // inside the margins or lies on another one, and every page of it says where it stands.
 TEST(PdfInvoice, LongNamesStayOnThePageSpelledAsTyped) {
@@ -600,31 +749,94 @@ TEST(PdfInvoice, LongNamesStayOnThePageSpelledAsTyped) {
 
   const auto pages = words_of(path);
   ASSERT_GE(pages.size(), 3u);
-  // 16 mm and 194 mm from the left edge; 14 mm and 276 mm from the foot (the largest text,
-  // "Invoice", reaches a little above its baseline at 276).
-  const double left = 16 * 2.834646, right = 194 * 2.834646, top = 841.89 - 286 * 2.834646,
-               bottom = 841.89 - 10 * 2.834646;
-  for (std::size_t p = 0; p < pages.size(); ++p) {
-    const std::string place = "Page " + std::to_string(p + 1) + " of " + std::to_string(pages.size());
-    std::string all;
-    for (const Word& w : pages[p]) all += w.text + " ";
-    EXPECT_NE(all.find(place), std::string::npos) << all;
-    EXPECT_NE(all.find("Invoice #INV-2026-0042"), std::string::npos) << all;
-    for (std::size_t i = 0; i < pages[p].size(); ++i) {
-      const Word& a = pages[p][i];
-      EXPECT_TRUE(a.x0 >= left - 0.5 && a.x1 <= right + 0.5 && a.y0 >= top && a.y1 <= bottom)
-          << "page " << p + 1 << ": " << a.text << " at " << a.x0 << ".." << a.x1 << ", " << a.y0 << ".." << a.y1;
-      for (std::size_t j = i + 1; j < pages[p].size(); ++j) {
-        const Word& b = pages[p][j];
-        const bool overlap = a.x0 < b.x1 - 0.1 && b.x0 < a.x1 - 0.1 && a.y0 < b.y1 - 0.1 && b.y0 < a.y1 - 0.1;
-        EXPECT_FALSE(overlap) << "page " << p + 1 << ": " << a.text << " on " << b.text;
-      }
-    }
-  }
+  expect_pages_in_order(pages, "INV-2026-0042");
 
   const ToolRun check = run_tool({"qpdf", "--check", path});
   EXPECT_EQ(check.exit_code, 0) << check.out;
   EXPECT_EQ(check.out.find("WARNING"), std::string::npos) << check.out;
+}
+
+// A text of at least `length` characters in words that each occur once ("tax17",
+// "tax18Zahlungsziel"), so that every one of them can be looked for in the file.
+std::string unique_words(const std::string& tag, std::size_t length) {
+  std::string out;
+  for (int i = 0; out.size() < length; ++i) {
+    if (!out.empty()) out += ' ';
+    out += tag + std::to_string(i) + (i % 4 == 1 ? "Zahlungsziel" : "");
+  }
+  return out;
+}
+
+// A block that does not fit its page continues on the next one, so that every word typed is
+// printed, once, inside the margins, and the totals always are (a tax label of 1,367 characters
+// ran off the foot of the page with the totals; terms or an address of 4,559 characters printed
+// in part, over the footer).
+TEST(PdfInvoice, LongTextsContinueOnTheNextPage) {
+  struct Case {
+    const char* name;
+    std::size_t length;
+    void (*put)(InvoiceExportView&, const std::string&);
+  };
+  const Case cases[] = {
+      {"tax", 1367,
+       [](InvoiceExportView& v, const std::string& t) {
+         v.config.tax_label = t;
+         v.config.tax_rate = 19;
+         v.tax_amount = Money{23750};
+         v.total = v.balance_due = Money{148750};
+       }},
+      {"terms", 4559, [](InvoiceExportView& v, const std::string& t) { v.terms = t; }},
+      {"billing", 4559, [](InvoiceExportView& v, const std::string& t) { v.recipient_address_html = t; }},
+      {"sender", 4559, [](InvoiceExportView& v, const std::string& t) { v.sender_address_html = t; }},
+      {"name", 1500, [](InvoiceExportView& v, const std::string& t) { v.recipient_name = t; }},
+      {"notes", 4559,
+       [](InvoiceExportView& v, const std::string& t) {
+         v.work_lines = {{"Website", "Kickoff", 1, make_date(2025, 3, 4)},
+                         {"Website", t, 11.5, make_date(2025, 3, 5)},
+                         {"Support", "", 0.5, make_date(2025, 3, 6)}};
+       }},
+      {"project", 1500,
+       [](InvoiceExportView& v, const std::string& t) { v.work_lines = {{t, "", 12.5, make_date(2025, 3, 5)}}; }},
+      {"instructions", 4559, [](InvoiceExportView& v, const std::string& t) { v.payment_instructions_html = t; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string typed = unique_words(c.name, c.length);
+    InvoiceExportView v = base_view();
+    c.put(v, typed);
+    TempFolder dir;
+    auto pdf = render_invoice_pdf(v);
+    ASSERT_TRUE(pdf.ok()) << pdf.error();
+    write_bytes(dir / "long.pdf", *pdf);
+    const std::string path = (dir / "long.pdf").string();
+
+    const auto pages = words_of(path);
+    ASSERT_GE(pages.size(), 2u);
+    std::map<std::string, int> printed;
+    std::string all;
+    for (const auto& page : pages) {
+      for (const Word& w : page) {
+        ++printed[w.text];
+        all += w.text + " ";
+      }
+    }
+    std::size_t words = 0, missing = 0;
+    for (std::size_t at = 0; at < typed.size(); ++words) {
+      const std::size_t end = std::min(typed.find(' ', at), typed.size());
+      if (printed[typed.substr(at, end - at)] != 1) ++missing;
+      at = end + 1;
+    }
+    EXPECT_EQ(missing, 0u) << "of " << words << " words";
+    for (const char* total : {"Subtotal €1,250.00", "Total", "Amount paid €0.00", "Balance due"}) {
+      EXPECT_NE(all.find(total), std::string::npos) << total;
+    }
+    EXPECT_NE(all.find(v.tax_amount > Money{} ? "€1,487.50" : "€1,250.00 Amount paid"), std::string::npos) << all;
+    expect_pages_in_order(pages, "INV-007");
+
+    const ToolRun check = run_tool({"qpdf", "--check", path});
+    EXPECT_EQ(check.exit_code, 0) << check.out;
+    EXPECT_EQ(check.out.find("WARNING"), std::string::npos) << check.out;
+  }
 }
 
 }  // namespace

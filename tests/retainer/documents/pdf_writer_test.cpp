@@ -208,6 +208,41 @@ TEST(PdfWriter, LogoWithSoftMask) {
   }
 }
 
+// The logo is embedded in the colours its file holds: 16-bit samples without a gamma chunk (the
+// codec's stripped logos) are sRGB like 8-bit ones, not linear light to be brightened once more
+// (#1F6FEB came out #62AFF6).
+TEST(PdfWriter, ALogoKeepsItsOwnColours) {
+  struct Case {
+    const char* name;
+    std::string png;
+    std::vector<unsigned> want;
+  };
+  const Case cases[] = {
+      {"8-bit RGB", png_of_samples(4, 2, 8, {0x1F, 0x6F, 0xEB}), {0x1F, 0x6F, 0xEB}},
+      {"16-bit RGB", png_of_samples(4, 2, 16, {0x1F1F, 0x6F6F, 0xEBEB}), {0x1F, 0x6F, 0xEB}},
+      {"16-bit RGBA", png_of_samples(4, 2, 16, {0x1F1F, 0x6F6F, 0xEBEB, 0xFFFF}), {0x1F, 0x6F, 0xEB}},
+      {"16-bit grey", png_of_samples(4, 2, 16, {0x4444}), {0x44, 0x44, 0x44}},
+      {"16-bit grey and alpha", png_of_samples(4, 2, 16, {0x4444, 0x8000}), {0x44, 0x44, 0x44}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto writer = PdfWriter::create("Invoice");
+    ASSERT_TRUE(writer.ok());
+    const auto size = (*writer)->add_image(c.png);
+    ASSERT_TRUE(size.has_value());
+    PdfOps ops{PdfImageOp{16.0f, 258.0f, 1.0f, size->width_px, size->height_px}};
+    PdfPages pages;
+    pdf_finish_page(pages, ops);
+    auto bytes = (*writer)->save(pages);
+    ASSERT_TRUE(bytes.ok()) << bytes.error();
+    TempFolder dir;
+    write_bytes(dir / "logo.pdf", *bytes);
+    const std::vector<unsigned> got = first_image_pixel(dir / "logo.pdf");
+    ASSERT_EQ(got.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(got[i], c.want[i], 1) << "channel " << i;
+  }
+}
+
 TEST(PdfWriter, AFontNotAddedIsAFailureNotABlankPage) {
   auto writer = PdfWriter::create("Invoice");
   ASSERT_TRUE(writer.ok());

@@ -162,7 +162,7 @@ TEST_F(BackupsTest, AFileThatHoldsNoLedgerIsRefused) {
               "Backup is not a valid Tallyvane data file: " + file.string() + " holds none of clients, weeks, invoices");
     EXPECT_EQ(store_.data, sample());
     EXPECT_EQ(lt::read_bytes(home_.data_file()), before);
-    EXPECT_EQ(std::distance(fs::directory_iterator(home_.folder()), fs::directory_iterator()), 1);
+    EXPECT_EQ(home_.entry_count(), 1);
   }
 }
 
@@ -176,7 +176,7 @@ TEST_F(BackupsTest, ARestoreKeepsTheLedgerItReplaces) {
   auto first = restore_data_backup(store_, backup.string(), clock_);
   ASSERT_TRUE(first.ok()) << first.error();
   EXPECT_EQ(*first, "Backup restored.");
-  EXPECT_EQ(std::distance(fs::directory_iterator(home_.folder()), fs::directory_iterator()), 1);
+  EXPECT_EQ(home_.entry_count(), 1);
 
   store_.data.clients.push_back(Client{.id = "typed-since"});
   ASSERT_TRUE(store_.save().ok());
@@ -199,10 +199,54 @@ TEST_F(BackupsTest, ARestoreKeepsTheLedgerItReplaces) {
             lt::golden("small-store.json"));
 
   // A restore whose save fails takes its kept name back: the data file is as it was.
-  fs::create_directories(home_.tmp_file());
+  home_.block_saves();
   ASSERT_FALSE(restore_data_backup(store_, backup.string(), clock_).ok());
   EXPECT_FALSE(fs::exists(home_.folder() / "tallyvane_data.json.before-restore-20250301-093005-3"));
   EXPECT_EQ(lt::read_bytes(home_.data_file()), lt::golden("small-store.json"));
+}
+
+// One backup restored again and again: the ledger it replaced is kept once, and so are the
+// backup's own bytes, however often they are replaced by themselves.
+TEST_F(BackupsTest, ARestoreKeepsNoSecondCopyOfBytesAlreadyKept) {
+  const fs::path backup = temp_.path() / "backup.json";
+  lt::write_bytes(backup, lt::golden("small-store.json"));
+  store_.data.clients.push_back(Client{.id = "typed-before"});
+  ASSERT_TRUE(store_.save().ok());
+  const std::string before = lt::read_bytes(home_.data_file());
+  std::vector<std::string> answers;
+  for (int i = 0; i < 10; ++i) {
+    clock_.set(kNow + std::chrono::seconds(i));
+    auto restored = restore_data_backup(store_, backup.string(), clock_);
+    ASSERT_TRUE(restored.ok()) << restored.error();
+    answers.push_back(*restored);
+  }
+  const std::string kept = "tallyvane_data.json.before-restore-20250301-093005";
+  const std::string kept_again = "tallyvane_data.json.before-restore-20250301-093006";
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(home_.folder())) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  // The saves' lock file lives beside the data file too.
+  EXPECT_EQ(names, (std::vector<std::string>{"tallyvane_data.json", kept, kept_again, "tallyvane_data.json.lock"}));
+  EXPECT_EQ(lt::read_bytes(home_.folder() / kept), before);
+  EXPECT_EQ(lt::read_bytes(home_.folder() / kept_again), lt::golden("small-store.json"));
+  EXPECT_EQ(answers[0], "Backup restored. The previous ledger is kept as " + kept + ".");
+  for (std::size_t i = 1; i < answers.size(); ++i) {
+    EXPECT_EQ(answers[i], "Backup restored. The previous ledger is kept as " + kept_again + ".") << i;
+  }
+
+  // A ledger changed since is kept again; then the backup's bytes once more, as they are not those
+  // of the latest copy ("-2" of one second counts after the first of that second).
+  clock_.set(kNow + 1s);
+  store_.data.clients.push_back(Client{.id = "typed-since"});
+  ASSERT_TRUE(store_.save().ok());
+  auto restored = restore_data_backup(store_, backup.string(), clock_);
+  ASSERT_TRUE(restored.ok()) << restored.error();
+  EXPECT_EQ(*restored, "Backup restored. The previous ledger is kept as " + kept_again + "-2.");
+  for (int i = 0; i < 2; ++i) {
+    restored = restore_data_backup(store_, backup.string(), clock_);
+    ASSERT_TRUE(restored.ok()) << restored.error();
+    EXPECT_EQ(*restored, "Backup restored. The previous ledger is kept as " + kept_again + "-3.");
+  }
 }
 
 // A backup written while the week began on Monday, restored while it begins on Sunday: its
@@ -253,6 +297,12 @@ TEST_F(BackupsTest, FailedRestoreChangesNothing) {
   const fs::path other_shape = temp_.path() / "other.json";
   lt::write_bytes(other_shape, R"(["not", "a", "ledger"])");
   const fs::path missing = temp_.path() / "missing.json";
+  const fs::path two_clients = temp_.path() / "two-clients.json";
+  lt::write_bytes(two_clients, R"({"clients":[{"id":"c1","name":"Acme"},{"id":"c1","name":"Acme Ltd"}]})");
+  const fs::path two_records = temp_.path() / "two-records.json";
+  lt::write_bytes(two_records, R"({"clients":[{"id":"c1","name":"Acme"},{"id":"c1","name":"Acme Ltd"}],)"
+                               R"("invoices":[{"clientId":"c1","month":"2026-05-01","invoiceNumber":"INV-001"},)"
+                               R"({"clientId":"c1","month":"2026-05-01","invoiceNumber":"INV-002"}]})");
   // The system would cut the name at the NUL and restore the backup beside it.
   lt::write_bytes(temp_.path() / "backup.json", lt::golden("small-store.json"));
   const std::string with_nul = (temp_.path() / "backup.json").string() + std::string("\0-other.json", 12);
@@ -270,6 +320,11 @@ TEST_F(BackupsTest, FailedRestoreChangesNothing) {
                           size_text(huge_size) + ", more than 256 MiB)"},
       {duplicate.string(), "Backup is not a valid Tallyvane data file: duplicate field `clients` at line 1 column "},
       {other_shape.string(), "Backup is not a valid Tallyvane data file: invalid type: string \"not\", expected "},
+      {two_clients.string(),
+       R"(Backup is not a valid Tallyvane data file: two clients have the id "c1" ("Acme" and "Acme Ltd"))"},
+      {two_records.string(), R"(Backup is not a valid Tallyvane data file: two clients have the id "c1" ("Acme" and )"
+                             R"("Acme Ltd"); two invoice records are for client "c1" and month 2026-05-01 ("INV-001" )"
+                             R"(and "INV-002"))"},
       {with_nul, "The path " + (temp_.path() / "backup.json").string() + "\\0-other.json holds a NUL character"},
   };
   for (const auto& [path, message] : cases) {
@@ -279,7 +334,7 @@ TEST_F(BackupsTest, FailedRestoreChangesNothing) {
     EXPECT_EQ(failed.error().substr(0, message.size()), message) << failed.error();
     EXPECT_EQ(store_.data, sample());
     EXPECT_EQ(lt::read_bytes(home_.data_file()), before);
-    EXPECT_EQ(std::distance(fs::directory_iterator(home_.folder()), fs::directory_iterator()), 1);
+    EXPECT_EQ(home_.entry_count(), 1);
   }
 }
 
@@ -288,7 +343,7 @@ TEST_F(BackupsTest, RestoreWhoseSaveFailsKeepsTheLedger) {
   lt::write_bytes(backup, lt::golden("small-store.json"));
   store_.data.clients.push_back(Client{.id = "mine"});
   const StoreData before = store_.data;
-  fs::create_directories(home_.tmp_file());
+  home_.block_saves();
   auto failed = restore_data_backup(store_, backup.string(), clock_);
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find(home_.data_file().string()), std::string::npos) << failed.error();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "test_support/ledger_test_support.h"
@@ -192,6 +193,52 @@ TEST_F(ClientsTest, NumberThatIsNotFiniteIsRefused) {
   EXPECT_TRUE(clients(store_).empty());
 }
 
+// A month of 31 days of 24 hours at the rate, and the fee, with a tax of 100 %, must stay below
+// 10^30: past it no invoice of the client could ever be made.
+TEST_F(ClientsTest, ARateOrFeeThatCouldBillPastTheBoundIsRefused) {
+  ASSERT_TRUE(save_client(store_, hourly("c1", "Acme"), clock_).ok());
+  const auto clients_before = clients(store_);
+  const std::string file_before = file_bytes();
+  const std::string rate = "Hourly rate is too large: a month of 24-hour days at that rate, with tax, would bill "
+                           "more than an invoice can hold (10^30)";
+  const std::string fee = "Monthly retainer fee is too large: with a month of 24-hour days at the hourly rate and "
+                          "tax, it would bill more than an invoice can hold (10^30)";
+  struct Case {
+    const char* model;
+    double rate;
+    double fee;
+    std::string refused;  // empty: stored
+  };
+  const Case cases[] = {
+      {"hourly", 9e29, 0, rate},
+      {"hourly", 1e27, 0, rate},           // 744 hours: 7.44e29, with tax 1.488e30
+      {"hourly", 6.7e26, 0, ""},           // 9.97e29 with tax
+      {"retainerFlat", 1e27, 100, rate},   // the model can change; the rate stays
+      {"retainerFlat", 0, 5e29, fee},
+      {"retainerFlat", 0, 4.9e29, ""},
+      {"retainerPlusOverage", 1e26, 4.9e29, fee},  // together past it
+      {"retainerPlusOverage", 1e26, 4e29, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fmt::format("{} {} {}", c.model, c.rate, c.fee));
+    Client client = hourly("c1", "Renamed");
+    client.billingModel = c.model;
+    client.hourlyRate = c.rate;
+    client.retainerFee = c.fee;
+    auto saved = save_client(store_, client, clock_);
+    if (c.refused.empty()) {
+      EXPECT_TRUE(saved.ok()) << saved.error();
+      store_.data.clients = clients_before;
+      ASSERT_TRUE(store_.save().ok());
+      continue;
+    }
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error(), c.refused);
+    EXPECT_EQ(clients(store_), clients_before);
+    EXPECT_EQ(file_bytes(), file_before);
+  }
+}
+
 TEST_F(ClientsTest, BlankIdsGetNewIdsThatNeverReplaceAClient) {
   auto first = save_client(store_, hourly("", "A"), clock_);
   auto second = save_client(store_, hourly("   ", "B"), clock_);  // same millisecond
@@ -248,7 +295,7 @@ TEST_F(ClientsTest, RepeatedIdFromElsewhereSaveReplacesTheFirstDeleteRemovesAll)
 
 TEST_F(ClientsTest, FailedSaveReturnsTheOsTextAndLeavesTheClientsAsTheyWere) {
   ASSERT_TRUE(save_client(store_, hourly("c1", "Acme"), clock_).ok());
-  fs::create_directories(home_.tmp_file());
+  home_.block_saves();
   for (const Client& c : {hourly("c1", "Renamed"), hourly("c2", "Beta"), hourly("", "New")}) {
     auto failed = save_client(store_, c, clock_);
     ASSERT_FALSE(failed.ok());
@@ -259,7 +306,7 @@ TEST_F(ClientsTest, FailedSaveReturnsTheOsTextAndLeavesTheClientsAsTheyWere) {
   ASSERT_FALSE(deleted.ok());
   EXPECT_EQ(clients(store_), std::vector<Client>{hourly("c1", "Acme")});
 
-  fs::remove(home_.tmp_file());
+  home_.unblock_saves();
   ASSERT_TRUE(store_.save().ok());
   EXPECT_EQ(clients(DataStore::load(clock_)), std::vector<Client>{hourly("c1", "Acme")});
 }

@@ -62,7 +62,7 @@ TEST(DataStoreFile, SaveWritesTheExactBytesAndLeavesNoTemporaryFile) {
   DataStore store = DataStore::load(clock);
   ASSERT_TRUE(store.save().ok());
   EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), ledger_testing::golden("empty-store.json"));
-  EXPECT_FALSE(fs::exists(home.tmp_file()));
+  EXPECT_TRUE(home.temp_files().empty());
 
   auto small = json::parse_text<StoreData>(ledger_testing::golden("small-store.json"));
   ASSERT_TRUE(small.ok()) << small.error();
@@ -70,7 +70,7 @@ TEST(DataStoreFile, SaveWritesTheExactBytesAndLeavesNoTemporaryFile) {
   fs::remove_all(home.folder());  // a save recreates a folder removed meanwhile
   ASSERT_TRUE(store.save().ok());
   EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), ledger_testing::golden("small-store.json"));
-  EXPECT_FALSE(fs::exists(home.tmp_file()));
+  EXPECT_TRUE(home.temp_files().empty());
   EXPECT_EQ(DataStore::load(clock).data, *small);
 }
 
@@ -95,14 +95,14 @@ TEST(DataStoreFile, FailedSaveKeepsTheOldFileAndTheChangeInMemory) {
   const std::string before = ledger_testing::read_bytes(home.data_file());
 
   // A folder where the temporary file goes makes the write fail, even for root.
-  fs::create_directories(home.tmp_file());
+  home.block_saves();
   store.data.clients.push_back(Client{.id = "c1", .name = "Acme"});
   auto failed = store.save();
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
   EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), before);
 
-  fs::remove(home.tmp_file());
+  home.unblock_saves();
   store.data.clients.push_back(Client{.id = "c2", .name = "Beta"});
   ASSERT_TRUE(store.save().ok());
   const DataStore reloaded = DataStore::load(clock);
@@ -123,11 +123,35 @@ TEST(DataStoreFile, NumberThatIsNotFiniteIsNeverWritten) {
   EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), ledger_testing::golden("empty-store.json"));
 }
 
+// Ledgers that can be read two ways: whose rate bills the rows of c1, which record is May's?
+constexpr const char* kTwoClientsOfOneId =
+    R"({"clients":[{"id":"c1","name":"Acme"},{"id":"c2","name":"Beta"},{"id":"c1","name":"Acme Ltd"}]})";
+constexpr const char* kTwoRecordsOfOneMonth =
+    R"({"invoices":[{"clientId":"c1","month":"2026-05-01","invoiceNumber":"INV-001"},)"
+    R"({"clientId":"c1","month":"2026-06-01"},{"clientId":"c1","month":"2026-05-01","invoiceNumber":"INV-002"}]})";
+
+TEST(DataStoreFile, ALedgerThatReadsTwoWaysIsNamedAndKept) {
+  const std::pair<const char*, const char*> cases[] = {
+      {kTwoClientsOfOneId, R"(could not be read (two clients have the id "c1" ("Acme" and "Acme Ltd")).)"},
+      {kTwoRecordsOfOneMonth,
+       R"(could not be read (two invoice records are for client "c1" and month 2026-05-01 ("INV-001" and "INV-002")).)"},
+  };
+  for (const auto& [bytes, named] : cases) {
+    ledger_testing::DataHome home;
+    fs::create_directories(home.folder());
+    ledger_testing::write_bytes(home.data_file(), bytes);
+    const DataStore store = DataStore::load(FixedClock(kNow));
+    EXPECT_EQ(store.data, StoreData{});
+    ASSERT_TRUE(store.load_problem);
+    EXPECT_NE(store.load_problem->find(named), std::string::npos) << *store.load_problem;
+  }
+}
+
 TEST(DataStoreFile, UnusableFileIsSetAsideOnceByTheFirstSave) {
   const std::string deep = R"({"x":)" + std::string(100000, '[');
   const std::string contents[] = {
       R"({"clients":[],"clients":[]})", "\xEF\xBB\xBF{}", "{} x", deep, "{\"clients\":[{\"name\":\"\xC3\x28\"}]}",
-      R"({"clients":[{"hourlyRate":1e400}]})",
+      R"({"clients":[{"hourlyRate":1e400}]})", kTwoClientsOfOneId, kTwoRecordsOfOneMonth,
   };
   for (const std::string& bytes : contents) {
     SCOPED_TRACE(bytes.substr(0, 40));
@@ -196,8 +220,8 @@ TEST(DataStoreFile, ALinkedDataFileIsSavedThroughTheLink) {
   EXPECT_TRUE(fs::is_symlink(home.data_file()));
   EXPECT_EQ(fs::read_symlink(home.data_file()), target);
   EXPECT_EQ(clients(DataStore::load(clock)).size(), 1u);
-  EXPECT_FALSE(fs::exists(fs::symlink_status(home.tmp_file())));
-  EXPECT_FALSE(fs::exists(synced.path() / "ledger.json.tmp"));
+  EXPECT_TRUE(home.temp_files().empty());
+  EXPECT_TRUE(temp_files_of(target.string()).empty());
 
   // An unreadable file behind the link is set aside beside itself; the link stays.
   ledger_testing::write_bytes(target, "{broken");
@@ -286,10 +310,32 @@ TEST(DataStoreFile, ASaveNeverDropsWhatAnotherProgramSavedSince) {
       {"bytes of the same length written in place at a later time", true,
        [](const fs::path& file) {
          std::string bytes = lt::read_bytes(file);
-         bytes.replace(bytes.find("[]"), 2, "{}");
+         // Another ledger of the same length: an unknown key is skipped when read.
+         bytes.replace(bytes.find("\"clients\""), 9, "\"Clients\"");
          const auto modified = fs::last_write_time(file);
          std::fstream(file, std::ios::in | std::ios::out) << bytes;
          fs::last_write_time(file, modified + 1s);
+       },
+       true},
+      // rsync --inplace --times, or an editor that keeps the time: only the status-change time,
+      // which no program sets, tells.
+      {"bytes of the same length written in place with the time set back", true,
+       [](const fs::path& file) {
+         std::string bytes = lt::read_bytes(file);
+         bytes.replace(bytes.find("\"clients\""), 9, "\"Clients\"");
+         const auto modified = fs::last_write_time(file);
+         std::fstream(file, std::ios::in | std::ios::out) << bytes;
+         fs::last_write_time(file, modified);
+       },
+       true},
+      {"removed and written anew at the same size with the time set back", true,
+       [](const fs::path& file) {
+         std::string bytes = lt::read_bytes(file);
+         bytes.replace(bytes.find("\"clients\""), 9, "\"Clients\"");
+         const auto modified = fs::last_write_time(file);
+         fs::remove(file);
+         lt::write_bytes(file, bytes);
+         fs::last_write_time(file, modified);
        },
        true},
       {"the same bytes written back under a new name and moved in", true,
@@ -325,6 +371,76 @@ TEST(DataStoreFile, ASaveNeverDropsWhatAnotherProgramSavedSince) {
     // Refused every time, until the program is opened again on the new file.
     EXPECT_FALSE(store.save().ok());
     EXPECT_EQ(lt::read_bytes(home.data_file()), others);
+  }
+}
+
+// Another program empties the data file, or writes something that is no ledger, while the window
+// holds the ledger: the next save keeps those bytes aside, as a start-up would, and saves the
+// ledger in their place, saying where they went. A file that holds a ledger, even an empty one,
+// is still never replaced.
+TEST(DataStoreFile, AChangedFileThatHoldsNoLedgerIsSetAsideAndTheLedgerSaved) {
+  namespace lt = ledger_testing;
+  const FixedClock clock(kNow);
+  const char* aside_name = "tallyvane_data.json.unreadable-20240311-101500";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"emptied", "", "EOF while parsing a value at line 1 column 0"},
+      {"text that is no JSON", "Grocery list\n", "expected value at line 1 column 1"},
+      {"not UTF-8", "{\"clients\": [\xFF]}", "stream did not contain valid UTF-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lt::DataHome home;
+    DataStore store = DataStore::load(clock);
+    for (const char* id : {"c1", "c2", "c3"}) {
+      ASSERT_TRUE(save_client(store, Client{.id = id, .name = id, .billingModel = "hourly"}, clock).ok());
+    }
+    lt::write_bytes(home.data_file(), c.bytes);
+
+    auto saved = save_client(store, Client{.id = "c4", .name = "c4", .billingModel = "hourly"}, clock);
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    const std::string aside = (home.folder() / aside_name).string();
+    ASSERT_TRUE(store.notice);
+    EXPECT_EQ(*store.notice, "The data file " + home.data_file().string() + " was changed by another program and held "
+                             "no ledger (" + c.reason + "). It is kept as " + aside +
+                             ", and the ledger Tallyvane shows was saved in its place.");
+    EXPECT_EQ(lt::read_bytes(aside), c.bytes);
+    EXPECT_EQ(clients(DataStore::load(clock)).size(), 4u);
+    // The next save finds its own file again.
+    store.notice.reset();
+    ASSERT_TRUE(store.save().ok());
+    EXPECT_FALSE(store.notice);
+    EXPECT_EQ(aside_copies(home.folder()).size(), 1u);
+  }
+
+  // A save that fails after the other file was set aside puts it back as it was.
+  {
+    lt::DataHome home;
+    DataStore store = DataStore::load(clock);
+    ASSERT_TRUE(save_client(store, Client{.id = "c1", .name = "c1", .billingModel = "hourly"}, clock).ok());
+    lt::write_bytes(home.data_file(), "");
+    store.data.clients[0].hourlyRate = std::numeric_limits<double>::quiet_NaN();
+    ASSERT_FALSE(store.save().ok());
+    EXPECT_FALSE(store.notice);
+    EXPECT_EQ(lt::read_bytes(home.data_file()), "");
+    EXPECT_TRUE(aside_copies(home.folder()).empty());
+  }
+
+  // An empty ledger is a ledger: it is the other program's, and stays.
+  {
+    lt::DataHome home;
+    DataStore store = DataStore::load(clock);
+    ASSERT_TRUE(save_client(store, Client{.id = "c1", .name = "c1", .billingModel = "hourly"}, clock).ok());
+    lt::write_bytes(home.data_file(), "{}");
+    auto refused = save_client(store, Client{.id = "c2", .name = "c2", .billingModel = "hourly"}, clock);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("was changed by another program since Tallyvane read it"), std::string::npos);
+    EXPECT_EQ(lt::read_bytes(home.data_file()), "{}");
+    EXPECT_FALSE(store.notice);
   }
 }
 

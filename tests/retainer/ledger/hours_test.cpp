@@ -1,5 +1,5 @@
-// Hours texts: the forms the grid types (a table the page's tests share) and texts from
-// elsewhere that only the core reads.
+// Hours texts, read by the rule the page keeps: the one table both sides read (the texts the grid
+// types, those it never does, and those it marks), and the process locale.
 #include "retainer/ledger/hours.h"
 
 #include <clocale>
@@ -13,19 +13,21 @@
 namespace tv {
 namespace {
 
-nlohmann::json hours_table(const char* file, const char* list = "cases") {
-  const std::string text = ledger_testing::read_bytes(std::filesystem::path(TALLYVANE_TEST_DATA) / "fixtures" / file);
+nlohmann::json hours_table(const char* list) {
+  const std::string text =
+      ledger_testing::read_bytes(std::filesystem::path(TALLYVANE_TEST_DATA) / "fixtures" / "hours-cases.json");
   return nlohmann::json::parse(text).at(list);
 }
 
 void expect_every_case() {
-  nlohmann::json cases = hours_table("hours-cases.json");
-  for (const auto& c : hours_table("hours-core-cases.json")) cases.push_back(c);
-  // What the grid stores for a typed text, while typing and once the cell is left, reads as the
-  // hours the user meant.
-  for (const auto& c : hours_table("hours-cases.json", "typed")) {
-    for (const char* form : {"stored", "tidied"}) cases.push_back({{"text", c.at(form)}, {"hours", c.at("hours")}});
+  nlohmann::json cases = hours_table("cases");
+  // What is typed into a day cell, what the grid stores for it while typing and once the cell is
+  // left: all three read as the hours the user meant.
+  for (const auto& c : hours_table("typed")) {
+    for (const char* form : {"typed", "stored", "tidied"}) cases.push_back({{"text", c.at(form)}, {"hours", c.at("hours")}});
   }
+  // A text the page marks counts for nothing here either.
+  for (const auto& c : hours_table("refused")) cases.push_back({{"text", c.at("typed")}, {"hours", 0}});
   ASSERT_FALSE(cases.empty());
   for (const auto& c : cases) {
     const std::string text = c.at("text").get<std::string>();
@@ -36,7 +38,7 @@ void expect_every_case() {
   }
 }
 
-TEST(HoursText, ReadsEveryCaseOfBothTables) { expect_every_case(); }
+TEST(HoursText, ReadsEveryCaseAsThePageDoes) { expect_every_case(); }
 
 // GTK puts the process under the user's locale; a decimal comma there must change nothing.
 TEST(HoursText, IgnoresTheProcessLocale) {

@@ -150,7 +150,7 @@ TEST(StoreDataJson, ATextPastTheReadersBoundIsNeverWritten) {
   EXPECT_EQ(refused.error(), "The ledger would take " + size_text(text->size()) + " on disk, more than the " +
                                  size_text(text->size() - 1) + " Tallyvane can read back; nothing was saved.");
   EXPECT_EQ(ledger_testing::read_bytes(path), ledger_testing::golden("empty-store.json"));
-  EXPECT_FALSE(std::filesystem::exists(temp_path_for(path)));
+  EXPECT_TRUE(temp_files_of(path).empty());
 
   ASSERT_TRUE(write_data_file(path, data, text->size()).ok());
   EXPECT_TRUE(read_text_file(path, text->size()).ok());

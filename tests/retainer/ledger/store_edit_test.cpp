@@ -87,8 +87,8 @@ class StoreEditTest : public ::testing::Test {
     store_.path = home_.data_file().string();
     store_.data = sample();
   }
-  void break_save() { fs::create_directories(home_.tmp_file() / "x"); }
-  void mend_save() { fs::remove_all(home_.tmp_file()); }
+  void break_save() { home_.block_saves(); }
+  void mend_save() { home_.unblock_saves(); }
 
   lt::DataHome home_;
   DataStore store_;

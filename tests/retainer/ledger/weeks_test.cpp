@@ -77,7 +77,7 @@ TEST_F(WeeksTest, SetWeekTakesAnyKeyAsItIs) {
 TEST_F(WeeksTest, FailedSaveLeavesTheWeeksAsTheyWere) {
   ASSERT_TRUE(set_week(store_, "2024-03-04", {row("c1", "A")}).ok());
   const auto before = store_.data.weeks;
-  fs::create_directories(home_.tmp_file());
+  home_.block_saves();
   for (const char* key : {"2024-03-11", "2024-03-04"}) {
     auto failed = set_week(store_, key, {row("c2", "B"), row("c3", "C")});
     ASSERT_FALSE(failed.ok());

@@ -177,7 +177,7 @@ TEST_F(ConfigFileTest, SavedFileHasTheExactLayout) {
   }).ok());
   EXPECT_EQ(read_bytes(settings_file()), testing::golden("saved_settings.json"));
   EXPECT_EQ(Config::load(), record);  // what is saved, the next load sees
-  EXPECT_FALSE(fs::exists(settings_dir() / "tallyvane_config.json.tmp"));
+  EXPECT_TRUE(temp_files_of(settings_file()).empty());
 }
 
 TEST_F(ConfigFileTest, SaveWritesANormalisedCopyAndLeavesTheCallersRecord) {
@@ -323,16 +323,16 @@ TEST_F(ConfigFileTest, FailedSavesNameTheFileAndLeaveThePreviousOne) {
   };
   const std::string previous = R"({"consultant_name":"Previous","next_invoice_number":7})";
   const Case cases[] = {
-      {"temporary file path is a folder",
+      {"lock file path is a folder",
        [&] {
          write_bytes(settings_file(), previous);
-         write_bytes(settings_dir() / "tallyvane_config.json.tmp" / "x", "x");
+         write_bytes(settings_dir() / "tallyvane_config.json.lock" / "x", "x");
        },
        [&] {
          EXPECT_EQ(read_bytes(settings_file()), previous);
          EXPECT_EQ(Config::load().next_invoice_number, 7u);
        },
-       settings_file().string() + ".tmp: Is a directory (os error 21)"},
+       settings_file().string() + ".lock: Is a directory (os error 21)"},
       {"settings file path is a folder",
        [&] { write_bytes(settings_file() / "inside", previous); },
        [&] { EXPECT_EQ(read_bytes(settings_file() / "inside"), previous); },
@@ -493,7 +493,7 @@ TEST_F(ConfigFileTest, ALinkedSettingsFileIsSavedThroughTheLink) {
   EXPECT_EQ(Config::load().next_invoice_number, 58u);
   EXPECT_NE(read_bytes(target).find("\"next_invoice_number\": 58"), std::string::npos);
   EXPECT_TRUE(other_files().empty());
-  EXPECT_FALSE(fs::exists(synced / "settings.json.tmp"));
+  EXPECT_TRUE(temp_files_of(synced / "settings.json").empty());
 
   // A link to nothing: named at start-up, never replaced, and a save names where it leads.
   fs::remove(target);

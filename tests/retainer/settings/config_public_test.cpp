@@ -114,7 +114,8 @@ TEST_F(ConfigPublicTest, OnboardingCompletedIsSavedEvenWhenAlreadyOn) {
 TEST_F(ConfigPublicTest, FailedSaveIsAnsweredAndChangesNothing) {
   const std::string previous = R"({"consultant_name":"Ann"})";
   write_bytes(settings_file(), previous);
-  write_bytes(settings_dir() / "tallyvane_config.json.tmp" / "blocker", "");
+  fs::remove(settings_dir() / "tallyvane_config.json.lock");
+  write_bytes(settings_dir() / "tallyvane_config.json.lock" / "blocker", "");
   const Status onboarding = set_onboarding_completed(clock_);
   const Status preferences = save_ui_prefs(prefs(true, true, true, true, "x", true), clock_);
   for (const Status* st : {&onboarding, &preferences}) {

@@ -32,7 +32,6 @@ TEST_F(SettingsUnderKill, TheSettingsFileAlwaysHoldsTheLastSaveOrTheOneInFlight)
                 return {};
               }).ok());
   const std::string path = settings_file().string();
-  const std::string temp_name = file_name(temp_path_for(path));
 
   const auto save_forever = [&](std::uint64_t next, int ack) {
     for (std::uint64_t n = next;; ++n) {
@@ -49,7 +48,8 @@ TEST_F(SettingsUnderKill, TheSettingsFileAlwaysHoldsTheLastSaveOrTheOneInFlight)
   };
   const auto read_held = [&]() -> Result<std::uint64_t> {
     for (const std::string& name : other_files()) {
-      if (name != temp_name) return fail("a file was left beside the settings: " + name);
+      // A kill between the write and the rename leaves its temporary file, until the next save.
+      if (!is_temp_file_of(path, name)) return fail("a file was left beside the settings: " + name);
     }
     auto text = read_text_file(path);
     if (!text) return fail(text.error());

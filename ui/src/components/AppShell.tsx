@@ -7,6 +7,7 @@ import { useActions, useAppContainer, useAppState } from '../state/react';
 import { BillingView } from './billing/BillingView';
 import { BurnPanel } from './BurnPanel';
 import { ClientEditor } from './ClientEditor';
+import { saveInTopmostDialog } from './dialogFocus';
 import { DiscardChangesDialog } from './DiscardChangesDialog';
 import { ExportDestinationDialog } from './ExportDestinationDialog';
 import { ExportDoneDialog } from './ExportDoneDialog';
@@ -23,9 +24,10 @@ import { WeeklyGrid } from './WeeklyGrid';
 export const loadingAppText = 'Loading app...';
 
 /**
- * Ctrl or Cmd with S saves, with Z undoes, with Shift+Z or Y redoes, wherever the focus is. Undo
- * and redo leave the key alone while their stack is empty, so a text field's own undo still works.
- * The state is read when the key is pressed, never from an earlier render.
+ * Ctrl or Cmd with S saves, with Z undoes, with Shift+Z or Y redoes, wherever the focus is. In a
+ * dialog S saves the dialog's form, or nothing where it has none: never the week hidden behind it.
+ * Undo and redo leave the key alone while their stack is empty, so a text field's own undo still
+ * works. The state is read when the key is pressed, never from an earlier render.
  */
 export function handleShortcut(app: AppState, event: KeyboardEvent): void {
   const s = app.get();
@@ -33,6 +35,7 @@ export function handleShortcut(app: AppState, event: KeyboardEvent): void {
   const key = event.key.toLowerCase();
   if (key === 's') {
     event.preventDefault();
+    if (saveInTopmostDialog()) return;
     void app.actions.saveCurrentWeek();
   } else if (key === 'z' && !event.shiftKey) {
     if (s.undoStack.length === 0) return;

@@ -2,7 +2,7 @@
 // The form is the dialog's own copy; it reaches the core only through "Save Client". The footer
 // stays in view at the bottom; a field that takes the focus is scrolled clear of it.
 
-import { useEffect, useRef, useState, type FocusEvent } from 'react';
+import { useEffect, useRef, useState, type FocusEvent, type KeyboardEvent } from 'react';
 import { formatMoney, formatRate } from '../lib/money';
 import { readNumberField } from '../lib/numberField';
 import type { Client } from '../lib/types';
@@ -85,6 +85,17 @@ export const makeDefaultProject = (form: Client, name: string): Client => ({
   projects: [...projectBase(form)],
   project: name,
 });
+
+/**
+ * Enter in a one-line field of the form (text or number) saves the client, as Enter in the payment
+ * field saves the payment. The project field takes its Enter first, to add the project.
+ */
+function isSubmitKey(event: KeyboardEvent): boolean {
+  if (event.key !== 'Enter' || event.isDefaultPrevented() || event.nativeEvent.isComposing) return false;
+  if (event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return false;
+  const field = event.target;
+  return field instanceof HTMLInputElement && (field.type === 'text' || field.type === 'number');
+}
 
 /** Scrolls the dialog so that a field taking the focus is not left under its sticky footer. */
 function keepClearOfFooter(event: FocusEvent, footer: HTMLElement | null): void {
@@ -177,6 +188,11 @@ export function ClientEditor() {
     }
   }
 
+  /** Ctrl+S and Enter in a field: what "Save Client" does, while it is enabled. */
+  const saveIfAllowed = () => {
+    if (canSave) void save();
+  };
+
   async function remove() {
     setMessage('');
     if (!confirmDelete) {
@@ -229,7 +245,7 @@ export function ClientEditor() {
   );
 
   return (
-    <ModalFrame title={clientEditorTitle} onClose={close} onEscape={escape.onEscape}>
+    <ModalFrame title={clientEditorTitle} onClose={escape.onEscape} onSave={saveIfAllowed}>
       <div className="flex gap-5">
         <nav className="w-[180px] shrink-0 border-r border-gray-200 pr-3">
           <button
@@ -242,9 +258,10 @@ export function ClientEditor() {
           <ul className="max-h-[420px] space-y-1 overflow-y-auto">
             {clients.map((c) => {
               const current = c.id === form.id;
+              // What the client's model bills by: an hourly client's included hours count for nothing.
               const second =
                 c.billingModel === 'hourly'
-                  ? `${c.retainerHours}h / ${formatRate(c.hourlyRate, money.code, money.symbol)}/h`
+                  ? `${formatRate(c.hourlyRate, money.code, money.symbol)}/h`
                   : `${formatMoney(c.retainerFee, money.code, money.symbol)} / month`;
               return (
                 <li key={c.id}>
@@ -267,7 +284,16 @@ export function ClientEditor() {
           </ul>
         </nav>
 
-        <div className="min-w-0 flex-1 space-y-4" onFocus={(e) => keepClearOfFooter(e, footer.current)}>
+        <div
+          className="min-w-0 flex-1 space-y-4"
+          onFocus={(e) => keepClearOfFooter(e, footer.current)}
+          onKeyDown={(e) => {
+            if (isSubmitKey(e)) {
+              e.preventDefault();
+              saveIfAllowed();
+            }
+          }}
+        >
           {dirty && (
             <div className="rounded-md border border-amber-200 bg-amber-50 px-3 py-2 text-sm text-amber-800">
               {dirtyNotice}

@@ -5,7 +5,7 @@
 // title; the help dialog and the setup assistant give it their own title bar (`DialogTitleBar`).
 
 import { useRef, type ReactNode } from 'react';
-import { useDialogFocus, useEscapeKey } from './dialogFocus';
+import { useDialogFocus, useEscapeKey, useSaveKey } from './dialogFocus';
 
 export interface DialogLayerProps {
   /** The id of the element that names the dialog (its title). */
@@ -21,6 +21,10 @@ export interface DialogLayerProps {
   topmost?: boolean;
   /** The shown step or tab: a change puts the focus on the new content's first field. */
   focusKey?: unknown;
+  /** Where the focus goes on closing when nothing had it at the opening. */
+  returnFocus?: () => void;
+  /** What Ctrl+S (Cmd+S) does while this dialog is the topmost one: the form's save; without it, nothing. */
+  onSave?: () => void;
   testId?: string;
   children: ReactNode;
 }
@@ -33,12 +37,15 @@ export function DialogLayer({
   layerClass,
   topmost = false,
   focusKey = null,
+  returnFocus,
+  onSave,
   testId = 'modal-backdrop',
   children,
 }: DialogLayerProps) {
   const panel = useRef<HTMLDivElement>(null);
-  useDialogFocus(panel, focusKey);
+  useDialogFocus(panel, focusKey, returnFocus);
   useEscapeKey(panel, onEscape ?? onClose);
+  useSaveKey(panel, onSave);
   const shade = topmost ? 'z-50 bg-black/45' : 'z-40 bg-black/40';
   return (
     <div

@@ -1,6 +1,7 @@
-// Escape in a dialog whose form holds changes not yet saved: it asks first, "Keep editing" (also
-// Escape again, or the backdrop) or "Discard changes", which closes the dialog. With nothing to
-// lose, Escape closes the dialog at once.
+// Escape, "×" or the backdrop of a dialog whose form holds changes not yet saved: it asks first,
+// "Keep editing" (also Escape again, or the question's backdrop) or "Discard changes", which closes
+// the dialog. With nothing to lose, the dialog closes at once. The dialog's own "Close" or
+// "Cancel" button closes it without the question.
 
 import { useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
@@ -11,7 +12,7 @@ export const keepEditingLabel = 'Keep editing';
 export const discardEditsLabel = 'Discard changes';
 
 export interface EscapeGuard {
-  /** What Escape does in the dialog. */
+  /** What Escape, "×" and the backdrop do in the dialog. */
   onEscape: () => void;
   /** The question while it is asked, for the dialog to render anywhere: it is drawn at the end of
    *  the document, above the dialog. */

@@ -3,10 +3,11 @@
 // keeps nothing of its own; an empty folder means the default export folder. Enter in the folder
 // field confirms, as the confirm button does.
 
-import { useId } from 'react';
+import { useId, useRef } from 'react';
 import type { PendingExport } from '../state/fields';
 import { useActions, useAppState } from '../state/react';
-import * as shell from '../ipc/shell';
+import { chooseFor } from './chooser';
+import { fieldFocusClass } from './FormField';
 import { QuestionFrame } from './QuestionFrame';
 
 export const defaultFolderText = 'Default: Downloads/Documents';
@@ -35,11 +36,12 @@ export function ExportDestinationDialog() {
   const request = useAppState((s) => s.pendingExport);
   const actions = useActions();
   const fieldId = useId();
+  const field = useRef<HTMLInputElement>(null);
   if (!request) return null;
 
   const browse = async () => {
     try {
-      const chosen = await shell.openDialog({ directory: true });
+      const chosen = await chooseFor(field.current, { directory: true });
       if (chosen !== null) actions.setPendingExportDestination(chosen);
     } catch {
       // A picker that fails leaves the folder as it was, like a cancelled one.
@@ -57,12 +59,13 @@ export function ExportDestinationDialog() {
       </label>
       <div className="mt-1 flex gap-2">
         <input
+          ref={field}
           id={fieldId}
           type="text"
           value={request.destination}
           placeholder={defaultFolderText}
           spellCheck={false}
-          className="w-full min-w-0 rounded-lg border border-gray-200 px-3 py-2 text-sm outline-none focus:border-slate-700"
+          className={`w-full min-w-0 rounded-lg border border-gray-200 px-3 py-2 text-sm ${fieldFocusClass}`}
           onChange={(event) => actions.setPendingExportDestination(event.target.value)}
           onKeyDown={(event) => {
             if (event.key !== 'Enter' || event.altKey || event.ctrlKey || event.metaKey) return;

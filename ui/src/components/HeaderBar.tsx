@@ -10,7 +10,7 @@ import type { AppFields } from '../state/fields';
 import { shallowEqual, useActions, useAppContainer, useAppState } from '../state/react';
 import { HeaderButton } from './HeaderButton';
 import { ToolsMenu } from './ToolsMenu';
-import { focusCell } from './WeeklyGrid';
+import { addRowFocused } from './WeeklyGrid';
 
 export const billingWeekTitle = 'Week navigation is disabled in Billing';
 export const saveWeekTitle = 'Save current week';
@@ -75,13 +75,11 @@ export function HeaderBar() {
   const name = s.config?.consultantName?.trim() ?? '';
   const add = useAddButton();
   const weekTitle = (title: string) => (onBilling ? billingWeekTitle : title);
-  const onAdd = () => {
-    const added = app.get().rows.length;
-    if (s.clientTabs) actions.addRow(selectedClient(s.clients, s.activeClientId) ?? undefined);
-    else actions.addRow();
-    // The new row renders first; its client choice then takes the focus, ready for the keyboard.
-    if (app.get().rows.length > added) setTimeout(() => focusCell(added, 0), 0);
-  };
+  const onAdd = () =>
+    addRowFocused(
+      () => app.get().rows.length,
+      () => actions.addRow(s.clientTabs ? (selectedClient(s.clients, s.activeClientId) ?? undefined) : undefined),
+    );
 
   return (
     <header className="grid grid-cols-[1fr_auto_1fr] items-center gap-3 bg-slate-950 px-4 py-2.5 text-white shadow-md">

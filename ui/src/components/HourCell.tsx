@@ -1,10 +1,11 @@
 // One day cell of the weekly grid: the text stays as typed, every change goes straight to the
-// week's rows in the form the core reads, and the text is tidied when the focus leaves the cell.
+// week's rows in the form the core reads, and the text is tidied when the focus leaves the cell;
+// the row's hours show with the user's decimal mark.
 // A text that is not hours is marked, with its reason beside it. Memoised: a keystroke in one cell
 // leaves the row's other cells alone.
 
 import { memo, useId, useLayoutEffect, useState, type KeyboardEvent } from 'react';
-import { hoursProblem, storedHoursText, tidyHoursText } from '../lib/hourInput';
+import { hoursProblem, shownHoursText, storedHoursText, tidyHoursText } from '../lib/hourInput';
 
 export interface HourCellProps {
   address: string;
@@ -15,7 +16,7 @@ export interface HourCellProps {
 }
 
 export const HourCell = memo(function HourCell({ address, value, onChange, onKeyDown, compactView }: HourCellProps) {
-  const [shown, setShown] = useState(value);
+  const [shown, setShown] = useState(() => shownHoursText(value));
   // Typed into since the focus came: a text that more keys may still make hours is not marked yet.
   const [typing, setTyping] = useState(false);
   const reasonId = useId();
@@ -23,7 +24,7 @@ export const HourCell = memo(function HourCell({ address, value, onChange, onKey
   // A new value of the row (a loaded week, undo, redo) replaces the text, unless it is what the
   // text on screen is stored as: "1:30" stays as typed while the row holds "1h 30m".
   useLayoutEffect(() => {
-    setShown((text) => (storedHoursText(text) === value ? text : value));
+    setShown((text) => (storedHoursText(text) === value ? text : shownHoursText(value)));
   }, [value]);
 
   const problem = hoursProblem(shown, typing);
@@ -39,7 +40,7 @@ export const HourCell = memo(function HourCell({ address, value, onChange, onKey
         placeholder="0"
         aria-invalid={problem ? true : undefined}
         aria-describedby={problem ? reasonId : undefined}
-        className={`w-full bg-transparent px-1 text-center tabular-nums outline-none focus:bg-zinc-50 focus:shadow-[inset_0_0_0_1px_theme(colors.slate.700)] ${
+        className={`w-full bg-transparent px-1 text-center tabular-nums outline-none focus:bg-zinc-50 focus:shadow-[inset_0_0_0_2px_theme(colors.slate.700)] ${
           compactView ? 'py-1' : 'py-2'
         }`}
         onChange={(event) => {
@@ -53,7 +54,7 @@ export const HourCell = memo(function HourCell({ address, value, onChange, onKey
           if (!typing) return;
           setTyping(false);
           const tidy = tidyHoursText(shown);
-          setShown(tidy);
+          setShown(shownHoursText(tidy));
           onChange(tidy);
         }}
         onKeyDown={onKeyDown}

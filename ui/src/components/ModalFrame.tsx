@@ -1,6 +1,6 @@
 // The frame of the client editor, the settings dialog and the version history: the dialog layer
-// with a title bar and a "×" button. A click on the backdrop or on "×" closes the dialog without
-// a question. The panel's width, height and padding differ per dialog (`size`).
+// with a title bar and a "×" button. A click on the backdrop or on "×" answers `onClose`, which
+// asks first in a dialog whose form holds unsaved changes. The panel's width, height and padding differ per dialog (`size`).
 
 import { useId, type ReactNode } from 'react';
 import { DialogLayer, DialogTitleBar } from './DialogLayer';
@@ -21,25 +21,26 @@ const layerClasses: Record<ModalSize, string> = {
 
 export interface ModalFrameProps {
   title: string;
+  /** What "×", the backdrop and Escape do. */
   onClose: () => void;
-  /** What Escape does; `onClose` when not given. */
-  onEscape?: () => void;
   children: ReactNode;
   size?: ModalSize;
   /** The shown step or tab: a change puts the focus on the new content's first field. */
   focusKey?: unknown;
+  /** What Ctrl+S does in the dialog: the form's save. */
+  onSave?: () => void;
 }
 
-export function ModalFrame({ title, onClose, onEscape, children, size = 'wide', focusKey }: ModalFrameProps) {
+export function ModalFrame({ title, onClose, children, size = 'wide', focusKey, onSave }: ModalFrameProps) {
   const titleId = useId();
   return (
     <DialogLayer
       titleId={titleId}
       onClose={onClose}
-      onEscape={onEscape}
       layerClass={layerClasses[size]}
       panelClass={panelClasses[size]}
       focusKey={focusKey}
+      onSave={onSave}
     >
       <DialogTitleBar
         titleId={titleId}

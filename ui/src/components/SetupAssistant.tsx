@@ -16,6 +16,7 @@ import { fieldInputClass as fieldInput, FormField } from './FormField';
 import { NumberInput } from './NumberInput';
 import { DialogLayer, DialogTitleBar } from './DialogLayer';
 import { useEscapeGuard } from './EscapeGuard';
+import { focusGridStart } from './WeeklyGrid';
 
 export const assistantTitle = 'Setup assistant';
 export const nameRequiredText = 'Consultant name is required.';
@@ -86,8 +87,12 @@ const billingModels: [string, string][] = [
   ['retainerPlusOverage', 'Retainer plus overage'],
 ];
 
+// Never shrunk by the step's column: a short window scrolls the column to it instead of cutting it.
 const Note = ({ children }: { children: ReactNode }) => (
-  <div className="relative overflow-hidden rounded-md border border-zinc-200 bg-zinc-50 py-2 pl-4 pr-3 text-sm text-zinc-700">
+  <div
+    className="relative shrink-0 overflow-hidden rounded-md border border-zinc-200 bg-zinc-50 py-2 pl-4 pr-3 text-sm text-zinc-700"
+    data-testid="assistant-note"
+  >
     <span aria-hidden className="absolute inset-y-0 left-0 w-[3px] bg-slate-300" />
     {children}
   </div>
@@ -180,6 +185,8 @@ export function SetupAssistant() {
       setBusy(false);
     }
   };
+
+  const saveStep = () => (step === 'profile' ? saveBasics() : saveFirstClient());
 
   const retainer = isRetainerModel(client.billingModel);
   const fieldId = (name: string) => `${ids}-${name}`;
@@ -352,18 +359,22 @@ export function SetupAssistant() {
   return (
     <DialogLayer
       titleId={titleId}
-      onClose={close}
-      onEscape={escape.onEscape}
+      onClose={escape.onEscape}
       topmost
       testId="assistant-backdrop"
       layerClass="items-stretch p-3 sm:items-center"
       panelClass="flex h-full max-h-[calc(100vh-1.5rem)] w-full max-w-4xl flex-col overflow-hidden sm:h-auto"
       focusKey={step}
+      // Opened at start-up, with nothing focused: the keyboard goes on in the week's grid.
+      returnFocus={focusGridStart}
+      onSave={() => {
+        if (!busy) void saveStep();
+      }}
     >
       <DialogTitleBar
         titleId={titleId}
         title={assistantTitle}
-        onClose={close}
+        onClose={escape.onEscape}
         closeLabel="Close setup assistant"
         closeSize="text-2xl"
         className="border-b border-gray-200 px-5 py-3"
@@ -429,7 +440,7 @@ export function SetupAssistant() {
             className={`rounded-md bg-slate-900 px-4 py-2 text-sm font-semibold text-white hover:bg-slate-800 disabled:opacity-50 ${
               step === 'profile' ? 'min-w-[160px]' : 'min-w-[176px]'
             }`}
-            onClick={() => void (step === 'profile' ? saveBasics() : saveFirstClient())}
+            onClick={() => void saveStep()}
           >
             {busy ? savingText : step === 'profile' ? 'Save basics' : 'Save first client'}
           </button>

@@ -12,7 +12,7 @@ import { dayHeading, weekDays } from '../lib/dates';
 import { dayTotal, rowTotal, weekTotal } from '../lib/hours';
 import type { Client, RowData } from '../lib/types';
 import { activeClients, addTarget, freeProjects, hasFreeProject, rowAssignment, selectedClient } from '../lib/weekChoices';
-import { shallowEqual, useActions, useAppState } from '../state/react';
+import { shallowEqual, useActions, useAppContainer, useAppState } from '../state/react';
 import { revealGridCell } from './gridReveal';
 import { HourCell } from './HourCell';
 
@@ -56,10 +56,10 @@ function isWeekend(key: string): boolean {
 }
 
 /**
- * The focused look of the grid's choosers and notes: the day cells' zinc-50 and slate-700 line
+ * The focused look of the grid's choosers and notes: the day cells' zinc-50 and 2 px slate-700 ring
  * inside the edge, drawn as an outline, which WebKitGTK also draws around a native choice.
  */
-const fieldFocus = 'focus:bg-zinc-50 focus:outline-1 focus:-outline-offset-1 focus:outline-slate-700';
+const fieldFocus = 'focus:bg-zinc-50 focus:outline-2 focus:-outline-offset-2 focus:outline-slate-700';
 
 /** A text cell of the grid (the notes and the day cells), whose text a keyboard entry selects. */
 const isTextCell = (el: EventTarget | null): el is HTMLInputElement | HTMLTextAreaElement =>
@@ -70,6 +70,33 @@ export function focusCell(row: number, column: number): void {
   const el = document.querySelector<HTMLElement>(`[data-grid-cell="${row}-${column}"]`);
   if (!el || (el as HTMLInputElement).disabled) return;
   el.focus();
+}
+
+/** Puts the focus on the grid's first control: the first shown row's client chooser, else "+ Add row". */
+export function focusGridStart(): void {
+  document.querySelector<HTMLElement>('[data-grid-cell$="-0"], [data-grid-add]')?.focus();
+}
+
+/**
+ * Adds a row with `add` and, once it is drawn, puts the focus on its client chooser, ready for the
+ * keyboard. A refused add (every project taken) leaves the focus where it is.
+ */
+export function addRowFocused(rowCount: () => number, add: () => void): void {
+  const before = rowCount();
+  add();
+  if (rowCount() > before) setTimeout(() => focusCell(before, 0), 0);
+}
+
+/**
+ * After row `removed` is gone, the focus goes to the remove button of the row drawn next (the rows
+ * after it have moved up one place), else to "+ Add row", else to the row drawn before: never to
+ * nowhere, where the next Tab would start from the top of the page.
+ */
+function focusAfterRemoval(grid: HTMLElement | null, removed: number, addButton: HTMLButtonElement | null): void {
+  const removes = Array.from(grid?.querySelectorAll<HTMLButtonElement>('[data-row-remove]') ?? []);
+  const next = removes.find((b) => Number(b.dataset.rowRemove) >= removed);
+  const target = next ?? (addButton && !addButton.disabled ? addButton : removes[removes.length - 1]);
+  target?.focus();
 }
 
 function projectOptions(row: RowData, rowIndex: number, client: Client, rows: RowData[]): string[] {
@@ -131,25 +158,26 @@ interface GridRowProps {
   notesWrap: boolean;
   weekend: boolean[];
   onCellKey: CellKeyHandler;
+  onRemove: (row: number) => void;
 }
 
 const dayIndexes = [0, 1, 2, 3, 4, 5, 6];
 
 /** One row of the week; it renders again only when its own data, choices or the view change. */
-const GridRow = memo(function GridRow({ row, index, choices, compactView, notesWrap, weekend, onCellKey }: GridRowProps) {
+const GridRow = memo(function GridRow({ row, index, choices, compactView, notesWrap, weekend, onCellKey, onRemove }: GridRowProps) {
   const actions = useActions();
   const handlers = useMemo(
     () => ({
       client: (e: ChangeEvent<HTMLSelectElement>) => actions.updateRowClient(index, e.target.value),
       project: (e: ChangeEvent<HTMLSelectElement>) => actions.updateProject(index, e.target.value),
       notes: (e: ChangeEvent<HTMLInputElement | HTMLTextAreaElement>) => actions.updateNotes(index, e.target.value),
-      remove: () => actions.deleteRow(index),
+      remove: () => onRemove(index),
       days: dayIndexes.map((day) => (t: string) => actions.updateDay(index, day, t)),
       keys: Array.from({ length: lastColumn + 1 }, (_, column) => (e: KeyboardEvent) =>
         onCellKey(e, index, column, column >= 3, column <= 1),
       ),
     }),
-    [actions, index, onCellKey],
+    [actions, index, onCellKey, onRemove],
   );
   const cellY = compactView ? 'py-1' : 'py-2';
   const chooser = `w-full bg-transparent outline-none ${fieldFocus} disabled:cursor-not-allowed ${cellY}`;
@@ -255,12 +283,14 @@ const GridRow = memo(function GridRow({ row, index, choices, compactView, notesW
       <td className="whitespace-nowrap bg-zinc-50 bg-clip-padding px-2 text-center font-semibold text-zinc-600" data-testid="row-total">
         {rowTotal(row.days)}
       </td>
-      <td className="text-center">
+      {/* As clear of the grid's right edge as the client's dot is of its left. */}
+      <td className="pr-3 text-center">
         <button
           type="button"
           title="Remove row"
           aria-label="Remove row"
-          // The ring hugs the button: the grid's edge, right beside it, would cut a wider one.
+          data-row-remove={index}
+          // The ring hugs the button, so it stays inside the cell's room.
           className="px-2 text-lg leading-none text-zinc-300 hover:text-red-500 focus-visible:outline-offset-0"
           onClick={handlers.remove}
         >
@@ -286,8 +316,11 @@ export function WeeklyGrid() {
     }),
     shallowEqual,
   );
+  const app = useAppContainer();
   const actions = useActions();
   const { rows, clients, compactView, notesWrap, clientTabs } = view;
+  const grid = useRef<HTMLElement>(null);
+  const addButton = useRef<HTMLButtonElement>(null);
 
   const active = useMemo(() => activeClients(clients), [clients]);
   const assignment = rowAssignment(rows);
@@ -305,6 +338,15 @@ export function WeeklyGrid() {
   const addRowRef = useRef(() => {});
   const addRow = () => actions.addRow(target.client);
   addRowRef.current = addRow;
+  const rowCount = useCallback(() => app.get().rows.length, [app]);
+  const onRemove = useCallback(
+    (index: number) => {
+      const before = rowCount();
+      actions.deleteRow(index);
+      if (rowCount() < before) setTimeout(() => focusAfterRemoval(grid.current, index, addButton.current), 0);
+    },
+    [actions, rowCount],
+  );
   const onCellKey = useCallback<CellKeyHandler>((event, row, column, isDay, isSelect) => {
     if (event.altKey || event.ctrlKey || event.metaKey) return;
     // F2 edits the text in place: the caret goes to its end.
@@ -364,6 +406,7 @@ export function WeeklyGrid() {
 
   return (
     <section
+      ref={grid}
       className="rounded-xl border border-zinc-200 bg-white shadow-sm"
       onMouseDownCapture={(event) => (pressed.current = event.target)}
       onFocus={onFocus}
@@ -394,7 +437,7 @@ export function WeeklyGrid() {
         </div>
       )}
       {/* A fixed layout ignores the cells' minimum widths, so the compact table holds at least the
-          sum of its columns (190 + 212 + 158 + 7 x 77 + 88 + 32 px) and scrolls sideways below it.
+          sum of its columns (190 + 212 + 146 + 7 x 77 + 88 + 44 px) and scrolls sideways below it.
           77 px is the least a day column needs to show a daily total such as "50h 45m" apart from
           its neighbours, 88 px the total column a week total such as "117h 45m". */}
       <table className={`w-full border-collapse text-sm ${compactView ? 'min-w-[1219px] table-fixed' : ''}`}>
@@ -402,12 +445,12 @@ export function WeeklyGrid() {
           <colgroup>
             <col className="w-[190px]" />
             <col className="w-[212px]" />
-            <col className="w-[158px]" />
+            <col className="w-[146px]" />
             {days.map((d) => (
               <col key={d} />
             ))}
             <col className="w-[88px]" />
-            <col className="w-[32px]" />
+            <col className="w-[44px]" />
           </colgroup>
         )}
         <thead className="bg-zinc-50">
@@ -429,7 +472,7 @@ export function WeeklyGrid() {
               );
             })}
             <th className={`${headCell} z-20 ${minWidths.total} px-2 ${cellY} text-center font-semibold text-zinc-700`}>Total</th>
-            <th className={`${headCell} z-20 w-8`} aria-label="Remove" />
+            <th className={`${headCell} z-20 w-11`} aria-label="Remove" />
           </tr>
         </thead>
         <tbody>
@@ -450,6 +493,7 @@ export function WeeklyGrid() {
               notesWrap={notesWrap}
               weekend={weekend}
               onCellKey={onCellKey}
+              onRemove={onRemove}
             />
           ))}
         </tbody>
@@ -479,11 +523,13 @@ export function WeeklyGrid() {
       </table>
       <div className="border-t border-zinc-200 px-3 py-2">
         <button
+          ref={addButton}
+          data-grid-add
           type="button"
           disabled={!target.enabled}
           title={target.enabled ? addRowTitle : allProjectsUsedTitle}
           className="text-sm text-zinc-500 hover:text-zinc-900 disabled:cursor-not-allowed disabled:opacity-40"
-          onClick={addRow}
+          onClick={() => addRowFocused(rowCount, addRow)}
         >
           + Add row
         </button>

@@ -1,7 +1,7 @@
 // The keyboard focus of a dialog: it goes to the dialog's first field (or its main button where it
 // has none) when the dialog opens and when its step or tab changes; Tab and Shift+Tab go round
-// inside the topmost dialog only, and Escape answers the topmost dialog only; closing gives the
-// focus back to what had it before the opening.
+// inside the topmost dialog only, and Escape and the save key answer the topmost dialog only; closing gives the
+// focus back to what had it before the opening, or, where nothing had it, to where the dialog says.
 
 import { useEffect, useRef, type RefObject } from 'react';
 import { isTabKey } from '../lib/keys';
@@ -21,6 +21,33 @@ const tabbableSelector = [
 
 /** The open dialogs' panels, in the order they opened: the last one is on top. */
 const openPanels: HTMLElement[] = [];
+
+/** What the save key does in a dialog with a form, by its panel; a dialog without one is absent. */
+const formSaves = new WeakMap<HTMLElement, { current: () => void }>();
+
+/**
+ * The save key pressed while a dialog is open: the topmost dialog saves its form, if it has one,
+ * and nothing behind it is saved. False while no dialog is open.
+ */
+export function saveInTopmostDialog(): boolean {
+  const top = openPanels[openPanels.length - 1];
+  if (!top) return false;
+  formSaves.get(top)?.current();
+  return true;
+}
+
+/** Registers what the save key does while this dialog is the topmost one. */
+export function useSaveKey(panel: RefObject<HTMLElement>, onSave: (() => void) | undefined): void {
+  const latest = useRef(onSave);
+  latest.current = onSave;
+  const enabled = onSave !== undefined;
+  useEffect(() => {
+    const el = panel.current;
+    if (!el || !enabled) return;
+    formSaves.set(el, { current: () => latest.current?.() });
+    return () => void formSaves.delete(el);
+  }, [panel, enabled]);
+}
 
 /**
  * The element that took the focus last. A button that went disabled while its work runs (an
@@ -94,10 +121,13 @@ export function useEscapeKey(panel: RefObject<HTMLElement>, onEscape: () => void
 /**
  * Keeps the focus of the dialog drawn in `panel` (a panel that can take the focus itself:
  * tabIndex -1). A change of `focusKey` (the shown step or tab) moves the focus to the new
- * content's first field.
+ * content's first field. `returnFocus` puts the focus somewhere on closing when nothing had it
+ * at the opening (a dialog the page opens by itself, at start-up).
  */
-export function useDialogFocus(panel: RefObject<HTMLElement>, focusKey: unknown = null): void {
+export function useDialogFocus(panel: RefObject<HTMLElement>, focusKey: unknown = null, returnFocus?: () => void): void {
   const opener = useRef<Element | null>(null);
+  const latestReturn = useRef(returnFocus);
+  latestReturn.current = returnFocus;
 
   useEffect(() => {
     const el = panel.current;
@@ -115,7 +145,9 @@ export function useDialogFocus(panel: RefObject<HTMLElement>, focusKey: unknown 
       const active = document.activeElement;
       // Only while the focus is with this dialog or nowhere: focus moved on elsewhere stays there.
       const lost = !active || active === document.body || !active.isConnected || el.contains(active);
-      if (lost && back instanceof HTMLElement && back.isConnected) back.focus();
+      if (!lost) return;
+      if (back instanceof HTMLElement && back !== document.body && back.isConnected) back.focus();
+      else latestReturn.current?.();
     };
   }, [panel]);
 

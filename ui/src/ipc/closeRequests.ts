@@ -16,6 +16,7 @@ export function answerCloseRequests(actions: WindowClosingActions): void {
     value: Object.freeze({
       beforeClose: () => actions.beforeClose(),
       saveBeforeClose: () => actions.saveBeforeClose(),
+      saveBeforeSessionEnd: () => actions.saveBeforeSessionEnd(),
     }),
     writable: false,
     configurable: false,

@@ -8,6 +8,7 @@ import type {
   ChangelogEntry,
   Client,
   ConfigPublic,
+  InvoicePdfExport,
   InvoiceRecord,
   RowData,
   SaveConfigValues,
@@ -97,7 +98,7 @@ export const exportInvoiceHtml = (
   );
 
 export const exportInvoicePdf = (clientId: string, month: string, exportFolder?: string) =>
-  invoke<string>('export_invoice_pdf', withOptional({ clientId, month }, { exportFolder }));
+  invoke<InvoicePdfExport>('export_invoice_pdf', withOptional({ clientId, month }, { exportFolder }));
 
 export const openExportFile = (path: string) => invoke<null>('open_export_file', { path });
 

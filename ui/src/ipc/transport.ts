@@ -16,6 +16,22 @@ declare global {
 export const bridgeMissingText = 'The Tallyvane window bridge is not available.';
 
 /**
+ * The event a bridge dispatches on `window` when an answer carries a notice (what the user must
+ * learn of besides the answer), its text in `detail`; it comes just after the call settles.
+ */
+export const coreNoticeEvent = 'tallyvane:notice';
+
+/** Calls `listener` with every notice of the core; answers the function that stops it. */
+export function onCoreNotice(listener: (text: string) => void): () => void {
+  const handle = (event: Event) => {
+    const text = (event as CustomEvent<unknown>).detail;
+    if (typeof text === 'string' && text !== '') listener(text);
+  };
+  window.addEventListener(coreNoticeEvent, handle);
+  return () => window.removeEventListener(coreNoticeEvent, handle);
+}
+
+/**
  * The error text of a failed call. The core and the shell reject with plain strings; anything else
  * (an exception inside the bridge itself) is turned into a text so every caller can show it after
  * its prefix.

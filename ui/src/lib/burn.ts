@@ -4,7 +4,7 @@
 
 import { weekDays } from './dates';
 import { dayHours } from './hours';
-import { amountForMinutes, amountOfCents, centsOf, wholeMinutes } from './money';
+import { amountForMinutes, amountOfCents, centsOf, lineCents, wholeMinutes } from './money';
 import type { BillingModel, BurnSummary, Client, RowData } from './types';
 
 /** Pace points beyond which a client counts as ahead of or behind its pace. */
@@ -12,15 +12,21 @@ const paceThreshold = 10;
 /** The warning percent of a client the page does not know. */
 const fallbackWarningPercent = 80;
 
-const retainerModels = new Set(['retainerFlat', 'retainerPlusOverage', 'retainer_flat', 'retainer_plus_overage']);
+/** The model as the core reads it: the older spellings of the two retainers, any other text hourly. */
+function billingModelOf(text: string): BillingModel {
+  const t = text.trim();
+  if (t === 'retainerFlat' || t === 'retainer_flat') return 'retainerFlat';
+  if (t === 'retainerPlusOverage' || t === 'retainer_plus_overage') return 'retainerPlusOverage';
+  return 'hourly';
+}
 
 /**
- * Whether the client's overage is billed line by line, as the core bills it: an hourly client
- * without included hours is over by every hour, and its invoice's subtotal is the sum of its
- * lines' amounts.
+ * Whether the client's hours are billed line by line, as the core bills them: an hourly client's
+ * invoice bills every hour, whatever hours it has included, and its subtotal is the sum of its
+ * lines' amounts. The core's summary then carries that sum as its overage amount.
  */
-function billedByLine(summary: BurnSummary, client: Client | undefined): client is Client {
-  return !!client && !retainerModels.has(client.billingModel.trim()) && wholeMinutes(summary.includedHours) === 0;
+function billedByLine(client: Client | undefined): client is Client {
+  return !!client && billingModelOf(client.billingModel) === 'hourly';
 }
 
 // Whole minutes of a row's day cells, and their cents at a rate, kept per list of texts as
@@ -45,8 +51,8 @@ function figuresOf(days: string[]): CellFigures {
 function cellCents(days: string[], rate: number): number[] {
   const figures = figuresOf(days);
   if (figures.cents === undefined || figures.rate !== rate) {
-    // Lines are the cells above 0, each its own amount; whole cents add exactly as numbers.
-    figures.cents = figures.minutes.map((m) => (m > 0 ? Number(centsOf(amountForMinutes(m, rate))) : 0));
+    // Each cell is a line of its own amount; whole cents add exactly as numbers.
+    figures.cents = figures.minutes.map((m) => Number(lineCents(m, rate)));
     figures.rate = rate;
   }
   return figures.cents;
@@ -91,7 +97,8 @@ function clientSums(
 
 /**
  * One summary with its used hours moved by `change` minutes, every derived figure recomputed;
- * for a client billed line by line, its overage amount moved by `changeCents`.
+ * for a client billed line by line, its amount (the summary's overage amount) moved by
+ * `changeCents`.
  */
 export function adjustSummary(
   summary: BurnSummary,
@@ -118,7 +125,7 @@ export function adjustSummary(
     overageAmount:
       changeCents === undefined
         ? amountForMinutes(Math.max(overMinutes, 0), client ? client.hourlyRate : 0)
-        : overMinutes > 0
+        : usedMinutes > 0
           ? amountOfCents(centsOf(summary.overageAmount) + BigInt(changeCents))
           : 0,
     burnPercent,
@@ -145,7 +152,7 @@ export function liveBurnSummaries(
   const lineRates = new Map<string, number>();
   for (const s of summaries) {
     const client = byId.get(s.clientId);
-    if (billedByLine(s, client)) lineRates.set(client.id, client.hourlyRate);
+    if (billedByLine(client)) lineRates.set(client.id, client.hourlyRate);
   }
   // Every summary of one month has the same period; the sums are made once per period.
   const periods = new Map<string, { now: Map<string, ClientSums>; saved: Map<string, ClientSums> }>();
@@ -212,19 +219,11 @@ export interface BurnCardView {
 
 const positive = (n: number) => (n > 0 ? n : 0);
 
-/** The model as the core reads it: the older spellings of the two retainers, any other text hourly. */
-function billingModelOf(text: string): BillingModel {
-  const t = text.trim();
-  if (t === 'retainerFlat' || t === 'retainer_flat') return 'retainerFlat';
-  if (t === 'retainerPlusOverage' || t === 'retainer_plus_overage') return 'retainerPlusOverage';
-  return 'hourly';
-}
-
 /**
  * The card of a summary, by its client's billing model. The month's amount is billed as the core
- * bills it, before tax: an hourly client's rate times its hours, a retainer's fee, plus the rate
- * times the hours beyond those included where the model bills them. A client the page does not
- * know shows what the core sent.
+ * bills it, before tax: an hourly client's lines (the core's figure, moved by the unsaved rows), a
+ * retainer's fee, plus the rate times the hours beyond those included where the model bills them.
+ * A client the page does not know shows what the core sent.
  */
 export function burnCardView(summary: BurnSummary, client: Client | undefined): BurnCardView {
   if (!client) {
@@ -235,15 +234,10 @@ export function burnCardView(summary: BurnSummary, client: Client | undefined): 
   if (againstIncluded && model === 'retainerPlusOverage') {
     return { summary, againstIncluded, moneyLabel: 'Overage', money: summary.overageAmount };
   }
-  // Without included hours an hourly client's overage amount is already the sum of its lines,
-  // as its invoice adds them up.
-  if (model === 'hourly' && billedByLine(summary, client)) {
-    return { summary, againstIncluded, moneyLabel: 'Amount', money: summary.overageAmount };
-  }
+  // An hourly client's overage amount is the sum of its lines, as its invoice adds them up.
+  if (model === 'hourly') return { summary, againstIncluded, moneyLabel: 'Amount', money: summary.overageAmount };
   const rate = positive(client.hourlyRate);
-  const billedHours =
-    model === 'retainerPlusOverage' ? summary.overageHours : model === 'retainerFlat' ? 0 : positive(summary.usedHours);
-  const fee = model === 'hourly' ? 0 : positive(client.retainerFee);
-  const cents = centsOf(fee) + centsOf(amountForMinutes(wholeMinutes(billedHours), rate));
+  const billedHours = model === 'retainerPlusOverage' ? summary.overageHours : 0;
+  const cents = centsOf(positive(client.retainerFee)) + centsOf(amountForMinutes(wholeMinutes(billedHours), rate));
   return { summary, againstIncluded, moneyLabel: 'Amount', money: amountOfCents(cents) };
 }

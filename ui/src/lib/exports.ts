@@ -1,43 +1,34 @@
-// Texts around exports: where a file goes, and the warning for characters a PDF may simplify.
-
-import type { Client, ConfigPublic, InvoiceRecord } from './types';
+// Texts around exports: where a file goes, and the warning for characters a PDF cannot draw.
 
 export const defaultDestinationText = 'your default Downloads/Documents folder';
 
 export const pdfCharacterWarningText =
   'Some characters in this invoice may be simplified for PDF compatibility. Verify the file before sending.';
 
+/** How many characters the warning names before it counts the rest. */
+const namedCharacters = 20;
+
 export function destinationLabel(folder?: string | null): string {
   const trimmed = (folder ?? '').trim();
   return trimmed === '' ? defaultDestinationText : trimmed;
 }
 
-/** Beyond Latin Extended-B only these are known to come through the PDF unchanged. */
-const pdfSafeAbove024F = new Set(['€', '–', '—', '‘', '’', '“', '”']);
+/** A character as the warning names it: as itself, or by its code when it would show as nothing. */
+function namedCharacter(ch: string): string {
+  if (!/^[\p{M}\p{C}\p{Z}]$/u.test(ch)) return ch;
+  return `U+${(ch.codePointAt(0) ?? 0).toString(16).toUpperCase().padStart(4, '0')}`;
+}
 
-export function pdfCharacterWarning(
-  isPdf: boolean,
-  config?: Partial<ConfigPublic> | null,
-  invoice?: Partial<InvoiceRecord> | null,
-  client?: Partial<Client> | null,
-): string | undefined {
-  if (!isPdf) return undefined;
-  const text = [
-    config?.consultantName,
-    config?.consultantAddress,
-    config?.invoiceTerms,
-    config?.paymentInstructions,
-    invoice?.clientName,
-    client?.billingContact,
-    client?.billingAddress,
-    client?.purchaseOrder,
-  ]
-    .filter((t): t is string => typeof t === 'string' && t !== '')
-    .join(' ');
-  for (const ch of text) {
-    if ((ch.codePointAt(0) ?? 0) > 0x24f && !pdfSafeAbove024F.has(ch)) return pdfCharacterWarningText;
-  }
-  return undefined;
+/**
+ * The warning of a written PDF: the characters of the invoice that its fonts cannot draw, as the
+ * core answered them with the file (each printed as "?"), or nothing when there are none. The
+ * core knows the fonts; the page only names what it was told.
+ */
+export function pdfCharacterWarning(undrawable: readonly string[] | null | undefined): string | undefined {
+  if (!undrawable || undrawable.length === 0) return undefined;
+  const named = undrawable.slice(0, namedCharacters).map(namedCharacter).join(' ');
+  const more = undrawable.length > namedCharacters ? ` (and ${undrawable.length - namedCharacters} more)` : '';
+  return `${pdfCharacterWarningText} Characters the PDF's fonts cannot draw (printed as "?"): ${named}${more}`;
 }
 
 /**

@@ -1,14 +1,25 @@
 // What an hour cell of the weekly grid does with the text typed into it: the text stays as typed,
 // the row gets the form the core reads ("1:30" is stored as "1h 30m", "1,5" as "1.5"), and leaving
-// the cell tidies an hours text. A text that is not hours is never turned into another number: it
-// stays on screen and in the row, marked with its reason, and the week's saves keep it out.
+// the cell tidies an hours text, shown with the user's decimal mark. A text that is not hours is
+// never turned into another number: it stays on screen and in the row, marked with its reason, and
+// the week's saves keep it out.
 
 import { formatHours, readHoursText } from './hours';
+import { decimalMark } from './locale';
 
 /** The text the row holds for a typed text: its stored form when it is hours, else the text itself. */
 export function storedHoursText(typed: string): string {
   const reading = readHoursText(typed);
   return reading.ok ? reading.stored : typed;
+}
+
+/**
+ * What a day cell shows for the text its row holds: an hours text with the locale's decimal mark
+ * ("1,5" in German for the stored "1.5"), so that hours read back as the user writes them; any
+ * other text as it is. Its stored form is the row's text again.
+ */
+export function shownHoursText(text: string, mark: string = decimalMark()): string {
+  return mark !== '.' && readHoursText(text).ok ? text.replace(/\./g, mark) : text;
 }
 
 const minutesPart = /(?:^|h )(\d+)m$/;

@@ -1,6 +1,7 @@
 // The page's reading and writing of hours texts. `readHoursText` is the one rule for what a day
-// cell takes as hours and the text it stores for them; `parseHours` gives the core's value for
-// every text the grid stores; texts from elsewhere (a restored backup) may differ.
+// cell takes as hours and the text it stores for them; the core's parse_hours reads every text
+// by the same rule (tests/fixtures/hours-cases.json holds the cases both sides read), so a cell
+// counts the same hours on the card, in the record and on the invoice.
 
 import type { RowData } from './types';
 
@@ -23,7 +24,7 @@ const writtenForms: [RegExp, (m: RegExpExecArray) => { hours: number; stored: st
     (m) => ({ hours: Number(m[1]) + Number(m[2]) / 60, stored: `${m[1]}h ${m[2]}m` }),
   ],
   [/^(\d+)\s*m$/, (m) => ({ hours: Number(m[1]) / 60, stored: `${m[1]}m` })],
-  // A clock's "h:mm": the core reads no colon, so it is stored as hours and minutes.
+  // A clock's "h:mm", stored as hours and minutes, the form the cell shows once it is left.
   [
     /^(\d+):([0-5]\d)(?:\s*h)?$/,
     (m) => {
@@ -52,28 +53,13 @@ export function readHoursText(text: string): HoursReading {
   return { ok: false, reason: notHoursText(shown) };
 }
 
-const num = String.raw`\d+(?:\.\d*)?`;
-const hoursAndMinutes = new RegExp(`^(${num})h\\s*(${num})m$`);
-const minutesOnly = new RegExp(`^(${num})m$`);
-const hoursOnly = new RegExp(`^(${num})h$`);
-
-function readHours(text: string): number {
-  const t = text.trim().toLowerCase();
-  if (t === '') return 0;
-  let m = hoursAndMinutes.exec(t);
-  if (m) return Number(m[1]) + Number(m[2]) / 60;
-  m = minutesOnly.exec(t);
-  if (m) return Number(m[1]) / 60;
-  m = hoursOnly.exec(t);
-  if (m) return Number(m[1]);
-  // The longest decimal at the start, as parseFloat reads it ("1h30" is 1, ".5" is 0.5).
-  return parseFloat(t);
-}
-
-/** Hours of a text; unreadable text, and a value too large to be finite ("1e400"), count as 0. */
+/**
+ * The hours a day cell's text counts for, in the page as in the core: its reading, or none while
+ * it is not hours (the cell marks it, so the user sees why).
+ */
 export function parseHours(text: string | null | undefined): number {
-  const hours = readHours(text ?? '');
-  return Number.isFinite(hours) ? hours : 0;
+  const reading = readHoursText(text ?? '');
+  return reading.ok ? reading.hours : 0;
 }
 
 /** "1h 30m", "2h" or "45m"; nothing at or below zero. A positive sliver still shows as "0m". */
@@ -93,16 +79,11 @@ const sum = (values: number[]) => values.reduce((a, b) => a + b, 0);
 // keystroke parses its own row only, however many rows the totals and the burn cards read.
 const parsedDays = new WeakMap<string[], { texts: string[]; hours: number[] }>();
 
-/** The hours a day cell counts for in totals and the burn: none while its text is not hours. */
-export function cellHours(text: string): number {
-  return readHoursText(text).ok ? parseHours(text) : 0;
-}
-
-/** `cellHours` of each day text, in order. */
+/** `parseHours` of each day text, in order. */
 export function dayHours(days: string[]): number[] {
   const cached = parsedDays.get(days);
   if (cached && cached.texts.length === days.length && cached.texts.every((t, i) => t === days[i])) return cached.hours;
-  const hours = days.map(cellHours);
+  const hours = days.map(parseHours);
   parsedDays.set(days, { texts: [...days], hours });
   return hours;
 }

@@ -3,6 +3,7 @@
 
 import { amountOfCents, centsOf, formatMoney, formatRate, quantityText, wholeMinutes } from './money';
 import { dateFormatter, localeFor, normalizeDateFormat, toDateKey } from './dates';
+import { formatHours } from './hours';
 import type { InvoiceRecord } from './types';
 
 const datePattern = /^(\d{4})-(\d{2})-(\d{2})/;
@@ -117,14 +118,17 @@ export function weekdayNames(weekStartDay: number, dateFormat: string): string[]
   return Array.from({ length: 7 }, (_, i) => fmt.format(new Date(Date.UTC(2023, 0, 1 + ((start + i) % 7)))));
 }
 
-/** Hours billed at a rate show as the invoice prints them, so that they multiply out with it. */
+/**
+ * Hours billed at a rate show as the invoice prints them, so that they multiply out with it; a
+ * flat retainer's hours, which bill nothing, in hours and minutes as its burn card shows them.
+ */
 export function modelSummary(inv: InvoiceRecord, code: string, symbol: string): string {
   const money = (n: number) => formatMoney(n, code, symbol);
   const rate = formatRate(Math.max(inv.hourlyRate, 0), code, symbol);
-  const h = (n: number) => n.toFixed(1);
+  const hours = (n: number) => formatHours(n) || '0h';
   const billed = (hours: number) => quantityText(wholeMinutes(Math.max(hours, 0)));
   if (inv.billingModel === 'retainerFlat') {
-    return `${money(inv.retainerFee)} flat retainer \u00b7 ${h(inv.usedHours)}h used of ${h(inv.includedHours)}h`;
+    return `${money(inv.retainerFee)} flat retainer \u00b7 ${hours(inv.usedHours)} used of ${hours(inv.includedHours)}`;
   }
   if (inv.billingModel === 'retainerPlusOverage') {
     return `${money(inv.retainerFee)} retainer + ${billed(inv.overageHours)} overage at ${rate}/h`;

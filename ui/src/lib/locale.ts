@@ -23,3 +23,15 @@ export function systemLocale(): string {
   system ??= usableLocale(new Intl.NumberFormat().resolvedOptions().locale);
   return system;
 }
+
+const decimalMarks = new Map<string, string>();
+
+/** The mark the locale writes between whole and fraction: "," in German and Polish, "." in English. */
+export function decimalMark(locale: string = systemLocale()): string {
+  let mark = decimalMarks.get(locale);
+  if (mark === undefined) {
+    mark = new Intl.NumberFormat(locale).formatToParts(1.5).find((part) => part.type === 'decimal')?.value ?? '.';
+    decimalMarks.set(locale, mark);
+  }
+  return mark;
+}

@@ -3,7 +3,7 @@
 // count as whole minutes, an amount of minutes at a rate and a stored amount are rounded once to
 // cents on their decimal value, an exact half to the even cent.
 
-import { systemLocale } from './locale';
+import { decimalMark, systemLocale } from './locale';
 
 const currencyCode = /^[A-Za-z]{3}$/;
 
@@ -85,6 +85,19 @@ export function amountForMinutes(minutes: number, rate: number): number {
 }
 
 /**
+ * The cents of one line of an hourly invoice, a day cell's whole `minutes` at the `rate`: the
+ * amount printed on that line. A cell without minutes above 0 is no line.
+ */
+export function lineCents(minutes: number, rate: number): bigint {
+  return minutes > 0 ? centsOf(amountForMinutes(minutes, rate)) : 0n;
+}
+
+/** What an hourly invoice bills for its hours: the sum of its lines' cents, each line rounded on its own. */
+export function linesCents(minutes: number[], rate: number): bigint {
+  return minutes.reduce((sum, m) => sum + lineCents(m, rate), 0n);
+}
+
+/**
  * The whole cents of an amount as the invoices print it: its decimal value rounded, an exact half
  * to the even cent (2499.975 is 249998). An amount that is not finite counts as none.
  */
@@ -139,12 +152,12 @@ export function formatRate(rate: number, code: string = 'USD', symbol: string = 
 
 /**
  * Whole minutes as the invoices print a quantity, with the hours' "h": hours with two decimals
- * when they are a whole number of hundredths of an hour ("2.50h"), else hours and minutes
- * ("2h 10m", "40m").
+ * when they are a whole number of hundredths of an hour ("2.50h", with the locale's decimal mark:
+ * "2,50h" in German), else hours and minutes ("2h 10m", "40m").
  */
-export function quantityText(minutes: number): string {
+export function quantityText(minutes: number, mark: string = decimalMark()): string {
   const m = Math.round(minutes);
-  if (m % 3 === 0) return `${amountOfCents(BigInt((m / 3) * 5)).toFixed(2)}h`;
+  if (m % 3 === 0) return `${amountOfCents(BigInt((m / 3) * 5)).toFixed(2).replace('.', mark)}h`;
   const sign = m < 0 ? '-' : '';
   const whole = Math.abs(m);
   const h = Math.floor(whole / 60);

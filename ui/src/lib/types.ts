@@ -151,6 +151,12 @@ export interface BrandingValidation {
   invoiceLogoPath: string;
 }
 
+/** The answer of a PDF export: the file, and the characters of the invoice its fonts cannot draw. */
+export interface InvoicePdfExport {
+  path: string;
+  undrawableCharacters: string[];
+}
+
 export interface ChangelogEntry {
   version: string;
   date: string;

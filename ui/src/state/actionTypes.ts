@@ -30,6 +30,13 @@ export interface UpdateActions {
  */
 export type FlushResult = { ok: true } | { ok: false; error: string; leftOut?: boolean };
 
+/** What a flush shows while it saves, when it saved, and before the error of a failed save. */
+export interface FlushTexts {
+  saving: string;
+  saved: string;
+  failedPrefix: string;
+}
+
 /** Saving the displayed week: the write queue, autosave, the flush and the manual save. */
 export interface WeekSavingActions {
   saveWeekRows(k: string, rows: RowData[]): Promise<void>;
@@ -40,7 +47,7 @@ export interface WeekSavingActions {
   autosaveLoop(): Promise<void>;
   autosaveAttempt(k: string, copy: RowData[]): Promise<boolean>;
   flushUnsavedWeek(): Promise<boolean>;
-  flushWeek(): Promise<FlushResult>;
+  flushWeek(texts?: FlushTexts): Promise<FlushResult>;
   saveCurrentWeek(): Promise<void>;
   setAutoSave(on: boolean): void;
 }
@@ -146,6 +153,12 @@ export interface WindowClosingActions {
   beforeClose(): Promise<CloseAnswer>;
   /** The question's "Save": answers whether nothing unsaved is left, so the window may close. */
   saveBeforeClose(): Promise<boolean>;
+  /**
+   * The end of the session (logout, shutdown, a closed terminal): saves what waits and what is
+   * unsaved, as the question's "Save" would, since no one may be there to answer it; answers
+   * whether nothing unsaved is left. The window closes either way.
+   */
+  saveBeforeSessionEnd(): Promise<boolean>;
 }
 
 export interface BrandingActions {

@@ -29,7 +29,10 @@ export const unlockFailedPrefix = 'Unlock failed: ';
 export const paymentFailedPrefix = 'Payment failed: ';
 export const numberChangeFailedPrefix = 'Invoice number change failed: ';
 
-/** The earliest month to browse back to: the first with invoices, else a year before this month. */
+/**
+ * The earliest month to browse back to: the first of the core's invoice months (those with
+ * records and the first month with hours), else a year before this month.
+ */
 export function earliestBillingMonth(months: string[]): string {
   if (months.length === 0) return addMonths(currentMonthKey(), -12);
   return months.reduce((min, m) => (m < min ? m : min));

@@ -116,16 +116,19 @@ export function exportingActions(ctx: AppContext): ExportingActions {
     set({ invoiceExportInProgress: invoiceExportKey(clientId, month, format) });
     showStatus(ctx, progress, 'gray');
     try {
-      const path =
-        format === 'pdf'
-          ? await core.exportInvoicePdf(clientId, month, folder)
-          : await core.exportInvoiceHtml(clientId, month, folder, false);
+      let path: string;
+      let warning: string | undefined;
+      if (format === 'pdf') {
+        const written = await core.exportInvoicePdf(clientId, month, folder);
+        path = written.path;
+        warning = pdfCharacterWarning(written.undrawableCharacters);
+      } else {
+        path = await core.exportInvoiceHtml(clientId, month, folder, false);
+      }
       await ctx.actions.refreshInvoices();
       const s = get();
       const rec = s.invoices.find((inv) => inv.clientId === clientId && inv.month === month) ?? fallback;
-      const client = s.clients.find((c) => c.id === clientId);
       const label = formatLabel(format);
-      const warning = pdfCharacterWarning(format === 'pdf', s.config, rec, client);
       setHeldStatus(
         ctx,
         {

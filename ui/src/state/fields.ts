@@ -15,6 +15,8 @@ import type {
 
 export const autosaveDelayMs = 300;
 export const statusHoldMs = 2500;
+/** How long a notice of the core stays against the results that follow it. */
+export const noticeHoldMs = 10000;
 export const undoLimit = 100;
 
 /** The version shown when the shell does not tell it. */

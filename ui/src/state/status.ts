@@ -1,9 +1,10 @@
 // The status line: a text and a colour. A green result given with a hold stays for a while
-// against later gray or green texts given through the hold; every other status shows at once.
+// against later gray or green texts given through the hold, and so does a notice of the core;
+// every other status shows at once.
 
 import type { StatusColor } from '../lib/types';
 import type { AppContext } from './context';
-import type { AppFields } from './fields';
+import { noticeHoldMs, type AppFields } from './fields';
 
 /** Shows a status at once (with any other fields in the same change) and ends a running hold. */
 export function showStatus(
@@ -14,6 +15,16 @@ export function showStatus(
 ): void {
   ctx.runtime.statusHoldUntil = 0;
   ctx.set({ ...fields, status, statusColor });
+}
+
+/**
+ * Shows what the core told besides a command's answer (a save that set another program's file
+ * aside) in yellow, held against later gray and green texts given through the hold: it arrives
+ * as its command ends, just before the command's own result would cover it.
+ */
+export function showNotice(ctx: AppContext, text: string): void {
+  ctx.set({ status: text, statusColor: 'yellow' });
+  ctx.runtime.statusHoldUntil = Date.now() + noticeHoldMs;
 }
 
 /**

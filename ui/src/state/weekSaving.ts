@@ -12,7 +12,7 @@ import * as core from '../ipc/commands';
 import { dayHours } from '../lib/hours';
 import { cloneRows, namesClient, rowsEqual, withSavedTexts } from '../lib/rows';
 import type { RowData } from '../lib/types';
-import type { FlushResult, WeekSavingActions } from './actionTypes';
+import type { FlushResult, FlushTexts, WeekSavingActions } from './actionTypes';
 import type { AppContext } from './context';
 import { autosaveDelayMs, statusHoldMs } from './fields';
 import { rowsEditable } from './shared';
@@ -26,6 +26,8 @@ export const saveFailedPrefix = 'Save failed: ';
 export const flushingText = 'Saving current week before export...';
 export const flushedText = 'Current week saved.';
 export const flushFailedPrefix = 'Save before export failed: ';
+/** The flush's texts before an export, a week change or a reload. */
+export const exportFlushTexts: FlushTexts = { saving: flushingText, saved: flushedText, failedPrefix: flushFailedPrefix };
 export const autosaveEnabledText = 'Autosave enabled.';
 export const autosaveOffText = 'Autosave off.';
 /** The refusal to send rows under a week other than the one they were read for. */
@@ -152,7 +154,7 @@ export function weekSavingActions(ctx: AppContext): WeekSavingActions {
     runtime.autosavePending = false;
   }
 
-  async function flush(): Promise<FlushResult> {
+  async function flush(texts: FlushTexts = exportFlushTexts): Promise<FlushResult> {
     // Rows typed while a save is under way are saved again before the flush answers.
     for (;;) {
       cancelAutosave();
@@ -161,14 +163,14 @@ export function weekSavingActions(ctx: AppContext): WeekSavingActions {
       if (!s.hasUnsavedChanges) return { ok: true };
       const k = s.weekStart;
       const out = outgoing(cloneRows(s.rows), s.savedRows);
-      showStatus(ctx, flushingText, 'gray');
+      showStatus(ctx, texts.saving, 'gray');
       try {
         await ctx.actions.saveWeekRows(k, out.sent);
       } catch (error) {
-        showStatus(ctx, `${flushFailedPrefix}${error}`, 'red', { hasUnsavedChanges: true });
+        showStatus(ctx, `${texts.failedPrefix}${error}`, 'red', { hasUnsavedChanges: true });
         return { ok: false, error: String(error) };
       }
-      const end = await endSave(k, out, flushedText, false);
+      const end = await endSave(k, out, texts.saved, false);
       if (end.kind === 'otherWeek') return { ok: true };
       if (end.kind === 'leftOut') return { ok: false, error: end.text, leftOut: true };
     }
@@ -247,7 +249,7 @@ export function weekSavingActions(ctx: AppContext): WeekSavingActions {
     },
 
     /** The flush, with the error text of a failed save, for actions that pass it on. */
-    flushWeek: flush,
+    flushWeek: (texts?: FlushTexts) => flush(texts),
 
     /** Ctrl+S, the Save button, the dialog's save answer: always sends, after any save under way. */
     async saveCurrentWeek(): Promise<void> {

@@ -1,4 +1,4 @@
-import { act, render, screen } from '@testing-library/react';
+import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { StrictMode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -188,12 +188,38 @@ describe('shortcuts', () => {
     }
   });
 
-  it('save the week while a dialog is open', async () => {
-    const { app, core } = await renderFrame({ changelog: [{ version: '0.1.0', date: '2026-05-01', summary: 'First.' }] });
+  it('save the form of the dialog that is open, never the week behind it, and nothing in a dialog without one', async () => {
+    const { app, core, user } = await renderFrame({ config: defaultConfig({ autoSave: false }) });
     act(() => app.actions.updateNotes(0, 'design'));
-    await act(async () => app.actions.setShowVersionLog(true));
-    press({ key: 's', ctrlKey: true }, screen.getByRole('dialog'));
-    await vi.waitFor(() => expect(core.callsOf('save_week_rows').length).toBeGreaterThan(0));
+    const saveKey = () => user.keyboard('{Control>}s{/Control}');
+
+    await act(async () => app.actions.setShowClients(true));
+    const editor = screen.getByRole('dialog', { name: 'Clients & Retainers' });
+    await user.type(within(editor).getByLabelText('Client name'), 'Beta');
+    await saveKey();
+    await vi.waitFor(() => expect(core.callsOf('save_client').map((a) => (a.client as { name: string }).name)).toEqual(['Beta']));
+    await vi.waitFor(() => expect(within(editor).getByRole('button', { name: 'Save Client' })).toBeDisabled());
+    // Saved: the key has nothing left to save. Enter in a field saves the next change, as the button does.
+    await saveKey();
+    await user.type(within(editor).getByLabelText('Invoice To'), 'ap@beta.example{Enter}');
+    await vi.waitFor(() => expect(core.callsOf('save_client')).toHaveLength(2));
+    expect((core.callsOf('save_client')[1].client as { invoiceTo: string }).invoiceTo).toBe('ap@beta.example');
+    await act(async () => app.actions.setShowClients(false));
+
+    await act(async () => app.actions.setShowHelp(true));
+    expect(press({ key: 's', ctrlKey: true }, screen.getByRole('dialog', { name: 'Help' })).defaultPrevented).toBe(true);
+    await act(async () => app.actions.setShowHelp(false));
+    expect(core.callsOf('save_week_rows')).toEqual([]);
+    expect(app.get().hasUnsavedChanges).toBe(true);
+
+    // With no dialog open the key saves the week.
+    press({ key: 's', ctrlKey: true });
+    await vi.waitFor(() => expect(core.callsOf('save_week_rows')).toHaveLength(1));
+
+    await act(async () => app.actions.setShowSettings(true));
+    press({ key: 's', metaKey: true }, screen.getByRole('dialog', { name: 'Settings' }));
+    await vi.waitFor(() => expect(core.callsOf('save_config')).toHaveLength(1));
+    await vi.waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
   });
 });
 
@@ -251,6 +277,49 @@ describe('tabs and footer', () => {
     act(() => app.set({ changelog: [] }));
     expect(screen.getByText('No version history is available yet.')).toBeInTheDocument();
   });
+});
+
+describe('dialogs with a form', () => {
+  interface Case {
+    dialog: string;
+    open(app: AppState): void;
+    field: string;
+    close: string;
+    shown(app: AppState): boolean;
+  }
+  const cases: Case[] = [
+    { dialog: 'Clients & Retainers', open: (a) => a.actions.setShowClients(true), field: 'Client name', close: 'Close dialog', shown: (a) => a.get().showClients },
+    { dialog: 'Settings', open: (a) => a.actions.setShowSettings(true), field: 'Consultant name', close: 'Close dialog', shown: (a) => a.get().showSettings },
+    { dialog: 'Setup assistant', open: (a) => a.actions.setShowOnboarding(true), field: 'Consultant address', close: 'Close setup assistant', shown: (a) => a.get().showOnboarding },
+  ];
+  for (const c of cases) {
+    it(`ask before "×" or the backdrop of ${c.dialog} drops typed changes, as Escape does, and close at once with nothing typed`, async () => {
+      const { app, core, user } = await renderFrame();
+      for (const how of ['×', 'backdrop']) {
+        const closeIt = async () => {
+          const dialog = screen.getByRole('dialog', { name: c.dialog });
+          if (how === '×') await user.click(within(dialog).getByRole('button', { name: c.close }));
+          else await user.click(dialog.parentElement!);
+        };
+        act(() => c.open(app));
+        await closeIt();
+        expect(c.shown(app), `${how}, nothing typed`).toBe(false);
+
+        act(() => c.open(app));
+        await user.type(within(screen.getByRole('dialog', { name: c.dialog })).getByLabelText(c.field), 'Typed');
+        await closeIt();
+        const question = screen.getByRole('dialog', { name: 'Discard unsaved changes?' });
+        await user.click(within(question).getByRole('button', { name: 'Keep editing' }));
+        expect(c.shown(app), `${how}, kept`).toBe(true);
+        expect((within(screen.getByRole('dialog', { name: c.dialog })).getByLabelText(c.field) as HTMLInputElement).value, how).toMatch(/Typed$/);
+        await closeIt();
+        await user.click(within(screen.getByRole('dialog', { name: 'Discard unsaved changes?' })).getByRole('button', { name: 'Discard changes' }));
+        expect(c.shown(app), `${how}, discarded`).toBe(false);
+      }
+      expect(core.callsOf('save_client')).toEqual([]);
+      expect(core.callsOf('save_config')).toEqual([]);
+    });
+  }
 });
 
 describe('unsaved-changes dialog', () => {

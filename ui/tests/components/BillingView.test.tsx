@@ -29,12 +29,12 @@ function setup(invoices: InvoiceRecord[], fields: { invoiceMonths?: string[]; bi
     activeTab: 'billing',
   });
   const user = userEvent.setup({ delay: null });
-  render(
+  const { unmount } = render(
     <AppStateProvider value={app}>
       <BillingView />
     </AppStateProvider>,
   );
-  return { app, fake, user };
+  return { app, fake, user, unmount };
 }
 
 const card = (i = 0) => screen.getAllByTestId('invoice-card')[i];
@@ -163,6 +163,75 @@ describe('BillingView', () => {
     const change = fake.callsOf('update_invoice_status')[0] as { sentAt: string; locked: boolean };
     expect(change.locked).toBe(true);
     expect(change.sentAt).toBe('2026-04-07');
+  });
+
+  it('a status change from the keyboard leaves the focus on the card\'s heading, so a second Enter undoes nothing', async () => {
+    interface Case {
+      button: string;
+      record: Partial<InvoiceRecord>;
+      /** The button that now stands where the pressed one stood, if any. */
+      after: string | null;
+    }
+    const cases: Case[] = [
+      { button: 'Mark sent', record: {}, after: 'Unlock' },
+      { button: 'Unlock', record: { locked: true, sentAt: '2026-05-05T10:00:00Z' }, after: 'Mark sent' },
+      { button: 'Mark paid', record: {}, after: 'Mark unpaid' },
+      { button: 'Re-number', record: { invoiceNumber: '2026-05-Acme Ltd' }, after: null },
+    ];
+    for (const c of cases) {
+      const { fake, user, unmount } = setup([makeInvoice({ clientName: 'Acme Ltd', ...c.record })]);
+      await expand(user);
+      within(card()).getByRole('button', { name: c.button }).focus();
+      await user.keyboard('{Enter}');
+      await act(() => settle());
+      if (c.after) expect(within(card()).getByRole('button', { name: c.after }), c.button).toBeInTheDocument();
+      const sent = fake.calls.length;
+      await user.keyboard('{Enter}');
+      await act(() => settle());
+      expect(fake.calls.length, c.button).toBe(sent);
+      expect(document.activeElement, c.button).toBe(within(card()).getByRole('heading', { name: 'Acme Ltd' }));
+      unmount();
+    }
+  });
+
+  it('the calendar is one Tab stop whose keys move by day, week and month, and Enter picks the day', async () => {
+    const { user } = setup([makeInvoice({ month: '2026-04-01' })]);
+    await expand(user);
+    within(card()).getByRole('button', { name: 'Apr 30' }).focus();
+    await user.keyboard('{Enter}');
+    const calendar = screen.getByRole('dialog', { name: 'Sent date calendar' });
+    const focusedDay = () => {
+      const el = document.activeElement as HTMLElement;
+      return `${within(calendar).getByRole('grid').getAttribute('aria-label')} ${el.textContent}`;
+    };
+    expect(focusedDay()).toBe('April 2026 30');
+    // The week starts on Monday; 6 April 2026 is one.
+    const walk: [string, string][] = [
+      ['{ArrowLeft}', 'April 2026 29'],
+      ['{ArrowUp}', 'April 2026 22'],
+      ['{ArrowDown}{ArrowDown}', 'May 2026 6'],
+      ['{ArrowRight}', 'May 2026 7'],
+      ['{PageUp}', 'April 2026 7'],
+      ['{Home}', 'April 2026 6'],
+      ['{End}', 'April 2026 12'],
+      ['{PageDown}', 'May 2026 12'],
+      ['{Shift>}{PageDown}{/Shift}', 'May 2027 12'],
+      ['{Shift>}{PageUp}{/Shift}', 'May 2026 12'],
+    ];
+    for (const [keys, day] of walk) {
+      await user.keyboard(keys);
+      expect(focusedDay(), keys).toBe(day);
+      const stops = within(calendar).getAllByRole('gridcell').flatMap((c) => [...c.querySelectorAll('button')]).filter((b) => b.tabIndex === 0);
+      expect(stops, keys).toEqual([document.activeElement]);
+    }
+    await user.keyboard('{Enter}');
+    expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
+    expect(document.activeElement).toBe(within(card()).getByRole('button', { name: 'May 12' }));
+    // Reopened, the calendar starts on the picked day.
+    await user.keyboard('{Enter}');
+    expect(focusedDay()).toBe('May 2026 12');
+    await user.keyboard('{Escape}');
+    expect(document.activeElement).toBe(within(card()).getByRole('button', { name: 'May 12' }));
   });
 
   it('a failed action shows its red prefix and leaves the card as it was', async () => {

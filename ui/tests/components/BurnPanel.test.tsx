@@ -130,7 +130,7 @@ describe('BurnPanel', () => {
       {
         name: 'hours stored as included for an hourly client count for nothing',
         client: { billingModel: 'hourly', hourlyRate: 150, retainerHours: 20 },
-        s: { includedHours: 20, usedHours: 12.5, remainingHours: 7.5, burnPercent: 62.5, paceDeltaPercent: 52, paceStatus: 'ahead', status: 'healthy' },
+        s: { includedHours: 20, usedHours: 12.5, remainingHours: 7.5, overageAmount: 1875, burnPercent: 62.5, paceDeltaPercent: 52, paceStatus: 'ahead', status: 'healthy' },
         burn: null,
         money: ['Amount', '$1,875.00'],
       },

@@ -85,7 +85,8 @@ describe('ClientEditor: a new client', () => {
     // The form now shows the stored client: its id, highlighted in the list, deletable.
     const stored = await screen.findByRole('button', { current: true });
     expect(stored).toHaveTextContent('Gamma');
-    expect(stored).toHaveTextContent('20h / $150.00/h');
+    // An hourly client shows its rate only: the 20 included hours of the defaults bill nothing.
+    expect(stored).toHaveTextContent(/^Gamma\$150\.00\/h$/);
     expect(app.get().editingClient?.id).toBe('client-3');
     expect(screen.getByRole('button', { name: 'Delete' })).toBeEnabled();
     expect(screen.queryByText(/Unsaved changes/)).toBeNull();

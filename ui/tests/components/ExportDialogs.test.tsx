@@ -137,12 +137,15 @@ describe('ExportDestinationDialog', () => {
     await act(() => settle());
     expect(core.callsOf('plugin:dialog|open')).toEqual([{ options: { multiple: false, directory: true } }]);
     expect(field.value).toBe('/typed');
+    // Whatever the picker answers, the focus comes back to the field it fills.
+    expect(document.activeElement).toBe(field);
 
     core.fail('plugin:dialog|open', 'no portal');
     await user.click(browse);
     await act(() => settle());
     expect(field.value).toBe('/typed');
     expect(app.get()).toMatchObject(before);
+    expect(document.activeElement).toBe(field);
 
     core.succeed('plugin:dialog|open');
     core.data.dialogAnswer = '/home/ada/Picked';
@@ -150,6 +153,7 @@ describe('ExportDestinationDialog', () => {
     await act(() => settle());
     expect(field.value).toBe('/home/ada/Picked');
     expect(app.get().pendingExport).toMatchObject({ destination: '/home/ada/Picked', clientId: 'c1', format: 'pdf' });
+    expect(document.activeElement).toBe(field);
   });
 
   it('"Cancel", the backdrop and Escape cancel the request', async () => {

@@ -146,6 +146,44 @@ describe('tools menu', () => {
     expect(screen.queryByRole('menu')).toBeNull();
   });
 
+  it('works as a menu from the keyboard: arrows, Home and End between the items that act, Escape and Tab out', async () => {
+    const { app, user } = await renderBar([], [acme]);
+    act(() => app.set({ undoStack: [[]], redoStack: [] }));
+    const tools = screen.getByRole('button', { name: 'Tools' });
+    const focusedItem = () => document.activeElement?.textContent;
+    tools.focus();
+    await user.keyboard('{Enter}');
+    expect(focusedItem()).toBe('Autosave on');
+    // Redo is disabled: the keys pass it by.
+    const walk: [string, string][] = [
+      ['{ArrowDown}', 'Undo (1)'],
+      ['{ArrowDown}', 'Copy week'],
+      ['{ArrowUp}', 'Undo (1)'],
+      ['{End}', 'Tabs'],
+      ['{ArrowDown}', 'Autosave on'],
+      ['{ArrowUp}', 'Tabs'],
+      ['{ArrowUp}', 'Wrap notes'],
+      ['{Home}', 'Autosave on'],
+    ];
+    for (const [key, item] of walk) {
+      await user.keyboard(key);
+      expect(focusedItem(), key).toBe(item);
+    }
+    await user.keyboard('{Escape}');
+    expect(screen.queryByRole('menu')).toBeNull();
+    expect(document.activeElement).toBe(tools);
+
+    // ArrowUp on "Tools" opens on the last item, ArrowDown on the first; Tab leaves the menu closed.
+    await user.keyboard('{ArrowUp}');
+    expect(focusedItem()).toBe('Tabs');
+    await user.keyboard('{Escape}');
+    await user.keyboard('{ArrowDown}');
+    expect(focusedItem()).toBe('Autosave on');
+    await user.tab();
+    expect(screen.queryByRole('menu')).toBeNull();
+    expect(document.activeElement).not.toBe(tools);
+  });
+
   it('disables the week commands while loading, never the others', async () => {
     const { app, user } = await renderBar([], [acme]);
     act(() => app.set({ undoStack: [[]], redoStack: [[]] }));

@@ -175,6 +175,49 @@ describe('SettingsDialog: logo', () => {
     expect(button('Save')).toBeEnabled();
   });
 
+  it('gives the focus back to the field a chooser fills, whatever it answers, also after the page lost it', async () => {
+    const { fake, user } = setup();
+    fake.on('validate_branding_image', () => ({ ...badLogo, ok: true, errors: [], warnings: [] }));
+    const fields: [string, string][] = [
+      ['Profile', 'Consultant logo path'],
+      ['App', 'CSV export folder'],
+    ];
+    for (const [tab, label] of fields) {
+      await openTab(user, tab);
+      for (const answer of ['/home/ada/picked', null, 'fails']) {
+        // The chooser is a window of its own: while it is open the page's focus may be gone.
+        fake.on('plugin:dialog|open', () => {
+          (document.activeElement as HTMLElement | null)?.blur();
+          if (answer === 'fails') throw new Error('no portal');
+          return answer;
+        });
+        await user.click(within(screen.getByRole('tabpanel')).getByRole('button', { name: 'Browse' }));
+        await vi.waitFor(() => expect(document.activeElement, `${label} after ${answer}`).toBe(field(label)));
+      }
+      expect(field(label).value).toBe('/home/ada/picked');
+    }
+  });
+
+  it('shows the check of the logo chosen last, whichever answer comes in last', async () => {
+    const { fake, user } = setup();
+    fake.hold('validate_branding_image');
+    fake.on('validate_branding_image', (a) =>
+      a.path === '/home/ada/small.png' ? badLogo : { ...badLogo, ok: true, errors: [], warnings: [], width: 2048, height: 2048 },
+    );
+    fake.data.dialogAnswer = '/home/ada/small.png';
+    await user.click(button('Browse'));
+    fake.data.dialogAnswer = '/home/ada/large.png';
+    await user.click(button('Browse'));
+    await vi.waitFor(() => expect(fake.pending('validate_branding_image')).toHaveLength(2));
+    const [first, second] = fake.pending('validate_branding_image');
+    await act(() => second.release());
+    expect(await screen.findByText('Logo accepted')).toBeInTheDocument();
+    await act(() => first.release());
+    expect(screen.getByTestId('logo-check')).toHaveTextContent('Source image: 2048x2048');
+    expect(screen.queryByText('Logo needs attention')).toBeNull();
+    expect(field('Consultant logo path').value).toBe('/home/ada/large.png');
+  });
+
   it('shows no box for a check that fails, nor for a cancelled choice', async () => {
     const { fake, user } = setup();
     await user.click(button('Browse'));
@@ -285,7 +328,7 @@ describe('SettingsDialog: app tab', () => {
     expect(field('CSV export folder').value).toBe('/home/ada/exports');
   });
 
-  it('asks before a restore, keeps the question after a failure and retries the same file', async () => {
+  it('asks before a restore; a refusal ends the question beside the backup, as a restore does', async () => {
     const { fake, user } = setup();
     await openTab(user, 'App');
     fake.data.dialogAnswer = '/home/ada/tallyvane-backup.json';
@@ -309,16 +352,25 @@ describe('SettingsDialog: app tab', () => {
     await user.click(button('Restore backup'));
     fake.fail('restore_data_backup', 'Backup file is not valid JSON');
     await user.click(button('Restore'));
-    expect(await screen.findByRole('alert')).toHaveTextContent(/^Backup file is not valid JSON$/);
-    expect(screen.getByTestId('restore-confirmation')).toBeInTheDocument();
+    const refused = await screen.findByRole('alert');
+    expect(refused).toHaveTextContent(/^\/home\/ada\/tallyvane-backup\.jsonBackup file is not valid JSON$/);
+    expect(refused).toHaveAttribute('data-testid', 'restore-refused');
+    expect(screen.queryByTestId('restore-confirmation')).toBeNull();
+    // The focus stays with the backup, as after a restore that went through.
+    expect(button('Restore backup')).toHaveFocus();
 
+    // Another file is chosen, asked for and restored: the refusal is gone, the outcome beside it.
+    fake.data.dialogAnswer = '/home/ada/tallyvane-backup-2.json';
     fake.succeed('restore_data_backup');
+    await user.click(button('Restore backup'));
+    expect(screen.queryByRole('alert')).toBeNull();
     await user.click(button('Restore'));
     await vi.waitFor(() => expect(screen.queryByTestId('restore-confirmation')).toBeNull());
     expect(fake.callsOf('restore_data_backup')).toEqual([
       { backupPath: '/home/ada/tallyvane-backup.json' },
-      { backupPath: '/home/ada/tallyvane-backup.json' },
+      { backupPath: '/home/ada/tallyvane-backup-2.json' },
     ]);
+    expect(await screen.findByRole('status')).toHaveTextContent(/^Backup restored\. The previous ledger is kept as /);
     expect(screen.queryByRole('alert')).toBeNull();
     expect(screen.getByRole('tab', { name: 'App' })).toHaveAttribute('aria-selected', 'true');
   });

@@ -1,4 +1,4 @@
-import { render, screen, waitFor } from '@testing-library/react';
+import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import {
@@ -265,11 +265,16 @@ describe('SetupAssistant: first client', () => {
 });
 
 describe('SetupAssistant: putting it off', () => {
-  it('"Remind me later", "×" and the backdrop close it without saving or completing', async () => {
+  it('"Remind me later" closes it without saving or completing; "×" and the backdrop ask first, as Escape does', async () => {
     for (const close of ['Remind me later', 'Close setup assistant', 'backdrop']) {
       const { fake, app, user } = setup({ clients: [makeClient()] });
       await user.type(field('Consultant name'), 'Jane');
       await user.click(close === 'backdrop' ? screen.getByTestId('assistant-backdrop') : button(close));
+      if (close !== 'Remind me later') {
+        const question = screen.getByRole('dialog', { name: 'Discard unsaved changes?' });
+        expect(app.get().showOnboarding, close).toBe(true);
+        await user.click(within(question).getByRole('button', { name: 'Discard changes' }));
+      }
       expect(app.get().showOnboarding).toBe(false);
       expect(fake.commandNames().filter((c) => c.startsWith('save') || c === 'set_onboarding_completed')).toEqual([]);
       app.actions.setShowOnboarding(true);

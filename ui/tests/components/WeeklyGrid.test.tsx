@@ -1,4 +1,4 @@
-import { act, render, screen, within } from '@testing-library/react';
+import { act, cleanup, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { WeeklyGrid } from '../../src/components/WeeklyGrid';
@@ -75,6 +75,50 @@ describe('weekly grid keyboard', () => {
     await user.keyboard('{Enter}');
     await vi.waitFor(() => expect(focused()).toBe('1-0'));
     expect(app.get().rows).toHaveLength(2);
+  });
+
+  it('puts the focus on the client chooser of the row "+ Add row" adds, from Enter as from a click', async () => {
+    const { app, user } = await renderGrid([makeRow({ clientId: 'c1', project: 'Build' })], [acme, beta]);
+    const add = screen.getByRole('button', { name: '+ Add row' });
+    add.focus();
+    await user.keyboard('{Enter}');
+    await vi.waitFor(() => expect(focused()).toBe('1-0'));
+    await user.click(add);
+    await vi.waitFor(() => expect(focused()).toBe('2-0'));
+    expect(app.get().rows).toHaveLength(3);
+  });
+
+  it('puts the focus on the next shown row\'s remove button when a row goes, or on "+ Add row" after the last', async () => {
+    const rows = [
+      makeRow({ clientId: 'c1', project: 'Build' }),
+      makeRow({ clientId: 'c2', clientName: 'Beta', project: 'General' }),
+      makeRow({ clientId: 'c1', project: 'Run' }),
+    ];
+    interface Case {
+      name: string;
+      prefs: Partial<AppFields>;
+      /** The row removed, by its place among the rows shown. */
+      remove: number;
+      /** The week's rows left, by project, and where the focus goes: a shown row's remove button by its place, or "add". */
+      left: string[];
+      focus: number | 'add';
+    }
+    const cases: Case[] = [
+      { name: 'a middle row', prefs: {}, remove: 1, left: ['Build', 'Run'], focus: 1 },
+      { name: 'the last row', prefs: {}, remove: 2, left: ['Build', 'General'], focus: 'add' },
+      // Beta's row, hidden by the tabs, is passed over.
+      { name: 'a row before a hidden one', prefs: { clientTabs: true, activeClientId: 'c1' }, remove: 0, left: ['General', 'Run'], focus: 0 },
+    ];
+    const removeButtons = () => screen.getAllByRole('button', { name: 'Remove row' });
+    for (const c of cases) {
+      const { app, user } = await renderGrid(rows, [acme, beta], c.prefs);
+      removeButtons()[c.remove].focus();
+      await user.keyboard('{Enter}');
+      expect(app.get().rows.map((r) => r.project), c.name).toEqual(c.left);
+      const want = () => (c.focus === 'add' ? screen.getByRole('button', { name: '+ Add row' }) : removeButtons()[c.focus]);
+      await vi.waitFor(() => expect(document.activeElement, c.name).toBe(want()));
+      cleanup();
+    }
   });
 
   it('moves between addressed cells and stays where no cell can take the focus', async () => {

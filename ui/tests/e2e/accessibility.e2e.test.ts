@@ -1,7 +1,8 @@
 // What axe-core finds in each view of the built page in Chromium: the Work tab with its burn cards
-// and grid, the tools menu, the Billing tab with an open invoice card, each tab of the settings dialog, the client
-// editor, the help dialog and both steps of the setup assistant. No view may have a serious or
-// critical violation. One page walks every view, so axe is injected once.
+// and grid, the tools menu, the Billing tab with an open invoice card and its calendar, each tab
+// of the settings dialog and a refused restore, the client editor, the help dialog and both steps
+// of the setup assistant. No view may have a serious or critical violation. One page walks every
+// view, so axe is injected once.
 
 import { createRequire } from 'node:module';
 import type { Page } from 'playwright-core';
@@ -136,6 +137,10 @@ describe('axe-core on every view of the page', () => {
       await show.first().click();
       await expect.poll(() => page.getByLabel('Paid amount').count(), patience).toBe(2);
       found['billing view'] = await seriousViolations(page);
+      await page.getByTestId('invoice-card').first().getByTitle('Sent date').click();
+      await page.getByRole('grid').waitFor(patience);
+      found['sent date calendar'] = await seriousViolations(page, '[aria-label="Sent date calendar"]');
+      await page.keyboard.press('Escape');
 
       await openTool(page, 'Settings');
       const settings = page.getByRole('dialog', { name: 'Settings' });
@@ -145,6 +150,14 @@ describe('axe-core on every view of the page', () => {
         await expect.poll(() => settings.getByRole('tab', { name: tab }).getAttribute('aria-selected'), patience).toBe('true');
         found[`settings, ${tab}`] = await seriousViolations(page, '[role="dialog"]');
       }
+      // A refused restore: its words beside the backup's name.
+      await settings.getByRole('tab', { name: 'App' }).click();
+      core.data.dialogAnswer = '/home/ada/notes.json';
+      core.fail('restore_data_backup', 'Backup is not a valid Tallyvane data file: it names no clients, weeks or invoices');
+      await settings.getByRole('button', { name: 'Restore backup' }).click();
+      await settings.getByRole('button', { name: 'Restore', exact: true }).click();
+      await settings.getByTestId('restore-refused').waitFor(patience);
+      found['settings, refused restore'] = await seriousViolations(page, '[role="dialog"]');
       await settings.getByRole('button', { name: 'Cancel', exact: true }).click();
 
       await openTool(page, /^Clients \(2\)$/);

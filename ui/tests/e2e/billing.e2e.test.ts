@@ -2,8 +2,9 @@
 // card with its amount, which is marked sent, paid in full, and written as PDF and HTML through
 // the destination question, each reported by the finished-export dialog. The files are checked
 // where the core wrote them, inside the test's temporary home. Months ahead of today are only
-// looked at, the settings offer the number the next invoice gets, and the burn cards show what
-// each billing model bills.
+// looked at, the settings offer the number the next invoice gets, the burn cards show what
+// each billing model bills (the amount of an hourly client's card is its invoice's, line by line),
+// and a month with hours but no records yet can be gone back to.
 
 import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -243,6 +244,183 @@ describe.skipIf(!hostPath)('months, numbers and burn by billing model through th
         expect(await hourly.getByTestId('burn-hours').textContent()).toBe('12h 30m');
         expect(await hourly.textContent()).toContain('Amount€1,875.00');
         for (const gone of ['Overage', 'Left', 'pace', 'Expected']) expect(await hourly.textContent(), gone).not.toContain(gone);
+        expect(errors).toEqual([]);
+      } finally {
+        await context.close();
+      }
+    } finally {
+      await host.close();
+    }
+  });
+});
+
+describe.skipIf(!hostPath)('a month with hours and no records through the real core', () => {
+  // Wednesday 3 December 2025: the hours were typed for the last week of November, the program
+  // set up since, so the ledger holds December's records only.
+  const now = '2025-12-03T09:00:00Z';
+
+  async function startCore(): Promise<IpcHost> {
+    const host = new IpcHost(hostPath!, { now });
+    await host.must('save_config', settingsValues());
+    await host.must('set_onboarding_completed');
+    const clients = [
+      makeClient({ id: '', name: 'Acme', billingModel: 'hourly', hourlyRate: 148 }),
+      makeClient({ id: '', name: 'Brightline', billingModel: 'hourly', hourlyRate: 95.5 }),
+      makeClient({ id: '', name: 'Corvid', billingModel: 'retainerFlat', retainerFee: 2000, retainerHours: 20 }),
+    ];
+    const ids: string[] = [];
+    for (const client of clients) ids.push(((await host.must('save_client', { client })) as { id: string }).id);
+    await host.must('save_week_rows', {
+      weekStart: '2025-11-24',
+      rows: [
+        makeRow({ clientId: ids[0], clientName: 'Acme', project: 'General', days: ['4', '6', '', '', '', '', ''] }),
+        makeRow({ clientId: ids[1], clientName: 'Brightline', project: 'General', days: ['', '', '3', '', '', '', ''] }),
+        makeRow({ clientId: ids[2], clientName: 'Corvid', project: 'General', days: ['', '', '', '5', '2', '', ''] }),
+      ],
+    });
+    // What the first start in December made: its records only (Corvid's fee).
+    await host.must('get_monthly_invoices', { reference: '2025-12-01' });
+    return host;
+  }
+
+  const monthsOf = (host: IpcHost) =>
+    [...new Set(((host.dataFile()?.invoices ?? []) as { month: string }[]).map((r) => r.month))].sort();
+
+  /** Opens the page on the Billing tab, at December with its one record. */
+  async function openBilling(host: IpcHost) {
+    const opened = await openPage(browser(), { backend: host, now });
+    const { page } = opened;
+    await page.getByTestId('week-label').waitFor();
+    await page.getByRole('tab', { name: 'Billing' }).click();
+    await expect.poll(() => page.getByTestId('invoice-card').count()).toBe(1);
+    return { ...opened, previous: page.getByRole('button', { name: 'Previous billing month' }) };
+  }
+
+  it('goes back to November, also after a restart, and makes its records there', async () => {
+    const host = await startCore();
+    try {
+      expect(monthsOf(host)).toEqual(['2025-12-01']);
+      const first = await openBilling(host);
+      try {
+        await expect.poll(() => first.previous.isEnabled()).toBe(true);
+        expect(await first.previous.getAttribute('title')).toBe('Previous billing month');
+        expect(first.errors).toEqual([]);
+      } finally {
+        await first.context.close();
+      }
+      expect(monthsOf(host)).toEqual(['2025-12-01']);
+
+      await host.restart();
+      const { context, page, errors, previous } = await openBilling(host);
+      try {
+        await expect.poll(() => previous.isEnabled()).toBe(true);
+        await previous.click();
+        await expect.poll(() => page.getByTitle('Current billing month').textContent()).toBe('2025-11');
+        await expect.poll(() => page.getByTestId('invoice-card').count()).toBe(3);
+        expect(await page.getByTestId('amount-due').allTextContents()).toEqual(['$1,480.00', '$286.50', '$2,000.00']);
+        expect(monthsOf(host)).toEqual(['2025-11-01', '2025-12-01']);
+        // November is the first month with hours: nothing before it.
+        await expect.poll(() => previous.isDisabled()).toBe(true);
+        expect(await previous.getAttribute('title')).toBe('No earlier billing months');
+        expect(errors).toEqual([]);
+      } finally {
+        await context.close();
+      }
+    } finally {
+      await host.close();
+    }
+  });
+});
+
+describe.skipIf(!hostPath)('the burn card and the invoice through the real core, in German', () => {
+  const now = '2026-05-20T09:00:00Z';
+  /** Money and figures as German writes them, the no-break space before the sign made plain. */
+  const plain = (text: string | null) => (text ?? '').replace(/\u00a0/g, ' ');
+
+  it("shows on an hourly client's card what its invoice bills, and a flat retainer's hours in hours and minutes", async () => {
+    const host = new IpcHost(hostPath!, { now });
+    try {
+      await host.must('save_config', settingsValues({ currencyCode: 'EUR', currencySymbol: '€' }));
+      await host.must('set_onboarding_completed');
+      // The client editor's defaults include 20 hours, which an hourly client's invoice ignores.
+      const hourly = (await host.must('save_client', {
+        client: makeClient({ id: '', name: 'Kowalski', billingModel: 'hourly', hourlyRate: 95.5, retainerHours: 20 }),
+      })) as { id: string };
+      const flat = (await host.must('save_client', {
+        client: makeClient({ id: '', name: 'Lindqvist', billingModel: 'retainerFlat', retainerFee: 1500, retainerHours: 18.5 }),
+      })) as { id: string };
+      await host.must('save_week_rows', {
+        weekStart: '2026-05-18',
+        rows: [
+          makeRow({ clientId: hourly.id, clientName: 'Kowalski', project: 'General', days: ['13', '0.5', '1.25', '', '', '', ''] }),
+          makeRow({ clientId: flat.id, clientName: 'Lindqvist', project: 'General', days: ['8', '7h 45m', '', '', '', '', ''] }),
+        ],
+      });
+      const { context, page, errors } = await openPage(browser(), { backend: host, now, locale: 'de-DE' });
+      try {
+        await expect.poll(() => page.getByTestId('burn-card').count()).toBe(2);
+        // 1,241.50 + 47.75 + 119.38 as the lines print them, not 14.75 h at once (1,408.62).
+        const card = page.getByTestId('burn-card').filter({ hasText: 'Kowalski' });
+        expect(plain(await card.textContent())).toContain('Amount1.408,63 €');
+
+        await page.getByRole('tab', { name: 'Billing' }).click();
+        await expect.poll(() => page.getByTestId('invoice-card').count()).toBe(2);
+        const [kowalski, lindqvist] = [0, 1].map((i) => page.getByTestId('invoice-card').nth(i));
+        expect(plain(await kowalski.getByTestId('amount-due').textContent())).toBe('1.408,63 €');
+        await lindqvist.getByRole('button', { name: 'Show invoice controls' }).click();
+        expect(plain(await lindqvist.getByTestId('invoice-line').textContent())).toContain(
+          '1.500,00 € flat retainer \u00b7 15h 45m used of 18h 30m',
+        );
+        expect(errors).toEqual([]);
+      } finally {
+        await context.close();
+      }
+    } finally {
+      await host.close();
+    }
+  });
+});
+
+describe.skipIf(!hostPath)('the PDF warning through the real core', () => {
+  const now = '2026-05-20T09:00:00Z';
+
+  it('names the characters the PDF fonts cannot draw, and warns of nothing they can', async () => {
+    const host = new IpcHost(hostPath!, { now });
+    try {
+      const exports = join(host.home, 'Exports');
+      mkdirSync(exports);
+      await host.must('save_config', settingsValues({ exportFolder: exports }));
+      await host.must('set_onboarding_completed');
+      const names = ['Ωμέγα → Ltd…', '東京商事'];
+      const rows = [];
+      for (const name of names) {
+        const client = (await host.must('save_client', {
+          client: makeClient({ id: '', name, project: 'Build', hourlyRate: 100, billingModel: 'hourly' }),
+        })) as { id: string };
+        rows.push(makeRow({ clientId: client.id, clientName: name, project: 'Build', days: ['2', '', '', '', '', '', ''] }));
+      }
+      await host.must('save_week_rows', { weekStart: '2026-05-18', rows });
+
+      const { context, page, errors } = await openPage(browser(), { backend: host, now });
+      try {
+        await page.getByTestId('week-label').waitFor();
+        await page.getByRole('tab', { name: 'Billing' }).click();
+        await expect.poll(() => page.getByTestId('invoice-card').count()).toBe(2);
+        const warnings: Record<string, string> = {};
+        for (const name of names) {
+          const card = page.getByTestId('invoice-card').filter({ hasText: name });
+          await card.getByRole('button', { name: 'PDF', exact: true }).click();
+          const done = page.getByRole('dialog', { name: 'PDF invoice generated' });
+          await done.getByText(`${name} invoice for May 2026 was created.`).waitFor();
+          warnings[name] = (await done.textContent()) ?? '';
+          await done.getByRole('button', { name: 'Dismiss' }).click();
+          await done.waitFor({ state: 'detached' });
+        }
+        expect(warnings[names[0]]).not.toContain('simplified');
+        expect(warnings[names[1]]).toContain(
+          `Some characters in this invoice may be simplified for PDF compatibility. Verify the file before sending. ` +
+            `Characters the PDF's fonts cannot draw (printed as "?"): 東 京 商 事`,
+        );
         expect(errors).toEqual([]);
       } finally {
         await context.close();

@@ -128,7 +128,29 @@ describe.skipIf(!hostPath)('the focus of the dialogs on the real core', () => {
     );
     expect(await dialog.count()).toBe(0);
     expect(((await host.must('get_clients')) as { name: string }[]).map((c) => c.name)).toEqual(['Acme']);
+    // The keyboard goes on in the week's grid, which has no row yet: Enter adds one and enters it.
+    await waitForFocus(page.getByRole('button', { name: '+ Add row' }));
+    await page.keyboard.press('Enter');
+    await waitForFocus(page.locator('[data-grid-cell="0-0"]'));
     expect(opened.errors).toEqual([]);
+  });
+
+  it('puts the focus on the grid\'s first cell when the setup assistant shown at start-up closes', async () => {
+    host = new IpcHost(hostPath!);
+    const acme = (await host.must('save_client', { client: makeClient({ id: '', name: 'Acme', project: 'Build' }) })) as { id: string };
+    await host.must('save_week_rows', {
+      weekStart: week,
+      rows: [makeRow({ clientId: acme.id, clientName: 'Acme', project: 'Build', days: ['3', '', '', '', '', '', ''] })],
+    });
+    opened = await openPage(browser(), { backend: host, now });
+    const page = opened.page;
+    const dialog = page.getByRole('dialog', { name: 'Setup assistant' });
+    await waitForFocus(dialog.getByLabel('Consultant name'));
+    await dialog.getByRole('button', { name: 'Remind me later' }).click();
+    await dialog.waitFor({ state: 'detached', ...patience });
+    await waitForFocus(page.locator('[data-grid-cell="0-0"]'));
+    await page.keyboard.press('Tab');
+    await waitForFocus(page.locator('[data-grid-cell="0-1"]'));
   });
 
   interface Case {

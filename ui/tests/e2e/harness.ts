@@ -36,7 +36,8 @@ export function launchBrowser(): Promise<Browser> {
   return chromium.launch({ executablePath: chromiumPath(), args: chromiumFlags, headless: true });
 }
 
-export type Envelope = { ok: true; value: unknown } | { ok: false; error: string };
+/** A command's reply; `notice` is what the user must learn of besides it, when the core tells one. */
+export type Envelope = ({ ok: true; value: unknown } | { ok: false; error: string }) & { notice?: string };
 
 export interface Backend {
   call(cmd: string, args: Record<string, unknown>): Promise<Envelope>;
@@ -145,7 +146,7 @@ export class IpcHost implements Backend {
   }
 
   private answer(line: string) {
-    let message: { id: number; ok: boolean; value?: unknown; error?: string };
+    let message: { id: number; ok: boolean; value?: unknown; error?: string; notice?: string };
     try {
       message = JSON.parse(line);
     } catch {
@@ -154,7 +155,12 @@ export class IpcHost implements Backend {
     const resolveCall = this.waiting.get(message.id);
     if (!resolveCall) return;
     this.waiting.delete(message.id);
-    resolveCall(message.ok ? { ok: true, value: message.value ?? null } : { ok: false, error: String(message.error) });
+    const notice = typeof message.notice === 'string' ? { notice: message.notice } : {};
+    resolveCall(
+      message.ok
+        ? { ok: true, value: message.value ?? null, ...notice }
+        : { ok: false, error: String(message.error), ...notice },
+    );
   }
 
   private async stop(): Promise<void> {
@@ -252,12 +258,23 @@ export async function openPage(browser: Browser, options: PageOptions): Promise<
   );
   await context.addInitScript(() => {
     const w = window as unknown as {
-      __tallyvaneCall(cmd: string, args: unknown): Promise<{ ok: boolean; value?: unknown; error?: string }>;
+      __tallyvaneCall(
+        cmd: string,
+        args: unknown,
+      ): Promise<{ ok: boolean; value?: unknown; error?: string; notice?: string }>;
       __TALLYVANE__: unknown;
+    };
+    // As the window's bridge does: a notice goes out as an event just after the call settles.
+    const tellNotice = (text: string | undefined) => {
+      if (typeof text !== 'string' || text === '') return;
+      setTimeout(() => window.dispatchEvent(new CustomEvent('tallyvane:notice', { detail: text })), 0);
     };
     w.__TALLYVANE__ = {
       invoke: (cmd: string, args: unknown) =>
-        w.__tallyvaneCall(cmd, args ?? {}).then((r) => (r.ok ? r.value : Promise.reject(r.error))),
+        w.__tallyvaneCall(cmd, args ?? {}).then((r) => {
+          tellNotice(r.notice);
+          return r.ok ? r.value : Promise.reject(r.error);
+        }),
       convertFileSrc: (path: string) => `asset://localhost/${encodeURIComponent(path)}`,
     };
   });

@@ -82,6 +82,8 @@ async function stillPage(page: Page): Promise<void> {
 
 interface Indicator {
   name: string;
+  /** A text field, a day cell or a chooser. */
+  field: boolean;
   /** Pixels that changed with a contrast of at least 3:1 when the control took the focus. */
   changed: number;
   /** The control's perimeter in pixels: what a one-pixel ring around it covers. */
@@ -95,6 +97,7 @@ interface Indicator {
  */
 async function measureIndicator(page: Page): Promise<Indicator> {
   const name = await focusedName(page);
+  const field = await focusedIsField(page);
   const box = await page.evaluate(() => {
     const r = (document.activeElement as HTMLElement).getBoundingClientRect();
     const margin = 6;
@@ -144,8 +147,14 @@ async function measureIndicator(page: Page): Promise<Indicator> {
     },
     [focused.toString('base64'), unfocused.toString('base64')],
   );
-  return { name, changed, perimeter: box.perimeter };
+  return { name, field, changed, perimeter: box.perimeter };
 }
+
+const focusedIsField = (page: Page) =>
+  page.evaluate(() => {
+    const el = document.activeElement as HTMLInputElement | null;
+    return !!el && ['INPUT', 'SELECT', 'TEXTAREA'].includes(el.tagName) && el.type !== 'checkbox';
+  });
 
 /** Presses Tab until `last` has the focus, measuring each control on the way. */
 async function measureUntil(page: Page, last: string): Promise<Indicator[]> {
@@ -270,6 +279,41 @@ describe('the page from the keyboard', () => {
       }
     });
   });
+
+  it('rings focused text fields, day cells and choosers 2 px wide at 3:1, in the page and in the dialogs', async () => {
+    await withPage(core({ burn: {} }), async (page) => {
+      await stillPage(page);
+      const found: Indicator[] = [];
+      const measure = async (target: Locator) => {
+        await target.focus();
+        found.push(await measureIndicator(page));
+      };
+      // A row's choosers, its notes and a day cell with hours, and the empty row's client chooser.
+      for (const address of ['0-0', '0-1', '0-2', '0-3', '2-0']) await measure(cell(page, address));
+      await page.getByRole('tab', { name: 'Billing' }).click();
+      await page.getByRole('button', { name: 'Show invoice controls' }).click();
+      await measure(page.getByLabel('Paid amount'));
+
+      await openTool(page, /^Clients \(1\)$/);
+      const editor = page.getByRole('dialog', { name: 'Clients & Retainers' });
+      await editor.getByRole('button', { name: /^Acme/ }).click();
+      for (const label of ['Client name', 'Billing address', 'Billing model', 'Hourly rate']) await measure(editor.getByLabel(label));
+      await editor.getByRole('button', { name: 'Close', exact: true }).click();
+
+      await openTool(page, 'Settings');
+      const settings = page.getByRole('dialog', { name: 'Settings' });
+      await settings.getByRole('tab', { name: 'App' }).click();
+      for (const label of ['CSV export folder', 'Date format']) await measure(settings.getByLabel(label));
+      await settings.getByRole('button', { name: 'Cancel', exact: true }).click();
+      await openTool(page, 'Export CSV');
+      await measure(page.getByRole('dialog', { name: 'CSV export' }).getByLabel('Destination folder'));
+
+      expect(found.filter((f) => !f.field).map((f) => f.name)).toEqual([]);
+      // A 2 px ring covers about twice the perimeter (less at rounded corners, more outside the edge).
+      const thin = found.filter((f) => f.changed < 1.8 * f.perimeter).map((f) => `${f.name}: ${f.changed} of ${f.perimeter}`);
+      expect(thin).toEqual([]);
+    });
+  }, 120_000);
 
   it('closes the topmost dialog on Escape, asking first where typed changes would be lost', async () => {
     interface Case {

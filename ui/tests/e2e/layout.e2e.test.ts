@@ -2,7 +2,8 @@
 // (1024 x 480), in Chromium through the real core: the weekly grid keeps its height under any
 // number of burn cards, everything in it can be scrolled to in the main area, from 1280 px the
 // whole week fits and below it the week scrolls sideways under its fixed client and project
-// columns and headings, and no value a user needs is cut.
+// columns and headings, a row's remove button stands clear of the grid's edge, and no value a user
+// needs is cut, the setup assistant's notes included.
 
 import type { Locator, Page } from 'playwright-core';
 import { afterEach, describe, expect, it } from 'vitest';
@@ -314,6 +315,7 @@ function weekBoxes(page: Page, row: number) {
       lastHeading: box(headings[6]),
       total: box(rowEl.querySelector('[data-testid="row-total"]')),
       remove: box(rowEl.querySelector('button[title="Remove row"]')),
+      grid: box(rowEl.closest('section')),
     };
   }, row);
 }
@@ -330,6 +332,8 @@ describe.skipIf(!hostPath)('the week at common window sizes', () => {
         expect(boxes.main.scrollsSideways, at).toBe(false);
         expect(boxes.total.right, at).toBeLessThanOrEqual(boxes.main.clientRight);
         expect(boxes.remove.right, at).toBeLessThanOrEqual(boxes.main.clientRight);
+        // The remove button stands as clear of the grid's right edge as the client's dot of its left.
+        expect(boxes.grid.right - boxes.remove.right, at).toBeGreaterThanOrEqual(12);
         expect(await textsWhole(page.getByTestId('row-total')), at).toEqual(Array(8).fill(true));
         expect(await page.getByTestId('row-total').first().textContent(), at).toBe('43h 10m');
         expect(await page.getByTestId('week-total').textContent(), at).toBe('345h 20m');
@@ -380,6 +384,34 @@ describe.skipIf(!hostPath)('the week at common window sizes', () => {
     // The burn cards stay where they are while the week scrolls sideways.
     const card = await page.getByTestId('burn-panel').boundingBox();
     expect(card!.x).toBeCloseTo(after.main.left + 16, 0);
+  });
+
+  it("shows the setup assistant's notes whole, each step scrolled to its end", async () => {
+    await startHost(0, [], {}, { firstRun: true });
+    for (const size of [...wide, narrow]) {
+      const page = await showPage(size);
+      const assistant = page.getByRole('dialog', { name: 'Setup assistant' });
+      for (const step of ['Basics', 'First client']) {
+        if (step === 'First client') {
+          await assistant.getByLabel('Consultant name').fill('Ada Consulting');
+          await assistant.getByRole('button', { name: 'Save basics' }).click();
+          await assistant.getByRole('heading', { name: 'First client' }).waitFor();
+        }
+        const notes = assistant.getByTestId('assistant-note');
+        expect(await notes.count(), step).toBe(1);
+        await notes.scrollIntoViewIfNeeded();
+        const shown = await notes.evaluate((el) => {
+          const box = el.getBoundingClientRect();
+          let area = el.parentElement!;
+          while (getComputedStyle(area).overflowY === 'visible') area = area.parentElement!;
+          const room = area.getBoundingClientRect();
+          return { whole: el.scrollHeight <= el.clientHeight + 1, inView: box.top >= room.top - 0.5 && box.bottom <= room.bottom + 0.5 };
+        });
+        expect(shown, `${size.width} ${step}`).toEqual({ whole: true, inView: true });
+      }
+      await opened!.context.close();
+      opened = null;
+    }
   });
 
   it('shows "Choose a client first" whole in a row without a client, in either view', async () => {

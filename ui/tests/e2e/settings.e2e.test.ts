@@ -428,17 +428,24 @@ describe.skipIf(!hostPath)('the settings dialog on the real core', () => {
     // Changed behind the page's back, then brought back by the restore.
     await host.must('save_client', { client: makeClient({ id: '', name: 'Globex' }) });
     await host.must('save_week_rows', { weekStart: '2026-05-18', rows: [] });
-    // A file that is no data file is refused with the core's text; the question stays for it.
+    // A file that is no data file is refused with the core's text, which ends the question and
+    // stays beside the file's name.
     const damaged = join(backups, 'damaged.json');
     writeFileSync(damaged, '{"clients": [');
     answers.push(damaged, backup);
     await dialog.getByRole('button', { name: 'Restore backup' }).click();
     const question = dialog.getByTestId('restore-confirmation');
     await question.getByRole('button', { name: 'Restore', exact: true }).click();
-    await expect.poll(() => dialog.getByRole('alert').textContent()).toMatch(/^Backup is not a valid Tallyvane data file: /);
-    expect(await question.textContent()).toContain(`Restore this backup?${damaged}`);
+    const refused = dialog.getByTestId('restore-refused');
+    await refused.waitFor();
+    expect(await refused.getAttribute('role')).toBe('alert');
+    expect(await refused.locator('p').allTextContents()).toEqual([
+      damaged,
+      expect.stringMatching(/^Backup is not a valid Tallyvane data file: /),
+    ]);
+    expect(await question.count()).toBe(0);
+    expect(await dialog.getByRole('button', { name: 'Restore backup' }).evaluate((b) => b === document.activeElement)).toBe(true);
     expect((await storedClients()).map((c) => c.name)).toEqual(['Acme', 'Globex']);
-    await question.getByRole('button', { name: 'Cancel', exact: true }).click();
 
     await dialog.getByRole('button', { name: 'Restore backup' }).click();
     expect(await question.textContent()).toContain(`Restore this backup?${backup}`);

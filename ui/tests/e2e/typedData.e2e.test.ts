@@ -1,6 +1,7 @@
 // What a user types reaches the data file as meant, in Chromium through the real core: hours in a
 // row without a client are never passed off as saved, a backup written under another first day
-// of the week shows its hours in the grid, and numbers typed the European way read right.
+// of the week shows its hours in the grid, and numbers typed the European way read right, and
+// read back with the user's decimal mark.
 
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -40,8 +41,8 @@ async function startHost(settings: Record<string, unknown>, rows: (id: string) =
   return acme;
 }
 
-async function showPage(backend: Backend = host): Promise<Page> {
-  opened = await openPage(browser(), { backend, now });
+async function showPage(backend: Backend = host, locale?: string): Promise<Page> {
+  opened = await openPage(browser(), { backend, now, locale });
   await opened.page.getByTestId('week-label').waitFor();
   return opened.page;
 }
@@ -248,4 +249,33 @@ describe.skipIf(!hostPath)('numbers typed the European way', () => {
     }
     expect(opened!.errors).toEqual([]);
   });
+});
+
+describe.skipIf(!hostPath)('hours read back with the decimal mark of German and Polish', () => {
+  for (const locale of ['de-DE', 'pl-PL']) {
+    it(`${locale}: a tidied cell keeps the comma, the row holds the point, Billing's hours take the comma`, async () => {
+      const acme = await startHost({}, (id) => [makeRow({ clientId: id, clientName: 'Acme', project: 'Build' })]);
+      let page = await showPage(host, locale);
+      await waitForStatus(page, 'Loaded 1 row(s)');
+      await typeDays(page, 0, ['1,5', '3,25', '1.25']);
+      const shown = () => Promise.all(['0-3', '0-4', '0-5'].map((a) => cell(page, a).inputValue()));
+      expect(await shown()).toEqual(['1,5', '3,25', '1,25']);
+      expect(await page.getByTestId('row-total').textContent()).toBe('6h');
+      await waitForStatus(page, 'Autosaved.');
+      expect(storedWeeks()[week]).toEqual([
+        { clientId: acme.id, clientName: 'Acme', project: 'Build', notes: '', days: ['1.5', '3.25', '1.25', '', '', '', ''] },
+      ]);
+
+      // Read back after a new start as they were typed, and 6 hours on the invoice card likewise.
+      await opened!.context.close();
+      page = await showPage(host, locale);
+      await waitForStatus(page, 'Loaded 1 row(s)');
+      expect(await shown()).toEqual(['1,5', '3,25', '1,25']);
+      await page.getByRole('tab', { name: 'Billing' }).click();
+      const card = page.getByTestId('invoice-card');
+      await card.getByRole('button', { name: 'Show invoice controls' }).click();
+      expect(await card.getByTestId('invoice-line').textContent()).toMatch(/\|6,00h at /);
+      expect(opened!.errors).toEqual([]);
+    });
+  }
 });

@@ -47,6 +47,23 @@ function storedWeek(host: IpcHost, key: string): StoredRow[] | undefined {
   return weeks[key];
 }
 
+/**
+ * The host behind a backend that counts the page's reads and saves of the month's invoices as
+ * they are answered: each one saves the data file, so a test changes the file from outside only
+ * once none is on its way.
+ */
+function countingInvoiceReads(host: IpcHost): { backend: Backend; invoiceReads: () => number } {
+  let reads = 0;
+  const backend: Backend = {
+    async call(cmd, args) {
+      const answer = await host.call(cmd, args);
+      if (cmd === 'get_monthly_invoices') reads += 1;
+      return answer;
+    },
+  };
+  return { backend, invoiceReads: () => reads };
+}
+
 const cell = (page: Page, address: string) => page.locator(`[data-grid-cell="${address}"]`);
 const focusedCell = (page: Page) => page.evaluate(() => document.activeElement?.getAttribute('data-grid-cell') ?? null);
 
@@ -151,26 +168,18 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
   it('keeps hours the core could not save unsaved and in red, and saves them with the next autosave that can', async () => {
     const { host, clientId } = await startCore((id) => [makeRow({ clientId: id, clientName: 'Acme', project: 'Build' })]);
     const dataFile = join(host.home, 'data', 'tallyvane', 'tallyvane_data.json');
-    // The page's reads and saves of the month's invoices, counted as they are answered: each one
-    // saves the data file, so the file is changed from outside only once none is on its way.
-    let invoiceReads = 0;
-    const backend: Backend = {
-      async call(cmd, args) {
-        const answer = await host.call(cmd, args);
-        if (cmd === 'get_monthly_invoices') invoiceReads += 1;
-        return answer;
-      },
-    };
+    const { backend, invoiceReads } = countingInvoiceReads(host);
     try {
       const { context, page, errors } = await openPage(browser(), { backend, now });
       const status = () => page.getByRole('status');
       const saveButton = () => page.getByRole('button', { name: 'Save current week', exact: true });
       try {
         await waitForStatus(page, 'Loaded 1 row(s)');
-        await expect.poll(() => invoiceReads, patience).toBe(1);
+        await expect.poll(invoiceReads, patience).toBe(1);
 
-        // A folder where the data file's temporary file goes fails every save of the core.
-        mkdirSync(join(`${dataFile}.tmp`, 'x'), { recursive: true });
+        // A folder in the place of the data file's save lock fails every save of the core.
+        rmSync(`${dataFile}.lock`, { force: true });
+        mkdirSync(join(`${dataFile}.lock`, 'x'), { recursive: true });
         await cell(page, '0-3').click();
         await page.keyboard.type('2');
         await expect.poll(() => status().textContent(), patience).toMatch(/^Autosave failed: .*\(os error \d+\)$/);
@@ -179,7 +188,7 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
         expect(storedWeek(host, week)?.[0].days).toEqual(['', '', '', '', '', '', '']);
 
         // Once the core can save again, the next edit's autosave writes the rows kept unsaved.
-        rmSync(`${dataFile}.tmp`, { recursive: true });
+        rmSync(`${dataFile}.lock`, { recursive: true });
         await page.keyboard.press('Tab');
         await page.keyboard.type('1');
         await waitForStatus(page, 'Autosaved.');
@@ -187,7 +196,7 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
           { clientId, clientName: 'Acme', project: 'Build', notes: '', days: ['2', '1', '', '', '', '', ''] },
         ]);
         expect(await saveButton().isEnabled()).toBe(false);
-        await expect.poll(() => invoiceReads, patience).toBe(2);
+        await expect.poll(invoiceReads, patience).toBe(2);
 
         // Another program (a second session's window) saves the data file: the core refuses to
         // save over it, the page says so in red, and the hours stay unsaved.
@@ -214,6 +223,43 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
         expect(await saveButton().isEnabled()).toBe(true);
         expect(await cell(page, '0-5').inputValue()).toBe('3');
         expect(readFileSync(dataFile, 'utf8')).toBe(othersBytes);
+        expect(errors).toEqual([]);
+      } finally {
+        await context.close();
+      }
+    } finally {
+      await host.close();
+    }
+  });
+
+  it('saves over a data file another program emptied, keeping it aside, and the status says where', async () => {
+    const { host, clientId } = await startCore((id) => [makeRow({ clientId: id, clientName: 'Acme', project: 'Build' })]);
+    const dataFile = join(host.home, 'data', 'tallyvane', 'tallyvane_data.json');
+    const { backend, invoiceReads } = countingInvoiceReads(host);
+    try {
+      const { context, page, errors } = await openPage(browser(), { backend, now });
+      const status = () => page.getByRole('status');
+      try {
+        await waitForStatus(page, 'Loaded 1 row(s)');
+        await expect.poll(invoiceReads, patience).toBe(1);
+        writeFileSync(dataFile, '');
+        await cell(page, '0-3').click();
+        await page.keyboard.type('2');
+        const notice =
+          /^The data file (.+) was changed by another program and held no ledger \(EOF while parsing a value at line 1 column 0\)\. It is kept as (.+), and the ledger Tallyvane shows was saved in its place\.$/;
+        await expect.poll(() => status().textContent(), patience).toMatch(notice);
+        const [, named, aside] = notice.exec((await status().textContent()) ?? '')!;
+        expect(named).toBe(dataFile);
+        expect(aside.startsWith(`${dataFile}.unreadable-`)).toBe(true);
+        expect(readFileSync(aside, 'utf8')).toBe('');
+        expect(storedWeek(host, week)).toEqual([
+          { clientId, clientName: 'Acme', project: 'Build', notes: '', days: ['2', '', '', '', '', '', ''] },
+        ]);
+        expect(host.dataFile()?.clients).toHaveLength(1);
+        // The results after the save (the month's invoices read again) leave it in view.
+        await expect.poll(invoiceReads, patience).toBe(2);
+        expect(await status().textContent()).toMatch(notice);
+        expect(await status().getAttribute('class')).toContain('text-amber-700');
         expect(errors).toEqual([]);
       } finally {
         await context.close();
@@ -300,7 +346,7 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
     }
   });
 
-  it("walks the grid's edits with the real undo and redo keys and saves with Ctrl+S over the help dialog", async () => {
+  it("walks the grid's edits with the real undo and redo keys and saves with Ctrl+S, which saves nothing over the help dialog", async () => {
     const { host, clientId } = await startCore((id) => [makeRow({ clientId: id, clientName: 'Acme', project: 'Build' })]);
     try {
       const { context, page, errors } = await openPage(browser(), { backend: host, now });
@@ -332,12 +378,16 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
         const help = page.getByRole('dialog', { name: 'Help' });
         await help.waitFor(patience);
         expect(storedWeek(host, week)?.[0].days[0]).toBe('');
+        // The help has no form: the key saves nothing there, not the week hidden behind it.
+        await page.keyboard.press('Control+s');
+        await page.keyboard.press('Escape');
+        await help.waitFor({ state: 'detached', ...patience });
+        expect(storedWeek(host, week)?.[0].days[0]).toBe('');
         await page.keyboard.press('Control+s');
         await waitForStatus(page, 'Saved 1 row(s).');
         expect(storedWeek(host, week)).toEqual([
           { clientId, clientName: 'Acme', project: 'Build', notes: '', days: ['1h 30m', '', '', '', '', '', ''] },
         ]);
-        expect(await help.count()).toBe(1);
         expect(errors).toEqual([]);
       } finally {
         await context.close();
@@ -371,9 +421,12 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
           await page.keyboard.press('Tab');
           expect(await cell(page, address).inputValue(), text).toBe(left);
         }
-        await waitForStatus(page, 'Autosaved.');
+        // An autosave of the first cells may answer while the last is typed: the file is read once all are in.
         const stored = ['15m', '1h 30m', '1.5', '', '3', '', ''];
-        expect(storedWeek(host, week)).toEqual([{ clientId, clientName: 'Acme', project: 'Build', notes: '', days: stored }]);
+        await expect
+          .poll(() => storedWeek(host, week), patience)
+          .toEqual([{ clientId, clientName: 'Acme', project: 'Build', notes: '', days: stored }]);
+        await waitForStatus(page, 'Autosaved.');
         expect(await page.getByTestId('week-total').textContent()).toBe('6h 15m');
         await expect.poll(() => burn.textContent(), patience).toContain('6h 15m');
 

@@ -141,8 +141,8 @@ describe('invoice changes', () => {
 });
 
 describe('billing months', () => {
-  it('goes back to a year before this month without invoices, then says there is nothing earlier', async () => {
-    const { fake, app } = await start({ invoices: [] });
+  it('goes back to a year before this month without invoices or hours, then says there is nothing earlier', async () => {
+    const { fake, app } = await start({ invoices: [], weeks: {} });
     expect(earliestBillingMonth([])).toBe('2025-05-01');
     expect(earliestBillingMonth(['2026-03-01', '2025-11-01'])).toBe('2025-11-01');
     for (let i = 0; i < 12; i++) app.actions.prevBillingMonth();
@@ -191,7 +191,8 @@ describe('exports', () => {
 
   it('saves the week first, writes the invoice and opens the finished-export dialog without revealing it', async () => {
     const { fake, app } = await start({
-      config: defaultConfig({ exportFolder: '/out', consultantName: 'Ада' }),
+      config: defaultConfig({ exportFolder: '/out', consultantName: '東京' }),
+      pdfUndrawable: ['東', '京'],
     });
     app.actions.updateDay(0, 0, '2');
     await app.actions.exportInvoicePdf('c1', '2026-05-01');
@@ -203,7 +204,7 @@ describe('exports', () => {
       path: '/out/tallyvane-invoice-c1.pdf',
       title: 'PDF invoice generated',
       message: 'Acme invoice for May 2026 was created.',
-      warning: expect.stringContaining('simplified'),
+      warning: expect.stringMatching(/simplified .*: 東 京$/),
     });
     expect([app.get().invoiceExportInProgress, app.get().invoices[0].exportCount]).toEqual(['', 1]);
 
@@ -214,6 +215,17 @@ describe('exports', () => {
     expect(status(app)).toEqual(['Shown in folder.', 'green']);
     app.actions.dismissCompletedExport();
     expect(app.get().completedExport).toBeNull();
+  });
+
+  it('warns of what the core could not draw in the PDF, and of nothing it could, nor in HTML', async () => {
+    const { app } = await start({ config: defaultConfig({ exportFolder: '/out', consultantName: 'Ωμέγα → Ltd…' }) });
+    await app.actions.exportInvoicePdf('c1', '2026-05-01');
+    expect(app.get().completedExport?.format).toBe('PDF');
+    expect(app.get().completedExport?.warning).toBeUndefined();
+    const html = await start({ config: defaultConfig({ exportFolder: '/out' }), pdfUndrawable: ['東'] });
+    await html.app.actions.exportInvoiceHtml('c1', '2026-05-01');
+    expect(html.app.get().completedExport?.format).toBe('HTML');
+    expect(html.app.get().completedExport?.warning).toBeUndefined();
   });
 
   it('confirms a destination: CSV of the displayed week month, shown in its folder; a request without a month sends nothing', async () => {

@@ -2,6 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createAppState } from '../../src/state/appState';
 import type { AppContext } from '../../src/state/context';
 import { setHeldStatus, showStatus } from '../../src/state/status';
+import { showCoreNotices } from '../../src/ipc/coreNotices';
+import { noticeHoldMs } from '../../src/state/fields';
 import type { StatusColor } from '../../src/lib/types';
 
 beforeEach(() => {
@@ -67,5 +69,34 @@ describe('status hold', () => {
     setHeldStatus(ctx, { status: 'Marked Acme paid', statusColor: 'green' });
     setHeldStatus(ctx, { status: 'Edited. Autosaving...', statusColor: 'gray' });
     expect(ctx.get().status).toBe('Edited. Autosaving...');
+  });
+});
+
+describe('notices of the core', () => {
+  const notice =
+    'The data file /d/tallyvane_data.json was changed by another program and held no ledger (EOF while parsing a value at line 1 column 0). It is kept as /d/tallyvane_data.json.unreadable-20260520-090000, and the ledger Tallyvane shows was saved in its place.';
+
+  it('shows a notice the bridge tells in yellow, held against the results after it', () => {
+    const ctx = context();
+    const stop = showCoreNotices(ctx);
+    setHeldStatus(ctx, { status: 'Autosaved.', statusColor: 'green' }, 2500);
+    window.dispatchEvent(new CustomEvent('tallyvane:notice', { detail: notice }));
+    expect([ctx.get().status, ctx.get().statusColor]).toEqual([notice, 'yellow']);
+    // The refresh after the save, and the next autosave's progress, yield to it for a while.
+    vi.setSystemTime(Date.now() + noticeHoldMs - 1);
+    setHeldStatus(ctx, { status: 'Current week saved.', statusColor: 'green' }, 2500);
+    setHeldStatus(ctx, { status: 'Edited. Autosaving...', statusColor: 'gray' });
+    expect(ctx.get().status).toBe(notice);
+    vi.setSystemTime(Date.now() + 1);
+    setHeldStatus(ctx, { status: 'Edited. Autosaving...', statusColor: 'gray' });
+    expect(ctx.get().status).toBe('Edited. Autosaving...');
+
+    // A failure always shows; and once stopped, no notice reaches the status line.
+    window.dispatchEvent(new CustomEvent('tallyvane:notice', { detail: notice }));
+    setHeldStatus(ctx, { status: 'Autosave failed: disk full', statusColor: 'red' });
+    expect(ctx.get().status).toBe('Autosave failed: disk full');
+    stop();
+    window.dispatchEvent(new CustomEvent('tallyvane:notice', { detail: notice }));
+    expect(ctx.get().status).toBe('Autosave failed: disk full');
   });
 });

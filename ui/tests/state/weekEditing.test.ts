@@ -428,6 +428,40 @@ describe('closing the window', () => {
     }
   });
 
+  it('says in its own words that the save before closing failed, not as an export would', async () => {
+    const { app, fake } = await start();
+    fake.hold('save_week_rows');
+    typeDay(app, '2');
+    const answer = app.actions.beforeClose();
+    await settle();
+    expect(app.get().status).toBe('Saving current week before closing...');
+    await fake.pending('save_week_rows')[0].fail('disk full');
+    expect(await answer).toEqual({ close: false, reason: 'The week could not be saved: disk full' });
+    expect([app.get().status, app.get().statusColor]).toEqual(['Save before closing failed: disk full', 'red']);
+  });
+
+  it('at the end of the session saves what waits and what is only shown, asking nothing', async () => {
+    const cases: { name: string; autoSave: boolean; fails?: boolean }[] = [
+      { name: 'an edit waiting for its autosave', autoSave: true },
+      { name: 'autosave off', autoSave: false },
+      // The flush fails (a moment of a full disk); the save after it goes through.
+      { name: 'a failed flush', autoSave: true, fails: true },
+    ];
+    for (const c of cases) {
+      const { app, fake } = await start({ autoSave: c.autoSave });
+      fake.hold('save_week_rows');
+      typeDay(app, '2');
+      const ended = app.actions.saveBeforeSessionEnd();
+      await settle();
+      if (c.fails) await fake.pending('save_week_rows')[0].fail('disk full');
+      await releaseUntil(fake, 'save_week_rows', ended);
+      expect(await ended, c.name).toBe(true);
+      expect(app.get().hasUnsavedChanges, c.name).toBe(false);
+      expect(fake.data.weeks[A][0].days[0], c.name).toBe('2');
+      expect(fake.callsOf('save_week_rows'), c.name).toHaveLength(c.fails ? 2 : 1);
+    }
+  });
+
   it('closes at once when nothing is unsaved, with autosave on or off, and sends nothing', async () => {
     for (const autoSave of [true, false]) {
       const { app, fake } = await start({ autoSave });

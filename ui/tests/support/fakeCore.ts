@@ -11,6 +11,7 @@ import type {
   InvoiceRecord,
   RowData,
 } from '../../src/lib/types';
+import { parseHours } from '../../src/lib/hours';
 
 export interface Call {
   cmd: string;
@@ -39,6 +40,8 @@ export interface FakeCoreData {
   update: [string, string] | null;
   /** What "plugin:dialog|open" answers. */
   dialogAnswer: string | null;
+  /** The characters "export_invoice_pdf" answers its fonts cannot draw. */
+  pdfUndrawable: string[];
 }
 
 export function defaultConfig(overrides: Partial<ConfigPublic> = {}): ConfigPublic {
@@ -225,6 +228,7 @@ export class FakeCore {
       version: '0.1.0',
       update: null,
       dialogAnswer: null,
+      pdfUndrawable: [],
       ...data,
     };
     this.handlers = this.makeHandlers();
@@ -381,7 +385,17 @@ export class FakeCore {
         const month = `${ref.slice(0, 7)}-01`;
         return d().invoices.filter((i) => i.month === month);
       },
-      get_invoice_months: () => [...new Set(d().invoices.map((i) => i.month))].sort(),
+      // As the core: the records' months and the month of the first day with hours.
+      get_invoice_months: () => {
+        const months = d().invoices.map((i) => i.month);
+        const days = Object.entries(d().weeks).flatMap(([key, rows]) =>
+          /^\d{4}-\d{2}-\d{2}$/.test(key)
+            ? rows.flatMap((r) => r.days.flatMap((t, i) => (parseHours(t) > 0 ? [addDaysUtc(key, i)] : [])))
+            : [],
+        );
+        if (days.length > 0) months.push(`${days.sort()[0].slice(0, 7)}-01`);
+        return [...new Set(months)].sort();
+      },
       reassign_invoice_number: (a) => {
         const inv = findInvoice(a.clientId, a.month);
         inv.invoiceNumber = `${d().config.invoiceNumberPrefix}-${String(d().config.nextInvoiceNumber).padStart(4, '0')}`;
@@ -417,7 +431,7 @@ export class FakeCore {
       export_invoice_pdf: (a) => {
         const inv = findInvoice(a.clientId, a.month);
         inv.exportCount += 1;
-        return `${folderOf(a.exportFolder)}/tallyvane-invoice-${a.clientId}.pdf`;
+        return { path: `${folderOf(a.exportFolder)}/tallyvane-invoice-${a.clientId}.pdf`, undrawableCharacters: d().pdfUndrawable };
       },
       open_export_file: () => null,
       export_data_backup: (a) => `${folderOf(a.exportFolder)}/tallyvane-backup-20260520-100000.json`,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { daysText, liveBurnSummaries, paceText } from '../../src/lib/burn';
+import { burnCardView, daysText, liveBurnSummaries, paceText } from '../../src/lib/burn';
 import type { BurnSummary, RowData } from '../../src/lib/types';
 import { makeClient, makeRow } from '../support/fakeCore';
 
@@ -12,7 +12,8 @@ function summary(overrides: Partial<BurnSummary> = {}): BurnSummary {
   };
 }
 
-const acme = makeClient({ id: 'c1', name: 'Acme', hourlyRate: 120, warningPercent: 80 });
+// A retainer billing its overage: the burn cases count hours against those included.
+const acme = makeClient({ id: 'c1', name: 'Acme', billingModel: 'retainerPlusOverage', hourlyRate: 120, warningPercent: 80 });
 const beta = makeClient({ id: 'c2', name: 'Beta', hourlyRate: 90 });
 const week = (days: string[], clientId = 'c1'): RowData => makeRow({ clientId, days });
 const empty = ['', '', '', '', '', '', ''];
@@ -77,7 +78,8 @@ describe('liveBurnSummaries', () => {
     const rows = [week(['4', ...empty.slice(1)], 'c2')];
     const [outA, outB] = liveBurnSummaries([a, b], [acme, beta], '2026-05-18', rows, saved);
     expect([outA.usedHours, outB.usedHours]).toEqual([11, 4]);
-    expect(outB.overageAmount).toBe(0);
+    // Beta is billed by the hour: its four hours are 360.00, though 16 of its 20 hours are left.
+    expect(outB.overageAmount).toBe(360);
   });
 
   it('counts hours in whole minutes and the overage amount in cents, as the core bills them', () => {
@@ -96,6 +98,20 @@ describe('liveBurnSummaries', () => {
     // A retainer bills its overage minutes at once: 20 minutes over at 125 are 41.67.
     const retainer = makeClient({ id: 'c3', hourlyRate: 125, billingModel: 'retainerPlusOverage' });
     expect(live([twice], [], summary({ ...s, includedHours: 0.0001 }), retainer).overageAmount).toBe(41.67);
+  });
+
+  it('moves an hourly client\'s amount by the cents of its lines, whatever hours it has included', () => {
+    // 13 + 0.5 saved at 95.50 (1,289.25); 1.25 more typed: 1,408.63 as the invoice's lines add
+    // up, not 14.75 hours at once (1,408.62). Included hours bill nothing for an hourly client.
+    const hourly = makeClient({ id: 'c4', hourlyRate: 95.5, retainerHours: 20 });
+    const saved = [week(['13', '0.5', ...empty.slice(2)], 'c4')];
+    const s = summary({ clientId: 'c4', includedHours: 20, usedHours: 13.5, remainingHours: 6.5, overageAmount: 1289.25 });
+    const [typed] = liveBurnSummaries([s], [hourly], '2026-05-18', [week(['13', '0.5', '1.25', ...empty.slice(3)], 'c4')], saved);
+    expect(typed).toMatchObject({ usedHours: 14.75, overageHours: 0, overageAmount: 1408.63 });
+    expect(burnCardView(typed, hourly)).toMatchObject({ moneyLabel: 'Amount', money: 1408.63 });
+    // Every hour removed: nothing to bill.
+    const [none] = liveBurnSummaries([s], [hourly], '2026-05-18', [], saved);
+    expect(none).toMatchObject({ usedHours: 0, overageAmount: 0 });
   });
 
   it('counts an unknown client with rate 0 and warning 80', () => {

@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import { destinationLabel, folderOfPath, pdfCharacterWarning, pdfCharacterWarningText } from '../../src/lib/exports';
-import { defaultConfig, makeClient, makeInvoice } from '../support/fakeCore';
 
 describe('destinationLabel', () => {
   it('names the folder, or the default folders when there is none', () => {
@@ -16,53 +15,24 @@ describe('destinationLabel', () => {
 });
 
 describe('pdfCharacterWarning', () => {
-  const plain = { config: defaultConfig(), invoice: makeInvoice(), client: makeClient() };
+  const lead = `${pdfCharacterWarningText} Characters the PDF's fonts cannot draw (printed as "?"): `;
 
-  it('warns for characters beyond Latin Extended-B other than the known ten', () => {
-    const cases: [string, boolean][] = [
-      ['Zoë', false],
-      ['Łódź', false],
-      ['€ – “ ” — ‘ ’ £ ¥', false],
-      ['a\u00a0b', false],
-      ['ǿ', false], // U+01FF
-      ['東京', true],
-      ['→', true],
-      ['…', true],
-      ['😀', true],
-      ['Ș', false], // U+0218 still lies inside Latin Extended-B
-      ['ɐ', true], // U+0250, the first character past it
+  it('names the characters the core could not draw, and only warns when there are any', () => {
+    const cases: [string[] | null | undefined, string | undefined][] = [
+      [[], undefined],
+      [null, undefined],
+      [undefined, undefined],
+      [['東', '京'], `${lead}東 京`],
+      [['😀'], `${lead}😀`],
+      // A character that would show as nothing is named by its code.
+      [['\u0301', '\u200b', '\u3000'], `${lead}U+0301 U+200B U+3000`],
     ];
-    for (const [text, warns] of cases) {
-      const got = pdfCharacterWarning(true, { ...plain.config, consultantName: text }, plain.invoice, plain.client);
-      expect(got, text).toBe(warns ? pdfCharacterWarningText : undefined);
-    }
+    for (const [undrawable, want] of cases) expect(pdfCharacterWarning(undrawable), JSON.stringify(undrawable)).toBe(want);
   });
 
-  it('looks at each of the eight texts', () => {
-    const places = [
-      { config: { consultantName: '→' } },
-      { config: { consultantAddress: '→' } },
-      { config: { invoiceTerms: '→' } },
-      { config: { paymentInstructions: '→' } },
-      { invoice: { clientName: '→' } },
-      { client: { billingContact: '→' } },
-      { client: { billingAddress: '→' } },
-      { client: { purchaseOrder: '→' } },
-    ];
-    for (const p of places) {
-      const config = { ...plain.config, ...p.config };
-      const invoice = { ...plain.invoice, ...p.invoice };
-      const client = { ...plain.client, ...p.client };
-      expect(pdfCharacterWarning(true, config, invoice, client), JSON.stringify(p)).toBe(pdfCharacterWarningText);
-    }
-    // Texts that are not printed on the invoice never warn.
-    expect(pdfCharacterWarning(true, { ...plain.config, taxLabel: '→' }, plain.invoice, plain.client)).toBeUndefined();
-  });
-
-  it('never warns for HTML, and copes with absent records', () => {
-    expect(pdfCharacterWarning(false, { consultantName: '東京' }, null, null)).toBeUndefined();
-    expect(pdfCharacterWarning(true, null, undefined, null)).toBeUndefined();
-    expect(pdfCharacterWarning(true, null, { clientName: '東京' }, null)).toBe(pdfCharacterWarningText);
+  it('counts what it does not name of a long list', () => {
+    const many = Array.from({ length: 25 }, (_, i) => String.fromCodePoint(0x4e00 + i));
+    expect(pdfCharacterWarning(many)).toBe(`${lead}${many.slice(0, 20).join(' ')} (and 5 more)`);
   });
 });
 

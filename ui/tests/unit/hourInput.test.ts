@@ -2,7 +2,8 @@ import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
-import { hoursProblem, storedHoursText, tidyHoursText } from '../../src/lib/hourInput';
+import { hoursProblem, shownHoursText, storedHoursText, tidyHoursText } from '../../src/lib/hourInput';
+import { decimalMark } from '../../src/lib/locale';
 import { parseHours, readHoursText } from '../../src/lib/hours';
 
 interface HoursTables {
@@ -27,6 +28,27 @@ describe('hour cell input', () => {
       expect(parseHours(c.tidied), c.typed).toBeCloseTo(c.hours, 12);
       expect(hoursProblem(c.typed, false), c.typed).toBeNull();
     }
+  });
+
+  it('shows a tidied or stored hours text with the locale\'s decimal mark, and stores the core\'s', () => {
+    expect(['de-DE', 'pl-PL', 'en-US', 'en-GB'].map((l) => decimalMark(l))).toEqual([',', ',', '.', '.']);
+    // Typed, tidied on leaving (the row's text), and shown under a comma and under a point.
+    const cases: [string, string, string, string][] = [
+      ['1,5', '1.5', '1,5', '1.5'],
+      ['3,25', '3.25', '3,25', '3.25'],
+      ['1.5', '1.5', '1,5', '1.5'],
+      ['2,5h', '2.5h', '2,5h', '2.5h'],
+      ['90m', '1h 30m', '1h 30m', '1h 30m'],
+      ['1:30', '1h 30m', '1h 30m', '1h 30m'],
+      ['', '', '', ''],
+    ];
+    for (const [typed, tidied, comma, point] of cases) {
+      expect(tidyHoursText(typed), typed).toBe(tidied);
+      expect([shownHoursText(tidied, ','), shownHoursText(tidied, '.')], typed).toEqual([comma, point]);
+      expect(storedHoursText(shownHoursText(tidied, ',')), typed).toBe(tidied);
+    }
+    // A text that is not hours stays as it is, points and all.
+    expect(shownHoursText('1.2.3', ',')).toBe('1.2.3');
   });
 
   it('keeps a text that is not hours as typed, with its reason', () => {

@@ -8,46 +8,25 @@ import { makeRow } from '../support/fakeCore';
 interface HoursCase {
   text: string;
   hours: number;
-  page?: number;
 }
 
 const fixture = JSON.parse(
   readFileSync(join(dirname(fileURLToPath(import.meta.url)), '../../../tests/fixtures/hours-cases.json'), 'utf8'),
-) as { cases: HoursCase[] };
+) as { cases: HoursCase[]; typed: { typed: string; hours: number }[]; refused: { typed: string }[] };
 
 describe('parseHours', () => {
-  it('agrees with the core on every form the grid can type', () => {
+  it('reads every text as the core does', () => {
     expect(fixture.cases.length).toBeGreaterThan(0);
     for (const c of fixture.cases) {
-      expect(parseHours(c.text), JSON.stringify(c.text)).toBeCloseTo(c.page ?? c.hours, 12);
+      expect(parseHours(c.text), JSON.stringify(c.text)).toBeCloseTo(c.hours, 12);
     }
+    for (const c of fixture.typed) expect(parseHours(c.typed), c.typed).toBeCloseTo(c.hours, 12);
   });
 
-  it('reads other texts by their leading number', () => {
-    // Texts from a restored backup or an edited file; the page's reading is kept as it is.
-    const cases: [string, number][] = [
-      ['abc', 0],
-      ['h', 0],
-      ['m', 0],
-      ['.5', 0.5],
-      ['-2', -2],
-      ['+1.5', 1.5],
-      ['1e2', 100],
-      ['30 m', 30],
-      ['1 h 30 m', 1],
-      ['1,5', 1],
-      ['90min', 90],
-      ['1.5x', 1.5],
-      ['1h-30m', 1],
-      ['h30m', 0],
-    ];
-    for (const [text, want] of cases) expect(parseHours(text), text).toBe(want);
-  });
-
-  it('counts a number too large to be finite as 0', () => {
-    for (const text of ['1e400', '-1e400', `${'9'.repeat(400)}h`, 'Infinity']) {
-      expect(parseHours(text), text).toBe(0);
-    }
+  it('counts nothing for a text the cell marks', () => {
+    expect(fixture.refused.length).toBeGreaterThan(0);
+    for (const c of fixture.refused) expect(parseHours(c.typed), c.typed).toBe(0);
+    for (const text of [null, undefined]) expect(parseHours(text)).toBe(0);
   });
 });
 
@@ -90,6 +69,13 @@ describe('totals', () => {
     expect(rowTotal(days)).toBe('3h 30m');
     expect(dayTotal([makeRow({ days }), makeRow({ days })], 1)).toBe('');
     expect(weekTotal([makeRow({ days })])).toBe('3h 30m');
+  });
+
+  it('counts a week from a backup as the core bills it', () => {
+    // The core's invoice test of this week bills 4.75 hours.
+    const days = ['0:15', '1,5', '25', '-2', '1h 30m', '1:30h', ''];
+    expect(rowTotal(days)).toBe('4h 45m');
+    expect(days.map(parseHours).reduce((a, b) => a + b, 0)).toBe(4.75);
   });
 
   it('reads a list of day texts again after it was changed in place', () => {

@@ -12,6 +12,7 @@ import {
   weekdayNames,
 } from '../../src/lib/invoiceCard';
 import { makeInvoice } from '../support/fakeCore';
+import type { InvoiceRecord } from '../../src/lib/types';
 
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ['Date'] });
@@ -83,9 +84,15 @@ describe('invoice card rules', () => {
 
   it('summarises each billing model, billed hours as the invoice prints them', () => {
     const base = { usedHours: 12.25, includedHours: 10, overageHours: 2.25, retainerFee: 2500, hourlyRate: 150 };
-    expect(modelSummary(makeInvoice({ ...base, billingModel: 'retainerFlat' }), 'USD', '$')).toBe(
-      '$2,500.00 flat retainer \u00b7 12.3h used of 10.0h',
-    );
+    // A flat retainer's hours bill nothing: hours and minutes, as its burn card shows them.
+    const flat: [Partial<InvoiceRecord>, string][] = [
+      [base, '$2,500.00 flat retainer \u00b7 12h 15m used of 10h'],
+      [{ usedHours: 15.75, includedHours: 18.5 }, '$2,500.00 flat retainer \u00b7 15h 45m used of 18h 30m'],
+      [{ usedHours: 0, includedHours: 20 }, '$2,500.00 flat retainer \u00b7 0h used of 20h'],
+    ];
+    for (const [fields, want] of flat) {
+      expect(modelSummary(makeInvoice({ ...base, ...fields, billingModel: 'retainerFlat' }), 'USD', '$')).toBe(want);
+    }
     expect(modelSummary(makeInvoice({ ...base, billingModel: 'retainerPlusOverage' }), 'USD', '$')).toBe(
       '$2,500.00 retainer + 2.25h overage at $150.00/h',
     );

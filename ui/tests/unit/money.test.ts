@@ -8,6 +8,7 @@ import {
   centsOf,
   formatMoney,
   formatRate,
+  linesCents,
   quantityText,
   roundToCents,
   wholeMinutes,
@@ -19,13 +20,17 @@ const fixture = JSON.parse(
 );
 
 describe('money rules shared with the core', () => {
-  it('whole minutes, amounts of minutes at a rate and stored amounts brought to cents', () => {
+  it('whole minutes, amounts of minutes at a rate, an hourly invoice\'s lines and stored amounts brought to cents', () => {
     for (const c of fixture.minutes) {
       expect(wholeMinutes(c.hours), JSON.stringify(c)).toBe(c.minutes);
       if (c.text) expect(parseHours(c.text), c.text).toBe(c.hours);
     }
     for (const c of fixture.amounts) {
       expect(centsOf(amountForMinutes(c.minutes, c.rate)), JSON.stringify(c)).toBe(BigInt(c.cents));
+    }
+    // An hourly invoice's hours bill as the sum of its lines, each rounded on its own.
+    for (const c of fixture.lines) {
+      expect(linesCents(c.hours.map(wholeMinutes), c.rate), JSON.stringify(c)).toBe(BigInt(c.cents));
     }
     for (const c of fixture.stored) {
       expect(centsOf(c.amount), JSON.stringify(c)).toBe(BigInt(c.cents));
@@ -40,6 +45,8 @@ describe('money rules shared with the core', () => {
   it('prints quantities as the invoices do and rates with every decimal', () => {
     const quantities: [number, string][] = [[150, '2.50h'], [130, '2h 10m'], [10, '10m'], [3, '0.05h'], [0, '0.00h']];
     for (const [minutes, want] of quantities) expect(quantityText(minutes), String(minutes)).toBe(want);
+    // With the locale's decimal mark where it is a comma.
+    expect([quantityText(360, ','), quantityText(130, ',')]).toEqual(['6,00h', '2h 10m']);
     const rates: [number, string][] = [[150, '$150.00'], [999.99, '$999.99'], [123.456, '$123.456'], [1e-7, '$0.0000001']];
     for (const [rate, want] of rates) expect(formatRate(rate, 'USD', '$'), String(rate)).toBe(want);
     expect(formatRate(12.375, 'XX', 'kr')).toBe('kr12.375');

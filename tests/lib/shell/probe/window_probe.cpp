@@ -12,8 +12,11 @@
 // events the way the keyboard gives them (names as GDK spells them: "a", "shift+A", "9",
 // "space", "Tab", "Return", "BackSpace", "ctrl+s", "ctrl+shift+z", "alt+w"). The page handles
 // keys on its own time, so the next page step waits for what they should have done. A line
+// "//@click <css selector>" is a real press and release of the pointer's first button at the
+// middle of the element the selector finds (the run stops when there is none). A line
 // "//@close" asks to close window "main" as its title bar's button does, and the run goes on at
-// once; a line "//@question <key> ..." waits for the question a close asks, notes its texts in the
+// once; a line "//@signal <TERM|HUP|INT>" sends the process that signal, as the end of a session
+// does, and the run goes on at once; a line "//@question <key> ..." waits for the question a close asks, notes its texts in the
 // report's "questions" and sends it the keys. The value the last page step returns lands in the
 // report as "script"; a step that throws (or an unknown key, or a question that never comes) stops
 // the run and lands there as "scriptError". The page is then saved to --snapshot too, unless the
@@ -22,6 +25,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -41,8 +45,8 @@ namespace {
 
 // One step of a --script file.
 struct ScriptStep {
-  enum Kind { Page, Keys, Close, Question } kind = Page;
-  std::string text;  // page script, or the key names
+  enum Kind { Page, Keys, Close, Signal, Question, Click } kind = Page;
+  std::string text;  // page script, the key names, the signal, or the selector of a click
 };
 
 struct Probe {
@@ -198,6 +202,8 @@ std::vector<ScriptStep> read_script(const std::string& path) {
   };
   constexpr std::string_view kKeys = "//@keys ";
   constexpr std::string_view kQuestion = "//@question ";
+  constexpr std::string_view kClick = "//@click ";
+  constexpr std::string_view kSignal = "//@signal ";
   for (std::string line; std::getline(in, line);) {
     if (line == "//@step") {
       flush_page();
@@ -207,9 +213,15 @@ std::vector<ScriptStep> read_script(const std::string& path) {
     } else if (line == "//@close") {
       flush_page();
       steps.push_back({ScriptStep::Close, ""});
+    } else if (line.rfind(kSignal, 0) == 0) {
+      flush_page();
+      steps.push_back({ScriptStep::Signal, line.substr(kSignal.size())});
     } else if (line.rfind(kQuestion, 0) == 0) {
       flush_page();
       steps.push_back({ScriptStep::Question, line.substr(kQuestion.size())});
+    } else if (line.rfind(kClick, 0) == 0) {
+      flush_page();
+      steps.push_back({ScriptStep::Click, line.substr(kClick.size())});
     } else {
       page += line + "\n";
     }
@@ -265,6 +277,31 @@ bool send_key(const std::string& spec, GtkWidget* widget) {
   return true;
 }
 
+// Presses and releases the pointer's first button at (x, y) of the web view, through GTK's own
+// event handling, as the window gets them from the display.
+void send_click(double x, double y) {
+  GtkWidget* widget = GTK_WIDGET(probe.view);
+  GdkWindow* target = gtk_widget_get_window(widget);
+  int left = 0, top = 0;
+  gtk_widget_translate_coordinates(widget, gtk_widget_get_toplevel(widget), 0, 0, &left, &top);
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(target)));
+  // The web view draws into its toplevel's window unless it has one of its own.
+  const bool own_window = gtk_widget_get_has_window(widget);
+  for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->button.window = GDK_WINDOW(g_object_ref(target));
+    event->button.send_event = FALSE;
+    event->button.time = GDK_CURRENT_TIME;
+    event->button.x = own_window ? x : x + left;
+    event->button.y = own_window ? y : y + top;
+    event->button.button = 1;
+    event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+    gdk_event_set_device(event, pointer);
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+}
+
 void finish_script() {
   if (probe.closing) {
     // The window is closing, or waits for its question: the report is written again at the end.
@@ -280,6 +317,27 @@ void finish_script() {
 }
 
 void run_next_step();
+
+// The middle of the element a click step names, in the web view's coordinates: the click goes there.
+void on_click_target(GObject* source, GAsyncResult* result, gpointer) {
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  if (!value || !jsc_value_is_object(value)) {
+    probe.report["scriptError"] = {{"step", probe.next_step - 1},
+                                   {"error", error ? error->message : "no element to click"}};
+    g_clear_error(&error);
+    if (value) g_object_unref(value);
+    finish_script();
+    return;
+  }
+  JSCValue* x = jsc_value_object_get_property(value, "x");
+  JSCValue* y = jsc_value_object_get_property(value, "y");
+  send_click(jsc_value_to_double(x), jsc_value_to_double(y));
+  g_object_unref(x);
+  g_object_unref(y);
+  g_object_unref(value);
+  run_next_step();
+}
 
 void on_script_step(GObject* source, GAsyncResult* result, gpointer) {
   GError* error = nullptr;
@@ -397,10 +455,36 @@ void run_next_step() {
       gtk_window_close(probe.window);
       run_next_step();
       return;
+    case ScriptStep::Signal: {
+      const int signal = step.text == "TERM" ? SIGTERM : step.text == "HUP" ? SIGHUP : step.text == "INT" ? SIGINT : 0;
+      if (signal == 0) {
+        probe.report["scriptError"] = {{"step", probe.next_step - 1}, {"error", "unknown signal " + step.text}};
+        finish_script();
+        return;
+      }
+      probe.closing = true;
+      ::kill(::getpid(), signal);
+      run_next_step();
+      return;
+    }
     case ScriptStep::Question:
       probe.question_polls = 0;
       g_timeout_add(50, answer_question, const_cast<ScriptStep*>(&step));
       return;
+    case ScriptStep::Click: {
+      GVariantBuilder args;
+      g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
+      g_variant_builder_add(&args, "{sv}", "selector", g_variant_new_string(step.text.c_str()));
+      constexpr const char* kMiddle = R"js(
+        const el = document.querySelector(selector);
+        if (!el) throw new Error(`nothing to click at ${selector}`);
+        const r = el.getBoundingClientRect();
+        return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+      )js";
+      webkit_web_view_call_async_javascript_function(probe.view, kMiddle, -1, g_variant_builder_end(&args), nullptr,
+                                                     nullptr, nullptr, on_click_target, nullptr);
+      return;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // One invoice card of the Billing tab: the head with its badges, amount and exports, and, while
 // expanded, the number line, the payment, the sent date, the paid switch and "Re-number".
 
+import { useRef } from 'react';
 import { monthTitle } from '../../lib/dates';
 import {
   cardKey,
@@ -58,6 +59,7 @@ function Badge({ tone, children }: { tone: string; children: string }) {
 
 export function InvoiceCard({ inv, money, dateFormat, weekStartDay, hasExportFolder, exportBusy, collapsed, picked, onPick }: InvoiceCardProps) {
   const actions = useActions();
+  const heading = useRef<HTMLHeadingElement>(null);
   const key = cardKey(inv);
   const fmt = (n: number) => formatMoney(n, money.code, money.symbol);
   const paid = inv.status === 'paid';
@@ -69,6 +71,15 @@ export function InvoiceCard({ inv, money, dateFormat, weekStartDay, hasExportFol
   const exportsDisabled = nothing || pdfBusy || htmlBusy;
   const monthName = isMonthAndNameNumber(inv.invoiceNumber, inv.month, inv.clientName);
   const exportClass = exportsDisabled ? 'cursor-wait opacity-70' : '';
+  /**
+   * A status change swaps its button for the one that undoes it ("Mark sent" for "Unlock", "Mark
+   * paid" for "Mark unpaid"): the focus goes to the card's heading first, so a second Enter
+   * undoes nothing.
+   */
+  const changeStatus = (run: () => Promise<unknown>) => () => {
+    heading.current?.focus();
+    quietly(run());
+  };
 
   return (
     <article className="rounded-lg border border-zinc-200 bg-white" data-testid="invoice-card">
@@ -83,7 +94,13 @@ export function InvoiceCard({ inv, money, dateFormat, weekStartDay, hasExportFol
         >
           {collapsed ? '▸' : '▾'}
         </button>
-        <span className="min-w-0 truncate font-semibold text-zinc-900">{inv.clientName}</span>
+        <h3
+          ref={heading}
+          tabIndex={-1}
+          className="min-w-0 truncate rounded-sm text-base font-semibold text-zinc-900 focus-visible:outline focus-visible:outline-2 focus-visible:outline-slate-900"
+        >
+          {inv.clientName}
+        </h3>
         <span className="shrink-0 text-sm text-zinc-500">{monthTitle(inv.month, dateFormat)}</span>
         <Badge tone={paid ? 'bg-emerald-100 text-emerald-700' : 'bg-amber-100 text-amber-700'}>{paid ? 'Paid' : 'Unpaid'}</Badge>
         {inv.locked && <Badge tone="bg-zinc-200 text-zinc-700">Locked</Badge>}
@@ -153,7 +170,7 @@ export function InvoiceCard({ inv, money, dateFormat, weekStartDay, hasExportFol
                 type="button"
                 title={unlockTitle}
                 className="rounded-md border border-zinc-300 bg-white px-2 py-1 text-xs text-zinc-700 hover:bg-zinc-50"
-                onClick={() => quietly(actions.unlockInvoice(inv.clientId))}
+                onClick={changeStatus(() => actions.unlockInvoice(inv.clientId))}
               >
                 Unlock
               </button>
@@ -162,7 +179,7 @@ export function InvoiceCard({ inv, money, dateFormat, weekStartDay, hasExportFol
                 type="button"
                 title={markSentTitle}
                 className="rounded-md bg-slate-900 px-2 py-1 text-xs text-white hover:bg-slate-800"
-                onClick={() => quietly(actions.markInvoiceSent(inv.clientId, sentDate))}
+                onClick={changeStatus(() => actions.markInvoiceSent(inv.clientId, sentDate))}
               >
                 Mark sent
               </button>
@@ -172,7 +189,7 @@ export function InvoiceCard({ inv, money, dateFormat, weekStartDay, hasExportFol
             type="button"
             title={paid ? 'Mark unpaid' : markPaidTitle}
             className={`rounded-full px-3 py-1 text-xs font-semibold ${paid ? 'bg-emerald-100 text-emerald-700' : 'bg-amber-100 text-amber-700'}`}
-            onClick={() => quietly(actions.toggleInvoicePaid(inv.clientId, !paid, sentDate))}
+            onClick={changeStatus(() => actions.toggleInvoicePaid(inv.clientId, !paid, sentDate))}
           >
             {paid ? 'Mark unpaid' : 'Mark paid'}
           </button>
@@ -181,7 +198,7 @@ export function InvoiceCard({ inv, money, dateFormat, weekStartDay, hasExportFol
               type="button"
               title={renumberTitle}
               className="rounded-md border border-zinc-300 bg-white px-2 py-1 text-xs text-zinc-700 hover:bg-zinc-50"
-              onClick={() => quietly(actions.reassignInvoiceNumber(inv.clientId, inv.month))}
+              onClick={changeStatus(() => actions.reassignInvoiceNumber(inv.clientId, inv.month))}
             >
               Re-number
             </button>

@@ -16,6 +16,8 @@ export interface PaidAmountEditorProps {
 }
 
 const paidFieldBox = 'col-start-1 row-start-1 rounded-md border px-2 py-1 text-right text-sm tabular-nums';
+// A 2 px ring around the field while it is focused; the border keeps telling a refused amount in red.
+const paidFieldFocus = 'outline-none focus:outline-slate-700 focus:outline-offset-0';
 
 export function PaidAmountEditor({ amountPaid, amountDue, currencyCode, currency, onSave, onRefuse }: PaidAmountEditorProps) {
   const [text, setText] = useState(() => amountPaid.toFixed(2));
@@ -77,7 +79,7 @@ export function PaidAmountEditor({ amountPaid, amountDue, currencyCode, currency
           size={1}
           inputMode="decimal"
           title={`Paid amount (${formatMoney(amount, currencyCode, currency)})`}
-          className={`${paidFieldBox} w-full min-w-0 ${focused && refused ? 'border-red-500 text-red-600' : 'border-zinc-300'}`}
+          className={`${paidFieldBox} ${paidFieldFocus} w-full min-w-0 ${focused && refused ? 'border-red-500 text-red-600' : 'border-zinc-300'}`}
           value={shown}
           onFocus={(e) => {
             const input = e.currentTarget;

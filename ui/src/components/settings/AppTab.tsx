@@ -3,9 +3,9 @@
 // question and its outcome are scrolled into view where they appear.
 
 import { useEffect, useRef } from 'react';
-import { openDialog } from '../../ipc/shell';
 import { weekStartChoices } from '../../lib/dates';
 import { useActions, useAppState } from '../../state/react';
+import { chooseFor } from '../chooser';
 import { fieldInputClass as input, FormField } from '../FormField';
 import { Spinner } from '../Spinner';
 import { Busy, checkbox, hint, secondary } from './controls';
@@ -35,25 +35,26 @@ export function AppTab({ form, change, saving, checking, checkNow, backup }: App
   const actions = useActions();
   const config = useAppState((s) => s.config);
   const autoSave = useAppState((s) => s.autoSave);
-  const { exporting, restoring, restorePath, setRestorePath, restored, exportBackup, chooseBackup, restore } = backup;
+  const { exporting, restoring, restorePath, setRestorePath, outcome, exportBackup, chooseBackup, restore } = backup;
   const question = useRef<HTMLDivElement>(null);
-  const outcome = useRef<HTMLParagraphElement>(null);
+  const said = useRef<HTMLDivElement>(null);
   const restoreButton = useRef<HTMLButtonElement>(null);
+  const folderField = useRef<HTMLInputElement>(null);
 
   useEffect(() => {
     if (restorePath !== '') question.current?.scrollIntoView({ block: 'nearest' });
   }, [restorePath]);
 
   useEffect(() => {
-    if (restored === '') return;
+    if (!outcome) return;
     // The question's buttons are gone: the focus stays with the backup, beside what it did.
     if (!document.activeElement || document.activeElement === document.body) restoreButton.current?.focus();
-    outcome.current?.scrollIntoView({ block: 'nearest' });
-  }, [restored]);
+    said.current?.scrollIntoView({ block: 'nearest' });
+  }, [outcome]);
 
   async function browseExportFolder() {
     try {
-      const folder = await openDialog({ directory: true });
+      const folder = await chooseFor(folderField.current, { directory: true });
       if (folder !== null) change('exportFolder', folder);
     } catch {
       // A failed folder dialog changes nothing.
@@ -67,6 +68,7 @@ export function AppTab({ form, change, saving, checking, checkNow, backup }: App
       <FormField id="settings-export-folder" label="CSV export folder">
         <div className="flex gap-2">
           <input
+            ref={folderField}
             id="settings-export-folder"
             className={input}
             placeholder="Default: Downloads"
@@ -190,14 +192,25 @@ export function AppTab({ form, change, saving, checking, checkNow, backup }: App
             </div>
           </div>
         )}
-        {restored !== '' && (
-          <p
-            ref={outcome}
+        {outcome?.restored && (
+          <div
+            ref={said}
             role="status"
             className="scroll-my-6 rounded-md border border-green-200 bg-green-50 px-3 py-2 text-sm text-green-800"
           >
-            {restored}
-          </p>
+            {outcome.text}
+          </div>
+        )}
+        {outcome && !outcome.restored && (
+          <div
+            ref={said}
+            role="alert"
+            data-testid="restore-refused"
+            className="scroll-my-6 rounded-md border border-red-200 bg-red-50 px-3 py-2 text-sm text-red-700"
+          >
+            <p className="break-words font-semibold">{outcome.path}</p>
+            <p className="break-words">{outcome.text}</p>
+          </div>
         )}
       </section>
     </>

@@ -1,9 +1,11 @@
 // The settings dialog's "Profile" tab: the consultant name, and the logo path with its check and
 // the toolbar preview of the icon the core prepared at the last save.
 
-import { assetUrl, openDialog, type DialogFilter } from '../../ipc/shell';
+import { useRef } from 'react';
+import { assetUrl, type DialogFilter } from '../../ipc/shell';
 import type { BrandingValidation } from '../../lib/types';
 import { useActions, useAppState } from '../../state/react';
+import { chooseFor } from '../chooser';
 import { fieldInputClass as input, FormField } from '../FormField';
 import { hint, secondary } from './controls';
 import type { ChangeSetting, SettingsForm } from './settingsForm';
@@ -24,17 +26,24 @@ export interface ProfileTabProps {
 export function ProfileTab({ form, change, logoCheck, setLogoCheck }: ProfileTabProps) {
   const actions = useActions();
   const config = useAppState((s) => s.config);
+  const logoField = useRef<HTMLInputElement>(null);
+
+  // The check decodes the image in the core, a large one for a second or more, and checks run side
+  // by side: only the answer for the logo chosen last is shown.
+  const lastCheck = useRef(0);
 
   async function browseLogo() {
     let path: string | null;
     try {
-      path = await openDialog({ directory: false, filters: [imageFilter] });
+      path = await chooseFor(logoField.current, { directory: false, filters: [imageFilter] });
     } catch {
       return;
     }
     if (path === null) return;
     change('consultantLogoPath', path);
-    setLogoCheck(await actions.checkLogo(path));
+    const check = ++lastCheck.current;
+    const result = await actions.checkLogo(path);
+    if (check === lastCheck.current) setLogoCheck(result);
   }
 
   const showPreview = window.__TALLYVANE__ !== undefined && (config?.consultantLogoIconPath ?? '') !== '';
@@ -52,6 +61,7 @@ export function ProfileTab({ form, change, logoCheck, setLogoCheck }: ProfileTab
       <FormField id="settings-logo" label="Consultant logo path">
         <div className="flex gap-2">
           <input
+            ref={logoField}
             id="settings-logo"
             className={input}
             placeholder="/home/you/branding/logo.png"

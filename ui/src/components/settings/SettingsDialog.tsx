@@ -51,6 +51,7 @@ export function SettingsDialog() {
   const escape = useEscapeGuard(JSON.stringify(form) !== JSON.stringify(storedForm), close, unsavedSettingsText);
 
   const values = () => settingsValues(form, container.get().config);
+  const saveDisabled = saving || logoCheck?.ok === false;
 
   async function save() {
     setError('');
@@ -82,7 +83,15 @@ export function SettingsDialog() {
   }
 
   return (
-    <ModalFrame title={settingsTitle} onClose={close} onEscape={escape.onEscape} size="narrow" focusKey={tab}>
+    <ModalFrame
+      title={settingsTitle}
+      onClose={escape.onEscape}
+      size="narrow"
+      focusKey={tab}
+      onSave={() => {
+        if (!saveDisabled) void save();
+      }}
+    >
       <div role="tablist" className="mb-4 flex gap-1 rounded-lg border border-gray-200 bg-gray-50 p-1">
         {tabs.map(([key, text]) => (
           <button
@@ -126,7 +135,7 @@ export function SettingsDialog() {
         <button
           type="button"
           className="flex min-w-[86px] items-center justify-center gap-2 rounded-md bg-slate-900 px-4 py-2 text-sm font-medium text-white hover:bg-slate-800 disabled:opacity-40"
-          disabled={saving || logoCheck?.ok === false}
+          disabled={saveDisabled}
           onClick={() => void save()}
         >
           <Busy busy={saving} idle="Save" busyText="Saving" tone="light" />

@@ -1,5 +1,6 @@
-// The data backup of the settings dialog: its busy marks, the backup chosen for restoring and
-// whether it was restored, kept by the dialog so that they outlast a change of tab.
+// The data backup of the settings dialog: its busy marks, the backup chosen for restoring and what
+// its restore said, kept by the dialog so that they outlast a change of tab. A restore ends its
+// question whether it goes through or is refused, and its words stay beside the backup.
 
 import { useState } from 'react';
 import { openDialog, type DialogFilter } from '../../ipc/shell';
@@ -7,15 +8,22 @@ import { useActions } from '../../state/react';
 
 const backupFilter: DialogFilter = { name: 'Tallyvane backups', extensions: ['json'] };
 
+/** How the last restore ended: done, with where the replaced ledger is kept, or refused, with why. */
+export interface RestoreOutcome {
+  restored: boolean;
+  /** The backup the restore was asked for. */
+  path: string;
+  text: string;
+}
+
 export interface DataBackup {
   exporting: boolean;
   restoring: boolean;
   /** The backup chosen for restoring and waiting for confirmation; empty when none. */
   restorePath: string;
   setRestorePath: (path: string) => void;
-  /** What the last restore said of itself (where the replaced ledger is kept); empty when none
-   * succeeded or a backup has been chosen since. */
-  restored: string;
+  /** How the last restore ended; null before one, and once another backup has been chosen. */
+  outcome: RestoreOutcome | null;
   exportBackup: () => Promise<void>;
   chooseBackup: () => Promise<void>;
   restore: () => Promise<void>;
@@ -27,7 +35,7 @@ export function useDataBackup(setError: (text: string) => void): DataBackup {
   const [exporting, setExporting] = useState(false);
   const [restoring, setRestoring] = useState(false);
   const [restorePath, setRestorePath] = useState('');
-  const [restored, setRestored] = useState('');
+  const [outcome, setOutcome] = useState<RestoreOutcome | null>(null);
 
   async function exportBackup() {
     setExporting(true);
@@ -48,7 +56,7 @@ export function useDataBackup(setError: (text: string) => void): DataBackup {
       const path = await openDialog({ directory: false, filters: [backupFilter] });
       if (path !== null) {
         setRestorePath(path);
-        setRestored('');
+        setOutcome(null);
       }
     } catch (e) {
       setError(String(e));
@@ -56,18 +64,22 @@ export function useDataBackup(setError: (text: string) => void): DataBackup {
   }
 
   async function restore() {
+    const path = restorePath;
     setRestoring(true);
     setError('');
+    setOutcome(null);
     try {
-      const done = await actions.restoreDataBackup(restorePath);
-      setRestorePath('');
-      setRestored(done);
+      const done = await actions.restoreDataBackup(path);
+      setOutcome({ restored: true, path, text: done });
     } catch (e) {
-      setError(String(e));
+      // A refused file is the answer to the question, as a restore that went through is: asking
+      // again would only try the same file.
+      setOutcome({ restored: false, path, text: String(e) });
     } finally {
+      setRestorePath('');
       setRestoring(false);
     }
   }
 
-  return { exporting, restoring, restorePath, setRestorePath, restored, exportBackup, chooseBackup, restore };
+  return { exporting, restoring, restorePath, setRestorePath, outcome, exportBackup, chooseBackup, restore };
 }

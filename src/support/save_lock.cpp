@@ -1,0 +1,91 @@
+// Save turns on flock(2): the lock belongs to the open lock file, so it goes with the process.
+#include "support/save_lock.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "support/files.h"
+
+namespace tv {
+namespace {
+
+constexpr std::string_view kCannotSave = "Cannot save {}: {}";
+constexpr std::string_view kLockFileError = "{}: {}";
+constexpr std::string_view kWaitedTooLong =
+    "another program has been saving it for more than {:g} seconds (it holds {}); try again";
+
+// The lock file, made when missing; opened for reading alone where another user made it. -1
+// with errno when it cannot be opened.
+int open_lock_file(const std::string& lock) {
+  // O_NOFOLLOW: a link planted at the lock file's name makes no file where it leads.
+  constexpr int kFlags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+  const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+  if (fd >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS)) return fd;
+  const int err = errno;
+  const int read_only = ::open(lock.c_str(), O_RDONLY | kFlags);
+  if (read_only < 0) errno = err;
+  return read_only;
+}
+
+// The folder cannot hold the lock file (not writable, missing, or no folder): no save can be
+// made there either, and the save says so in its own words.
+bool folder_refuses(int err) {
+  return err == EACCES || err == EPERM || err == EROFS || err == ENOENT || err == ENOTDIR;
+}
+
+// The file system keeps no locks (some network file systems).
+bool no_locks_here(int err) { return err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS || err == EINVAL; }
+
+}  // namespace
+
+std::string lock_path_for(const std::string& path) { return save_files_stem(path) + ".lock"; }
+
+Result<SaveLock> SaveLock::take(const std::string& path, std::chrono::milliseconds wait) {
+  const std::string lock = lock_path_for(path);
+  const int fd = open_lock_file(lock);
+  if (fd < 0) {
+    if (folder_refuses(errno)) return SaveLock(-1);
+    return fail(fmt::format(kCannotSave, path, fmt::format(kLockFileError, lock, os_error_text(errno))));
+  }
+  // Waited for in short sleeps, as SQLite's busy handler does, so that a holder that never lets
+  // go (a save stuck on a dead network drive) costs a refused save, not a program that hangs.
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+    const int err = errno;
+    if (err == EINTR) continue;
+    if (err != EWOULDBLOCK) {
+      ::close(fd);
+      if (no_locks_here(err)) return SaveLock(-1);
+      return fail(fmt::format(kCannotSave, path, fmt::format(kLockFileError, lock, os_error_text(err))));
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::close(fd);
+      const double seconds = std::chrono::duration<double>(wait).count();
+      return fail(fmt::format(kCannotSave, path, fmt::format(kWaitedTooLong, seconds, lock)));
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  }
+  for (const std::string& left : temp_files_of(path)) ::unlink(left.c_str());
+  return SaveLock(fd);
+}
+
+SaveLock::SaveLock(SaveLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+SaveLock::~SaveLock() {
+  if (fd_ < 0) return;
+  // Unlocked before the close: a child forked meanwhile shares the open file, and the lock with it.
+  ::flock(fd_, LOCK_UN);
+  ::close(fd_);
+}
+
+}  // namespace tv

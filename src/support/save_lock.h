@@ -1,0 +1,44 @@
+// The turns of the saves of one file: processes of this machine that save the same file (two
+// sessions of the program on one ledger) take turns under an advisory lock on a lock file beside
+// it, held from a save's check of the file to its rename, as SQLite and GnuCash do.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "support/result.h"
+
+namespace tv {
+
+// How long a save waits for its turn before it gives up.
+inline constexpr std::chrono::seconds kSaveLockWait{10};
+
+// The lock file of the saves of `path`: "<stem>.lock" beside it (save_files_stem).
+std::string lock_path_for(const std::string& path);
+
+// One save's turn at a file, held until it goes out of scope.
+class SaveLock {
+ public:
+  // Waits for the turn at saving `path` (the file itself, links already followed): an flock on
+  // lock_path_for(path), made when missing and never removed (a save waiting on a removed lock
+  // file and a save on its new one would go at once). The system lets go of the lock when the
+  // process that holds it ends, however it ends: a lock left by a dead process is no lock. Once
+  // the turn is taken, the temporary files of earlier saves of `path` are removed: no save of
+  // this machine writes them any more, so a crash left them. Where the folder cannot hold a
+  // lock file (not writable, missing: the save then fails on its own) or the file system keeps
+  // no locks, the turn is taken without one. Fails with "Cannot save <path>: " and why: the lock
+  // file's error, or `wait` spent waiting.
+  static Result<SaveLock> take(const std::string& path, std::chrono::milliseconds wait = kSaveLockWait);
+
+  SaveLock(SaveLock&& other) noexcept;
+  SaveLock& operator=(SaveLock&&) = delete;
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+  ~SaveLock();
+
+ private:
+  explicit SaveLock(int fd) : fd_(fd) {}
+  int fd_;
+};
+
+}  // namespace tv
