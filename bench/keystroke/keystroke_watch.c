@@ -7,7 +7,9 @@
  * on each; every window gets its warm-up keys first. The keys alternate between a digit and
  * BackSpace, so each one changes the total and the cell ends as it began.
  *   keystroke_watch KEYS WARMUP BLOCKS NAME:PID:X,Y,W,H:X,Y,W,H ...
- * Prints one JSON object: {"NAME": {"ms": [...], "pixels": [...]}, ...}.
+ * Prints one JSON object: {"NAME": {"ms": [...], "pixels": [...]}, ...}. With
+ * KEYSTROKE_WATCH_RECTS=1 it also lists, on the error stream, every rectangle each key drew,
+ * to see which parts of the window a keystroke redraws.
  *
  * Damage to the window is what the X server reports the program drew into it (its raw
  * rectangles, summed; a pixel drawn twice counts twice). The drawing of one keystroke is counted
@@ -56,6 +58,8 @@ typedef struct {
 
 static Display* display;
 static int damage_event;
+/* KEYSTROKE_WATCH_RECTS=1 lists every rectangle drawn for a keystroke on the error stream. */
+static int list_rects;
 
 static double now_ms(void) {
   struct timespec ts;
@@ -129,6 +133,9 @@ static double take_damage(Target* t, int* touched) {
     const XDamageNotifyEvent* damage = (const XDamageNotifyEvent*)&event;
     if (damage->drawable != t->window) continue;
     drawn += (double)damage->area.width * damage->area.height;
+    if (list_rects) {
+      fprintf(stderr, " %d,%d %dx%d", damage->area.x, damage->area.y, damage->area.width, damage->area.height);
+    }
     if (overlaps(&damage->area, t->cell) || overlaps(&damage->area, t->total)) *touched = 1;
   }
   return drawn;
@@ -167,6 +174,7 @@ static int keystroke(Target* t, int timed) {
   XTestFakeKeyEvent(display, key, True, CurrentTime);
   XTestFakeKeyEvent(display, key, False, CurrentTime);
   XFlush(display);
+  if (list_rects) fprintf(stderr, "\n%s key %d:", t->name, t->keys_sent);
   double drawn = 0, end = -1, last = start;
   for (;;) {
     const double now = now_ms();
@@ -181,6 +189,7 @@ static int keystroke(Target* t, int timed) {
     last = reported;
     if (end < 0 && touched && pixels_of(t->window, t->total) != total_before) end = reported;
   }
+  if (list_rects) fprintf(stderr, "\n");
   if (end < 0) {
     fprintf(stderr, "keystroke_watch: the total of %s never changed\n", t->name);
     return 0;
@@ -219,6 +228,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "keystroke_watch: bad counts\n");
     return 2;
   }
+  const char* rects = getenv("KEYSTROKE_WATCH_RECTS");
+  list_rects = rects && rects[0] == '1';
   display = XOpenDisplay(NULL);
   if (!display) {
     fprintf(stderr, "keystroke_watch: cannot open the display\n");
