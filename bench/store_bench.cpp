@@ -1,12 +1,17 @@
 // The ten-year ledger of 48 rows a week through the store: start-up's load, a save (every change
-// writes the whole file) beside the bare cost of putting the same bytes on disk safely, and the
-// week reads and writes behind the hours grid.
+// writes the whole file) beside the bare cost of putting the same bytes on disk safely, a week's
+// save beside that cost in turns, and the week reads and writes behind the hours grid.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <string_view>
+#include <vector>
 
 #include "ledger_fixture.h"
 #include "retainer/ledger/data_store.h"
@@ -96,6 +101,67 @@ void BM_WriteBytesSafely(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes->size()));
 }
 BENCHMARK(BM_WriteBytesSafely)->ArgName("folder_synced")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of one save of `bytes` at `path`: a temporary file written in one call and flushed
+// to disk, renamed over the old one, and the folder synced. False when a step failed.
+bool write_bytes_safely(const std::string& path, std::string_view bytes) {
+  const std::string temp = path + ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) return false;
+  if (std::rename(temp.c_str(), path.c_str()) != 0) return false;
+  const int dir = ::open(tv::bench::bench_home().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0 || ::fsync(dir) != 0) return false;
+  ::close(dir);
+  return true;
+}
+
+double median_of(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// A week saved on the ten-year ledger (the grid's autosave) beside the floor of the same bytes,
+// in turns within one loop, so that both see the same machine however busy it is: the time is
+// the save's, and the counters give the floor's median and the median of the pairs' ratios.
+void BM_WeekSaveBesideFloor(benchmark::State& state) {
+  tv::DataStore store = store_at("week-save.json");
+  const std::string week = busy_week();
+  tv::WeekRows rows = get_week(store, week);
+  if (rows.empty()) return state.SkipWithError("the week has no rows");
+  const auto bytes = tv::data_file_text(store.data);
+  if (!bytes) return state.SkipWithError(bytes.error().c_str());
+  const std::string floor_path = bench_path("week-save-floor.json");
+  std::vector<double> saves, floors, ratios;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    rows.front().days[2] = rows.front().days[2] == "2h" ? "1h 30m" : "2h";
+    const auto start = Clock::now();
+    if (!write_bytes_safely(floor_path, *bytes)) return state.SkipWithError("the floor's write failed");
+    const auto between = Clock::now();
+    if (!set_week(store, week, rows)) return state.SkipWithError("save failed");
+    const auto end = Clock::now();
+    const double floor = std::chrono::duration<double>(between - start).count();
+    const double save = std::chrono::duration<double>(end - between).count();
+    state.SetIterationTime(save);
+    saves.push_back(save);
+    floors.push_back(floor);
+    ratios.push_back(save / floor);
+  }
+  state.counters["floor_ms"] = median_of(floors) * 1e3;
+  state.counters["ratio"] = median_of(ratios);
+}
+BENCHMARK(BM_WeekSaveBesideFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 void BM_GetWeekRows(benchmark::State& state) {
   const tv::DataStore store = store_at("weeks.json");
