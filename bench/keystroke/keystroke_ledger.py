@@ -3,39 +3,18 @@
 retainer clients of four projects each, and this week with the first ROWS of their sixty rows,
 hours on every day but today's, so that a digit typed into today's cell moves a burn card. The
 settings are past the setup assistant, with autosave on.
-  keystroke_ledger.py IPC_HOST HOME ROWS
-The data and settings folders are those of XDG_DATA_HOME and XDG_CONFIG_HOME when they are set,
-else the usual ones under HOME."""
+  keystroke_ledger.py IPC_HOST HOME ROWS"""
 import datetime
-import json
 import os
-import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from host_session import HostSession  # noqa: E402
+
 host, home, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
-env = dict(os.environ, HOME=home, LANG="en_US.UTF-8")
-env.setdefault("XDG_DATA_HOME", f"{home}/.local/share")
-env.setdefault("XDG_CONFIG_HOME", f"{home}/.config")
-core = subprocess.Popen([host], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, text=True)
-next_id = 0
-
-
-def call(cmd, **args):
-    global next_id
-    next_id += 1
-    core.stdin.write(json.dumps({"id": next_id, "cmd": cmd, "args": args}) + "\n")
-    core.stdin.flush()
-    answer = json.loads(core.stdout.readline())
-    if not answer["ok"]:
-        sys.exit(f"{cmd} failed: {answer['error']}")
-    return answer.get("value")
-
-
-call("save_config", checkUpdates=False, consultantName="Ada Consulting", consultantLogoPath="", exportFolder="",
-     updateSourceUrl="", dateFormat="us", weekStartDay=1, currencyCode="USD", currencySymbol="$",
-     consultantAddress="1 Main Street\nSpringfield", invoiceTerms="Net 30", taxLabel="Tax", taxRate=0,
-     paymentInstructions="Bank transfer", invoiceNumberPrefix="INV", nextInvoiceNumber=1)
-call("set_onboarding_completed")
+session = HostSession(host, home)
+call = session.call
+session.set_up_consultant()
 call("save_ui_prefs", compactView=False, notesWrap=False, clientTabs=False, burnCompact=False, autoSave=True,
      activeClientId="")
 
@@ -56,6 +35,5 @@ for c in range(15):
                      "notes": "Planning and reviews", "days": days})
 week = today - datetime.timedelta(days=weekday)
 call("save_week_rows", weekStart=week.isoformat(), rows=rows[:count])
-core.stdin.close()
-core.wait()
+session.close()
 

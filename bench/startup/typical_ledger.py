@@ -2,39 +2,18 @@
 """Fills a home with the ledger of a typical user, through the real core (tallyvane-ipc-host):
 eight clients under the three billing models, a year of weeks up to the current one with seven
 rows each, the invoice records of every month and the settings past the setup assistant.
-  typical_ledger.py IPC_HOST HOME
-The data and settings folders are those of XDG_DATA_HOME and XDG_CONFIG_HOME when they are set,
-else the usual ones under HOME."""
+  typical_ledger.py IPC_HOST HOME"""
 import datetime
-import json
 import os
-import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from host_session import HostSession  # noqa: E402
+
 host, home = sys.argv[1], sys.argv[2]
-env = dict(os.environ, HOME=home, LANG="en_US.UTF-8")
-env.setdefault("XDG_DATA_HOME", f"{home}/.local/share")
-env.setdefault("XDG_CONFIG_HOME", f"{home}/.config")
-core = subprocess.Popen([host], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, text=True)
-next_id = 0
-
-
-def call(cmd, **args):
-    global next_id
-    next_id += 1
-    core.stdin.write(json.dumps({"id": next_id, "cmd": cmd, "args": args}) + "\n")
-    core.stdin.flush()
-    answer = json.loads(core.stdout.readline())
-    if not answer["ok"]:
-        sys.exit(f"{cmd} failed: {answer['error']}")
-    return answer.get("value")
-
-
-call("save_config", checkUpdates=False, consultantName="Ada Consulting", consultantLogoPath="", exportFolder="",
-     updateSourceUrl="", dateFormat="us", weekStartDay=1, currencyCode="USD", currencySymbol="$",
-     consultantAddress="1 Main Street\nSpringfield", invoiceTerms="Net 30", taxLabel="Tax", taxRate=0,
-     paymentInstructions="Bank transfer", invoiceNumberPrefix="INV", nextInvoiceNumber=1)
-call("set_onboarding_completed")
+session = HostSession(host, home)
+call = session.call
+session.set_up_consultant()
 
 models = ["hourly", "retainerFlat", "retainerPlusOverage"]
 clients = []
@@ -67,5 +46,4 @@ for w in range(52):
     months.add(week.replace(day=1))
 for month in sorted(months):
     call("get_monthly_invoices", reference=month.isoformat())
-core.stdin.close()
-core.wait()
+session.close()
