@@ -9,10 +9,9 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import type { BurnSummary } from '../../src/lib/types';
 import { defaultConfig, FakeCore, makeClient, makeInvoice, makeRow } from '../support/fakeCore';
-import { fakeBackend, openPage, sharedBrowser } from './harness';
+import { fakeBackend, openPage, patience, sharedBrowser } from './harness';
 
 const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
-const patience = { timeout: 15_000, interval: 50 };
 
 const browser = sharedBrowser({ onCore: false });
 const assistantPanel = '[data-testid="assistant-backdrop"] [role="dialog"]';

@@ -12,7 +12,7 @@ import type { Locator, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { statusHoldMs } from '../../src/state/fields';
 import { makeClient, makeRow } from '../support/fakeCore';
-import { findIpcHost, IpcHost, openPage, settingsValues, sharedBrowser } from './harness';
+import { findIpcHost, IpcHost, openPage, patience, settingsValues, sharedBrowser } from './harness';
 
 const hostPath = findIpcHost();
 
@@ -33,7 +33,7 @@ async function prepareCore(host: IpcHost): Promise<void> {
 }
 
 /** Waits for the status line to read the text: it is set once the core's answers are in. */
-const expectStatus = (page: Page, text: string) => expect.poll(() => page.getByRole('status').textContent()).toBe(text);
+const expectStatus = (page: Page, text: string) => expect.poll(() => page.getByRole('status').textContent(), patience).toBe(text);
 
 /** A green result holds the status line for a while against the next one: let that time pass. */
 const passStatusHold = (page: Page) => page.clock.fastForward(statusHoldMs + 100);
@@ -158,7 +158,7 @@ describe.skipIf(!hostPath)('months, numbers and burn by billing model through th
       try {
         await page.getByTestId('week-label').waitFor();
         await page.getByRole('tab', { name: 'Billing' }).click();
-        await expect.poll(() => page.getByTestId('invoice-card').count()).toBe(2);
+        await expect.poll(() => page.getByTestId('invoice-card').count(), patience).toBe(2);
         // The settings write months as ISO does.
         for (const month of ['2026-06', '2026-07', '2027-02']) {
           while ((await page.getByTitle('Current billing month').textContent()) !== month) {
@@ -173,7 +173,7 @@ describe.skipIf(!hostPath)('months, numbers and burn by billing model through th
 
         // Back in May, nothing changed; a month that has begun takes the next number, none left out.
         await page.getByTitle('Current billing month').click();
-        await expect.poll(() => page.getByTestId('invoice-card').count()).toBe(2);
+        await expect.poll(() => page.getByTestId('invoice-card').count(), patience).toBe(2);
         const [april] = (await host.must('get_monthly_invoices', { reference: '2026-04-01' })) as { invoiceNumber: string }[];
         expect(april.invoiceNumber).toBe('INV-003');
         const numbers = ((host.dataFile()?.invoices ?? []) as { invoiceNumber: string }[]).map((r) => r.invoiceNumber);
@@ -213,9 +213,9 @@ describe.skipIf(!hostPath)('months, numbers and burn by billing model through th
         // April, looked at now, takes the next one (the flat fee; no hourly hours): the settings follow.
         await page.getByRole('tab', { name: 'Billing' }).click();
         await page.getByRole('button', { name: 'Previous billing month' }).click();
-        await expect.poll(() => recordsOf(host, '2026-04-01').map((r) => r.invoiceNumber)).toEqual(['INV-006']);
+        await expect.poll(() => recordsOf(host, '2026-04-01').map((r) => r.invoiceNumber), patience).toEqual(['INV-006']);
         settings = await nextNumber();
-        await expect.poll(() => settings.getByLabel('Next invoice #').inputValue()).toBe('7');
+        await expect.poll(() => settings.getByLabel('Next invoice #').inputValue(), patience).toBe('7');
         await settings.getByRole('button', { name: 'Save', exact: true }).click();
         await settings.waitFor({ state: 'detached' });
         expect(host.settingsFile()?.next_invoice_number).toBe(7);
@@ -233,7 +233,7 @@ describe.skipIf(!hostPath)('months, numbers and burn by billing model through th
     try {
       const { context, page, errors } = await openPage(browser(), { backend: host, now });
       try {
-        await expect.poll(() => page.getByTestId('burn-card').count()).toBe(2);
+        await expect.poll(() => page.getByTestId('burn-card').count(), patience).toBe(2);
         const [flat, hourly] = [page.getByTestId('burn-card').nth(0), page.getByTestId('burn-card').nth(1)];
         expect(await flat.textContent()).toContain('Flatline');
         expect(await flat.getByTestId('burn-percent').textContent()).toBe('125%');
@@ -292,7 +292,7 @@ describe.skipIf(!hostPath)('a month with hours and no records through the real c
     const { page } = opened;
     await page.getByTestId('week-label').waitFor();
     await page.getByRole('tab', { name: 'Billing' }).click();
-    await expect.poll(() => page.getByTestId('invoice-card').count()).toBe(1);
+    await expect.poll(() => page.getByTestId('invoice-card').count(), patience).toBe(1);
     return { ...opened, previous: page.getByRole('button', { name: 'Previous billing month' }) };
   }
 
@@ -302,7 +302,7 @@ describe.skipIf(!hostPath)('a month with hours and no records through the real c
       expect(monthsOf(host)).toEqual(['2025-12-01']);
       const first = await openBilling(host);
       try {
-        await expect.poll(() => first.previous.isEnabled()).toBe(true);
+        await expect.poll(() => first.previous.isEnabled(), patience).toBe(true);
         expect(await first.previous.getAttribute('title')).toBe('Previous billing month');
         expect(first.errors).toEqual([]);
       } finally {
@@ -313,14 +313,14 @@ describe.skipIf(!hostPath)('a month with hours and no records through the real c
       await host.restart();
       const { context, page, errors, previous } = await openBilling(host);
       try {
-        await expect.poll(() => previous.isEnabled()).toBe(true);
+        await expect.poll(() => previous.isEnabled(), patience).toBe(true);
         await previous.click();
-        await expect.poll(() => page.getByTitle('Current billing month').textContent()).toBe('2025-11');
-        await expect.poll(() => page.getByTestId('invoice-card').count()).toBe(3);
+        await expect.poll(() => page.getByTitle('Current billing month').textContent(), patience).toBe('2025-11');
+        await expect.poll(() => page.getByTestId('invoice-card').count(), patience).toBe(3);
         expect(await page.getByTestId('amount-due').allTextContents()).toEqual(['$1,480.00', '$286.50', '$2,000.00']);
         expect(monthsOf(host)).toEqual(['2025-11-01', '2025-12-01']);
         // November is the first month with hours: nothing before it.
-        await expect.poll(() => previous.isDisabled()).toBe(true);
+        await expect.poll(() => previous.isDisabled(), patience).toBe(true);
         expect(await previous.getAttribute('title')).toBe('No earlier billing months');
         expect(errors).toEqual([]);
       } finally {
@@ -358,13 +358,13 @@ describe.skipIf(!hostPath)('the burn card and the invoice through the real core,
       });
       const { context, page, errors } = await openPage(browser(), { backend: host, now, locale: 'de-DE' });
       try {
-        await expect.poll(() => page.getByTestId('burn-card').count()).toBe(2);
+        await expect.poll(() => page.getByTestId('burn-card').count(), patience).toBe(2);
         // 1,241.50 + 47.75 + 119.38 as the lines print them, not 14.75 h at once (1,408.62).
         const card = page.getByTestId('burn-card').filter({ hasText: 'Kowalski' });
         expect(plain(await card.textContent())).toContain('Amount1.408,63 €');
 
         await page.getByRole('tab', { name: 'Billing' }).click();
-        await expect.poll(() => page.getByTestId('invoice-card').count()).toBe(2);
+        await expect.poll(() => page.getByTestId('invoice-card').count(), patience).toBe(2);
         const [kowalski, lindqvist] = [0, 1].map((i) => page.getByTestId('invoice-card').nth(i));
         expect(plain(await kowalski.getByTestId('amount-due').textContent())).toBe('1.408,63 €');
         await lindqvist.getByRole('button', { name: 'Show invoice controls' }).click();
@@ -405,7 +405,7 @@ describe.skipIf(!hostPath)('the PDF warning through the real core', () => {
       try {
         await page.getByTestId('week-label').waitFor();
         await page.getByRole('tab', { name: 'Billing' }).click();
-        await expect.poll(() => page.getByTestId('invoice-card').count()).toBe(2);
+        await expect.poll(() => page.getByTestId('invoice-card').count(), patience).toBe(2);
         const warnings: Record<string, string> = {};
         for (const name of names) {
           const card = page.getByTestId('invoice-card').filter({ hasText: name });

@@ -6,13 +6,12 @@
 import type { Locator, Page } from 'playwright-core';
 import { afterEach, describe, expect, it } from 'vitest';
 import { makeClient, makeRow } from '../support/fakeCore';
-import { findIpcHost, IpcHost, type OpenedPage, openPage, settingsValues, sharedBrowser } from './harness';
+import { findIpcHost, IpcHost, type OpenedPage, openPage, patience, settingsValues, sharedBrowser } from './harness';
 
 const hostPath = findIpcHost();
 const now = '2026-05-20T09:00:00Z';
 const week = '2026-05-18';
 // Room for a busy machine: the page's own waits are a few hundred milliseconds at most.
-const patience = { timeout: 15_000, interval: 50 };
 
 const browser = sharedBrowser({ onCore: true });
 let host: IpcHost | null = null;

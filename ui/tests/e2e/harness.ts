@@ -231,6 +231,9 @@ export interface OpenedPage {
   errors: string[];
 }
 
+/** How long a test waits for the page or the core to settle: long enough for a busy two-core machine. */
+export const patience = { timeout: 15_000, interval: 50 };
+
 /** Opens the built page with its bridge wired to the backend, the clock, zone and locale pinned. */
 export async function openPage(browser: Browser, options: PageOptions): Promise<OpenedPage> {
   const context = await browser.newContext({

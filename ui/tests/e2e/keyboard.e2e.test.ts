@@ -9,11 +9,10 @@
 import type { Locator, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { defaultConfig, FakeCore, makeClient, makeInvoice, makeRow } from '../support/fakeCore';
-import { fakeBackend, openPage, type OpenedPage, sharedBrowser } from './harness';
+import { fakeBackend, openPage, type OpenedPage, patience, sharedBrowser } from './harness';
 
 const now = '2026-05-20T09:00:00Z';
 const week = '2026-05-18';
-const patience = { timeout: 15_000, interval: 50 };
 
 const browser = sharedBrowser({ onCore: false });
 

@@ -9,7 +9,7 @@ import type { Locator, Page } from 'playwright-core';
 import { afterEach, describe, expect, it } from 'vitest';
 import type { Client, RowData } from '../../src/lib/types';
 import { makeClient } from '../support/fakeCore';
-import { findIpcHost, IpcHost, type OpenedPage, openPage, settingsValues, sharedBrowser } from './harness';
+import { findIpcHost, IpcHost, type OpenedPage, openPage, patience, settingsValues, sharedBrowser } from './harness';
 
 const hostPath = findIpcHost();
 // Wednesday 20 May 2026: the week shown is Monday 18 - Sunday 24 May.
@@ -24,7 +24,6 @@ const wide = [
   { width: 1280, height: 720 },
 ];
 const narrow = { width: 1024, height: 480 };
-const patience = { timeout: 15_000, interval: 50 };
 
 // Names that share their first word, as real client lists do.
 const names = Array.from({ length: 26 }, (_, i) =>

@@ -4,12 +4,11 @@
 
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { findIpcHost, IpcHost, openPage, sharedBrowser } from './harness';
+import { findIpcHost, IpcHost, openPage, patience, sharedBrowser } from './harness';
 
 const hostPath = findIpcHost();
 const now = '2026-05-20T09:00:00Z';
 // Room for a busy machine: the page's own waits are a few hundred milliseconds at most.
-const patience = { timeout: 15_000, interval: 50 };
 
 const browser = sharedBrowser({ onCore: true });
 

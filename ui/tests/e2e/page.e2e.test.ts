@@ -4,7 +4,7 @@
 
 import { describe, expect, it } from 'vitest';
 import { defaultConfig, FakeCore, makeClient, makeInvoice, makeRow } from '../support/fakeCore';
-import { fakeBackend, findIpcHost, IpcHost, openPage, settingsValues, sharedBrowser } from './harness';
+import { fakeBackend, findIpcHost, IpcHost, openPage, patience, settingsValues, sharedBrowser } from './harness';
 
 const browser = sharedBrowser({ onCore: false });
 
@@ -159,7 +159,7 @@ describe('the built page on the fake core', () => {
         expect(await field.inputValue(), name).toBe(c.shown);
         await dialog.getByRole('button', { name: c.dialog === 'clients' ? 'Save Client' : 'Save' }).click();
         const command = c.dialog === 'clients' ? 'save_client' : 'save_config';
-        await expect.poll(() => core.callsOf(command).length).toBe(1);
+        await expect.poll(() => core.callsOf(command).length, patience).toBe(1);
         const sent = core.callsOf(command)[0];
         const record = (c.dialog === 'clients' ? sent.client : sent) as Record<string, unknown>;
         expect(record[c.sent[0]], name).toBe(c.sent[1]);
@@ -193,7 +193,7 @@ describe('the built page on the fake core', () => {
       await rate.pressSequentially('-5');
       expect(await rate.inputValue()).toBe('-5');
       await dialog.getByRole('button', { name: 'Save first client' }).click();
-      await expect.poll(() => core.callsOf('save_client').length).toBe(1);
+      await expect.poll(() => core.callsOf('save_client').length, patience).toBe(1);
       const client = core.callsOf('save_client')[0].client as Record<string, unknown>;
       expect([client.retainerFee, client.hourlyRate]).toEqual([4000, -5]);
     } finally {

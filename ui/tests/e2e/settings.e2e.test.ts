@@ -16,6 +16,7 @@ import {
   IpcHost,
   type OpenedPage,
   openPage,
+  patience,
   settingsValues,
   sharedBrowser,
 } from './harness';
@@ -166,7 +167,7 @@ describe.skipIf(!hostPath)('the client editor on the real core', () => {
     await editor.getByRole('button', { name: 'Save Client' }).click();
 
     // The form reloads from the stored client: the core trimmed the name and gave the id.
-    await expect.poll(() => editor.getByLabel('Client name').inputValue()).toBe('Northwind');
+    await expect.poll(() => editor.getByLabel('Client name').inputValue(), patience).toBe('Northwind');
     let [client] = await storedClients();
     expect(client).toMatchObject({
       name: 'Northwind',
@@ -178,13 +179,13 @@ describe.skipIf(!hostPath)('the client editor on the real core', () => {
       active: true,
     });
     expect(client.id).toMatch(/^client-\d+$/);
-    await expect.poll(() => editor.locator('[aria-current="true"]').textContent()).toBe('Northwind$4,000.00 / month');
+    await expect.poll(() => editor.locator('[aria-current="true"]').textContent(), patience).toBe('Northwind$4,000.00 / month');
     expect(await editor.getByText('Unsaved changes. Click Save Client to persist them.').count()).toBe(0);
 
     await editor.getByLabel('Client name').fill('Northwind Traders');
     await editor.getByLabel('Invoice To').fill('ap@northwind.example');
     await editor.getByRole('button', { name: 'Save Client' }).click();
-    await expect.poll(async () => (await storedClients()).map((c) => [c.id, c.name, c.invoiceTo])).toEqual([
+    await expect.poll(async () => (await storedClients()).map((c) => [c.id, c.name, c.invoiceTo]), patience).toEqual([
       [client.id, 'Northwind Traders', 'ap@northwind.example'],
     ]);
     await editor.getByRole('button', { name: 'Close', exact: true }).click();
@@ -192,7 +193,7 @@ describe.skipIf(!hostPath)('the client editor on the real core', () => {
     await page.getByRole('button', { name: 'Add usage row' }).click();
     const choice = page.getByTestId('week-row').getByLabel('Client');
     // The core stored the name before the page had its answer: wait for the page's client list.
-    await expect.poll(() => optionTexts(choice)).toEqual(['Choose client...', 'Northwind Traders']);
+    await expect.poll(() => optionTexts(choice), patience).toEqual(['Choose client...', 'Northwind Traders']);
     await choice.selectOption('Northwind Traders');
     expect(await optionTexts(page.getByTestId('week-row').getByLabel('Project'))).toEqual(['General', 'Design']);
 
@@ -203,9 +204,9 @@ describe.skipIf(!hostPath)('the client editor on the real core', () => {
     await editor.getByRole('button', { name: 'Delete', exact: true }).click();
     const frames = await recordEditorFrames(page);
     await editor.getByRole('button', { name: 'Confirm delete' }).click();
-    await expect.poll(storedClients).toEqual([]);
-    await expect.poll(() => editor.getByRole('navigation').getByRole('listitem').count()).toBe(0);
-    await expect.poll(() => editor.getByLabel('Client name').inputValue()).toBe('');
+    await expect.poll(storedClients, patience).toEqual([]);
+    await expect.poll(() => editor.getByRole('navigation').getByRole('listitem').count(), patience).toBe(0);
+    await expect.poll(() => editor.getByLabel('Client name').inputValue(), patience).toBe('');
     // No frame showed the emptied list beside a form still holding the deleted client.
     expect(await frames.stop()).not.toContain('0 Northwind Traders');
     expect(opened!.errors).toEqual([]);
@@ -238,14 +239,14 @@ describe.skipIf(!hostPath)('the client editor on the real core', () => {
 
     await editor.getByLabel('Active client').uncheck();
     await editor.getByRole('button', { name: 'Save Client' }).click();
-    await expect.poll(async () => (await storedClients()).map((c) => [c.name, c.active])).toEqual([
+    await expect.poll(async () => (await storedClients()).map((c) => [c.name, c.active]), patience).toEqual([
       ['Acme', false],
       ['Globex', true],
     ]);
     await editor.getByRole('button', { name: 'Close', exact: true }).click();
     await page.getByRole('button', { name: 'Add usage row' }).click();
     await expect
-      .poll(() => optionTexts(page.getByTestId('week-row').getByLabel('Client')))
+      .poll(() => optionTexts(page.getByTestId('week-row').getByLabel('Client')), patience)
       .toEqual(['Choose client...', 'Globex']);
     // The hours of the kept client are still stored.
     expect(await host.must('get_week_rows', { weekStart: '2026-05-11' })).toEqual([row]);
@@ -264,12 +265,12 @@ describe.skipIf(!hostPath)('the settings dialog on the real core', () => {
     await dialog.getByLabel('Consultant name').fill('Grace Advisory');
     await dialog.getByRole('tab', { name: 'App' }).click();
     await dialog.getByRole('button', { name: 'Browse' }).click();
-    await expect.poll(() => dialog.getByLabel('CSV export folder').inputValue()).toBe(exports);
+    await expect.poll(() => dialog.getByLabel('CSV export folder').inputValue(), patience).toBe(exports);
     await dialog.getByLabel('Date format').selectOption('europe');
     await dialog.getByLabel('Check for updates on startup').check();
     await dialog.getByLabel('Autosave weekly grid changes').uncheck();
     // The autosave switch is stored at once, without Save.
-    await expect.poll(() => readSettingsFile().auto_save).toBe(false);
+    await expect.poll(() => readSettingsFile().auto_save, patience).toBe(false);
     await dialog.getByRole('tab', { name: 'Invoicing' }).click();
     await dialog.getByLabel('Currency').selectOption('GBP');
     await dialog.getByLabel('Invoice terms').fill('Net 14');
@@ -346,7 +347,7 @@ describe.skipIf(!hostPath)('the settings dialog on the real core', () => {
 
     await dialog.getByRole('button', { name: 'Browse' }).click();
     const check = dialog.getByTestId('logo-check');
-    await expect.poll(() => check.textContent()).toBe(
+    await expect.poll(() => check.textContent(), patience).toBe(
       'Logo needs attentionSource image: 300x200 · Png' +
         'Image is too small: 300x200; minimum is 1024x1024.' +
         'Image is not square: 300x200. The app icon will be padded to a square.',
@@ -355,7 +356,7 @@ describe.skipIf(!hostPath)('the settings dialog on the real core', () => {
     expect(await save.isDisabled()).toBe(true);
 
     await dialog.getByRole('button', { name: 'Browse' }).click();
-    await expect.poll(() => check.textContent()).toBe('Logo acceptedSource image: 1024x1024 · Png');
+    await expect.poll(() => check.textContent(), patience).toBe('Logo acceptedSource image: 1024x1024 · Png');
     expect(await dialog.getByLabel('Consultant logo path').inputValue()).toBe(logo);
     await save.click();
     await dialog.waitFor({ state: 'hidden' });
@@ -419,7 +420,7 @@ describe.skipIf(!hostPath)('the settings dialog on the real core', () => {
 
     // The status comes once the core has answered, so the file is in place by then (while it
     // is being written the folder also holds its temporary file).
-    await expect.poll(() => page.getByRole('status').textContent()).toMatch(/^Backup exported to /);
+    await expect.poll(() => page.getByRole('status').textContent(), patience).toMatch(/^Backup exported to /);
     expect(readdirSync(backups)).toHaveLength(1);
     const backup = join(backups, readdirSync(backups)[0]);
     expect(await page.getByRole('status').textContent()).toBe(`Backup exported to ${backup}`);
@@ -459,7 +460,7 @@ describe.skipIf(!hostPath)('the settings dialog on the real core', () => {
     // the backup, and the ledger is there as it was.
     const statusLine = page.locator('footer').getByRole('status');
     await expect
-      .poll(() => statusLine.textContent())
+      .poll(() => statusLine.textContent(), patience)
       .toMatch(/^Backup restored\. The previous ledger is kept as tallyvane_data\.json\.before-restore-\d{8}-\d{6}\.$/);
     const done = (await statusLine.textContent())!;
     expect(await dialog.getByRole('status').textContent()).toBe(done);
@@ -469,7 +470,7 @@ describe.skipIf(!hostPath)('the settings dialog on the real core', () => {
     expect(await dialog.isVisible()).toBe(true);
     expect(await dialog.getByRole('alert').count()).toBe(0);
     await dialog.getByRole('button', { name: 'Cancel', exact: true }).click();
-    await expect.poll(() => dayCells(page)).toEqual(['3', '', '', '', '', '', '']);
+    await expect.poll(() => dayCells(page), patience).toEqual(['3', '', '', '', '', '', '']);
   });
 });
 
@@ -502,13 +503,13 @@ describe.skipIf(!hostPath)('the first day of the week on the real core', () => {
     await dialog.getByRole('button', { name: 'Save', exact: true }).click();
     await dialog.waitFor({ state: 'hidden' });
 
-    await expect.poll(() => page.getByTestId('week-label').textContent()).toBe('2026-05-17 - 2026-05-23');
+    await expect.poll(() => page.getByTestId('week-label').textContent(), patience).toBe('2026-05-17 - 2026-05-23');
     // The week label moves before the grid shows the week read again: wait for the grid too.
-    await expect.poll(() => dayHeadings(page)).toEqual(['Sun05-17', 'Mon05-18', 'Tue05-19', 'Wed05-20', 'Thu05-21', 'Fri05-22', 'Sat05-23']);
-    await expect.poll(() => dayCells(page)).toEqual(['', '2', '', '', '', '', '']);
+    await expect.poll(() => dayHeadings(page), patience).toEqual(['Sun05-17', 'Mon05-18', 'Tue05-19', 'Wed05-20', 'Thu05-21', 'Fri05-22', 'Sat05-23']);
+    await expect.poll(() => dayCells(page), patience).toEqual(['', '2', '', '', '', '', '']);
     await page.getByTitle('Next week').click();
-    await expect.poll(() => page.getByTestId('week-label').textContent()).toBe('2026-05-24 - 2026-05-30');
-    await expect.poll(() => dayCells(page)).toEqual(['1.5', '', '', '', '', '', '']);
+    await expect.poll(() => page.getByTestId('week-label').textContent(), patience).toBe('2026-05-24 - 2026-05-30');
+    await expect.poll(() => dayCells(page), patience).toEqual(['1.5', '', '', '', '', '', '']);
     // Stored under the Sunday weeks; nothing is left under the Monday key.
     const moved = (days: string[]) => [{ clientId: acme.id, clientName: 'Acme', project: 'General', notes: '', days }];
     expect(await host.must('get_week_rows', { weekStart: '2026-05-17' })).toEqual(moved(['', '2', '', '', '', '', '']));

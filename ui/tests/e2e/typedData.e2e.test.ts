@@ -10,13 +10,12 @@ import { afterEach, describe, expect, it } from 'vitest';
 import type { Client, RowData } from '../../src/lib/types';
 import { statusHoldMs } from '../../src/state/fields';
 import { makeClient, makeRow } from '../support/fakeCore';
-import { type Backend, findIpcHost, IpcHost, type OpenedPage, openPage, settingsValues, sharedBrowser } from './harness';
+import { type Backend, findIpcHost, IpcHost, type OpenedPage, openPage, patience, settingsValues, sharedBrowser } from './harness';
 
 const hostPath = findIpcHost();
 // Wednesday 20 May 2026.
 const now = '2026-05-20T09:00:00Z';
 const week = '2026-05-18';
-const patience = { timeout: 15_000, interval: 50 };
 const unassignedText = '1 row with hours has no client and was not saved: choose a client.';
 
 const browser = sharedBrowser({ onCore: true });

@@ -11,14 +11,13 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { makeClient, makeRow } from '../support/fakeCore';
-import { type Backend, findIpcHost, IpcHost, openPage, settingsValues, sharedBrowser } from './harness';
+import { type Backend, findIpcHost, IpcHost, openPage, patience, settingsValues, sharedBrowser } from './harness';
 
 const hostPath = findIpcHost();
 const week = '2026-05-18';
 const nextWeek = '2026-05-25';
 const now = '2026-05-20T09:00:00Z';
 // Room for a busy machine: the page's own waits are a few hundred milliseconds at most.
-const patience = { timeout: 15_000, interval: 50 };
 
 const browser = sharedBrowser({ onCore: true });
 
