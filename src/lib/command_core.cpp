@@ -3,8 +3,6 @@
 
 #include <utility>
 
-#include "lib/changelog.h"
-#include "lib/command_result.h"
 #include "lib/dispatch.h"
 #include "lib/shell_permissions.h"
 #include "retainer/documents/pdf_writer.h"
@@ -20,7 +18,7 @@ constexpr std::size_t kWorkerThreads = 4;
 
 CommandCore::CommandCore(const Clock& clock, Desktop* desktop) : CommandCore(DataStore::load(clock), clock, desktop) {}
 
-// The settings file is looked at once the data file is loaded, as before the window existed.
+// The settings file is looked at once the data file is loaded.
 CommandCore::CommandCore(DataStore loaded, const Clock& clock, Desktop* desktop)
     : load_problem_(loaded.load_problem),
       settings_problem_(settings_problem_at_start()),
