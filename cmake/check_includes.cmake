@@ -1,19 +1,38 @@
-# Run by the build for one library (see tallyvane_library): fails when a file of src/<FOLDER>
-# includes a header from outside FOLDER and the folders in USES (comma-separated), or, without
-# WINDOW, a GTK, GLib or WebKit header.
+# Run by the build for one library or program (see tallyvane_library): fails when a file of
+# src/<FOLDER> includes a header of the project's folders from outside FOLDER and the folders in
+# USES (comma-separated), written "..." or <...>, or, without WINDOW, a GTK, GLib or WebKit header.
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" allowed "${USES}")
 list(APPEND allowed ${FOLDER})
+# The first folders of src/: an <...> include naming one of them is the project's own header.
+file(GLOB tops LIST_DIRECTORIES true RELATIVE ${ROOT} ${ROOT}/*)
+set(project_folders "")
+foreach(top IN LISTS tops)
+  if(IS_DIRECTORY ${ROOT}/${top})
+    list(APPEND project_folders ${top})
+  endif()
+endforeach()
 file(GLOB files ${ROOT}/${FOLDER}/*.h ${ROOT}/${FOLDER}/*.cpp)
 set(faults "")
 foreach(file IN LISTS files)
   file(RELATIVE_PATH shown ${ROOT} ${file})
   file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include")
   foreach(line IN LISTS lines)
+    set(header "")
     if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
-      get_filename_component(header_folder "${CMAKE_MATCH_1}" DIRECTORY)
+      set(header "${CMAKE_MATCH_1}")
+      set(shown_header "\"${CMAKE_MATCH_1}\"")
+    elseif(line MATCHES "#[ \t]*include[ \t]*<(([^/>]+)/[^>]*)>")
+      set(angled "${CMAKE_MATCH_1}")
+      if(CMAKE_MATCH_2 IN_LIST project_folders)
+        set(header "${angled}")
+        set(shown_header "<${angled}>")
+      endif()
+    endif()
+    if(NOT header STREQUAL "")
+      get_filename_component(header_folder "${header}" DIRECTORY)
       if(NOT header_folder IN_LIST allowed)
-        string(APPEND faults "\n  src/${shown} includes \"${CMAKE_MATCH_1}\"")
+        string(APPEND faults "\n  src/${shown} includes ${shown_header}")
       endif()
     elseif(NOT WINDOW AND line MATCHES "#[ \t]*include[ \t]*<((gtk|gdk|glib|gio|webkit2|webkit|libsoup|JavaScriptCore)[^>]*)>")
       string(APPEND faults "\n  src/${shown} includes <${CMAKE_MATCH_1}>, which only the window may use")

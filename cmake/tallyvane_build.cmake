@@ -1,7 +1,7 @@
 # How the program's libraries are declared, and the check that every source file is built.
 #
-# Every library is one folder of src/ whose sources are listed by name, and says which folders it
-# may use. Building it checks that no file of the folder includes a header from a folder outside
+# Every library (and a program of a folder of its own) is one folder of src/ whose sources are
+# listed by name, and says which folders it may use. Building it checks that no file of the folder includes a header from a folder outside
 # those (cmake/check_includes.cmake), so the dependencies point one way; linking names the same
 # libraries. A .cpp file under src/ or tests/ that no list names stops the configure step, so a
 # misnamed or nested file cannot drop out of the build unseen.
@@ -15,19 +15,33 @@ function(tallyvane_library name)
   add_library(${name} STATIC ${arg_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   tallyvane_listed(${arg_SOURCES})
+  tallyvane_check_includes(${name} ${arg_FOLDER} "${arg_USES}" "${arg_WINDOW}")
+endfunction()
 
-  file(GLOB checked CONFIGURE_DEPENDS ${folder}/*.h ${folder}/*.cpp)
+# tallyvane_program(<name> FOLDER <folder under src/> SOURCES <file>... [USES <folder>...])
+# A program of its own folder, whose includes are checked as a library's are.
+function(tallyvane_program name)
+  cmake_parse_arguments(arg "" "FOLDER" "SOURCES;USES" ${ARGN})
+  list(TRANSFORM arg_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/src/${arg_FOLDER}/)
+  add_executable(${name} ${arg_SOURCES})
+  tallyvane_listed(${arg_SOURCES})
+  tallyvane_check_includes(${name} ${arg_FOLDER} "${arg_USES}" FALSE)
+endfunction()
+
+# Building <target> first checks what the files of src/<folder> include.
+function(tallyvane_check_includes target folder uses window)
+  file(GLOB checked CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.h ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include_checks)
-  set(stamp ${CMAKE_BINARY_DIR}/include_checks/${name}.checked)
-  string(REPLACE ";" "," uses "${arg_USES}")
+  set(stamp ${CMAKE_BINARY_DIR}/include_checks/${target}.checked)
+  string(REPLACE ";" "," uses "${uses}")
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}/src -DFOLDER=${arg_FOLDER} "-DUSES=${uses}"
-            -DWINDOW=${arg_WINDOW} -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake
+    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}/src -DFOLDER=${folder} "-DUSES=${uses}"
+            -DWINDOW=${window} -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake
     DEPENDS ${checked} ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake
-    COMMENT "Checking what src/${arg_FOLDER} includes"
+    COMMENT "Checking what src/${folder} includes"
     VERBATIM)
-  add_custom_target(${name}_includes DEPENDS ${stamp})
-  add_dependencies(${name} ${name}_includes)
+  add_custom_target(${target}_includes DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_includes)
 endfunction()
 
 # Records source files as named by a list of the build.

@@ -1,12 +1,13 @@
-// What the commands work with: the store, the worker threads, the clock and the limits of the
-// update check. Built once at start-up and shared by every call; it outlives all of them.
+// What the commands work with: the store, the worker threads, the clock, the limits of the
+// update check and the desktop. Built once at start-up (command_core.h) and shared by every
+// call; it outlives all of them.
 #pragma once
 
 #include "lib/export_registry.h"
 #include "lib/runtime.h"
+#include "lib/shell_commands.h"
 #include "lib/store_state.h"
 #include "lib/update_check.h"
-#include "retainer/documents/exported_files.h"
 #include "support/clock.h"
 
 namespace tv {
@@ -18,9 +19,9 @@ struct CommandContext {
   const Clock& clock;
   UpdateCheckLimits update_limits{};
   ExportRegistry exports{};
-  // Opens exported files with the desktop's application; the window shell supplies it. Without
-  // one (the test host) "open_export_file" fails.
-  SystemOpener* opener = nullptr;
+  // Opens exported files with the desktop's application, on the main thread; the window shell
+  // supplies it. Without one (the test host) "open_export_file" fails.
+  Desktop* desktop = nullptr;
 };
 
 }  // namespace tv

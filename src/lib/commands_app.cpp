@@ -4,9 +4,10 @@
 #include "lib/command_args.h"
 #include "lib/command_result.h"
 #include "lib/commands.h"
+#include "lib/export_registry.h"
+#include "lib/shell_commands.h"
 #include "lib/update_check.h"
 #include "retainer/settings/config.h"
-#include "retainer/documents/exported_files.h"
 #include "support/files.h"
 
 namespace tv {
@@ -17,10 +18,7 @@ namespace {
 constexpr std::string_view kNotExportedText = "Only a file exported in this session can be opened: ";
 
 // Without a desktop (the test host) every file still gets its checks, and then this failure.
-class NoOpener final : public SystemOpener {
- public:
-  Status open(const std::string&) override { return fail("no desktop application launcher is available"); }
-};
+constexpr std::string_view kNoDesktopText = "no desktop application launcher is available";
 
 }  // namespace
 
@@ -49,8 +47,12 @@ void command_open_export_file(CommandContext& context, const CommandMessage& mes
     if (!path_exists(path)) return message.responder.reject(std::string(kFileDoesNotExistText) + path);
     return message.responder.reject(std::string(kNotExportedText) + path);
   }
-  NoOpener none;
-  answer_result(message.responder, open_path_with_system(context.opener ? *context.opener : none, path));
+  auto absolute = path_to_open(path);
+  if (!absolute) return message.responder.reject(absolute.error());
+  if (!context.desktop) return message.responder.reject(std::string(kFailedToOpenFileText).append(kNoDesktopText));
+  // Runs on the main thread, where the desktop is called and answers.
+  Responder responder = message.responder;
+  context.desktop->open_file(*absolute, [responder](Status opened) { answer_result(responder, opened); });
 }
 
 }  // namespace tv

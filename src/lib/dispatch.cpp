@@ -46,7 +46,8 @@ constexpr CommandEntry kCommands[] = {
     {"export_period_csv", Runs::OnWorker, command_export_period_csv, Store::Takes},
     {"export_invoice_html", Runs::OnWorker, command_export_invoice_html, Store::Takes},
     {"export_invoice_pdf", Runs::OnWorker, command_export_invoice_pdf, Store::Takes},
-    {"open_export_file", Runs::OnWorker, command_open_export_file},
+    // The desktop is called on the window's thread and answers there, so no worker waits for it.
+    {"open_export_file", Runs::OnCaller, command_open_export_file},
     {"export_data_backup", Runs::OnWorker, command_export_data_backup, Store::Takes},
     {"restore_data_backup", Runs::OnWorker, command_restore_data_backup, Store::Takes},
     {"get_changelog", Runs::OnCaller, command_get_changelog},

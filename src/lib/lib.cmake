@@ -5,6 +5,7 @@ tallyvane_library(tallyvane_commands FOLDER lib
   asset_scope.cpp
   changelog.cpp
   command_args.cpp
+  command_core.cpp
   command_envelope.cpp
   command_result.cpp
   commands_app.cpp
@@ -26,9 +27,8 @@ target_link_libraries(tallyvane_commands PUBLIC tallyvane_documents CURL::libcur
 target_compile_definitions(tallyvane_commands PUBLIC TALLYVANE_APP_VERSION="${PROJECT_VERSION}")
 
 # The core behind standard input and output, for the page's browser tests.
-add_executable(tallyvane-ipc-host ${PROJECT_SOURCE_DIR}/src/lib/ipc_host/main.cpp)
+tallyvane_program(tallyvane-ipc-host FOLDER lib/ipc_host USES lib support SOURCES main.cpp)
 target_link_libraries(tallyvane-ipc-host PRIVATE tallyvane_commands)
-tallyvane_listed(${PROJECT_SOURCE_DIR}/src/lib/ipc_host/main.cpp)
 
 # The window shell: the only code that sees GTK, GLib and WebKit.
 if(TALLYVANE_BUILD_SHELL)

@@ -121,9 +121,13 @@ std::string extension_pattern(const std::string& extension) {
   return pattern;
 }
 
+void answer_app_version(const Responder& responder) {
+  responder.resolve(encode_command_result(std::string(kAppVersion)));
+}
+
 void handle_shell_command(const ShellServices& services, CommandMessage message) {
   if (Status allowed = check_shell_permission(message.name); !allowed) return message.responder.reject(allowed.error());
-  if (message.name == kAppVersionKey) return message.responder.resolve(encode_command_result(std::string(kAppVersion)));
+  if (message.name == kAppVersionKey) return answer_app_version(message.responder);
   if (message.name == kDialogOpenKey) return dialog_open(services, message);
   if (message.name == kOpenUrlKey) return open_url(services, message);
   if (message.name == kRevealItemKey) return reveal_item(services, message);

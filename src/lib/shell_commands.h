@@ -8,12 +8,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/command_message.h"
 #include "support/result.h"
 
 namespace tv {
+
+inline constexpr std::string_view kFailedToOpenFileText = "Failed to open file: ";
 
 struct FileFilter {
   std::string name;
@@ -27,8 +30,8 @@ struct OpenDialogRequest {
   std::string default_path;
 };
 
-// The desktop services behind the commands. Each answers once through its callback, on the
-// main thread.
+// The desktop services behind the shell's commands and "open_export_file". Each is called on
+// the main thread and answers once through its callback, there too.
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -38,7 +41,8 @@ class Desktop {
   virtual void open_uri(const std::string& uri, std::function<void(Status)> done) = 0;
   // Shows a file selected in the file manager, else opens the folder that holds it.
   virtual void reveal_in_folder(const std::string& path, std::function<void(Status)> done) = 0;
-  // Opens a file with its default application.
+  // Opens a file with its default application; fails with kFailedToOpenFileText before the
+  // desktop's own text.
   virtual void open_file(const std::string& path, std::function<void(Status)> done) = 0;
 };
 
@@ -53,6 +57,9 @@ std::string path_refused_text(const std::string& path);
 
 // Answers one shell command through its responder.
 void handle_shell_command(const ShellServices& services, CommandMessage message);
+
+// The answer of "plugin:app|version": the program's version.
+void answer_app_version(const Responder& responder);
 
 // A GTK file-chooser pattern matching the extension in any case: "png" -> "*.[pP][nN][gG]".
 std::string extension_pattern(const std::string& extension);

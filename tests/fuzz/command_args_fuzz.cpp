@@ -5,8 +5,8 @@
 //
 // Each input runs on fresh settings and a fresh ledger in a temporary home (also the working
 // folder while it runs). Nothing may leave it: an input whose path arguments lie outside the home is skipped,
-// the settings name no update source (so the update check sends nothing), and files are opened
-// by a fake that never launches anything.
+// the settings name no update source (so the update check sends nothing), and there is no
+// desktop to open a file with, as in the test host.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -32,7 +32,6 @@
 #include "retainer/settings/config.h"
 #include "retainer/settings/config_defaults.h"
 #include "retainer/ledger/data_store.h"
-#include "retainer/documents/exported_files.h"
 #include "retainer/ledger/store_data.h"
 #include "support/files.h"
 #include "support/json.h"
@@ -92,12 +91,6 @@ constexpr unsigned char kSmallPng[] = {
     0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x72, 0xb6, 0x0d, 0x24, 0x00, 0x00, 0x00, 0x11, 0x49,
     0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x10, 0x50, 0x30, 0xf8, 0x0f, 0xc2, 0x0c, 0x30, 0x06, 0x00, 0x2b, 0xb4, 0x05,
     0x7d, 0x5d, 0xb2, 0x6f, 0x42, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
-
-// Never launches anything; asked only for files exported in the same call, which cannot happen.
-class RefusingOpener final : public tv::SystemOpener {
- public:
-  tv::Status open(const std::string&) override { return tv::fail("no application is started while fuzzing"); }
-};
 
 void write_plain(const fs::path& path, std::string_view bytes) {
   fs::create_directories(path.parent_path());
@@ -233,11 +226,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tv::DataStore loaded = tv::DataStore::load(fixed_clock());
   check(!loaded.load_problem, "the seed ledger does not load");
   tv::StoreState store(std::move(loaded));
-  RefusingOpener opener;
   // Workers of this call only: once they are joined, no task of the call still runs.
   auto pool = std::make_unique<tv::WorkerPool>(2);
   tv::CommandContext context{store, *pool, fixed_clock()};
-  context.opener = &opener;
 
   auto promise = std::make_shared<std::promise<tv::CommandAnswer>>();
   auto answered = promise->get_future();

@@ -11,10 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "lib/command_core.h"
 #include "lib/dispatch.h"
-#include "lib/runtime.h"
-#include "lib/store_state.h"
-#include "retainer/ledger/data_store.h"
 #include "support/clock.h"
 #include "test_support/file_bytes.h"
 #include "test_support/scoped_env.h"
@@ -24,11 +22,7 @@ namespace tv::testing {
 
 class CommandTest : public ::testing::Test {
  protected:
-  ~CommandTest() override {
-    context_.reset();
-    workers_.reset();
-    store_.reset();
-  }
+  ~CommandTest() override { core_.reset(); }
 
   std::filesystem::path settings_path() const { return root_ / "config" / "tallyvane" / "tallyvane_config.json"; }
   std::filesystem::path data_folder_path() const { return root_ / "data" / "tallyvane"; }
@@ -38,12 +32,8 @@ class CommandTest : public ::testing::Test {
 
   // Starts the core: loads the store from the data folder, as start-up does.
   CommandContext& context() {
-    if (!context_) {
-      store_ = std::make_unique<StoreState>(DataStore::load(clock_));
-      workers_ = std::make_unique<WorkerPool>(4);
-      context_.reset(new CommandContext{*store_, *workers_, clock_});
-    }
-    return *context_;
+    if (!core_) core_ = std::make_unique<CommandCore>(clock_);
+    return core_->context();
   }
 
   // Sends one command and waits for its answer.
@@ -67,9 +57,7 @@ class CommandTest : public ::testing::Test {
  private:
   TempHome home_;
   const std::filesystem::path& root_ = home_.root();
-  std::unique_ptr<StoreState> store_;
-  std::unique_ptr<WorkerPool> workers_;
-  std::unique_ptr<CommandContext> context_;
+  std::unique_ptr<CommandCore> core_;
 };
 
 }  // namespace tv::testing

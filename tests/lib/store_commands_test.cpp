@@ -4,7 +4,9 @@
 // sessions (golden/commands/*.case).
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
+#include <thread>
 
 #include "command_fixture.h"
 #include "support/dates.h"
@@ -160,6 +162,57 @@ TEST_F(InvoiceCommands, OpenExportFileOpensOnlyWhatWasExported) {
   // The test host has no desktop launcher: the exported file gets as far as the opener.
   EXPECT_EQ(call("open_export_file", ordered_json{{"path", path}}.dump()),
             error("Failed to open file: no desktop application launcher is available"));
+}
+
+// A desktop that only opens files, keeping each launch's answer until the test gives it.
+class HeldDesktop final : public Desktop {
+ public:
+  void choose_path(const OpenDialogRequest&, std::function<void(std::optional<std::string>)> done) override {
+    done(std::nullopt);
+  }
+  void open_uri(const std::string&, std::function<void(Status)> done) override { done(fail("not asked for")); }
+  void reveal_in_folder(const std::string&, std::function<void(Status)> done) override { done(fail("not asked for")); }
+  void open_file(const std::string& path, std::function<void(Status)> done) override {
+    opened.push_back(path);
+    opened_on.push_back(std::this_thread::get_id());
+    pending = std::move(done);
+  }
+
+  std::vector<std::string> opened;
+  std::vector<std::thread::id> opened_on;
+  std::function<void(Status)> pending;
+};
+
+TEST_F(InvoiceCommands, OpenExportFileHandsTheFileToTheDesktopOnTheCallersThread) {
+  HeldDesktop desktop;
+  context().desktop = &desktop;
+  const auto csv = call("export_period_csv", R"({"reference":"2026-05-20","exportFolder":")" + exports_path().string() + "\"}");
+  ASSERT_TRUE(csv.ok) << csv.text;
+  const std::string path = ordered_json::parse(csv.text);
+  struct Case {
+    std::string failure;  // the desktop's text; empty for a launch that worked
+    CommandAnswer want;
+  };
+  const Case cases[] = {
+      {"", value("null")},
+      {"Failed to open file: no application for this file", error("Failed to open file: no application for this file")},
+  };
+  for (const Case& c : cases) {
+    desktop.opened.clear();
+    desktop.opened_on.clear();
+    std::optional<CommandAnswer> answer;
+    // The path as sent need not be the normal one: the desktop is given that.
+    const std::string sent = (fs::path(path).parent_path() / "." / fs::path(path).filename()).string();
+    dispatch_command(context(), CommandMessage{"open_export_file", ordered_json{{"path", sent}}, false,
+                                               Responder([&answer](CommandAnswer a) { answer = std::move(a); })});
+    // Launched before the dispatcher returned, on this thread, and no worker waits for it.
+    ASSERT_EQ(desktop.opened, std::vector<std::string>{path}) << c.failure;
+    EXPECT_EQ(desktop.opened_on.front(), std::this_thread::get_id());
+    EXPECT_FALSE(answer.has_value()) << c.failure;
+    desktop.pending(c.failure.empty() ? Status{} : Status{fail(c.failure)});
+    ASSERT_TRUE(answer.has_value()) << c.failure;
+    EXPECT_EQ(*answer, c.want);
+  }
 }
 
 TEST_F(InvoiceCommands, SaveConfigMovesTheHoursOnlyWhenTheWeekStartChanges) {

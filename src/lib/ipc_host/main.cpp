@@ -17,16 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/changelog.h"
+#include "lib/command_core.h"
 #include "lib/command_envelope.h"
-#include "lib/command_result.h"
-#include "lib/dispatch.h"
-#include "lib/runtime.h"
-#include "lib/shell_permissions.h"
-#include "lib/store_state.h"
-#include "retainer/documents/pdf_writer.h"
-#include "retainer/settings/config.h"
-#include "retainer/ledger/data_store.h"
 #include "support/clock.h"
 
 namespace {
@@ -81,14 +73,11 @@ class Output {
 int main() {
   Output output;  // first in, last out: answers may still arrive while the rest shuts down
   HostClock clock;
-  tv::DataStore loaded = tv::DataStore::load(clock);
-  if (loaded.load_problem) std::cerr << *loaded.load_problem << '\n';
-  if (auto settings = tv::settings_problem_at_start()) std::cerr << *settings << '\n';
-  tv::StoreState store(std::move(loaded));
-  tv::WorkerPool workers(4);
+  tv::CommandCore core(clock);
+  if (core.load_problem()) std::cerr << *core.load_problem() << '\n';
+  if (core.settings_problem()) std::cerr << *core.settings_problem() << '\n';
   // The first export then costs what the later ones do, as in the window.
-  tv::BackgroundTask pdf_documents(tv::prepare_pdf_documents);
-  tv::CommandContext context{store, workers, clock};
+  core.prepare_documents();
 
   std::string line;
   while (std::getline(std::cin, line)) {
@@ -103,14 +92,7 @@ int main() {
                                tv::Responder([&output, id = request.id](tv::CommandAnswer answer) {
                                  output.write(id, answer);
                                })};
-    // Of the shell's own commands only the version is there without a window.
-    if (message.name == tv::kAppVersionKey) {
-      message.responder.resolve(tv::encode_command_result(std::string(tv::kAppVersion)));
-    } else if (tv::is_shell_command(message.name)) {
-      message.responder.reject(tv::command_not_found_text(message.name));
-    } else {
-      tv::dispatch_command(context, std::move(message));
-    }
+    core.route(std::move(message));
   }
   output.wait_for_all();
   return 0;

@@ -5,75 +5,39 @@
 
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "lib/command_context.h"
-#include "lib/dispatch.h"
+#include "lib/command_core.h"
 #include "lib/rendering_choice.h"
-#include "lib/runtime.h"
 #include "lib/shell/app_identity.h"
-#include "lib/shell/file_opener.h"
 #include "lib/shell/gobject_ptr.h"
 #include "lib/shell/main_window.h"
 #include "lib/shell/main_window_options.h"
-#include "lib/shell_commands.h"
-#include "lib/shell_permissions.h"
 #include "lib/shell/startup_notice.h"
 #include "lib/shell/system_desktop.h"
-#include "lib/store_state.h"
-#include "retainer/documents/pdf_writer.h"
-#include "retainer/settings/config.h"
-#include "retainer/ledger/data_store.h"
+#include "lib/shell_commands.h"
 #include "support/clock.h"
 
 namespace tv {
 namespace {
 
-constexpr std::size_t kWorkerThreads = 4;
 constexpr const char* kDataFileNoticeTitle = "Tallyvane: data file";
 constexpr const char* kSettingsFileNoticeTitle = "Tallyvane: settings file";
 
 // Everything the running application holds. Built once and never freed: commands still
 // running on worker threads when the window closes may use any of it until the process ends.
 struct Application {
-  Application(DataStore store, const ShellHooks& shell_hooks)
-      : hooks(shell_hooks),
-        load_problem(store.load_problem),
-        settings_problem(settings_problem_at_start()),
-        state(std::move(store)),
-        workers(kWorkerThreads),
-        commands{state, workers, clock},
-        desktop(make_system_desktop()),
-        opener(make_system_opener()),
-        shell{*desktop, [this](const std::string& path) { return commands.exports.contains(path); }} {
-    commands.opener = opener.get();
-  }
-
-  // Every message of the page: the shell's own keys here, the program's commands to the
-  // dispatcher (which answers an unknown name itself).
-  void route(CommandMessage message) {
-    if (is_shell_command(message.name)) {
-      handle_shell_command(shell, std::move(message));
-    } else {
-      dispatch_command(commands, std::move(message));
-    }
+  explicit Application(const ShellHooks& shell_hooks)
+      : hooks(shell_hooks), desktop(make_system_desktop()), core(clock, desktop.get()) {
+    // Prepared while the window starts.
+    core.prepare_documents();
   }
 
   const ShellHooks& hooks;
-  // Why the data file or the settings file could not be used, shown once over the first window.
-  std::optional<std::string> load_problem;
-  std::optional<std::string> settings_problem;
+  // The store and the commands keep it for the rest of the run.
   SystemClock clock;
-  StoreState state;
-  WorkerPool workers;
-  CommandContext commands;
   std::unique_ptr<Desktop> desktop;
-  // "open_export_file" opens the exported file through it.
-  std::unique_ptr<SystemOpener> opener;
-  ShellServices shell;
-  // Prepared while the window starts, so that the first PDF export costs what the later ones do.
-  BackgroundTask pdf_documents{prepare_pdf_documents};
+  CommandCore core;
 };
 
 int on_command_line(GApplication* gapp, GApplicationCommandLine* command_line, gpointer data) {
@@ -92,12 +56,12 @@ int on_command_line(GApplication* gapp, GApplicationCommandLine* command_line, g
   // The first launch's own arguments are ignored too: the program has no command line.
   if (find_window(app, kMainWindow.label.data())) return 0;
   GtkWindow* window =
-      create_main_window(app, [application](CommandMessage message) { application->route(std::move(message)); });
+      create_main_window(app, [application](CommandMessage message) { application->core.route(std::move(message)); });
   setup_window_icon(app);
-  if (application->load_problem) show_startup_notice(window, kDataFileNoticeTitle, *application->load_problem);
-  if (application->settings_problem) {
-    show_startup_notice(window, kSettingsFileNoticeTitle, *application->settings_problem);
-  }
+  // Why the data file or the settings file could not be used, shown once over the first window.
+  const CommandCore& core = application->core;
+  if (core.load_problem()) show_startup_notice(window, kDataFileNoticeTitle, *core.load_problem());
+  if (core.settings_problem()) show_startup_notice(window, kSettingsFileNoticeTitle, *core.settings_problem());
   if (application->hooks.window_ready) application->hooks.window_ready(app, window);
   return 0;
 }
@@ -126,9 +90,7 @@ int run_application(int argc, char** argv, const ShellHooks& hooks) {
   choose_rendering();
   // The store is loaded before the single-instance guard acts, so a second launch reads the
   // data file too (loading never writes it).
-  // The store keeps its clock for the rest of the run.
-  static const SystemClock load_clock;
-  auto* application = new Application(DataStore::load(load_clock), hooks);
+  auto* application = new Application(hooks);
 
   const std::string id = hooks.application_id.empty() ? std::string(kAppIdentifier) : hooks.application_id;
   g_set_prgname(id.c_str());

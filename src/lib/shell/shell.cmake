@@ -72,11 +72,10 @@ add_custom_command(OUTPUT ${shell_out}/tallyvane_resources.c
   COMMENT "Building the program's resources")
 
 tallyvane_library(tallyvane_shell FOLDER lib/shell WINDOW
-  USES lib retainer/documents retainer/ledger retainer/settings support SOURCES
+  USES lib support SOURCES
   app.cpp
   bridge.cpp
   close_guard.cpp
-  file_opener.cpp
   main_thread.cpp
   main_window.cpp
   page_assets.cpp

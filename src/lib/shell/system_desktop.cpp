@@ -5,7 +5,6 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
-#include "lib/shell/file_opener.h"
 #include "lib/shell/gobject_ptr.h"
 #include "lib/shell/main_window.h"
 #include "lib/shell/main_window_options.h"
@@ -145,21 +144,12 @@ class SystemDesktop final : public Desktop {
   void open_file(const std::string& path, std::function<void(Status)> done) override {
     GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
     GCharPtr uri(g_file_get_uri(file.get()));
-    launch_default(uri.get(), "Failed to open file: ", std::move(done));
+    launch_default(uri.get(), std::string(kFailedToOpenFileText), std::move(done));
   }
 };
 
 }  // namespace
 
 std::unique_ptr<Desktop> make_system_desktop() { return std::make_unique<SystemDesktop>(); }
-
-std::unique_ptr<SystemOpener> make_system_opener() {
-  // The desktop's own text: open_path_with_system puts "Failed to open file: " before it.
-  return std::make_unique<MainThreadOpener>([](const std::string& path, std::function<void(Status)> done) {
-    GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
-    GCharPtr uri(g_file_get_uri(file.get()));
-    launch_default(uri.get(), "", std::move(done));
-  });
-}
 
 }  // namespace tv

@@ -1,9 +1,8 @@
-// The CSV export, the invoice exports and opening an exported file.
+// The CSV export and the invoice exports.
 #include "retainer/documents/exported_files.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <future>
 #include <system_error>
 #include <vector>
@@ -212,14 +211,6 @@ Result<std::string> export_invoice(DataStore& store, std::string_view client_id,
   return path;
 }
 
-std::string lower_extension(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
-  for (char& c : ext) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return ext;
-}
-
 }  // namespace
 
 std::string csv_escape(std::string_view text) {
@@ -287,22 +278,6 @@ Result<std::string> export_invoice_pdf(DataStore& store, std::string_view client
                                        UndrawableCharacters* undrawable) {
   return export_invoice(store, client_id, month, folder, InvoiceFileKind::Pdf, clock,
                         [undrawable](const InvoiceExportView& view) { return render_invoice_pdf(view, undrawable); });
-}
-
-Status open_path_with_system(SystemOpener& opener, std::string_view path) {
-  const std::string given(path);
-  if (auto named = check_no_nul(given); !named) return named;
-  if (given.empty() || !path_exists(given)) return fail(std::string(kFileDoesNotExistText) + given);
-  static constexpr std::string_view kOpenable[] = {".pdf", ".html", ".csv", ".json"};
-  const std::string ext = lower_extension(given);
-  if (!is_regular_file(given) || std::find(std::begin(kOpenable), std::end(kOpenable), ext) == std::end(kOpenable)) {
-    return fail(std::string(kNotAnExportedFileText) + given);
-  }
-  std::error_code ec;
-  const std::string absolute = std::filesystem::absolute(given, ec).lexically_normal().string();
-  if (ec) return fail(std::string(kFailedToOpenFileText) + ec.message());
-  if (auto opened = opener.open(absolute); !opened) return fail(std::string(kFailedToOpenFileText) + opened.error());
-  return {};
 }
 
 }  // namespace tv

@@ -1,7 +1,6 @@
-// The files the user takes away: the CSV of a month's work lines, the HTML and PDF invoices
-// (each counted on its invoice record), and opening such a file with the system. Every file is
-// written through a temporary file and a rename, so a failed export never leaves a partial file
-// under the final name.
+// The files the user takes away: the CSV of a month's work lines and the HTML and PDF invoices
+// (each counted on its invoice record). Every file is written through a temporary file and a
+// rename, so a failed export never leaves a partial file under the final name.
 #pragma once
 
 #include <optional>
@@ -16,13 +15,9 @@
 namespace tv {
 
 inline constexpr std::string_view kInvalidReferenceDateText = "Invalid reference date";
-inline constexpr std::string_view kFileDoesNotExistText = "File does not exist: ";
-inline constexpr std::string_view kFailedToOpenFileText = "Failed to open file: ";
 // The file name, then the other invoice's number, client name and month ("February 2026").
 inline constexpr std::string_view kInvoiceFileOfAnotherText =
     "{} is also the file name of invoice {} of {} for {}: give one of the two invoices a new number";
-inline constexpr std::string_view kNotAnExportedFileText =
-    "Only exported PDF, HTML, CSV and JSON files can be opened: ";
 
 // One CSV cell: quoted (inner quotes doubled) when it holds a comma, a quote, a line feed or a
 // carriage return; otherwise as it is.
@@ -53,20 +48,5 @@ Result<std::string> export_invoice_html(DataStore& store, std::string_view clien
 Result<std::string> export_invoice_pdf(DataStore& store, std::string_view client_id, std::string_view month,
                                        const std::optional<std::string>& folder, const Clock& clock,
                                        UndrawableCharacters* undrawable = nullptr);
-
-// Opens a file with the application the desktop associates with it. The window shell
-// implements it; the core never launches anything itself.
-class SystemOpener {
- public:
-  virtual ~SystemOpener() = default;
-  // Opens the absolute path of an existing file; the error text of the desktop on failure.
-  virtual Status open(const std::string& absolute_path) = 0;
-};
-
-// Opens an exported file: refuses a path holding a NUL character (check_no_nul), fails with
-// "File does not exist: <path>" when the path cannot be examined, refuses anything but a regular file ending in .pdf, .html, .csv or .json (a page
-// must never make the program launch a script or a program), and answers the opener's
-// failure as "Failed to open file: <text>".
-Status open_path_with_system(SystemOpener& opener, std::string_view path);
 
 }  // namespace tv

@@ -1,5 +1,5 @@
 // The exported files: the CSV of a month (golden), its quoting, the invoice files with their
-// names and export counting, failures on the way, and opening a file through a fake opener.
+// names and export counting, and failures on the way.
 #include "retainer/documents/exported_files.h"
 
 #include <gtest/gtest.h>
@@ -393,59 +393,6 @@ TEST_F(FailedExportTest, ADocumentThatCannotBeDrawnCountsNoExport) {
   ASSERT_FALSE(answer.ok());
   EXPECT_NE(answer.error().find("Is a directory"), std::string::npos) << answer.error();
   expect_as_it_was(store_, {});
-}
-
-class FakeOpener : public SystemOpener {
- public:
-  Status open(const std::string& path) override {
-    opened.push_back(path);
-    if (failure) return fail(*failure);
-    return {};
-  }
-  std::vector<std::string> opened;
-  std::optional<std::string> failure;
-};
-
-TEST(OpenPathWithSystem, OpensOnlyExportedFiles) {
-  TempFolder dir;
-  for (const char* name : {"a.pdf", "b.HTML", "c.csv", "d.json", "run.sh", "app.desktop", "noext"}) write_bytes(dir / name, "x");
-  fs::create_directories(dir / "folder.pdf");
-  struct Case {
-    std::string path;
-    std::string want_error;  // empty: opened
-  };
-  const Case cases[] = {
-      {(dir / "a.pdf").string(), ""},
-      {(dir / "b.HTML").string(), ""},
-      {(dir / "c.csv").string(), ""},
-      {(dir / "d.json").string(), ""},
-      {(dir / "missing.pdf").string(), "File does not exist: " + (dir / "missing.pdf").string()},
-      {"", "File does not exist: "},
-      {(dir / "run.sh").string(), std::string(kNotAnExportedFileText) + (dir / "run.sh").string()},
-      {(dir / "app.desktop").string(), std::string(kNotAnExportedFileText) + (dir / "app.desktop").string()},
-      {(dir / "noext").string(), std::string(kNotAnExportedFileText) + (dir / "noext").string()},
-      {(dir / "folder.pdf").string(), std::string(kNotAnExportedFileText) + (dir / "folder.pdf").string()},
-      // The system would open "a.pdf", cut at the NUL.
-      {(dir / "a.pdf").string() + std::string("\0.sh", 4),
-       "The path " + (dir / "a.pdf").string() + "\\0.sh holds a NUL character, which no file name can hold"},
-  };
-  for (const Case& c : cases) {
-    FakeOpener opener;
-    const Status s = open_path_with_system(opener, c.path);
-    if (c.want_error.empty()) {
-      ASSERT_TRUE(s.ok()) << c.path << ": " << s.error();
-      EXPECT_EQ(opener.opened, std::vector<std::string>{c.path});
-    } else {
-      ASSERT_FALSE(s.ok()) << c.path;
-      EXPECT_EQ(s.error(), c.want_error);
-      EXPECT_TRUE(opener.opened.empty()) << c.path;
-    }
-  }
-  FakeOpener failing;
-  failing.failure = "no application for this file";
-  const Status s = open_path_with_system(failing, (dir / "a.pdf").string());
-  ASSERT_FALSE(s.ok());
-  EXPECT_EQ(s.error(), "Failed to open file: no application for this file");
 }
 
 }  // namespace
