@@ -58,6 +58,8 @@ tallyvane_library(tallyvane_documents FOLDER retainer/documents
   pdf_drawing.cpp
   pdf_fonts.cpp
   pdf_invoice.cpp
+  pdf_invoice_heading.cpp
+  pdf_invoice_rows.cpp
   pdf_texts.cpp
   pdf_writer.cpp
   truetype_check.cpp)
