@@ -7,6 +7,9 @@ tallyvane_library(tallyvane_support FOLDER support SOURCES
   export_folder.cpp
   file_stamp.cpp
   files.cpp
+  files_aside.cpp
+  files_atomic.cpp
+  files_read.cpp
   folders.cpp
   json.cpp
   json_messages.cpp
