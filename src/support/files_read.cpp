@@ -9,14 +9,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include <fmt/format.h>
 
 #include "support/files.h"
 #include "support/files_private.h"
+#include "support/side_threads.h"
 #include "support/text.h"
 
 namespace tv {
@@ -42,28 +40,10 @@ void populate(char* data, std::size_t size) {
 #endif
 }
 
-// A large file is read in parts side by side: its pages are taken and filled by a few threads
-// at once, where one thread spent most of a long ledger's start-up waiting for them one by one.
+// A large file is read in parts side by side, one for each of a job's threads: its pages are
+// taken and filled by a few threads at once, where one thread spent most of a long ledger's
+// start-up waiting for them one by one.
 constexpr std::uint64_t kReadInPartsFrom = std::uint64_t{4} << 20;
-constexpr std::size_t kReadParts = 4;
-
-// Runs part(0) .. part(count - 1), the first on this thread and the others on threads of their
-// own while they can be had (the rest on this thread too), and returns when all have.
-template <class Part>
-void run_parts(std::size_t count, const Part& part) {
-  std::vector<std::thread> threads;
-  std::size_t k = 1;
-  for (; k < count; ++k) {
-    try {
-      threads.emplace_back([&part, k] { part(k); });
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  for (std::size_t rest = k; rest < count; ++rest) part(rest);
-  part(0);
-  for (std::thread& t : threads) t.join();
-}
 
 // Fills `contents` with the `size` bytes the file held when it was measured and, when `utf8`
 // is given, tells there whether they are UTF-8, each part checked on its own thread. Answers
@@ -71,15 +51,16 @@ void run_parts(std::size_t count, const Part& part) {
 // went wrong): the plain read then starts over and meets the same end or the same error.
 bool read_in_parts(int fd, std::size_t size, std::string& contents, bool* utf8) {
   contents.reserve(size);
+  const std::size_t parts = job_threads();
   const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  const std::size_t step = ((size + kReadParts - 1) / kReadParts + page - 1) / page * page;
-  run_parts(kReadParts, [&](std::size_t k) {
+  const std::size_t step = ((size + parts - 1) / parts + page - 1) / page * page;
+  run_side_by_side(parts, [&](std::size_t k) {
     const std::size_t room = contents.capacity();
     if (k * step < room) populate(contents.data() + k * step, std::min(step, room - k * step));
   });
   contents.resize(size);
   std::atomic<bool> whole = true;
-  run_parts(kReadParts, [&](std::size_t k) {
+  run_side_by_side(parts, [&](std::size_t k) {
     for (std::size_t at = std::min(size, k * step), end = std::min(size, at + step); at < end;) {
       const ssize_t n = ::pread(fd, contents.data() + at, end - at, static_cast<off_t>(at));
       if (n < 0 && errno == EINTR) continue;
@@ -103,7 +84,7 @@ bool read_in_parts(int fd, std::size_t size, std::string& contents, bool* utf8) 
     return at;
   };
   std::atomic<bool> valid = true;
-  run_parts(kReadParts, [&](std::size_t k) {
+  run_side_by_side(parts, [&](std::size_t k) {
     const std::size_t begin = k == 0 ? 0 : cut(k * step);
     const std::size_t end = cut((k + 1) * step);
     if (begin < end && !is_valid_utf8(std::string_view(contents).substr(begin, end - begin))) valid = false;

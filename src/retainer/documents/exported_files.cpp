@@ -25,6 +25,7 @@
 #include "support/dates.h"
 #include "support/files.h"
 #include "support/numbers.h"
+#include "support/side_threads.h"
 #include "support/text.h"
 
 namespace tv {
@@ -144,18 +145,14 @@ Result<std::string> export_invoice(DataStore& store, const Config& settings, std
   // Without a way back the file takes its name only once the count is saved.
   const bool place_at_once = earlier.can_put_back();
 
-  const auto count_export = [&] { return mark_invoice_exported(store, client_id, month, clock); };
-  std::future<Status> saving;  // waited for before anything it uses goes
-  try {
-    saving = std::async(std::launch::async, count_export);
-  } catch (const std::system_error&) {
-    // No thread to be had: the count is saved when the document first asks for it.
-  }
+  // With no thread to be had, the count is saved when the document first asks for it.
+  std::future<Status> saving =  // waited for before anything it uses goes
+      start_beside([&] { return mark_invoice_exported(store, client_id, month, clock); });
   std::optional<Status> count;
   const auto counted = [&]() -> const Status& {
     if (count) return *count;
     count = fail(std::string(kExportNotCountedText));  // stays should the save throw
-    count = saving.valid() ? saving.get() : count_export();
+    count = saving.get();
     return *count;
   };
   const auto take_back_if_counted = [&] {
