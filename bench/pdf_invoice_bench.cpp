@@ -30,6 +30,7 @@ tv::InvoiceExportView bench_view(std::size_t lines) {
                             tv::add_days(tv::make_date(2025, 3, 1), static_cast<long long>(i % 31))});
   }
   v.subtotal = v.total = v.balance_due = tv::Money{15000 * static_cast<tv::Int128>(lines)};
+  tv::finish_invoice_export_view(v);
   return v;
 }
 

@@ -187,7 +187,7 @@ void command_export_period_csv(CommandContext& context, const CommandMessage& me
   if (!folder) return message.responder.reject(folder.error());
   run_on_store(context, message,
                [&context, reference = std::move(*reference), folder = std::move(*folder)](DataStore& store) {
-                 return remembered(context, export_period_csv(store, reference, folder));
+                 return remembered(context, export_period_csv(store, Config::load(), reference, folder));
                });
 }
 
@@ -204,8 +204,8 @@ void command_export_invoice_html(CommandContext& context, const CommandMessage& 
   run_on_store(context, message,
                [&context, client_id = std::move(*client_id), month = std::move(*month), folder = std::move(*folder),
                 print = auto_print->value_or(false)](DataStore& store) {
-                 return remembered(context,
-                                   export_invoice_html(store, client_id, month, folder, print, context.clock));
+                 return remembered(context, export_invoice_html(store, Config::load(), client_id, month, folder,
+                                                                print, context.clock));
                });
 }
 
@@ -221,8 +221,8 @@ void command_export_invoice_pdf(CommandContext& context, const CommandMessage& m
                [&context, client_id = std::move(*client_id), month = std::move(*month),
                 folder = std::move(*folder)](DataStore& store) {
                  UndrawableCharacters undrawable;
-                 auto path = remembered(context, export_invoice_pdf(store, client_id, month, folder, context.clock,
-                                                                    &undrawable));
+                 auto path = remembered(context, export_invoice_pdf(store, Config::load(), client_id, month, folder,
+                                                                    context.clock, &undrawable));
                  if (!path) return Result<InvoicePdfAnswer>(path.take_error());
                  return Result<InvoicePdfAnswer>(InvoicePdfAnswer{std::move(*path), undrawable.texts()});
                });
@@ -232,7 +232,7 @@ void command_export_data_backup(CommandContext& context, const CommandMessage& m
   auto folder = CommandArgs(message).optional<std::string>("exportFolder");
   if (!folder) return message.responder.reject(folder.error());
   run_on_store(context, message, [&context, folder = std::move(*folder)](DataStore& store) {
-    return remembered(context, export_data_backup(store, folder, context.clock));
+    return remembered(context, export_data_backup(store, Config::load(), folder, context.clock));
   });
 }
 
@@ -240,7 +240,7 @@ void command_restore_data_backup(CommandContext& context, const CommandMessage& 
   auto path = CommandArgs(message).required<std::string>("backupPath");
   if (!path) return message.responder.reject(path.error());
   run_on_store(context, message, [&context, path = std::move(*path)](DataStore& store) {
-    return restore_data_backup(store, path, context.clock);
+    return restore_data_backup(store, Config::load(), path, context.clock);
   });
 }
 

@@ -43,7 +43,8 @@ target_link_libraries(tallyvane_billing PUBLIC tallyvane_ledger)
 # The logo: checking, decoding and storing the image the invoices carry.
 tallyvane_library(tallyvane_branding FOLDER retainer/branding USES support SOURCES
   branding.cpp
-  image_codec.cpp)
+  image_codec.cpp
+  image_codec_setup.cpp)
 pkg_check_modules(MAGICKPP REQUIRED IMPORTED_TARGET Magick++)
 target_link_libraries(tallyvane_branding PUBLIC tallyvane_support PkgConfig::MAGICKPP)
 
@@ -58,8 +59,12 @@ tallyvane_library(tallyvane_documents FOLDER retainer/documents
   pdf_drawing.cpp
   pdf_fonts.cpp
   pdf_invoice.cpp
+  pdf_invoice_heading.cpp
+  pdf_invoice_rows.cpp
   pdf_texts.cpp
   pdf_writer.cpp
+  pdf_writer_png.cpp
+  pdf_writer_reuse.cpp
   truetype_check.cpp)
 # libharu ships no pkg-config file. The PDF invoice decodes its logo with libpng and carries the
 # DejaVu Sans fonts.

@@ -6,10 +6,10 @@
 #include <exception>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "support/side_threads.h"
 
 namespace tv {
 
@@ -97,13 +97,10 @@ class PartBoard {
 void make_parts_in_order(std::size_t count, const std::function<std::string(std::size_t)>& make,
                          const std::function<void(std::string)>& put, std::size_t helpers, std::size_t window) {
   PartBoard board(count, window, make);
-  std::vector<std::thread> threads;
+  SideThreads threads;
   for (std::size_t h = 0; h < helpers && h + 1 < count; ++h) {
-    try {
-      threads.emplace_back([&board] { board.help(); });
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: fewer hands, same result
-    }
+    // No more threads to be had: fewer hands, same result.
+    if (!threads.start([&board] { board.help(); })) break;
   }
   std::exception_ptr put_failure;
   for (std::size_t i = 0; i < count; ++i) {
@@ -117,7 +114,7 @@ void make_parts_in_order(std::size_t count, const std::function<std::string(std:
     }
   }
   board.stop();
-  for (std::thread& t : threads) t.join();
+  threads.join();
   if (board.failure()) std::rethrow_exception(board.failure());
   if (put_failure) std::rethrow_exception(put_failure);
 }

@@ -1,5 +1,5 @@
 # JSON records, text, numbers, dates, files and their stamps, the user's folders and the export folder, Base64
-# and the in-order assembly of a text made on several threads: the base every other library
+# the threads a job starts beside its own and the in-order assembly of a text made on them: the base every other library
 # stands on. Uses no other folder.
 tallyvane_library(tallyvane_support FOLDER support SOURCES
   base64.cpp
@@ -7,6 +7,9 @@ tallyvane_library(tallyvane_support FOLDER support SOURCES
   export_folder.cpp
   file_stamp.cpp
   files.cpp
+  files_aside.cpp
+  files_atomic.cpp
+  files_read.cpp
   folders.cpp
   json.cpp
   json_messages.cpp
@@ -17,6 +20,7 @@ tallyvane_library(tallyvane_support FOLDER support SOURCES
   numbers.cpp
   parts_in_order.cpp
   save_lock.cpp
+  side_threads.cpp
   text.cpp)
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 target_link_libraries(tallyvane_support PUBLIC nlohmann_json::nlohmann_json fmt::fmt ICU::uc ICU::i18n Threads::Threads

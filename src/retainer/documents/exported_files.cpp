@@ -24,6 +24,7 @@
 #include "support/dates.h"
 #include "support/files.h"
 #include "support/numbers.h"
+#include "support/side_threads.h"
 #include "support/text.h"
 
 namespace tv {
@@ -130,10 +131,10 @@ class EarlierFile {
 // count back. The document stays on the calling thread, whose text-breaking rules are made once
 // for all its exports.
 template <class Render>
-Result<std::string> export_invoice(DataStore& store, std::string_view client_id, std::string_view month,
-                                   const std::optional<std::string>& folder, InvoiceFileKind kind,
-                                   const Clock& clock, Render render) {
-  auto view = invoice_export_view(store, client_id, month);
+Result<std::string> export_invoice(DataStore& store, const Config& settings, std::string_view client_id,
+                                   std::string_view month, const std::optional<std::string>& folder,
+                                   InvoiceFileKind kind, const Clock& clock, Render render) {
+  auto view = build_invoice_export_view(store.data, settings, client_id, month);
   if (!view) return view.take_error();
   if (auto own = check_file_of_its_own(store.data, *view, kind); !own) return own.take_error();
   auto dir = export_dir(view->config.export_folder, folder);
@@ -143,18 +144,14 @@ Result<std::string> export_invoice(DataStore& store, std::string_view client_id,
   // Without a way back the file takes its name only once the count is saved.
   const bool place_at_once = earlier.can_put_back();
 
-  const auto count_export = [&] { return mark_invoice_exported(store, client_id, month, clock); };
-  std::future<Status> saving;  // waited for before anything it uses goes
-  try {
-    saving = std::async(std::launch::async, count_export);
-  } catch (const std::system_error&) {
-    // No thread to be had: the count is saved when the document first asks for it.
-  }
+  // With no thread to be had, the count is saved when the document first asks for it.
+  std::future<Status> saving =  // waited for before anything it uses goes
+      start_beside([&] { return mark_invoice_exported(store, client_id, month, clock); });
   std::optional<Status> count;
   const auto counted = [&]() -> const Status& {
     if (count) return *count;
     count = fail(std::string(kExportNotCountedText));  // stays should the save throw
-    count = saving.valid() ? saving.get() : count_export();
+    count = saving.get();
     return *count;
   };
   const auto take_back_if_counted = [&] {
@@ -253,30 +250,30 @@ std::optional<std::string> period_csv_text(const StoreData& data, std::string_vi
   return text;
 }
 
-Result<std::string> export_period_csv(const DataStore& store, std::string_view reference,
+Result<std::string> export_period_csv(const DataStore& store, const Config& settings, std::string_view reference,
                                       const std::optional<std::string>& folder) {
   const auto text = period_csv_text(store.data, reference);
   if (!text) return fail(std::string(kInvalidReferenceDateText));
   const MonthBounds month = *month_bounds(reference);
-  auto dir = export_dir(Config::load().export_folder, folder);
+  auto dir = export_dir(settings.export_folder, folder);
   if (!dir) return dir.take_error();
   const std::string path = join_path(*dir, period_csv_file_name(month.first, month.last));
   if (auto written = write_file_atomic(path, *text); !written) return written.take_error();
   return path;
 }
 
-Result<std::string> export_invoice_html(DataStore& store, std::string_view client_id, std::string_view month,
-                                        const std::optional<std::string>& folder, bool auto_print,
-                                        const Clock& clock) {
-  return export_invoice(store, client_id, month, folder,
+Result<std::string> export_invoice_html(DataStore& store, const Config& settings, std::string_view client_id,
+                                        std::string_view month, const std::optional<std::string>& folder,
+                                        bool auto_print, const Clock& clock) {
+  return export_invoice(store, settings, client_id, month, folder,
                         auto_print ? InvoiceFileKind::PrintHtml : InvoiceFileKind::Html, clock,
                         [auto_print](const InvoiceExportView& view) { return render_invoice_html(view, auto_print); });
 }
 
-Result<std::string> export_invoice_pdf(DataStore& store, std::string_view client_id, std::string_view month,
-                                       const std::optional<std::string>& folder, const Clock& clock,
-                                       UndrawableCharacters* undrawable) {
-  return export_invoice(store, client_id, month, folder, InvoiceFileKind::Pdf, clock,
+Result<std::string> export_invoice_pdf(DataStore& store, const Config& settings, std::string_view client_id,
+                                       std::string_view month, const std::optional<std::string>& folder,
+                                       const Clock& clock, UndrawableCharacters* undrawable) {
+  return export_invoice(store, settings, client_id, month, folder, InvoiceFileKind::Pdf, clock,
                         [undrawable](const InvoiceExportView& view) { return render_invoice_pdf(view, undrawable); });
 }
 

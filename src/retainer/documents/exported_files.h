@@ -9,6 +9,7 @@
 
 #include "retainer/documents/pdf_fonts.h"
 #include "retainer/ledger/data_store.h"
+#include "retainer/settings/config.h"
 #include "support/clock.h"
 #include "support/result.h"
 
@@ -27,26 +28,26 @@ std::string csv_escape(std::string_view text);
 // cell with hours above 0, sorted by date (stable). Nothing when the reference is no date.
 std::optional<std::string> period_csv_text(const StoreData& data, std::string_view reference);
 
-// Writes the month's CSV into the export folder (export_dir of the settings and `folder`) as
+// Writes the month's CSV into the export folder (export_dir of `settings` and `folder`) as
 // "tallyvane-<first>-<last>.csv" and answers its path.
-Result<std::string> export_period_csv(const DataStore& store, std::string_view reference,
+Result<std::string> export_period_csv(const DataStore& store, const Config& settings, std::string_view reference,
                                       const std::optional<std::string>& folder);
 
-// Renders the record's HTML invoice, writes it as "tallyvane-invoice-<stem>[-print].html",
-// counts the export on the record (mark_invoice_exported) and answers the path; the file and the
-// count are written side by side. An error answer leaves the folder and the ledger as they were:
-// a count that cannot be saved takes the new file out again (an earlier file of that name is put
-// back), a file that cannot be drawn or written takes its count back. When another record's
-// invoice would be written under the same file name, nothing is written and the text names that
-// invoice.
-Result<std::string> export_invoice_html(DataStore& store, std::string_view client_id, std::string_view month,
-                                        const std::optional<std::string>& folder, bool auto_print,
-                                        const Clock& clock);
+// Renders the record's HTML invoice under `settings` (build_invoice_export_view), writes it as
+// "tallyvane-invoice-<stem>[-print].html", counts the export on the record (mark_invoice_exported)
+// and answers the path; the file and the count are written side by side. An error answer leaves
+// the folder and the ledger as they were: a count that cannot be saved takes the new file out
+// again (an earlier file of that name is put back), a file that cannot be drawn or written takes
+// its count back. When another record's invoice would be written under the same file name,
+// nothing is written and the text names that invoice.
+Result<std::string> export_invoice_html(DataStore& store, const Config& settings, std::string_view client_id,
+                                        std::string_view month, const std::optional<std::string>& folder,
+                                        bool auto_print, const Clock& clock);
 
 // The same with the PDF invoice, "tallyvane-invoice-<stem>.pdf". With `undrawable`, the
 // characters of the invoice that the PDF's fonts cannot draw (printed as "?") are noted there.
-Result<std::string> export_invoice_pdf(DataStore& store, std::string_view client_id, std::string_view month,
-                                       const std::optional<std::string>& folder, const Clock& clock,
-                                       UndrawableCharacters* undrawable = nullptr);
+Result<std::string> export_invoice_pdf(DataStore& store, const Config& settings, std::string_view client_id,
+                                       std::string_view month, const std::optional<std::string>& folder,
+                                       const Clock& clock, UndrawableCharacters* undrawable = nullptr);
 
 }  // namespace tv

@@ -13,13 +13,11 @@
 #include <vector>
 
 #include "support/base64.h"
-#include "retainer/ledger/clients.h"
 #include "retainer/documents/html_text.h"
 #include "retainer/ledger/hours.h"
 #include "retainer/branding/image_codec.h"
 #include "retainer/documents/money_text.h"
 #include "support/files.h"
-#include "support/numbers.h"
 #include "support/text.h"
 
 namespace tv {
@@ -64,11 +62,11 @@ std::string join_rows(const std::vector<std::string>& rows) {
 }
 
 std::string money(const InvoiceExportView& view, Money amount) {
-  return html_escape(format_invoice_money(view.config, amount));
+  return html_escape(format_invoice_money(view.currency, amount));
 }
 
 std::string rate(const InvoiceExportView& view) {
-  return html_escape(format_invoice_rate(view.config, invoice_billed_rate(view)));
+  return html_escape(format_invoice_rate(view.currency, invoice_billed_rate(view)));
 }
 
 std::string quantity(const InvoiceWorkLine& line) { return quantity_text(whole_minutes(line.hours)); }
@@ -165,47 +163,41 @@ std::string daily_breakdown(const InvoiceExportView& view, const std::string& mo
                           "Date / project", {join_rows(rows)});
 }
 
+// The view's rows, then its work lines as it lists them.
 std::string item_rows(const InvoiceExportView& view, const std::string& month) {
-  const InvoiceRecord& inv = view.invoice;
-  const std::string model = normalize_billing_model(view.billing_model);
   std::vector<std::string> rows;
-  if (model == kBillingHourly) {
-    if (view.work_lines.empty()) {
-      rows.push_back(plain_row("Consulting services for " + month,
-                               {quantity_text(invoice_used_minutes(view)), rate(view), money(view, view.hours_amount)}));
-    }
-    for (const InvoiceWorkLine& line : view.work_lines) {
-      rows.push_back(dated_row(line, {quantity(line), rate(view), money(view, work_line_amount(view, line))}));
-    }
-    return join_rows(rows);
+  for (const InvoiceItemRow& row : view.rows) {
+    std::string description = html_escape(row.description);
+    if (!row.detail.empty()) description += "<div class=\"muted small\">" + html_escape(row.detail) + "</div>";
+    rows.push_back(plain_row(description, {row.hours, row.flat ? "Flat" : rate(view), money(view, row.amount)}));
   }
-  rows.push_back(plain_row("Monthly retainer fee for " + month + "<div class=\"muted small\">" +
-                               format_fixed(inv.usedHours, 1) + "h used of " + format_fixed(inv.includedHours, 1) +
-                               "h included</div>",
-                           {format_fixed(inv.includedHours, 2), "Flat", money(view, view.fee_amount)}));
-  const bool plus_overage = model == kBillingRetainerPlusOverage;
-  const double overage = invoice_overage_minutes(view);
-  if (plus_overage && overage > 0.0) {
-    rows.push_back(plain_row("Overage hours", {quantity_text(overage), rate(view), money(view, view.hours_amount)}));
-  }
-  if (!view.work_lines.empty()) {
-    rows.push_back(project_breakdown(view, month));
-    if (plus_overage) rows.push_back(daily_breakdown(view, month));
+  switch (view.work_listing) {
+    case InvoiceWorkListing::None: break;
+    case InvoiceWorkListing::Billed:
+      for (const InvoiceWorkLine& line : view.work_lines) {
+        rows.push_back(dated_row(line, {quantity(line), rate(view), money(view, work_line_amount(view, line))}));
+      }
+      break;
+    case InvoiceWorkListing::Breakdown: rows.push_back(project_breakdown(view, month)); break;
+    case InvoiceWorkListing::BreakdownAndDays:
+      rows.push_back(project_breakdown(view, month));
+      rows.push_back(daily_breakdown(view, month));
+      break;
   }
   return join_rows(rows);
 }
 
 std::string tax_line(const InvoiceExportView& view) {
   if (!(view.tax_amount > Money{})) return {};
-  return "<tr><td>" + html_escape(invoice_tax_label(view.config)) + "</td><td class=\"num\">" +
-         money(view, view.tax_amount) + "</td></tr>";
+  return "<tr><td>" + html_escape(view.tax_label) + "</td><td class=\"num\">" + money(view, view.tax_amount) +
+         "</td></tr>";
 }
 
 // The logo element, empty without a logo, or the file system's text when the file is there but
 // cannot be read. Only a regular file is read (read_file refuses folders, FIFOs and devices),
 // so a settings path naming a device can never stall the export.
 Result<std::string> logo_element(const InvoiceExportView& view) {
-  const std::string path = trim(view.config.consultant_invoice_logo_path);
+  const std::string& path = view.logo_path;
   if (path.empty() || !path_exists(path)) return std::string();
   auto bytes = read_file(path, kMaxImageFileBytes);
   if (!bytes) return bytes.take_error();

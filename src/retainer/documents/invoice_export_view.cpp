@@ -71,7 +71,42 @@ std::string document_number(const InvoiceRecord& record, const Client& client, c
   return number;
 }
 
+// The rows an invoice of the view's billing model lists before (or, hourly with work lines,
+// instead of) its work lines, and how it lists those.
+void set_rows(InvoiceExportView& view) {
+  const InvoiceRecord& r = view.invoice;
+  view.rows.clear();
+  if (view.billing_model == kBillingHourly) {
+    if (view.work_lines.empty()) {
+      view.rows.push_back({"Consulting services for " + view.month_label, "",
+                           quantity_text(invoice_used_minutes(view)), false, view.hours_amount});
+    }
+    view.work_listing = view.work_lines.empty() ? InvoiceWorkListing::None : InvoiceWorkListing::Billed;
+    return;
+  }
+  view.rows.push_back({"Monthly retainer fee for " + view.month_label,
+                       format_fixed(r.usedHours, 1) + "h used of " + format_fixed(r.includedHours, 1) + "h included",
+                       format_fixed(r.includedHours, 2), true, view.fee_amount});
+  const bool plus_overage = view.billing_model == kBillingRetainerPlusOverage;
+  const double overage = invoice_overage_minutes(view);
+  if (plus_overage && overage > 0.0) {
+    view.rows.push_back({"Overage hours", "", quantity_text(overage), false, view.hours_amount});
+  }
+  if (view.work_lines.empty()) {
+    view.work_listing = InvoiceWorkListing::None;
+  } else {
+    view.work_listing = plus_overage ? InvoiceWorkListing::BreakdownAndDays : InvoiceWorkListing::Breakdown;
+  }
+}
+
 }  // namespace
+
+void finish_invoice_export_view(InvoiceExportView& view) {
+  view.tax_label = invoice_tax_label(view.config);
+  view.logo_path = trim(view.config.consultant_invoice_logo_path);
+  view.currency = invoice_currency(view.config);
+  set_rows(view);
+}
 
 std::optional<std::string> invoice_document_number(const StoreData& data, const InvoiceRecord& record) {
   // A number stays the file's name after its client is deleted: the file may be there.
@@ -130,12 +165,8 @@ Result<InvoiceExportView> build_invoice_export_view(const StoreData& data, const
   view.recipient_address_html = html_multiline(client->billingAddress);
   view.invoice_to = trim(client->invoiceTo);
   view.purchase_order = trim(client->purchaseOrder);
+  finish_invoice_export_view(view);
   return view;
-}
-
-Result<InvoiceExportView> invoice_export_view(const DataStore& store, std::string_view client_id,
-                                              std::string_view month) {
-  return build_invoice_export_view(store.data, Config::load(), client_id, month);
 }
 
 }  // namespace tv

@@ -1,4 +1,4 @@
-// Grouped decimal amounts and rates, and the currency prefix of the documents' money texts.
+// Grouped decimal amounts and rates, and the currency and its prefix in the documents' money texts.
 #include "retainer/documents/money_text.h"
 
 #include "retainer/settings/config_defaults.h"
@@ -37,17 +37,20 @@ std::string format_grouped_decimal(Money amount) { return grouped(plain_money_te
 
 std::string format_grouped_rate(double rate) { return grouped(format_shortest_fixed(rate, 2)); }
 
-std::string invoice_money_prefix(const Config& settings) {
-  const std::string symbol = normalize_currency_symbol(settings.currency_symbol);
-  return is_all_ascii_letters(symbol) ? symbol + " " : symbol;
+InvoiceCurrency invoice_currency(const Config& settings) {
+  return {normalize_currency_symbol(settings.currency_symbol), normalize_currency_code(settings.currency_code)};
 }
 
-std::string format_invoice_money(const Config& settings, Money amount) {
-  return invoice_money_prefix(settings) + format_grouped_decimal(amount);
+std::string invoice_money_prefix(const InvoiceCurrency& currency) {
+  return is_all_ascii_letters(currency.symbol) ? currency.symbol + " " : currency.symbol;
 }
 
-std::string format_invoice_rate(const Config& settings, double rate) {
-  return invoice_money_prefix(settings) + format_grouped_rate(rate);
+std::string format_invoice_money(const InvoiceCurrency& currency, Money amount) {
+  return invoice_money_prefix(currency) + format_grouped_decimal(amount);
+}
+
+std::string format_invoice_rate(const InvoiceCurrency& currency, double rate) {
+  return invoice_money_prefix(currency) + format_grouped_rate(rate);
 }
 
 }  // namespace tv

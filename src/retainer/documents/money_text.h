@@ -19,15 +19,25 @@ std::string format_grouped_decimal(Money amount);
 // at least two decimals and grouped integer digits: 150 -> "150.00", 1234.5678 -> "1,234.5678".
 std::string format_grouped_rate(double rate);
 
-// The symbol as normalize_currency_symbol leaves it (trimmed, four characters, the
-// environment's symbol when blank), one space after it when it is all ASCII letters: "$",
-// "CHF ".
-std::string invoice_money_prefix(const Config& settings);
+// The currency of the documents' money texts, as the settings name it.
+struct InvoiceCurrency {
+  std::string symbol;  // as normalize_currency_symbol leaves it
+  std::string code;    // as normalize_currency_code leaves it
+
+  bool operator==(const InvoiceCurrency&) const = default;
+};
+
+// The settings' symbol and code, each normalised once more (trimmed, the symbol cut to four
+// characters, the environment's when blank).
+InvoiceCurrency invoice_currency(const Config& settings);
+
+// The symbol, one space after it when it is all ASCII letters: "$", "CHF ".
+std::string invoice_money_prefix(const InvoiceCurrency& currency);
 
 // invoice_money_prefix, then format_grouped_decimal(amount): "$-50.00", "CHF -50.00".
-std::string format_invoice_money(const Config& settings, Money amount);
+std::string format_invoice_money(const InvoiceCurrency& currency, Money amount);
 
 // invoice_money_prefix, then format_grouped_rate(rate): "$999.99", "CHF 123.456".
-std::string format_invoice_rate(const Config& settings, double rate);
+std::string format_invoice_rate(const InvoiceCurrency& currency, double rate);
 
 }  // namespace tv

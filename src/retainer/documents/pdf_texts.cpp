@@ -4,7 +4,6 @@
 
 #include <array>
 
-#include "retainer/settings/config_defaults.h"
 #include "retainer/documents/money_text.h"
 #include "support/scalar_walk.h"
 #include "support/text.h"
@@ -126,20 +125,19 @@ std::vector<std::string> html_to_plain_lines(std::string_view text) {
 
 namespace {
 
-std::string pdf_money_prefix(const Config& config, bool added_font_in_use) {
-  const std::string symbol = normalize_currency_symbol(config.currency_symbol);
-  if (added_font_in_use || all_ascii(symbol)) return invoice_money_prefix(config);
-  return normalize_currency_code(config.currency_code) + " ";
+std::string pdf_money_prefix(const InvoiceCurrency& currency, bool added_font_in_use) {
+  if (added_font_in_use || all_ascii(currency.symbol)) return invoice_money_prefix(currency);
+  return currency.code + " ";
 }
 
 }  // namespace
 
-std::string format_invoice_money_pdf(const Config& config, Money amount, bool added_font_in_use) {
-  return pdf_money_prefix(config, added_font_in_use) + format_grouped_decimal(amount);
+std::string format_invoice_money_pdf(const InvoiceCurrency& currency, Money amount, bool added_font_in_use) {
+  return pdf_money_prefix(currency, added_font_in_use) + format_grouped_decimal(amount);
 }
 
-std::string format_invoice_rate_pdf(const Config& config, double rate, bool added_font_in_use) {
-  return pdf_money_prefix(config, added_font_in_use) + format_grouped_rate(rate);
+std::string format_invoice_rate_pdf(const InvoiceCurrency& currency, double rate, bool added_font_in_use) {
+  return pdf_money_prefix(currency, added_font_in_use) + format_grouped_rate(rate);
 }
 
 std::string_view pdf_month_abbreviation(Date date) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "retainer/billing/money.h"
-#include "retainer/settings/config.h"
+#include "retainer/documents/money_text.h"
 #include "support/dates.h"
 
 namespace tv {
@@ -27,10 +27,10 @@ std::vector<std::string> html_to_plain_lines(std::string_view text);
 
 // format_invoice_money when the embedded fonts are in use or the symbol is all ASCII; otherwise
 // the currency code in place of the symbol: "EUR 1,234.50".
-std::string format_invoice_money_pdf(const Config& config, Money amount, bool added_font_in_use);
+std::string format_invoice_money_pdf(const InvoiceCurrency& currency, Money amount, bool added_font_in_use);
 
 // The same for a rate, with all its decimals (format_invoice_rate): "EUR 123.456".
-std::string format_invoice_rate_pdf(const Config& config, double rate, bool added_font_in_use);
+std::string format_invoice_rate_pdf(const InvoiceCurrency& currency, double rate, bool added_font_in_use);
 
 // "5 May", "30 Jan".
 std::string pdf_short_date(Date date);

@@ -1,7 +1,7 @@
 // The PDF writer behind the invoice: one document on libharu, to which the embedded fonts and
-// the logo are added and onto which finished pages of drawing operations are replayed. The
-// only file that sees libharu; the faces' widths it reads from the fonts go to the layout as
-// PdfFonts.
+// the logo are added and onto which finished pages of drawing operations are replayed. Only the
+// writer's own files (pdf_writer*.cpp, sharing pdf_writer_private.h) see libharu; the faces'
+// widths it reads from the fonts go to the layout as PdfFonts.
 #pragma once
 
 #include <memory>

@@ -75,17 +75,17 @@ Result<std::optional<KeptLedger>> keep_previous_ledger(const DataStore& store, c
 
 }  // namespace
 
-Result<std::string> export_data_backup(const DataStore& store, const std::optional<std::string>& export_folder,
-                                       const Clock& clock) {
-  const Config config = Config::load();
-  auto folder = export_dir(config.export_folder, export_folder);
+Result<std::string> export_data_backup(const DataStore& store, const Config& settings,
+                                       const std::optional<std::string>& export_folder, const Clock& clock) {
+  auto folder = export_dir(settings.export_folder, export_folder);
   if (!folder) return folder.take_error();
   const std::string path =
       join_path(*folder, std::string(kBackupFilePrefix) + format_timestamp_compact(clock.now()) + ".json");
   return write_new_data_file(path, store.data);
 }
 
-Result<std::string> restore_data_backup(DataStore& store, std::string_view backup_path, const Clock& clock) {
+Result<std::string> restore_data_backup(DataStore& store, const Config& settings, std::string_view backup_path,
+                                        const Clock& clock) {
   const std::string path = trim(backup_path);
   if (path.empty()) return fail(std::string(kChooseBackup));
   if (auto named = check_no_nul(path); !named) return named.take_error();
@@ -97,7 +97,7 @@ Result<std::string> restore_data_backup(DataStore& store, std::string_view backu
   if (auto twice = find_read_two_ways(*backup)) return fail(fmt::format(kNotADataFile, *twice));
   // A backup written while the week began on another day keeps its weeks under that day's keys,
   // where the grid never looks: they are moved in the same save, every hour on its own date.
-  put_weeks_on_first_day(backup->weeks, Config::load().week_start_day);
+  put_weeks_on_first_day(backup->weeks, settings.week_start_day);
   auto kept = keep_previous_ledger(store, clock);
   if (!kept) return kept.take_error();
   StoreEdit edit(store);

@@ -6,7 +6,6 @@
 #include <future>
 #include <iterator>
 #include <optional>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -15,6 +14,7 @@
 
 #include "support/files.h"
 #include "support/parts_in_order.h"
+#include "support/side_threads.h"
 
 namespace tv {
 namespace {
@@ -36,10 +36,8 @@ using Weeks = std::map<std::string, WeekRows>;
 // piece by piece, and a small ledger is written as before, on this thread alone.
 constexpr std::size_t kPerStretch = 256;  // about 100 KB of rows, or of invoice records
 
-std::size_t helper_threads() {
-  static const std::size_t helpers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4) - 1;
-  return helpers;
-}
+// The threads of a job beside this one.
+std::size_t helper_threads() { return job_threads() - 1; }
 
 // The elements of a container that `w` has just opened, `per_stretch` of them to a stretch.
 template <class It, class WriteOne>
@@ -132,17 +130,17 @@ std::vector<StretchRead<Container>> start_reading(const json::RawValue& raw, std
     }
     // With the comma or bracket on either side, read as the container's own brackets.
     const std::string_view stretch = raw.text.substr(begin - 1, end - begin + 2);
-    const auto policy = first_here && k == 1 ? std::launch::deferred : std::launch::async | std::launch::deferred;
     // The first stretch's list becomes the whole list (join_stretches), so it has room for all.
     const std::size_t room = (k == 1 ? raw.text.size() : stretch.size()) / kMinBytesPerElement;
-    stretches.push_back(std::async(policy, [stretch, open, close, room]() -> Result<Container> {
+    const auto read = [stretch, open, close, room]() -> Result<Container> {
       auto src = json::stretch_source(stretch, open, close);
       Container part;
       if constexpr (json::IsVector<Container>::value) part.reserve(room);
       if (auto st = json::read_json(*src, part); !st) return st.take_error();
       if (auto st = json::finish_text(*src); !st) return st.take_error();
       return part;
-    }));
+    };
+    stretches.push_back(first_here && k == 1 ? start_when_asked(read) : start_beside(read));
     begin = end + 1;
   }
   return stretches;
@@ -202,12 +200,11 @@ struct Stretched {
       return;
     }
     // The stretches' threads are started here too, not from the thread that joins them.
-    elsewhere = std::async(std::launch::async | std::launch::deferred,
-                           [own = start_reading<Container>(*raw, count, true)]() mutable -> std::optional<Container> {
-                             Container joined;
-                             if (!join_stretches(own, joined, Join)) return std::nullopt;
-                             return joined;
-                           });
+    elsewhere = start_beside([own = start_reading<Container>(*raw, count, true)]() mutable -> std::optional<Container> {
+      Container joined;
+      if (!join_stretches(own, joined, Join)) return std::nullopt;
+      return joined;
+    });
   }
 
   // The whole container into `into`, when it was read in stretches and all of them read.

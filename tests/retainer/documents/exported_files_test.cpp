@@ -113,7 +113,7 @@ TEST(CsvEscape, QuotesOnlyWhatSplitsACell) {
 }
 
 TEST_F(ExportTest, PeriodCsvGoldenAndName) {
-  auto path = export_period_csv(store_, "2026-02-17", out());
+  auto path = export_period_csv(store_, Config::load(), "2026-02-17", out());
   ASSERT_TRUE(path.ok()) << path.error();
   EXPECT_EQ(*path, (dir_ / "out" / "tallyvane-2026-02-01-2026-02-28.csv").string());
   const std::string csv = read_bytes(*path);
@@ -121,26 +121,50 @@ TEST_F(ExportTest, PeriodCsvGoldenAndName) {
   EXPECT_NE(csv.find("\n2026-02-03,Acme,Website,,1.50,120.00,180.00\n"), std::string::npos);
   EXPECT_TRUE(temp_files_of(*path).empty());
 
-  auto empty = export_period_csv(store_, "2026-04-01", out());
+  auto empty = export_period_csv(store_, Config::load(), "2026-04-01", out());
   ASSERT_TRUE(empty.ok());
   EXPECT_EQ(read_bytes(*empty), "Date,Client,Project,Notes,Hours,Hourly Rate,Amount\n");
   for (const char* bad : {"2026-02-30", "", "Feb 2026"}) {
-    auto failed = export_period_csv(store_, bad, (dir_ / "never").string());
+    auto failed = export_period_csv(store_, Config::load(), bad, (dir_ / "never").string());
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error(), "Invalid reference date");
   }
   EXPECT_FALSE(fs::exists(dir_ / "never"));  // an invalid date creates no folder
 }
 
+TEST_F(ExportTest, TheSettingsHandedInDrawTheDocumentsAndNameTheFolder) {
+  // The settings file holds none of these: the exports take them from the settings handed in.
+  Config settings = Config::load();
+  settings.consultant_name = "Handed In Consulting";
+  settings.currency_symbol = "CHF";
+  settings.export_folder = (dir_ / "handed").string();
+  auto html = export_invoice_html(store_, settings, "c1", "2026-02-01", std::nullopt, false, clock_);
+  ASSERT_TRUE(html.ok()) << html.error();
+  EXPECT_EQ(fs::path(*html).parent_path(), dir_ / "handed");
+  const std::string text = read_bytes(*html);
+  EXPECT_NE(text.find("<strong>Handed In Consulting</strong>"), std::string::npos);
+  EXPECT_NE(text.find(">CHF 1"), std::string::npos);
+  auto pdf = export_invoice_pdf(store_, settings, "c1", "2026-02-01", std::nullopt, clock_);
+  ASSERT_TRUE(pdf.ok()) << pdf.error();
+  EXPECT_EQ(fs::path(*pdf).parent_path(), dir_ / "handed");
+  const ToolRun shown = run_tool({"pdftotext", "-layout", *pdf, "-"});
+  EXPECT_NE(shown.out.find("Handed In Consulting"), std::string::npos);
+  EXPECT_NE(shown.out.find("CHF 1"), std::string::npos);
+  auto csv = export_period_csv(store_, settings, "2026-02-17", std::nullopt);
+  ASSERT_TRUE(csv.ok()) << csv.error();
+  EXPECT_EQ(fs::path(*csv).parent_path(), dir_ / "handed");
+  EXPECT_NE(Config::load().consultant_name, "Handed In Consulting");
+}
+
 TEST_F(ExportTest, InvoiceFilesAreCountedOnTheRecord) {
-  auto html = export_invoice_html(store_, "c1", "2026-02-01", out(), false, clock_);
+  auto html = export_invoice_html(store_, Config::load(), "c1", "2026-02-01", out(), false, clock_);
   ASSERT_TRUE(html.ok()) << html.error();
   EXPECT_EQ(*html, (dir_ / "out" / "tallyvane-invoice-inv-001.html").string());
-  auto print = export_invoice_html(store_, "c1", "2026-02-01", out(), true, clock_);
+  auto print = export_invoice_html(store_, Config::load(), "c1", "2026-02-01", out(), true, clock_);
   ASSERT_TRUE(print.ok());
   EXPECT_EQ(*print, (dir_ / "out" / "tallyvane-invoice-inv-001-print.html").string());
   EXPECT_NE(read_bytes(*print).find("window.print()"), std::string::npos);
-  auto pdf = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
+  auto pdf = export_invoice_pdf(store_, Config::load(), "c1", "2026-02-01", out(), clock_);
   ASSERT_TRUE(pdf.ok()) << pdf.error();
   EXPECT_EQ(*pdf, (dir_ / "out" / "tallyvane-invoice-inv-001.pdf").string());
   EXPECT_EQ(read_bytes(*pdf).substr(0, 5), "%PDF-");
@@ -155,7 +179,7 @@ TEST_F(ExportTest, InvoiceFilesAreCountedOnTheRecord) {
 
   // Exported again, the file is replaced and nothing else is left in the folder.
   write_bytes(*pdf, "the export of last week");
-  ASSERT_TRUE(export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_).ok());
+  ASSERT_TRUE(export_invoice_pdf(store_, Config::load(), "c1", "2026-02-01", out(), clock_).ok());
   EXPECT_EQ(read_bytes(*pdf).substr(0, 5), "%PDF-");
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir_ / "out")) names.push_back(entry.path().filename());
@@ -181,7 +205,7 @@ TEST_F(ExportTest, InvoiceNamesFromNumberOrFallbackStem) {
   for (const Case& c : cases) {
     store_.data.invoices[0].invoiceNumber = c.number;
     store_.data.clients[0].name = c.client_name;
-    auto path = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
+    auto path = export_invoice_pdf(store_, Config::load(), "c1", "2026-02-01", out(), clock_);
     ASSERT_TRUE(path.ok()) << path.error();
     EXPECT_EQ(fs::path(*path).filename().string(), c.want);
   }
@@ -189,7 +213,7 @@ TEST_F(ExportTest, InvoiceNamesFromNumberOrFallbackStem) {
   // A long number prefix gives the longest file name there may be, 253 bytes with ".pdf"; its
   // temporary file still fits.
   store_.data.invoices[0].invoiceNumber = std::string(231, 'A');
-  auto longest = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
+  auto longest = export_invoice_pdf(store_, Config::load(), "c1", "2026-02-01", out(), clock_);
   ASSERT_TRUE(longest.ok()) << longest.error();
   EXPECT_EQ(fs::path(*longest).filename().string(), "tallyvane-invoice-" + std::string(231, 'a') + ".pdf");
   EXPECT_TRUE(fs::exists(*longest));
@@ -228,8 +252,8 @@ TEST_F(ExportTest, AnotherInvoicesFileIsNeverReplaced) {
     ASSERT_TRUE(store_.save().ok());
     const std::string data_before = read_bytes(store_.path);
 
-    auto pdf = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
-    auto html = export_invoice_html(store_, "c1", "2026-02-01", out(), true, clock_);
+    auto pdf = export_invoice_pdf(store_, Config::load(), "c1", "2026-02-01", out(), clock_);
+    auto html = export_invoice_html(store_, Config::load(), "c1", "2026-02-01", out(), true, clock_);
     if (!c.want_error) {
       ASSERT_TRUE(pdf.ok()) << pdf.error();
       ASSERT_TRUE(html.ok()) << html.error();
@@ -256,25 +280,26 @@ TEST_F(ExportTest, AnotherInvoicesFileIsNeverReplaced) {
     store_.data.invoices[0].invoiceNumber = other_number;
     store_.data.invoices[1].invoiceNumber = number;
     const bool print = std::string(number) == "A-7";
-    auto html = export_invoice_html(store_, "c1", "2026-02-01", out(), print, clock_);
+    auto html = export_invoice_html(store_, Config::load(), "c1", "2026-02-01", out(), print, clock_);
     ASSERT_FALSE(html.ok());
     EXPECT_EQ(html.error(), "tallyvane-invoice-a-7-print.html is also the file name of invoice " + std::string(other_number) +
                                 " of Idle Ltd for January 2026: give one of the two invoices a new number");
     EXPECT_FALSE(fs::exists(dir_ / "out"));
-    EXPECT_TRUE(export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_).ok());
+    EXPECT_TRUE(export_invoice_pdf(store_, Config::load(), "c1", "2026-02-01", out(), clock_).ok());
   }
 
   // A deleted client's numbered invoice keeps its file name: its file may be there.
   store_.data.invoices[0].clientId = "deleted";
   store_.data.invoices[0].invoiceNumber = "INV-001";
   store_.data.invoices[1].invoiceNumber = "INV-001";
-  EXPECT_FALSE(export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_).ok());
+  EXPECT_FALSE(export_invoice_pdf(store_, Config::load(), "c1", "2026-02-01", out(), clock_).ok());
 }
 
 TEST_F(ExportTest, FailuresOnTheWay) {
-  EXPECT_EQ(export_invoice_pdf(store_, "c9", "2026-02-01", out(), clock_).error(), "Invoice not found");
+  EXPECT_EQ(export_invoice_pdf(store_, Config::load(), "c9", "2026-02-01", out(), clock_).error(), "Invoice not found");
   write_bytes(dir_ / "file", "x");
-  auto blocked = export_invoice_html(store_, "c1", "2026-02-01", (dir_ / "file").string(), false, clock_);
+  auto blocked =
+      export_invoice_html(store_, Config::load(), "c1", "2026-02-01", (dir_ / "file").string(), false, clock_);
   ASSERT_FALSE(blocked.ok());
   EXPECT_EQ(blocked.error().rfind("Cannot create export folder", 0), 0u) << blocked.error();
   EXPECT_EQ(store_.data.invoices[0].exportCount, 0u);
@@ -283,7 +308,7 @@ TEST_F(ExportTest, FailuresOnTheWay) {
   fs::create_directories(dir_ / "out");
   const fs::path fifo = dir_ / "out" / "tallyvane-invoice-inv-001.pdf";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  auto refused = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
+  auto refused = export_invoice_pdf(store_, Config::load(), "c1", "2026-02-01", out(), clock_);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error(), "Cannot save " + fifo.string() + ": it is a named pipe (FIFO), not a file");
   EXPECT_TRUE(fs::is_fifo(fifo));
@@ -295,7 +320,7 @@ TEST_F(ExportTest, FailuresOnTheWay) {
   ::chmod((dir_ / "store").c_str(), 0555);
   fs::create_directories(dir_ / "out");
   const std::string unsaved = answer_as_user(dir_.path(), dir_ / "out", [&]() -> std::string {
-    auto exported = export_invoice_html(store_, "c1", "2026-02-01", out(), false, clock_);
+    auto exported = export_invoice_html(store_, Config::load(), "c1", "2026-02-01", out(), false, clock_);
     return exported ? "exported to " + *exported : exported.error();
   });
   ::chmod((dir_ / "store").c_str(), 0755);
@@ -335,8 +360,8 @@ TEST_F(FailedExportTest, ACountThatCannotBeSavedLeavesNoFile) {
   fs::create_directories(dir_ / "blocked" / "tallyvane_data.json" / "inside");
   store_.path = (dir_ / "blocked" / "tallyvane_data.json").string();
   const std::function<Result<std::string>()> exports[] = {
-      [&] { return export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_); },
-      [&] { return export_invoice_html(store_, "c1", "2026-02-01", out(), false, clock_); },
+      [&] { return export_invoice_pdf(store_, Config::load(), "c1", "2026-02-01", out(), clock_); },
+      [&] { return export_invoice_html(store_, Config::load(), "c1", "2026-02-01", out(), false, clock_); },
   };
   for (const auto& exported : exports) {
     auto answer = exported();
@@ -372,7 +397,7 @@ TEST_F(FailedExportTest, AFileThatCannotBeWrittenCountsNoExport) {
   const auto outcome = testing::run_in_child([&]() -> std::string {
     std::signal(SIGXFSZ, SIG_IGN);
     ::setrlimit(RLIMIT_FSIZE, &kLimit);
-    auto answer = export_invoice_pdf(store_, "c1", "2026-02-01", out(), clock_);
+    auto answer = export_invoice_pdf(store_, Config::load(), "c1", "2026-02-01", out(), clock_);
     const InvoiceRecord& r = store_.data.invoices.at(0);
     return (answer ? "exported" : answer.error()) + " | count " + std::to_string(r.exportCount) +
            (r.lastExportedAt ? " | stamped" : "");
@@ -389,7 +414,7 @@ TEST_F(FailedExportTest, ADocumentThatCannotBeDrawnCountsNoExport) {
                 c.consultant_invoice_logo_path = (dir_ / "logo.png").string();
                 return {};
               }).ok());
-  auto answer = export_invoice_html(store_, "c1", "2026-02-01", out(), false, clock_);
+  auto answer = export_invoice_html(store_, Config::load(), "c1", "2026-02-01", out(), false, clock_);
   ASSERT_FALSE(answer.ok());
   EXPECT_NE(answer.error().find("Is a directory"), std::string::npos) << answer.error();
   expect_as_it_was(store_, {});

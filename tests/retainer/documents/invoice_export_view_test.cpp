@@ -1,5 +1,6 @@
 // The invoice export view: the order of its failures, the stand-ins for empty texts, the
-// totals from the stored record, and which recorded cells become work lines.
+// totals from the stored record, the table's rows by billing model, the normalised currency, and
+// which recorded cells become work lines.
 #include "retainer/documents/invoice_export_view.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,62 @@ TEST(InvoiceExportView, TotalsFromTheStoredRecord) {
     EXPECT_EQ(to_double(view->total), c.total) << c.name;
     EXPECT_EQ(to_double(view->balance_due), c.balance) << c.name;
   }
+}
+
+TEST(InvoiceExportView, RowsByBillingModel) {
+  using L = InvoiceWorkListing;
+  struct Case {
+    const char* model;
+    double overage;
+    bool lines;
+    std::vector<InvoiceItemRow> want;
+    InvoiceWorkListing listing;
+  };
+  const InvoiceItemRow fee{"Monthly retainer fee for March 2025", "10.0h used of 20.0h included", "20.00", true,
+                           Money{50000}};
+  const InvoiceItemRow overage{"Overage hours", "", "2.50", false, Money{25000}};
+  const Case cases[] = {
+      {"hourly", 0, false, {{"Consulting services for March 2025", "", "10.00", false, Money{100000}}}, L::None},
+      {"hourly", 0, true, {}, L::Billed},
+      {"weekly", 0, true, {}, L::Billed},  // an unknown model bills hours
+      {"retainerFlat", 2.5, false, {fee}, L::None},
+      {"retainer_flat", 2.5, true, {fee}, L::Breakdown},
+      {"retainerPlusOverage", 0, true, {fee}, L::BreakdownAndDays},
+      {"retainerPlusOverage", 2.5, false, {fee, overage}, L::None},
+      {"retainerPlusOverage", 2.5, true, {fee, overage}, L::BreakdownAndDays},
+  };
+  for (const Case& c : cases) {
+    StoreData data;
+    data.clients = {acme()};
+    InvoiceRecord r = march_record();
+    r.billingModel = c.model;
+    r.retainerFee = 500;
+    r.includedHours = 20;
+    r.overageHours = c.overage;
+    data.invoices = {r};
+    if (c.lines) data.weeks["2025-03-03"] = {row("c1", "Site", "", {"1", "", "", "", "", "", ""})};
+    const auto view = build_invoice_export_view(data, Config{}, "c1", "2025-03-01");
+    ASSERT_TRUE(view.ok()) << view.error();
+    EXPECT_EQ(view->rows, c.want) << c.model << " " << c.overage << " " << c.lines;
+    EXPECT_EQ(view->work_listing, c.listing) << c.model << " " << c.overage << " " << c.lines;
+  }
+}
+
+TEST(InvoiceExportView, SettingsTextsNormalisedOnce) {
+  StoreData data;
+  data.clients = {acme()};
+  data.invoices = {march_record()};
+  Config config = settings();
+  config.currency_symbol = "ab c d";  // cut to four characters, not trimmed again
+  config.currency_code = " chf ";
+  config.tax_label = "  ";
+  config.consultant_invoice_logo_path = " /logos/mark.png\n";
+  const auto view = build_invoice_export_view(data, config, "c1", "2025-03-01");
+  ASSERT_TRUE(view.ok()) << view.error();
+  EXPECT_EQ(view->currency, (InvoiceCurrency{"ab c", "CHF"}));
+  EXPECT_EQ(view->tax_label, "Tax (7.50%)");
+  EXPECT_EQ(view->logo_path, "/logos/mark.png");
+  EXPECT_EQ(view->config, config);
 }
 
 TEST(InvoiceExportView, WorkLinesOfTheMonth) {

@@ -129,17 +129,17 @@ class InvoiceFiguresTest : public billing_testing::BillingTest {
     return {};
   }
   Printed html(const std::string& id = "c1") {
-    auto path = export_invoice_html(store_, id, kFeb, std::nullopt, false, clock_);
+    auto path = export_invoice_html(store_, Config::load(), id, kFeb, std::nullopt, false, clock_);
     EXPECT_TRUE(path.ok()) << path.error();
     return path.ok() ? printed_html(read_bytes(*path)) : Printed{};
   }
   Printed pdf(const std::string& id = "c1") {
-    auto path = export_invoice_pdf(store_, id, kFeb, std::nullopt, clock_);
+    auto path = export_invoice_pdf(store_, Config::load(), id, kFeb, std::nullopt, clock_);
     EXPECT_TRUE(path.ok()) << path.error();
     return path.ok() ? printed_pdf(*path) : Printed{};
   }
   std::string csv() {
-    auto path = export_period_csv(store_, "2026-02-15", std::nullopt);
+    auto path = export_period_csv(store_, Config::load(), "2026-02-15", std::nullopt);
     EXPECT_TRUE(path.ok()) << path.error();
     return path.ok() ? read_bytes(*path) : std::string();
   }
@@ -331,7 +331,7 @@ TEST_F(InvoiceFiguresTest, FiguresPastTheRangeAreNeitherRecordedNorExported) {
   r.usedHours = 24;
   store_.data.invoices = {r};
   store_.data.weeks.clear();
-  auto exported = export_invoice_pdf(store_, "c1", kFeb, std::nullopt, clock_);
+  auto exported = export_invoice_pdf(store_, Config::load(), "c1", kFeb, std::nullopt, clock_);
   ASSERT_FALSE(exported.ok());
   EXPECT_EQ(exported.error(), "Invoice amount for Old name is out of range");
   EXPECT_FALSE(fs::exists(out()));

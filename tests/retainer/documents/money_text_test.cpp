@@ -89,11 +89,11 @@ TEST(FormatInvoiceMoney, PrefixesTheSymbol) {
   for (const Case& c : cases) {
     Config config;
     config.currency_symbol = c.symbol;
-    EXPECT_EQ(format_invoice_money(config, c.amount), c.want) << c.symbol;
+    EXPECT_EQ(format_invoice_money(invoice_currency(config), c.amount), c.want) << c.symbol;
   }
   Config config;
   config.currency_symbol = "CHF";
-  EXPECT_EQ(format_invoice_rate(config, 123.456), "CHF 123.456");
+  EXPECT_EQ(format_invoice_rate(invoice_currency(config), 123.456), "CHF 123.456");
 }
 
 TEST(FormatInvoiceMoney, BlankSymbolTakesTheEnvironmentsSymbol) {
@@ -101,7 +101,7 @@ TEST(FormatInvoiceMoney, BlankSymbolTakesTheEnvironmentsSymbol) {
   Config config;
   config.currency_symbol = "   ";
   config.currency_code = "CHF";  // the configured code plays no part
-  const std::string got = format_invoice_money(config, Money{500});
+  const std::string got = format_invoice_money(invoice_currency(config), Money{500});
   EXPECT_EQ(got, "€5.00");
 }
 

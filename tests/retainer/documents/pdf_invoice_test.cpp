@@ -40,6 +40,12 @@ InvoiceExportView base_view() {
   return v;
 }
 
+// The view as the builder hands it on: what follows from its fields filled in.
+InvoiceExportView finished(InvoiceExportView v) {
+  finish_invoice_export_view(v);
+  return v;
+}
+
 std::vector<PdfTextOp> texts(const PdfPage& page) {
   std::vector<PdfTextOp> out;
   for (const PdfOp& op : page.ops) {
@@ -66,7 +72,7 @@ float y_of(const PdfPage& page, std::string_view prefix) {
 
 TEST(PdfInvoiceLayout, HeadingPositions) {
   InvoiceExportView v = base_view();
-  PdfPages pages = layout_invoice_pdf(v, built_in_pdf_fonts(), std::nullopt);
+  PdfPages pages = layout_invoice_pdf(finished(v), built_in_pdf_fonts(), std::nullopt);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(y_of(pages[0], "Invoice #INV-007"), 266.0f);
   EXPECT_EQ(y_of(pages[0], "Month: March 2025"), 260.0f);
@@ -74,7 +80,7 @@ TEST(PdfInvoiceLayout, HeadingPositions) {
   EXPECT_EQ(y_of(pages[0], "O'Brien Ltd"), 256.0f);
   EXPECT_EQ(rules(pages[0]).at(0), 236.0f);
 
-  pages = layout_invoice_pdf(v, built_in_pdf_fonts(), PdfImageSize{1600, 800});
+  pages = layout_invoice_pdf(finished(v), built_in_pdf_fonts(), PdfImageSize{1600, 800});
   const auto* image = std::get_if<PdfImageOp>(&pages[0].ops.at(0));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->x, 16.0f);
@@ -90,7 +96,7 @@ TEST(PdfInvoiceLayout, HeadingPositions) {
     float want_w, want_h;
   };
   for (const Size s : {Size{1600, 1600, 22.0f, 22.0f}, Size{100, 50, 8.4667f, 4.2333f}}) {
-    const PdfPages logo_pages = layout_invoice_pdf(v, built_in_pdf_fonts(), PdfImageSize{s.w, s.h});
+    const PdfPages logo_pages = layout_invoice_pdf(finished(v), built_in_pdf_fonts(), PdfImageSize{s.w, s.h});
     const auto* img = std::get_if<PdfImageOp>(&logo_pages[0].ops.at(0));
     ASSERT_NE(img, nullptr);
     EXPECT_NEAR(img->width_mm(), s.want_w, 1e-3);
@@ -101,7 +107,7 @@ TEST(PdfInvoiceLayout, HeadingPositions) {
   v.recipient_address_html = "Main St 1<br />Springfield";
   v.invoice_to = "ap@acme.test";
   v.purchase_order = "PO-7";
-  pages = layout_invoice_pdf(v, built_in_pdf_fonts(), std::nullopt);
+  pages = layout_invoice_pdf(finished(v), built_in_pdf_fonts(), std::nullopt);
   const PdfPage& p = pages[0];
   EXPECT_EQ(y_of(p, "1 Road"), 269.0f);
   EXPECT_EQ(y_of(p, "Kiel"), 264.0f);
@@ -138,7 +144,7 @@ TEST(PdfInvoiceLayout, RowsByModel) {
     v.invoice.overageHours = c.overage;
     v.invoice.includedHours = 20;
     if (c.lines) v.work_lines = {{"Website", "", 1.5, make_date(2025, 3, 5)}, {"Website", "", 2, make_date(2025, 3, 6)}};
-    const PdfPages pages = layout_invoice_pdf(v, standard_pdf_fonts(), std::nullopt);
+    const PdfPages pages = layout_invoice_pdf(finished(v), standard_pdf_fonts(), std::nullopt);
     std::vector<std::string> got;
     for (const PdfTextOp& t : texts(pages[0])) {
       if (t.font == PdfFont::HelveticaBold && t.size == 8.5f) got.push_back(t.text);
@@ -174,14 +180,14 @@ TEST(PdfInvoiceLayout, GroupedHourlyRows) {
     InvoiceExportView v = base_view();
     v.config.week_start_day = static_cast<std::uint8_t>(c.week_start_day);
     v.work_lines = c.lines;
-    const auto rows = grouped_hourly_pdf_rows(v, true);
+    const auto rows = grouped_hourly_pdf_rows(finished(v), true);
     std::vector<std::pair<std::string, std::string>> got;
     for (const auto& r : rows) got.emplace_back(r.description, r.detail);
     EXPECT_EQ(got, c.want) << c.week_start_day;
   }
   InvoiceExportView v = base_view();
   v.work_lines = {wed, wed};
-  const auto rows = grouped_hourly_pdf_rows(v, true);
+  const auto rows = grouped_hourly_pdf_rows(finished(v), true);
   EXPECT_EQ(rows[0].hours, "2.00");
   EXPECT_EQ(rows[0].rate, "€100.00");
   EXPECT_EQ(rows[0].amount, "€200.00");
@@ -194,7 +200,7 @@ TEST(PdfInvoiceLayout, GroupedHourlyRows) {
   const auto quarter = [](int day) { return InvoiceWorkLine{"Website", "", 0.25, make_date(2025, 3, day)}; };
   v.work_lines = {ten(4), ten(5), ten(6), quarter(11), quarter(12)};
   std::vector<std::vector<std::string>> split;
-  for (const auto& r : grouped_hourly_pdf_rows(v, true)) split.push_back({r.detail, r.hours, r.amount});
+  for (const auto& r : grouped_hourly_pdf_rows(finished(v), true)) split.push_back({r.detail, r.hours, r.amount});
   EXPECT_EQ(split, (std::vector<std::vector<std::string>>{{"Worked dates: 4 Mar", "10m", "€20.83"},
                                                           {"Worked dates: 5 Mar", "10m", "€20.83"},
                                                           {"Worked dates: 6 Mar", "10m", "€20.83"},
@@ -216,10 +222,10 @@ TEST(PdfInvoiceLayout, RowsBreakToANewPageUnderRepeatedLabels) {
   // The first row's top is 220 (no optional texts); a row of height 16 moves the next top
   // down by 16. The eleventh row's top is 60 (60 - 16 = 44 stays), the twelfth's would be 44
   // (44 - 16 = 28 is below 34): it opens a page.
-  PdfPages pages = layout_invoice_pdf(with_rows(11), standard_pdf_fonts(), std::nullopt);
+  PdfPages pages = layout_invoice_pdf(finished(with_rows(11)), standard_pdf_fonts(), std::nullopt);
   EXPECT_EQ(y_of(pages[0], "Week of"), 220.0f);
   EXPECT_EQ(y_of(pages[0], "Week of 17 Mar - P10"), 60.0f);
-  pages = layout_invoice_pdf(with_rows(12), standard_pdf_fonts(), std::nullopt);
+  pages = layout_invoice_pdf(finished(with_rows(12)), standard_pdf_fonts(), std::nullopt);
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(y_of(pages[1], "Description"), 276.0f);
   EXPECT_EQ(rules(pages[1]).at(0), 273.5f);
@@ -235,7 +241,7 @@ TEST(PdfInvoiceLayout, BlocksTallerThanAPageContinueOnTheNext) {
   std::string notes;
   for (int i = 0; notes.size() < 6000; ++i) notes += "note" + std::to_string(i) + " ";
   v.work_lines.push_back({"Long", notes, 2, make_date(2025, 3, 5)});
-  PdfPages pages = layout_invoice_pdf(v, built_in_pdf_fonts(), std::nullopt);
+  PdfPages pages = layout_invoice_pdf(finished(v), built_in_pdf_fonts(), std::nullopt);
   ASSERT_GE(pages.size(), 3u);
   EXPECT_EQ(y_of(pages[0], "Week of 3 Mar - Long"), 220.0f - 16.0f);
   EXPECT_EQ(y_of(pages[0], "2.00"), 220.0f - 16.0f);
@@ -255,7 +261,7 @@ TEST(PdfInvoiceLayout, BlocksTallerThanAPageContinueOnTheNext) {
   std::string address;
   for (int i = 0; i < 60; ++i) address += "Line " + std::to_string(i) + "<br />";
   v.recipient_address_html = address;
-  pages = layout_invoice_pdf(v, built_in_pdf_fonts(), std::nullopt);
+  pages = layout_invoice_pdf(finished(v), built_in_pdf_fonts(), std::nullopt);
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(y_of(pages[0], "Description"), -1.0f);
   EXPECT_EQ(y_of(pages[0], "Line 0"), 251.0f);
@@ -280,7 +286,7 @@ TEST(PdfInvoiceLayout, TotalsMoveWholeAndInstructionsContinue) {
   for (const Case& c : cases) {
     InvoiceExportView v = with_rows(c.rows);
     if (c.taxed) v.tax_amount = Money{100};
-    const PdfPages pages = layout_invoice_pdf(v, standard_pdf_fonts(), std::nullopt);
+    const PdfPages pages = layout_invoice_pdf(finished(v), standard_pdf_fonts(), std::nullopt);
     ASSERT_EQ(pages.size(), c.pages) << c.rows << " " << c.taxed;
     EXPECT_EQ(y_of(pages.back(), "Subtotal"), c.subtotal_y) << c.rows << " " << c.taxed;
     if (c.pages == 2) {
@@ -292,7 +298,7 @@ TEST(PdfInvoiceLayout, TotalsMoveWholeAndInstructionsContinue) {
   v.tax_amount = Money{100};
   v.config.tax_rate = 8.5;
   v.config.tax_label = "  ";
-  PdfPages pages = layout_invoice_pdf(v, standard_pdf_fonts(), std::nullopt);
+  PdfPages pages = layout_invoice_pdf(finished(v), standard_pdf_fonts(), std::nullopt);
   EXPECT_EQ(y_of(pages[0], "Tax (8.50%)"), y_of(pages[0], "Subtotal") - 7.0f);
   EXPECT_EQ(y_of(pages[0], "Total"), y_of(pages[0], "Subtotal") - 14.0f);
 
@@ -300,7 +306,7 @@ TEST(PdfInvoiceLayout, TotalsMoveWholeAndInstructionsContinue) {
   for (int i = 0; i < 80; ++i) long_text += "Instruction line " + std::to_string(i) + "<br />";
   v = base_view();
   v.payment_instructions_html = long_text;
-  pages = layout_invoice_pdf(v, standard_pdf_fonts(), std::nullopt);
+  pages = layout_invoice_pdf(finished(v), standard_pdf_fonts(), std::nullopt);
   ASSERT_EQ(pages.size(), 3u);
   int headings = 0;
   for (const PdfPage& p : pages) headings += y_of(p, "Payment instructions") >= 0 ? 1 : 0;
@@ -308,7 +314,7 @@ TEST(PdfInvoiceLayout, TotalsMoveWholeAndInstructionsContinue) {
   EXPECT_EQ(y_of(pages[2], "Instruction line"), 276.0f);
 
   v.payment_instructions_html = "<br /><br />";
-  pages = layout_invoice_pdf(v, standard_pdf_fonts(), std::nullopt);
+  pages = layout_invoice_pdf(finished(v), standard_pdf_fonts(), std::nullopt);
   const auto t = texts(pages.back());
   EXPECT_EQ(t.back().text, "Payment instructions");
 }
@@ -317,7 +323,8 @@ TEST(PdfInvoiceLayout, MoneyTextsFollowTheFont) {
   InvoiceExportView v = base_view();
   v.billing_model = "retainerFlat";
   for (bool font : {true, false}) {
-    const PdfPages pages = layout_invoice_pdf(v, font ? built_in_pdf_fonts() : standard_pdf_fonts(), std::nullopt);
+    const PdfPages pages =
+        layout_invoice_pdf(finished(v), font ? built_in_pdf_fonts() : standard_pdf_fonts(), std::nullopt);
     bool flat = false, total = false;
     for (const PdfTextOp& t : texts(pages[0])) {
       if (t.text == "Flat") flat = t.font == (font ? PdfFont::Sans : PdfFont::Helvetica);
@@ -374,7 +381,7 @@ TEST(PdfInvoiceLayout, HeadingTextsWrapInTheirColumnAndPushTheRestDown) {
   v.sender_address_html = "1 Road<br />Kiel";
   v.recipient_name = "Ελένη Παπαδοπούλου και Συνεργάτες Ανώνυμη Εταιρεία Συμβούλων";
   v.purchase_order = "PO-2026-000000000123456789-ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  const PdfPages pages = layout_invoice_pdf(v, fonts, std::nullopt);
+  const PdfPages pages = layout_invoice_pdf(finished(v), fonts, std::nullopt);
   using Line = std::pair<std::string, float>;
   std::vector<Line> got;
   for (const PdfTextOp& t : texts_at(pages[0], 122.0f)) got.emplace_back(t.text, t.y);
@@ -409,7 +416,7 @@ TEST(PdfInvoiceLayout, FigureColumnsAreAsWideAsTheirWidestFigure) {
     return fonts.width_mm(t.font == PdfFont::SansBold ? PdfWeight::Bold : PdfWeight::Regular, t.size, t.text);
   };
   // Everyday figures keep the usual columns.
-  PdfPages pages = layout_invoice_pdf(with_rows(2), fonts, std::nullopt);
+  PdfPages pages = layout_invoice_pdf(finished(with_rows(2)), fonts, std::nullopt);
   for (const char* label : {"Description", "Hours", "Rate", "Amount"}) {
     bool found = false;
     for (const PdfTextOp& t : texts(pages[0])) found |= t.text == label;
@@ -422,7 +429,7 @@ TEST(PdfInvoiceLayout, FigureColumnsAreAsWideAsTheirWidestFigure) {
 
   // 16-digit figures move the columns left, each clear of the next, the amounts ending by the
   // right edge and the descriptions before the hours.
-  pages = layout_invoice_pdf(long_texts_view(3), fonts, std::nullopt);
+  pages = layout_invoice_pdf(finished(long_texts_view(3)), fonts, std::nullopt);
   float hours_x = 0, rate_x = 0, amount_x = 0;
   for (const PdfTextOp& t : texts(pages[0])) {
     if (t.text == "Hours") hours_x = t.x;
@@ -455,7 +462,7 @@ TEST(PdfInvoiceLayout, TermsStayBesideTheirLabelOrGoUnderIt) {
   for (const Case& c : cases) {
     InvoiceExportView v = base_view();
     v.terms = c.terms;
-    const PdfPages pages = layout_invoice_pdf(v, built_in_pdf_fonts(), std::nullopt);
+    const PdfPages pages = layout_invoice_pdf(finished(v), built_in_pdf_fonts(), std::nullopt);
     const float label = y_of(pages[0], "Payment terms");
     bool found = false;
     for (const PdfTextOp& t : texts(pages[0])) found |= t.text == c.terms && t.x == c.x && t.y == label - c.below_label;
@@ -465,7 +472,7 @@ TEST(PdfInvoiceLayout, TermsStayBesideTheirLabelOrGoUnderIt) {
 
 TEST(PdfInvoiceLayout, PagesOfALongerInvoiceSayWhereTheyStand) {
   const PdfFonts& fonts = built_in_pdf_fonts();
-  PdfPages pages = layout_invoice_pdf(with_rows(30), fonts, std::nullopt);
+  PdfPages pages = layout_invoice_pdf(finished(with_rows(30)), fonts, std::nullopt);
   ASSERT_EQ(pages.size(), 3u);
   for (std::size_t i = 0; i < pages.size(); ++i) {
     const std::string page = "Page " + std::to_string(i + 1) + " of 3";
@@ -477,7 +484,7 @@ TEST(PdfInvoiceLayout, PagesOfALongerInvoiceSayWhereTheyStand) {
     EXPECT_TRUE(number) << i;
     EXPECT_TRUE(place) << i;
   }
-  pages = layout_invoice_pdf(with_rows(3), fonts, std::nullopt);
+  pages = layout_invoice_pdf(finished(with_rows(3)), fonts, std::nullopt);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(y_of(pages[0], "Page "), -1.0f);
 }
@@ -493,7 +500,7 @@ TEST(PdfInvoice, WrittenFileEndToEnd) {
   v.subtotal = Money{123450};
   v.total = Money{123450};
   v.balance_due = Money{123450};
-  auto pdf = render_invoice_pdf(v);
+  auto pdf = render_invoice_pdf(finished(v));
   ASSERT_TRUE(pdf.ok()) << pdf.error();
   write_bytes(dir / "i.pdf", *pdf);
   const std::string path = (dir / "i.pdf").string();
@@ -511,7 +518,7 @@ TEST(PdfInvoice, WrittenFileEndToEnd) {
 
   // Damaged font bytes: Helvetica with the currency code, no DejaVu in the file.
   v.config.currency_symbol = "€";
-  auto plain = render_invoice_pdf(v, "not a font", dejavu_sans_bold_font_bytes());
+  auto plain = render_invoice_pdf(finished(v), "not a font", dejavu_sans_bold_font_bytes());
   ASSERT_TRUE(plain.ok()) << plain.error();
   write_bytes(dir / "plain.pdf", *plain);
   EXPECT_EQ(run_tool({"pdffonts", (dir / "plain.pdf").string()}).out.find("DejaVu"), std::string::npos);
@@ -520,7 +527,7 @@ TEST(PdfInvoice, WrittenFileEndToEnd) {
   // A logo path that names a folder or nothing: no logo, no failure.
   for (const std::string& logo : {dir.path().string(), (dir / "missing.png").string()}) {
     v.config.consultant_invoice_logo_path = logo;
-    auto no_logo = render_invoice_pdf(v);
+    auto no_logo = render_invoice_pdf(finished(v));
     ASSERT_TRUE(no_logo.ok()) << logo;
     write_bytes(dir / "n.pdf", *no_logo);
     EXPECT_EQ(run_tool({"pdfimages", "-list", (dir / "n.pdf").string()}).out.find(" image "), std::string::npos);
@@ -538,7 +545,7 @@ TEST(PdfInvoice, NotesTheCharactersItsFontsCannotDraw) {
   v.work_lines = {{"Website", "Review with 李 and 😀", 2, make_date(2025, 3, 5)}};
   v.config.currency_symbol = "元";
   UndrawableCharacters undrawable;
-  auto pdf = render_invoice_pdf(v, &undrawable);
+  auto pdf = render_invoice_pdf(finished(v), &undrawable);
   ASSERT_TRUE(pdf.ok()) << pdf.error();
   const auto sorted = [](std::vector<std::string> texts) {
     std::sort(texts.begin(), texts.end());
@@ -558,7 +565,7 @@ TEST(PdfInvoice, NotesTheCharactersItsFontsCannotDraw) {
   UndrawableCharacters folded;
   v = base_view();
   v.recipient_name = "Zoë → 東";
-  ASSERT_TRUE(render_invoice_pdf(v, "not a font", "not a font", &folded).ok());
+  ASSERT_TRUE(render_invoice_pdf(finished(v), "not a font", "not a font", &folded).ok());
   EXPECT_EQ(sorted(folded.texts()), sorted({"ë", "→", "東"}));
 }
 
@@ -587,7 +594,7 @@ TEST(PdfInvoice, TheLogoPrintsInItsOwnColours) {
     EXPECT_EQ(testing::png_header(read_bytes(assets->invoice_logo_path)).bit_depth, 8);
     InvoiceExportView v = base_view();
     v.config.consultant_invoice_logo_path = assets->invoice_logo_path;
-    auto pdf = render_invoice_pdf(v);
+    auto pdf = render_invoice_pdf(finished(v));
     ASSERT_TRUE(pdf.ok()) << pdf.error();
     write_bytes(dir / "logo.pdf", *pdf);
     const std::vector<unsigned> got = first_image_pixel(dir / "logo.pdf");
@@ -629,14 +636,14 @@ TEST(PdfInvoice, LaterExportsWriteWhatAFreshDocumentWrites) {
       v.work_lines.push_back({"Project " + std::to_string(i % 4), "", 1.25 + static_cast<double>(i),
                               add_days(make_date(2025, 3, 1), static_cast<long long>(i % 31))});
     }
-    auto pdf = render_invoice_pdf(v, fresh_font, fresh_bold);
+    auto pdf = render_invoice_pdf(finished(v), fresh_font, fresh_bold);
     ASSERT_TRUE(pdf.ok()) << pdf.error();
     views.push_back(v);
     fresh.push_back(*pdf);
   }
   ASSERT_NE(fresh[0], fresh[1]);
   for (std::size_t i : {0, 1, 0, 2, 3, 1, 1, 3, 0}) {
-    auto pdf = render_invoice_pdf(views[i]);
+    auto pdf = render_invoice_pdf(finished(views[i]));
     ASSERT_TRUE(pdf.ok()) << pdf.error();
     EXPECT_EQ(*pdf, fresh[i]) << cases[i].number;
   }
@@ -648,7 +655,7 @@ TEST(PdfInvoice, LaterExportsWriteWhatAFreshDocumentWrites) {
     threads.emplace_back([&, t] {
       for (int k = 0; k < 6; ++k) {
         const std::size_t i = static_cast<std::size_t>(t + k) % views.size();
-        auto pdf = render_invoice_pdf(views[i]);
+        auto pdf = render_invoice_pdf(finished(views[i]));
         if (!pdf.ok() || *pdf != fresh[i]) ++mismatches;
       }
     });
@@ -657,7 +664,7 @@ TEST(PdfInvoice, LaterExportsWriteWhatAFreshDocumentWrites) {
   EXPECT_EQ(mismatches.load(), 0);
 
   // A reader finds the text and the font of a document drawn on a prepared one.
-  auto reused = render_invoice_pdf(views[0]);
+  auto reused = render_invoice_pdf(finished(views[0]));
   ASSERT_TRUE(reused.ok()) << reused.error();
   write_bytes(dir / "reused.pdf", *reused);
   const ToolRun text = run_tool({"pdftotext", "-layout", (dir / "reused.pdf").string(), "-"});
@@ -736,7 +743,7 @@ void expect_pages_in_order(const std::vector<std::vector<Word>>& pages, const st
 TEST(PdfInvoice, LongNamesStayOnThePageSpelledAsTyped) {
   TempFolder dir;
   const InvoiceExportView v = long_texts_view(30);
-  auto pdf = render_invoice_pdf(v);
+  auto pdf = render_invoice_pdf(finished(v));
   ASSERT_TRUE(pdf.ok()) << pdf.error();
   write_bytes(dir / "long.pdf", *pdf);
   const std::string path = (dir / "long.pdf").string();
@@ -805,7 +812,7 @@ TEST(PdfInvoice, LongTextsContinueOnTheNextPage) {
     InvoiceExportView v = base_view();
     c.put(v, typed);
     TempFolder dir;
-    auto pdf = render_invoice_pdf(v);
+    auto pdf = render_invoice_pdf(finished(v));
     ASSERT_TRUE(pdf.ok()) << pdf.error();
     write_bytes(dir / "long.pdf", *pdf);
     const std::string path = (dir / "long.pdf").string();

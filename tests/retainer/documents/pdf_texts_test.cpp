@@ -107,11 +107,12 @@ TEST(FormatInvoiceMoneyPdf, CodeInPlaceOfAnUnshowableSymbol) {
     Config config;
     config.currency_symbol = c.symbol;
     config.currency_code = c.code;
-    EXPECT_EQ(format_invoice_money_pdf(config, Money{123450}, c.font), c.want) << c.symbol << " " << c.font;
+    const InvoiceCurrency currency = invoice_currency(config);
+    EXPECT_EQ(format_invoice_money_pdf(currency, Money{123450}, c.font), c.want) << c.symbol << " " << c.font;
     // A rate takes the same prefix and keeps its decimals.
     std::string rate = c.want;
     rate.replace(rate.find("1,234.50"), 8, "12.375");
-    EXPECT_EQ(format_invoice_rate_pdf(config, 12.375, c.font), rate) << c.symbol << " " << c.font;
+    EXPECT_EQ(format_invoice_rate_pdf(currency, 12.375, c.font), rate) << c.symbol << " " << c.font;
   }
 }
 

@@ -67,7 +67,7 @@ class BackupsTest : public ::testing::Test {
 
 TEST_F(BackupsTest, ExportWritesTheDataFileBytesUnderTheClocksName) {
   store_.data = sample();
-  auto path = export_data_backup(store_, std::nullopt, clock_);
+  auto path = export_data_backup(store_, Config::load(), std::nullopt, clock_);
   ASSERT_TRUE(path.ok()) << path.error();
   EXPECT_EQ(fs::path(*path), exports() / backup_name());
   EXPECT_EQ(lt::read_bytes(*path), lt::golden("small-store.json"));
@@ -77,10 +77,10 @@ TEST_F(BackupsTest, ExportWritesTheDataFileBytesUnderTheClocksName) {
   // A second and a third backup in the same second (or after the clock went back) take names
   // of their own: a backup never replaces a file.
   store_.data = StoreData{};
-  auto again = export_data_backup(store_, std::nullopt, clock_);
+  auto again = export_data_backup(store_, Config::load(), std::nullopt, clock_);
   ASSERT_TRUE(again.ok()) << again.error();
   EXPECT_EQ(fs::path(*again), exports() / "tallyvane-backup-20250301-093005-2.json");
-  auto third = export_data_backup(store_, std::nullopt, clock_);
+  auto third = export_data_backup(store_, Config::load(), std::nullopt, clock_);
   ASSERT_TRUE(third.ok()) << third.error();
   EXPECT_EQ(fs::path(*third), exports() / "tallyvane-backup-20250301-093005-3.json");
   EXPECT_EQ(lt::read_bytes(*path), lt::golden("small-store.json"));
@@ -89,30 +89,30 @@ TEST_F(BackupsTest, ExportWritesTheDataFileBytesUnderTheClocksName) {
 
 TEST_F(BackupsTest, ExportFolderOverrideAndItsFailure) {
   const fs::path other = temp_.path() / "other" / "nested";
-  auto overridden = export_data_backup(store_, "  " + other.string() + "\n", clock_);
+  auto overridden = export_data_backup(store_, Config::load(), "  " + other.string() + "\n", clock_);
   ASSERT_TRUE(overridden.ok()) << overridden.error();
   EXPECT_EQ(fs::path(*overridden), other / backup_name());
 
-  auto blank = export_data_backup(store_, " ", clock_);
+  auto blank = export_data_backup(store_, Config::load(), " ", clock_);
   ASSERT_TRUE(blank.ok()) << blank.error();
   EXPECT_EQ(fs::path(*blank), exports() / backup_name());
 
   const fs::path file = temp_.path() / "a-file";
   lt::write_bytes(file, "x");
-  auto failed = export_data_backup(store_, file.string(), clock_);
+  auto failed = export_data_backup(store_, Config::load(), file.string(), clock_);
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().rfind("Cannot create export folder " + file.string() + ": ", 0), 0u) << failed.error();
 }
 
 TEST_F(BackupsTest, RestoreRoundTripReplacesTheWholeStore) {
   store_.data = sample();
-  auto path = export_data_backup(store_, std::nullopt, clock_);
+  auto path = export_data_backup(store_, Config::load(), std::nullopt, clock_);
   ASSERT_TRUE(path.ok()) << path.error();
   const std::string settings_before = lt::read_bytes(settings_file_);
 
   store_.data = StoreData{};
   store_.data.clients.push_back(Client{.id = "other"});
-  ASSERT_TRUE(restore_data_backup(store_, " \t" + *path + "\n", clock_).ok());
+  ASSERT_TRUE(restore_data_backup(store_, Config::load(), " \t" + *path + "\n", clock_).ok());
   EXPECT_EQ(store_.data, sample());
   EXPECT_EQ(lt::read_bytes(home_.data_file()), lt::golden("small-store.json"));
   EXPECT_EQ(lt::read_bytes(settings_file_), settings_before);
@@ -125,16 +125,16 @@ TEST_F(BackupsTest, AnyDataFileRestores) {
   const fs::path copy = temp_.path() / "copy.txt";
   fs::copy_file(home_.data_file(), copy);
   store_.data = StoreData{};
-  ASSERT_TRUE(restore_data_backup(store_, home_.data_file().string(), clock_).ok());
+  ASSERT_TRUE(restore_data_backup(store_, Config::load(), home_.data_file().string(), clock_).ok());
   EXPECT_EQ(store_.data, sample());
   store_.data = StoreData{};
-  ASSERT_TRUE(restore_data_backup(store_, copy.string(), clock_).ok());
+  ASSERT_TRUE(restore_data_backup(store_, Config::load(), copy.string(), clock_).ok());
   EXPECT_EQ(store_.data, sample());
 
   // A ledger that names its keys and holds nothing empties the store.
   const fs::path empty = temp_.path() / "empty.json";
   lt::write_bytes(empty, R"({"settings":{"next_invoice_number":7},"clients":[]})");
-  ASSERT_TRUE(restore_data_backup(store_, empty.string(), clock_).ok());
+  ASSERT_TRUE(restore_data_backup(store_, Config::load(), empty.string(), clock_).ok());
   EXPECT_EQ(store_.data, StoreData{});
   EXPECT_EQ(lt::read_bytes(home_.data_file()), lt::golden("empty-store.json"));
 }
@@ -156,7 +156,7 @@ TEST_F(BackupsTest, AFileThatHoldsNoLedgerIsRefused) {
     SCOPED_TRACE(name);
     const fs::path file = temp_.path() / name;
     lt::write_bytes(file, text);
-    auto refused = restore_data_backup(store_, file.string(), clock_);
+    auto refused = restore_data_backup(store_, Config::load(), file.string(), clock_);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error(),
               "Backup is not a valid Tallyvane data file: " + file.string() + " holds none of clients, weeks, invoices");
@@ -173,7 +173,7 @@ TEST_F(BackupsTest, ARestoreKeepsTheLedgerItReplaces) {
   lt::write_bytes(backup, lt::golden("small-store.json"));
 
   // No data file yet: nothing to keep.
-  auto first = restore_data_backup(store_, backup.string(), clock_);
+  auto first = restore_data_backup(store_, Config::load(), backup.string(), clock_);
   ASSERT_TRUE(first.ok()) << first.error();
   EXPECT_EQ(*first, "Backup restored.");
   EXPECT_EQ(home_.entry_count(), 1);
@@ -182,7 +182,7 @@ TEST_F(BackupsTest, ARestoreKeepsTheLedgerItReplaces) {
   ASSERT_TRUE(store_.save().ok());
   const std::string previous = lt::read_bytes(home_.data_file());
   const ino_t previous_inode = inode_of(home_.data_file());
-  auto second = restore_data_backup(store_, backup.string(), clock_);
+  auto second = restore_data_backup(store_, Config::load(), backup.string(), clock_);
   ASSERT_TRUE(second.ok()) << second.error();
   EXPECT_EQ(*second, "Backup restored. The previous ledger is kept as tallyvane_data.json.before-restore-20250301-093005.");
   const fs::path kept = home_.folder() / "tallyvane_data.json.before-restore-20250301-093005";
@@ -191,7 +191,7 @@ TEST_F(BackupsTest, ARestoreKeepsTheLedgerItReplaces) {
   EXPECT_EQ(lt::read_bytes(home_.data_file()), lt::golden("small-store.json"));
 
   // Again within the same second: a name of its own, the earlier one kept as it was.
-  auto third = restore_data_backup(store_, backup.string(), clock_);
+  auto third = restore_data_backup(store_, Config::load(), backup.string(), clock_);
   ASSERT_TRUE(third.ok()) << third.error();
   EXPECT_EQ(*third, "Backup restored. The previous ledger is kept as tallyvane_data.json.before-restore-20250301-093005-2.");
   EXPECT_EQ(lt::read_bytes(kept), previous);
@@ -200,7 +200,7 @@ TEST_F(BackupsTest, ARestoreKeepsTheLedgerItReplaces) {
 
   // A restore whose save fails takes its kept name back: the data file is as it was.
   home_.block_saves();
-  ASSERT_FALSE(restore_data_backup(store_, backup.string(), clock_).ok());
+  ASSERT_FALSE(restore_data_backup(store_, Config::load(), backup.string(), clock_).ok());
   EXPECT_FALSE(fs::exists(home_.folder() / "tallyvane_data.json.before-restore-20250301-093005-3"));
   EXPECT_EQ(lt::read_bytes(home_.data_file()), lt::golden("small-store.json"));
 }
@@ -216,7 +216,7 @@ TEST_F(BackupsTest, ARestoreKeepsNoSecondCopyOfBytesAlreadyKept) {
   std::vector<std::string> answers;
   for (int i = 0; i < 10; ++i) {
     clock_.set(kNow + std::chrono::seconds(i));
-    auto restored = restore_data_backup(store_, backup.string(), clock_);
+    auto restored = restore_data_backup(store_, Config::load(), backup.string(), clock_);
     ASSERT_TRUE(restored.ok()) << restored.error();
     answers.push_back(*restored);
   }
@@ -239,11 +239,11 @@ TEST_F(BackupsTest, ARestoreKeepsNoSecondCopyOfBytesAlreadyKept) {
   clock_.set(kNow + 1s);
   store_.data.clients.push_back(Client{.id = "typed-since"});
   ASSERT_TRUE(store_.save().ok());
-  auto restored = restore_data_backup(store_, backup.string(), clock_);
+  auto restored = restore_data_backup(store_, Config::load(), backup.string(), clock_);
   ASSERT_TRUE(restored.ok()) << restored.error();
   EXPECT_EQ(*restored, "Backup restored. The previous ledger is kept as " + kept_again + "-2.");
   for (int i = 0; i < 2; ++i) {
-    restored = restore_data_backup(store_, backup.string(), clock_);
+    restored = restore_data_backup(store_, Config::load(), backup.string(), clock_);
     ASSERT_TRUE(restored.ok()) << restored.error();
     EXPECT_EQ(*restored, "Backup restored. The previous ledger is kept as " + kept_again + "-3.");
   }
@@ -271,7 +271,7 @@ TEST_F(BackupsTest, RestoreMovesWeeksToTheConfiguredFirstDay) {
       {"clientId": "c1", "clientName": "Acme", "project": "Dev", "notes": "", "days": ["3", "", "", "", "", "", ""]}
     ]
   }})");
-  ASSERT_TRUE(restore_data_backup(store_, backup.string(), clock_).ok());
+  ASSERT_TRUE(restore_data_backup(store_, Config::load(), backup.string(), clock_).ok());
 
   const auto acme = [](std::array<std::string, 7> days) { return RowData{"c1", "Acme", "Dev", "", std::move(days)}; };
   const std::map<std::string, WeekRows> want = {
@@ -281,6 +281,26 @@ TEST_F(BackupsTest, RestoreMovesWeeksToTheConfiguredFirstDay) {
   };
   EXPECT_EQ(store_.data.weeks, want);
   EXPECT_EQ(DataStore::load(clock_).data.weeks, want) << "moved in the same save";
+}
+
+TEST_F(BackupsTest, TheSettingsHandedInDecideFolderAndFirstDay) {
+  // The settings file names exports() and Monday; the settings handed in, another folder and Sunday.
+  Config handed = Config::load();
+  ASSERT_EQ(handed.week_start_day, 1);
+  handed.export_folder = (temp_.path() / "handed").string();
+  handed.week_start_day = 0;
+  store_.data = sample();
+  auto path = export_data_backup(store_, handed, std::nullopt, clock_);
+  ASSERT_TRUE(path.ok()) << path.error();
+  EXPECT_EQ(fs::path(*path), temp_.path() / "handed" / backup_name());
+
+  const fs::path backup = temp_.path() / "monday-backup.json";
+  lt::write_bytes(backup, R"({"weeks": {"2024-03-11": [
+    {"clientId": "c1", "clientName": "Acme", "project": "Dev", "notes": "", "days": ["2", "", "", "", "", "", ""]}
+  ]}})");
+  ASSERT_TRUE(restore_data_backup(store_, handed, backup.string(), clock_).ok());
+  const RowData acme{"c1", "Acme", "Dev", "", {"", "2", "", "", "", "", ""}};
+  EXPECT_EQ(store_.data.weeks, (std::map<std::string, WeekRows>{{"2024-03-10", {acme}}}));
 }
 
 TEST_F(BackupsTest, FailedRestoreChangesNothing) {
@@ -329,7 +349,7 @@ TEST_F(BackupsTest, FailedRestoreChangesNothing) {
   };
   for (const auto& [path, message] : cases) {
     SCOPED_TRACE(path);
-    auto failed = restore_data_backup(store_, path, clock_);
+    auto failed = restore_data_backup(store_, Config::load(), path, clock_);
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().substr(0, message.size()), message) << failed.error();
     EXPECT_EQ(store_.data, sample());
@@ -344,7 +364,7 @@ TEST_F(BackupsTest, RestoreWhoseSaveFailsKeepsTheLedger) {
   store_.data.clients.push_back(Client{.id = "mine"});
   const StoreData before = store_.data;
   home_.block_saves();
-  auto failed = restore_data_backup(store_, backup.string(), clock_);
+  auto failed = restore_data_backup(store_, Config::load(), backup.string(), clock_);
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.error().find(home_.data_file().string()), std::string::npos) << failed.error();
   EXPECT_EQ(store_.data, before);
@@ -364,7 +384,7 @@ TEST_F(BackupsTest, ARestoreOnAFullDiskLeavesTheLedgerForTheNextSave) {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit full{16, RLIM_INFINITY};
     ::setrlimit(RLIMIT_FSIZE, &full);
-    const auto restored = restore_data_backup(store_, backup.string(), clock_);
+    const auto restored = restore_data_backup(store_, Config::load(), backup.string(), clock_);
     const bool kept = store_.data == before;
     rlimit room{RLIM_INFINITY, RLIM_INFINITY};
     ::setrlimit(RLIMIT_FSIZE, &room);

@@ -1,0 +1,233 @@
+// The one atomic write every save of a user file goes through: a temporary file of its own beside
+// the file, written, synced and renamed into place, the folder synced after; and the temporary
+// files' names.
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "support/files.h"
+#include "support/files_private.h"
+
+namespace tv {
+
+namespace {
+
+// Every failed write of a file names it in front of the system's words.
+constexpr std::string_view kCannotSave = "Cannot save {}: {}";
+
+// Writes a file piece by piece and asks the system to start putting each megabyte on disk as
+// soon as it is written, so that the fsync at the end waits for the last stretch only instead
+// of the whole file. Durability still comes from that fsync alone.
+class WriteBehind {
+ public:
+  explicit WriteBehind(int fd) : fd_(fd) {}
+
+  Status write(std::string_view piece) {
+    if (auto written = write_all(fd_, piece); !written) return written;
+    written_ += piece.size();
+    // Whole pages only: a page on its way to disk is not written to again until it is there,
+    // so the next piece would wait for the one it shares a page with.
+    const std::size_t whole = written_ / kStep * kStep;
+    if (whole > started_) {
+      // Only a hint: where the system cannot do it, the fsync does all the work as before.
+      (void)::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(whole - started_),
+                              SYNC_FILE_RANGE_WRITE);
+      started_ = whole;
+    }
+    return {};
+  }
+
+ private:
+  static constexpr std::size_t kStep = 1024 * 1024;
+  int fd_;
+  std::size_t written_ = 0;
+  std::size_t started_ = 0;
+};
+
+int fsync_retrying(int fd) {
+  int rc;
+  do {
+    rc = ::fsync(fd);
+  } while (rc != 0 && errno == EINTR);
+  return rc;
+}
+
+// Eight hex digits from the system's random source, for a temporary name no other save picks.
+std::string random_hex8() {
+  std::uint32_t value = 0;
+  if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
+    // Early in boot the pool may not be ready: the time and the thread still tell saves apart,
+    // and the exclusive creation below refuses a name that is taken all the same.
+    static std::atomic<std::uint32_t> counter{0};
+    value = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+            static_cast<std::uint32_t>(::gettid()) * 2654435761u ^ counter.fetch_add(0x9E3779B9u);
+  }
+  return fmt::format("{:08x}", value);
+}
+
+constexpr std::string_view kTempSuffix = ".tmp";
+// "." and eight hex digits, then ".tmp".
+constexpr std::size_t kTempTagSize = 1 + 8;
+
+// A temporary file of one save, created new under a name of its own: "<stem>.<random>.tmp".
+// A name that is taken (by another save, a file left by a crash, or a link planted in a shared
+// folder) is never opened, written or removed; the next random name is tried instead.
+Result<std::pair<int, std::string>> create_temp_file(const std::string& stem) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+  constexpr int kAttempts = 100;
+  int err = EEXIST;
+  for (int attempt = 0; attempt < kAttempts && err == EEXIST; ++attempt) {
+    std::string temp = stem + "." + random_hex8() + std::string(kTempSuffix);
+    const int fd = ::open(temp.c_str(), kFlags, 0666);
+    if (fd >= 0) return std::pair{fd, std::move(temp)};
+    err = errno;
+  }
+  return files_detail::os_error(err);
+}
+
+// "<stem>-<n><extension>" of a path's file name: "a/x.json" gives "a/x-2.json" for 2; the
+// first attempt is the path itself.
+std::string numbered_name(const std::string& path, int n) {
+  if (n == 1) return path;
+  const std::size_t start = path.size() - file_name(path).size();
+  const std::size_t dot = path.rfind('.');
+  const std::size_t cut = dot == std::string::npos || dot <= start ? path.size() : dot;
+  return path.substr(0, cut) + "-" + std::to_string(n) + path.substr(cut);
+}
+
+}  // namespace
+
+namespace files_detail {
+
+Error cannot_save(const std::string& path, std::string_view why) { return fail(fmt::format(kCannotSave, path, why)); }
+
+void sync_folder_of(const std::string& path) {
+  std::string folder = parent_path(path);
+  if (folder.empty()) folder = ".";
+  Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (dir.get() >= 0) (void)fsync_retrying(dir.get());
+}
+
+Status TempFile::write(const std::function<Status(const ByteSink&)>& produce) {
+  auto created = create_temp_file(save_files_stem(path_));
+  if (!created) return cannot_save(path_, created.error());
+  temp_ = std::move(created->second);
+  created_ = true;
+  Fd fd{created->first};
+  WriteBehind behind{fd.get()};
+  // The producer's own failures (a number it will not write) come back as they are; a failed
+  // write of a piece names the file.
+  const ByteSink sink = [&](std::string_view piece) -> Status {
+    if (auto written = behind.write(piece); !written) return cannot_save(path_, written.error());
+    return {};
+  };
+  if (auto produced = produce(sink); !produced) return produced;
+  if (fsync_retrying(fd.get()) != 0) return cannot_save(path_, os_error_text(errno));
+  if (fd.close() != 0) return cannot_save(path_, os_error_text(errno));
+  return {};
+}
+
+Status TempFile::replace(const BeforeRename& before_rename) {
+  if (before_rename) {
+    if (auto go_on = before_rename(); !go_on) return go_on;
+  }
+  if (::rename(temp_.c_str(), path_.c_str()) != 0) return cannot_save(path_, os_error_text(errno));
+  placed_ = true;
+  sync_folder_of(path_);
+  return {};
+}
+
+Result<bool> TempFile::place_at(const std::string& name) {
+  auto renamed = rename_without_replacing(temp_, name);
+  if (!renamed) return cannot_save(name, renamed.error());
+  if (*renamed) {
+    placed_ = true;
+    sync_folder_of(name);
+  }
+  return renamed;
+}
+
+Result<std::string> TempFile::place_new() {
+  for (int n = 1; n <= kMaxNumberedNames; ++n) {
+    const std::string candidate = numbered_name(path_, n);
+    auto placed = place_at(candidate);
+    if (!placed) return placed.take_error();
+    if (*placed) return candidate;
+  }
+  return cannot_save(path_, os_error_text(EEXIST));
+}
+
+}  // namespace files_detail
+
+std::string save_files_stem(const std::string& path) {
+  const std::string name = file_name(path);
+  if (name.size() + kTempTagSize + kTempSuffix.size() <= NAME_MAX) return path;
+  // A name that is legal but leaves no room: its first part (cut where no character is split)
+  // and a hash of the whole name, so that the names still belong to this file alone and fit.
+  constexpr std::size_t kHashText = 1 + 16;  // "-" and 16 hex digits
+  std::size_t keep = NAME_MAX - kTempTagSize - kTempSuffix.size() - kHashText;
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a: stable from one run to the next
+  for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+  return join_path(parent_path(path), name.substr(0, keep) + fmt::format("-{:016x}", hash));
+}
+
+bool is_temp_file_of(const std::string& path, std::string_view name) {
+  const std::string stem = file_name(save_files_stem(path));
+  if (!name.starts_with(stem) || !name.ends_with(kTempSuffix)) return false;
+  std::string_view tag = name.substr(stem.size(), name.size() - stem.size() - kTempSuffix.size());
+  if (tag.empty()) return true;
+  if (tag.size() != kTempTagSize || tag[0] != '.') return false;
+  return std::all_of(tag.begin() + 1, tag.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+std::vector<std::string> temp_files_of(const std::string& path) {
+  std::string folder = parent_path(path);
+  std::vector<std::string> found;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return found;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (is_temp_file_of(path, entry->d_name)) found.push_back(join_path(folder, entry->d_name));
+  }
+  ::closedir(dir);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+Status write_file_atomic(const std::string& path, std::string_view contents, const BeforeRename& before_rename) {
+  return write_file_atomic_streamed(path, [&](const ByteSink& sink) { return sink(contents); }, before_rename);
+}
+
+Status write_file_atomic_streamed(const std::string& path, const std::function<Status(const ByteSink&)>& produce,
+                                  const BeforeRename& before_rename) {
+  // Written through a temporary file so that a crash or a full disk never leaves half a file:
+  // the target is only ever replaced whole, by the rename. Only a file is ever replaced: a
+  // rename would put a file in the place of a FIFO or a device (or of what a link leads to)
+  // and so take it from the user.
+  if (auto reason = not_a_file_reason(path)) return files_detail::cannot_save(path, *reason);
+  files_detail::TempFile temp(path);
+  if (auto written = temp.write(produce); !written) return written;
+  return temp.replace(before_rename);
+}
+
+Result<std::string> write_new_file_atomic_streamed(const std::string& path,
+                                                   const std::function<Status(const ByteSink&)>& produce) {
+  files_detail::TempFile temp(path);
+  if (auto written = temp.write(produce); !written) return written.take_error();
+  return temp.place_new();
+}
+
+}  // namespace tv

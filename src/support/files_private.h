@@ -1,0 +1,83 @@
+// What the files of the file operations share (files.cpp, files_read.cpp, files_atomic.cpp,
+// files_aside.cpp): a descriptor that closes itself, the OS error, the failed save's text, the
+// temporary file of one save and the folder's sync. Included by those files only.
+#pragma once
+
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "support/files.h"
+#include "support/result.h"
+
+namespace tv::files_detail {
+
+// Names tried for one kept or new file (within one second) before giving up.
+inline constexpr int kMaxNumberedNames = 1000;
+
+// A descriptor closed when it goes out of scope.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now and reports the error of close, which on some file systems is where a failed
+  // write shows up.
+  int close() {
+    int rc = ::close(fd_);
+    fd_ = -1;
+    return rc;
+  }
+
+ private:
+  int fd_;
+};
+
+// The OS text of an errno value as an error.
+Error os_error(int err);
+
+// "Cannot save <path>: <why>": every failed write of a file names it in front of the system's
+// words.
+Error cannot_save(const std::string& path, std::string_view why);
+
+// Makes the renames in a folder durable. The new name is in place by then, so a file system
+// that cannot sync a folder is not a failure.
+void sync_folder_of(const std::string& path);
+
+// The temporary file of one save: created new beside the file it is for, written whole and
+// synced, and removed again on every way out but the rename into place (a throwing producer
+// included), so that no partial file stays in the user's folder. Defined in files_atomic.cpp.
+class TempFile {
+ public:
+  explicit TempFile(std::string path) : path_(std::move(path)) {}
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() {
+    if (created_ && !placed_) ::unlink(temp_.c_str());
+  }
+
+  // Creates the temporary file and writes what `produce` hands the sink, then syncs it.
+  Status write(const std::function<Status(const ByteSink&)>& produce);
+  // Renames the written file over `path`, replacing what is there, once `before_rename`
+  // (when given) lets it.
+  Status replace(const BeforeRename& before_rename);
+  // Renames the written file to `name` unless something is there: false (and no error) then.
+  Result<bool> place_at(const std::string& name);
+  // Renames the written file to `path`, or to the first of its numbered names that is free;
+  // answers the name it took.
+  Result<std::string> place_new();
+
+ private:
+  const std::string path_;
+  std::string temp_;
+  bool created_ = false;
+  bool placed_ = false;
+};
+
+}  // namespace tv::files_detail
