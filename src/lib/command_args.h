@@ -1,12 +1,16 @@
-// The one way a command reads its arguments: `required` and `optional`, one key at a time in
-// parameter order, with the argument errors the page has always seen:
+// The one way a command reads its arguments: `read_args` (or `required` and `optional`, one key
+// at a time) in parameter order, with the argument errors the page has always seen:
 //   invalid args `weekStart` for command `get_week_rows`: command get_week_rows missing required key weekStart
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -78,6 +82,53 @@ class CommandArgs {
   const nlohmann::ordered_json& args_;
   bool bytes_;
 };
+
+namespace detail {
+
+template <class T>
+struct ArgumentRead {
+  static Result<T> read(const CommandArgs& args, std::string_view key) { return args.required<T>(key); }
+};
+template <class T>
+struct ArgumentRead<std::optional<T>> {
+  static Result<std::optional<T>> read(const CommandArgs& args, std::string_view key) { return args.optional<T>(key); }
+};
+// One key for each value read.
+template <class T>
+struct KeyOf {
+  using type = std::string_view;
+};
+
+}  // namespace detail
+
+// A command's arguments, read in the order of their keys, as the command's line in the contract
+// lists them: a std::optional<T> is optional (absent or null is "not given"), any other type
+// required. Answers the values in that order, or the error of the first that fails; the keys
+// after it are not read.
+//   auto args = read_args<std::string, std::optional<std::string>>(message, "reference", "exportFolder");
+template <class... T>
+Result<std::tuple<T...>> read_args(const CommandMessage& message, typename detail::KeyOf<T>::type... keys) {
+  const CommandArgs args(message);
+  const std::array<std::string_view, sizeof...(T)> names{keys...};
+  std::tuple<T...> values;
+  std::optional<Error> failed;
+  const auto read_one = [&]<std::size_t I>(std::integral_constant<std::size_t, I>) {
+    using Value = std::tuple_element_t<I, std::tuple<T...>>;
+    auto value = detail::ArgumentRead<Value>::read(args, names[I]);
+    if (!value) {
+      failed = value.take_error();
+      return false;
+    }
+    std::get<I>(values) = std::move(*value);
+    return true;
+  };
+  // && stops at the first read that fails.
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (void)(read_one(std::integral_constant<std::size_t, I>{}) && ...);
+  }(std::index_sequence_for<T...>{});
+  if (failed) return std::move(*failed);
+  return values;
+}
 
 // The first of `reads` that failed, in the order written (the argument the page hears about),
 // or success when every one was read.

@@ -1,6 +1,6 @@
 // The command handlers, one per command, each named like its command. A handler reads its
-// arguments with CommandArgs and answers through the message's responder exactly once; the
-// dispatcher decides on which thread it runs.
+// arguments with read_args (command_args.h) and answers through the message's responder exactly
+// once; the dispatcher decides on which thread it runs.
 #pragma once
 
 #include "lib/command_context.h"

@@ -27,20 +27,20 @@ void command_get_changelog(CommandContext&, const CommandMessage& message) {
 }
 
 void command_check_for_update(CommandContext& context, const CommandMessage& message) {
-  const CommandArgs args(message);
-  auto current = args.required<std::string>("currentVersion");
-  if (!current) return message.responder.reject(current.error());
+  auto args = read_args<std::string>(message, "currentVersion");
+  if (!args) return message.responder.reject(args.error());
+  const auto& [current] = *args;
   // Only read: the update check never changes the settings, so it takes no lock.
   const Config config = Config::load();
-  const auto offer = fetch_update_offer(config.update_source_url, *current, context.update_limits);
+  const auto offer = fetch_update_offer(config.update_source_url, current, context.update_limits);
   message.responder.resolve(encode_command_result(offer));
 }
 
 void command_open_export_file(CommandContext& context, const CommandMessage& message) {
-  auto sent = CommandArgs(message).required<std::string>("path");
-  if (!sent) return message.responder.reject(sent.error());
+  auto args = read_args<std::string>(message, "path");
+  if (!args) return message.responder.reject(args.error());
   // Works on the path alone: no store, no lock.
-  const std::string& path = *sent;
+  const auto& [path] = *args;
   if (auto named = check_no_nul(path); !named) return message.responder.reject(named.error());
   if (!context.exports.contains(path)) {
     // A path that does not exist gets the same answer as for any file that has gone.

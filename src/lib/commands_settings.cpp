@@ -132,9 +132,10 @@ void command_set_onboarding_completed(CommandContext& context, const CommandMess
 }
 
 void command_validate_branding_image(CommandContext&, const CommandMessage& message) {
-  auto path = CommandArgs(message).required<std::string>("path");
-  if (!path) return message.responder.reject(path.error());
-  answer_result(message.responder, validate_branding_image(*path));
+  auto args = read_args<std::string>(message, "path");
+  if (!args) return message.responder.reject(args.error());
+  const auto& [path] = *args;
+  answer_result(message.responder, validate_branding_image(path));
 }
 
 void command_save_config(CommandContext& context, const CommandMessage& message) {
@@ -163,8 +164,8 @@ void command_save_config(CommandContext& context, const CommandMessage& message)
       context.store.enqueue([&context, responder, before, changed = config,
                              saved_settings = outcome.future()](DataStore& store) {
         if (!saved_settings.get()) return;  // the command already answered the save's error
-        const Status moved = move_hours_or_take_back(store, before, changed, context.clock);
-        context.workers.post([responder, moved] { answer_result(responder, moved); });
+        // Nothing to encode: answered from the store's turn.
+        answer_result(responder, move_hours_or_take_back(store, before, changed, context.clock));
       });
     }
     return {};

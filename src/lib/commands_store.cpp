@@ -1,7 +1,12 @@
-// The store commands: each reads its arguments, queues exactly one store operation, and
-// answers once the store is free again. The answer is encoded on a worker, after the store
-// was released, so a long list never holds up the next command.
+// The store commands: each reads its arguments, then queues exactly one store operation in its
+// turn. A value is encoded on a worker once the store is released, so a long list never holds
+// up the next command; an outcome without a value (a save's success or error) is answered from
+// the turn itself.
 #include <exception>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -31,9 +36,13 @@ void run_on_store(CommandContext& context, const CommandMessage& message, Op op)
     try {
       auto outcome = op(store);
       std::string notice = std::exchange(store.notice, std::nullopt).value_or("");
-      context.workers.post([responder, outcome = std::move(outcome), notice = std::move(notice)]() mutable {
+      if constexpr (std::is_same_v<decltype(outcome), Status>) {
         answer_result(responder, outcome, std::move(notice));
-      });
+      } else {
+        context.workers.post([responder, outcome = std::move(outcome), notice = std::move(notice)]() mutable {
+          answer_result(responder, outcome, std::move(notice));
+        });
+      }
     } catch (...) {
       responder.reject(thrown_text(), std::exchange(store.notice, std::nullopt).value_or(""));
     }
@@ -43,6 +52,15 @@ void run_on_store(CommandContext& context, const CommandMessage& message, Op op)
   } else {
     context.store.enqueue(std::move(job));
   }
+}
+
+// The same with the command's arguments as read_args answered them: `op` takes the store, then
+// each argument in order.
+template <class... Args, class Op>
+void run_on_store(CommandContext& context, const CommandMessage& message, std::tuple<Args...> args, Op op) {
+  run_on_store(context, message, [args = std::move(args), op = std::move(op)](DataStore& store) mutable {
+    return std::apply([&](Args&... values) { return op(store, values...); }, args);
+  });
 }
 
 // An export answered with its path, remembered so that "open_export_file" may open it.
@@ -85,57 +103,54 @@ void command_get_clients(CommandContext& context, const CommandMessage& message)
 }
 
 void command_save_client(CommandContext& context, const CommandMessage& message) {
-  auto client = CommandArgs(message).required<Client>("client");
-  if (!client) return message.responder.reject(client.error());
-  run_on_store(context, message, [&context, client = std::move(*client)](DataStore& store) mutable {
+  auto args = read_args<Client>(message, "client");
+  if (!args) return message.responder.reject(args.error());
+  run_on_store(context, message, std::move(*args), [&context](DataStore& store, Client& client) {
     return save_client(store, std::move(client), context.clock);
   });
 }
 
 void command_delete_client(CommandContext& context, const CommandMessage& message) {
-  auto id = CommandArgs(message).required<std::string>("clientId");
-  if (!id) return message.responder.reject(id.error());
-  run_on_store(context, message,
-               [id = std::move(*id)](DataStore& store) { return delete_client(store, id); });
+  auto args = read_args<std::string>(message, "clientId");
+  if (!args) return message.responder.reject(args.error());
+  run_on_store(context, message, std::move(*args),
+               [](DataStore& store, const std::string& id) { return delete_client(store, id); });
 }
 
 void command_get_week_rows(CommandContext& context, const CommandMessage& message) {
-  auto week = CommandArgs(message).required<std::string>("weekStart");
-  if (!week) return message.responder.reject(week.error());
-  run_on_store(context, message,
-               [week = std::move(*week)](DataStore& store) { return Result<WeekRows>(get_week(store, week)); });
+  auto args = read_args<std::string>(message, "weekStart");
+  if (!args) return message.responder.reject(args.error());
+  run_on_store(context, message, std::move(*args),
+               [](DataStore& store, const std::string& week) { return Result<WeekRows>(get_week(store, week)); });
 }
 
 void command_save_week_rows(CommandContext& context, const CommandMessage& message) {
-  const CommandArgs args(message);
-  auto week = args.required<std::string>("weekStart");
-  if (!week) return message.responder.reject(week.error());
-  auto rows = args.required<WeekRows>("rows");
-  if (!rows) return message.responder.reject(rows.error());
-  run_on_store(context, message, [week = std::move(*week), rows = std::move(*rows)](DataStore& store) {
+  auto args = read_args<std::string, WeekRows>(message, "weekStart", "rows");
+  if (!args) return message.responder.reject(args.error());
+  run_on_store(context, message, std::move(*args), [](DataStore& store, const std::string& week, const WeekRows& rows) {
     return set_week(store, week, rows);
   });
 }
 
 void command_copy_last_week(CommandContext& context, const CommandMessage& message) {
-  auto week = CommandArgs(message).required<std::string>("weekStart");
-  if (!week) return message.responder.reject(week.error());
-  run_on_store(context, message,
-               [week = std::move(*week)](DataStore& store) { return copy_last_week(store, week); });
+  auto args = read_args<std::string>(message, "weekStart");
+  if (!args) return message.responder.reject(args.error());
+  run_on_store(context, message, std::move(*args),
+               [](DataStore& store, const std::string& week) { return copy_last_week(store, week); });
 }
 
 void command_get_burn_summaries(CommandContext& context, const CommandMessage& message) {
-  auto reference = CommandArgs(message).required<std::string>("reference");
-  if (!reference) return message.responder.reject(reference.error());
-  run_on_store(context, message, [&context, reference = std::move(*reference)](DataStore& store) {
+  auto args = read_args<std::string>(message, "reference");
+  if (!args) return message.responder.reject(args.error());
+  run_on_store(context, message, std::move(*args), [&context](DataStore& store, const std::string& reference) {
     return Result<std::vector<BurnSummary>>(burn_summaries(store, reference, context.clock));
   });
 }
 
 void command_get_monthly_invoices(CommandContext& context, const CommandMessage& message) {
-  auto reference = CommandArgs(message).required<std::string>("reference");
-  if (!reference) return message.responder.reject(reference.error());
-  run_on_store(context, message, [&context, reference = std::move(*reference)](DataStore& store) {
+  auto args = read_args<std::string>(message, "reference");
+  if (!args) return message.responder.reject(args.error());
+  run_on_store(context, message, std::move(*args), [&context](DataStore& store, const std::string& reference) {
     return sync_monthly_invoices(store, reference, context.clock);
   });
 }
@@ -146,80 +161,56 @@ void command_get_invoice_months(CommandContext& context, const CommandMessage& m
 }
 
 void command_reassign_invoice_number(CommandContext& context, const CommandMessage& message) {
-  const CommandArgs args(message);
-  auto client_id = args.required<std::string>("clientId");
-  if (!client_id) return message.responder.reject(client_id.error());
-  auto month = args.required<std::string>("month");
-  if (!month) return message.responder.reject(month.error());
-  run_on_store(context, message,
-               [&context, client_id = std::move(*client_id), month = std::move(*month)](DataStore& store) {
+  auto args = read_args<std::string, std::string>(message, "clientId", "month");
+  if (!args) return message.responder.reject(args.error());
+  run_on_store(context, message, std::move(*args),
+               [&context](DataStore& store, const std::string& client_id, const std::string& month) {
                  return reassign_invoice_number(store, client_id, month, context.clock);
                });
 }
 
 void command_update_invoice_status(CommandContext& context, const CommandMessage& message) {
-  const CommandArgs args(message);
-  auto client_id = args.required<std::string>("clientId");
-  if (!client_id) return message.responder.reject(client_id.error());
-  auto month = args.required<std::string>("month");
-  if (!month) return message.responder.reject(month.error());
-  auto status = args.required<std::string>("status");
-  if (!status) return message.responder.reject(status.error());
-  auto amount_paid = args.optional<double>("amountPaid");
-  if (!amount_paid) return message.responder.reject(amount_paid.error());
-  auto locked = args.optional<bool>("locked");
-  if (!locked) return message.responder.reject(locked.error());
-  auto sent_at = args.optional<std::string>("sentAt");
-  if (!sent_at) return message.responder.reject(sent_at.error());
-  run_on_store(context, message,
-               [&context, client_id = std::move(*client_id), month = std::move(*month), status = std::move(*status),
-                amount_paid = *amount_paid, locked = *locked, sent_at = std::move(*sent_at)](DataStore& store) mutable {
+  auto args = read_args<std::string, std::string, std::string, std::optional<double>, std::optional<bool>,
+                        std::optional<std::string>>(message, "clientId", "month", "status", "amountPaid", "locked",
+                                                    "sentAt");
+  if (!args) return message.responder.reject(args.error());
+  run_on_store(context, message, std::move(*args),
+               [&context](DataStore& store, const std::string& client_id, const std::string& month, std::string& status,
+                          std::optional<double> amount_paid, std::optional<bool> locked,
+                          std::optional<std::string>& sent_at) {
                  return set_invoice_status(store, client_id, month, std::move(status), amount_paid, locked,
                                            std::move(sent_at), context.clock);
                });
 }
 
 void command_export_period_csv(CommandContext& context, const CommandMessage& message) {
-  const CommandArgs args(message);
-  auto reference = args.required<std::string>("reference");
-  if (!reference) return message.responder.reject(reference.error());
-  auto folder = args.optional<std::string>("exportFolder");
-  if (!folder) return message.responder.reject(folder.error());
-  run_on_store(context, message,
-               [&context, reference = std::move(*reference), folder = std::move(*folder)](DataStore& store) {
+  auto args = read_args<std::string, std::optional<std::string>>(message, "reference", "exportFolder");
+  if (!args) return message.responder.reject(args.error());
+  run_on_store(context, message, std::move(*args),
+               [&context](DataStore& store, const std::string& reference, const std::optional<std::string>& folder) {
                  return remembered(context, export_period_csv(store, Config::load(), reference, folder));
                });
 }
 
 void command_export_invoice_html(CommandContext& context, const CommandMessage& message) {
-  const CommandArgs args(message);
-  auto client_id = args.required<std::string>("clientId");
-  if (!client_id) return message.responder.reject(client_id.error());
-  auto month = args.required<std::string>("month");
-  if (!month) return message.responder.reject(month.error());
-  auto folder = args.optional<std::string>("exportFolder");
-  if (!folder) return message.responder.reject(folder.error());
-  auto auto_print = args.optional<bool>("autoPrint");
-  if (!auto_print) return message.responder.reject(auto_print.error());
-  run_on_store(context, message,
-               [&context, client_id = std::move(*client_id), month = std::move(*month), folder = std::move(*folder),
-                print = auto_print->value_or(false)](DataStore& store) {
+  auto args = read_args<std::string, std::string, std::optional<std::string>, std::optional<bool>>(
+      message, "clientId", "month", "exportFolder", "autoPrint");
+  if (!args) return message.responder.reject(args.error());
+  run_on_store(context, message, std::move(*args),
+               [&context](DataStore& store, const std::string& client_id, const std::string& month,
+                          const std::optional<std::string>& folder, std::optional<bool> auto_print) {
                  return remembered(context, export_invoice_html(store, Config::load(), client_id, month, folder,
-                                                                print, context.clock));
+                                                                auto_print.value_or(false), context.clock));
                });
 }
 
 void command_export_invoice_pdf(CommandContext& context, const CommandMessage& message) {
-  const CommandArgs args(message);
-  auto client_id = args.required<std::string>("clientId");
-  if (!client_id) return message.responder.reject(client_id.error());
-  auto month = args.required<std::string>("month");
-  if (!month) return message.responder.reject(month.error());
-  auto folder = args.optional<std::string>("exportFolder");
-  if (!folder) return message.responder.reject(folder.error());
-  run_on_store(context, message,
-               [&context, client_id = std::move(*client_id), month = std::move(*month),
-                folder = std::move(*folder)](DataStore& store) {
+  auto args = read_args<std::string, std::string, std::optional<std::string>>(message, "clientId", "month",
+                                                                                "exportFolder");
+  if (!args) return message.responder.reject(args.error());
+  run_on_store(context, message, std::move(*args),
+               [&context](DataStore& store, const std::string& client_id, const std::string& month,
+                          const std::optional<std::string>& folder) {
                  UndrawableCharacters undrawable;
                  auto path = remembered(context, export_invoice_pdf(store, Config::load(), client_id, month, folder,
                                                                     context.clock, &undrawable));
@@ -229,17 +220,17 @@ void command_export_invoice_pdf(CommandContext& context, const CommandMessage& m
 }
 
 void command_export_data_backup(CommandContext& context, const CommandMessage& message) {
-  auto folder = CommandArgs(message).optional<std::string>("exportFolder");
-  if (!folder) return message.responder.reject(folder.error());
-  run_on_store(context, message, [&context, folder = std::move(*folder)](DataStore& store) {
+  auto args = read_args<std::optional<std::string>>(message, "exportFolder");
+  if (!args) return message.responder.reject(args.error());
+  run_on_store(context, message, std::move(*args), [&context](DataStore& store, const std::optional<std::string>& folder) {
     return remembered(context, export_data_backup(store, Config::load(), folder, context.clock));
   });
 }
 
 void command_restore_data_backup(CommandContext& context, const CommandMessage& message) {
-  auto path = CommandArgs(message).required<std::string>("backupPath");
-  if (!path) return message.responder.reject(path.error());
-  run_on_store(context, message, [&context, path = std::move(*path)](DataStore& store) {
+  auto args = read_args<std::string>(message, "backupPath");
+  if (!args) return message.responder.reject(args.error());
+  run_on_store(context, message, std::move(*args), [&context](DataStore& store, const std::string& path) {
     return restore_data_backup(store, Config::load(), path, context.clock);
   });
 }

@@ -1,9 +1,13 @@
-// Reading arguments: every kind, absent against null, and the exact argument error texts.
+// Reading arguments: every kind, absent against null, several in the order of their keys, and the
+// exact argument error texts.
 #include "lib/command_args.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <tuple>
 
 namespace tv {
 namespace {
@@ -95,6 +99,43 @@ TEST(CommandArgs, ManyArgumentsAnswerTheFirstThatFailsInTheirOrder) {
   EXPECT_EQ(b, "kept");  // a failed read leaves its field as it was
   EXPECT_TRUE(first_failure({args.required("a", a), args.required("d", d)}).ok());
   EXPECT_TRUE(d);
+}
+
+TEST(ReadArgs, AnswersTheValuesInTheOrderOfTheirKeys) {
+  const auto m = message("cmd_name", R"({"d":true,"a":"x","b":5,"nul":null})");
+  const auto args = read_args<std::string, double, std::optional<bool>, std::optional<std::string>, std::optional<double>>(
+      m, "a", "b", "d", "absent", "nul");
+  ASSERT_TRUE(args) << args.error();
+  EXPECT_EQ(*args, std::make_tuple(std::string("x"), 5.0, std::optional<bool>(true), std::optional<std::string>(),
+                                   std::optional<double>()));
+}
+
+TEST(ReadArgs, AnswersTheFirstKeyThatFailsWithTheReadersText) {
+  struct Case {
+    std::string args_json;
+    Result<std::tuple<std::string, std::optional<bool>, std::string>> got;
+    std::string want;
+  };
+  const auto read = [](const std::string& json, bool bytes = false) {
+    return read_args<std::string, std::optional<bool>, std::string>(message("cmd_name", json, bytes), "a", "b", "c");
+  };
+  const Case cases[] = {
+      // The keys' order decides, not the order the page sent them in.
+      {R"({"c":1,"b":"no","a":2})", read(R"({"c":1,"b":"no","a":2})"),
+       "invalid args `a` for command `cmd_name`: invalid type: integer `2`, expected a string"},
+      {R"({"c":1,"b":"no","a":"x"})", read(R"({"c":1,"b":"no","a":"x"})"),
+       "invalid args `b` for command `cmd_name`: invalid type: string \"no\", expected a boolean"},
+      {R"({"a":"x"})", read(R"({"a":"x"})"),
+       "invalid args `c` for command `cmd_name`: command cmd_name missing required key c"},
+      {"[]", read("[]"), "invalid args `a` for command `cmd_name`: command cmd_name missing required key a"},
+      {"{} as bytes", read("{}", /*bytes=*/true),
+       "invalid args `a` for command `cmd_name`: command cmd_name expected a value for key a but the IPC call used a "
+       "bytes payload"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.got) << c.args_json;
+    EXPECT_EQ(c.got.error(), c.want) << c.args_json;
+  }
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <future>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -102,6 +106,47 @@ TEST_F(Dispatch, AsynchronousCommandsRunLaterOnAWorker) {
             (CommandAnswer{false,
                            "invalid args `currentVersion` for command `check_for_update`: command check_for_update "
                            "missing required key currentVersion"}));
+}
+
+// Counts what is posted to the workers and runs it on a thread of its own.
+class CountingPool final : public Executor {
+ public:
+  void post(Task task) override {
+    ++posted;
+    pool_.post(std::move(task));
+  }
+  std::atomic<int> posted{0};
+
+ private:
+  WorkerPool pool_{1};
+};
+
+TEST(StoreCommandAnswers, AnOutcomeWithoutAValueIsAnsweredFromTheTurnAndAListOnAWorker) {
+  struct Case {
+    const char* name;
+    const char* args;
+    int posts;  // the command's own run, and the encoding of a value
+    CommandAnswer want;
+  };
+  const Case cases[] = {
+      {"delete_client", R"({"clientId":"c1"})", 1, {false, "no saves in this test"}},
+      {"get_clients", "{}", 2, {true, "[]"}},
+  };
+  for (const Case& c : cases) {
+    FixedClock clock{TimePoint{}};
+    DataStore blocked;
+    blocked.save_blocked = "no saves in this test";
+    StoreState store(std::move(blocked));
+    CountingPool workers;
+    CommandContext context{store, workers, clock};
+    auto promise = std::make_shared<std::promise<CommandAnswer>>();
+    auto answer = promise->get_future();
+    dispatch_command(context, CommandMessage{c.name, nlohmann::ordered_json::parse(c.args), false,
+                                             Responder([promise](CommandAnswer a) { promise->set_value(std::move(a)); })});
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready) << c.name;
+    EXPECT_EQ(answer.get(), c.want) << c.name;
+    EXPECT_EQ(workers.posted.load(), c.posts) << c.name;
+  }
 }
 
 TEST(Responder, AnswersOnceAndRejectsWhenDroppedUnanswered) {
