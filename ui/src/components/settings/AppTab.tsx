@@ -5,9 +5,9 @@
 import { useEffect, useRef } from 'react';
 import { weekStartChoices } from '../../lib/dates';
 import { useActions, useAppState } from '../../state/react';
-import { chooseFor } from '../chooser';
-import { fieldInputClass as input, FormField } from '../FormField';
-import { Spinner } from '../Spinner';
+import { chooseFor } from '../controls/chooser';
+import { fieldInputClass as input, FormField } from '../controls/FormField';
+import { Spinner } from '../controls/Spinner';
 import { Busy, checkbox, hint, secondary } from './controls';
 import type { DataBackup } from './dataBackup';
 import type { ChangeSetting, SettingsForm } from './settingsForm';

@@ -3,8 +3,8 @@
 
 import { currencyChoiceValue, currencyOptions } from '../../lib/currency';
 import { clampPercent, invoiceNumberExample, readNextInvoiceNumber } from '../../lib/invoiceSettings';
-import { fieldInputClass as input, FormField } from '../FormField';
-import { NumberInput } from '../NumberInput';
+import { fieldInputClass as input, FormField } from '../controls/FormField';
+import { NumberInput } from '../controls/NumberInput';
 import type { ChangeSetting, SettingsForm } from './settingsForm';
 
 export interface InvoicingTabProps {
