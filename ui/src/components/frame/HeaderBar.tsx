@@ -10,7 +10,7 @@ import type { AppFields } from '../../state/fields';
 import { shallowEqual, useActions, useAppContainer, useAppState } from '../../state/react';
 import { HeaderButton } from './HeaderButton';
 import { ToolsMenu } from './ToolsMenu';
-import { addRowFocused } from '../work/WeeklyGrid';
+import { addRowFocused } from '../work/gridFocus';
 
 export const billingWeekTitle = 'Week navigation is disabled in Billing';
 export const saveWeekTitle = 'Save current week';

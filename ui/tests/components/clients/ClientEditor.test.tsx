@@ -1,7 +1,8 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { ClientEditor, addProject, clientForm, makeDefaultProject, removeProject } from '../../../src/components/clients/ClientEditor';
+import { ClientEditor } from '../../../src/components/clients/ClientEditor';
+import { addProject, clientForm, makeDefaultProject, removeProject } from '../../../src/lib/clientForm';
 import { readNumberField } from '../../../src/lib/numberField';
 import type { Client } from '../../../src/lib/types';
 import { createAppState, type AppState } from '../../../src/state/appState';

@@ -1,10 +1,9 @@
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
-import {
-  SetupAssistant, basicsConfigValues, basicsFrom, firstClientRecord, moneyExample,
-} from '../../../src/components/setup/SetupAssistant';
-import { newClientDefaults } from '../../../src/components/clients/ClientEditor';
+import { SetupAssistant } from '../../../src/components/setup/SetupAssistant';
+import { firstClientRecord, newClientDefaults } from '../../../src/lib/clientForm';
+import { basicsConfigValues, basicsFrom, moneyExample } from '../../../src/lib/setupBasics';
 import { currencyOptions } from '../../../src/lib/currency';
 import type { Client, ConfigPublic } from '../../../src/lib/types';
 import { createAppState, type AppState } from '../../../src/state/appState';
