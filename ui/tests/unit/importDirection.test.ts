@@ -11,8 +11,8 @@ const src = resolve(dirname(fileURLToPath(import.meta.url)), '../../src');
 const layers = ['lib', 'ipc', 'state', 'components'];
 
 /**
- * Imports known to run up, each with why it stays for now. The close requests' type moves into
- * `ipc/` with the command layer's rework; the entry takes it out of this list then.
+ * Imports known to run up, each with why it stays for now: the close requests' type moves into
+ * `ipc/` with the command layer's rework, which takes it off this list.
  */
 const knownUpward = ['ipc/closeRequests.ts -> state/actionTypes'];
 
