@@ -2,10 +2,10 @@
 
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { AppShell } from './components/AppShell';
+import { AppShell } from './components/frame/AppShell';
 import appIcon from './assets/app_icon.png';
 import { answerCloseRequests } from './ipc/closeRequests';
-import { showCoreNotices } from './ipc/coreNotices';
+import { showCoreNotices } from './state/coreNotices';
 import { currencyOptions } from './lib/currency';
 import { afterFirstScreen, startDecoding, suppressContextMenu } from './pageStart';
 import { appState } from './state/instance';

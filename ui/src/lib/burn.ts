@@ -2,23 +2,16 @@
 // rows of the week on screen add or remove, with the core's own burn rules: hours counted in whole
 // minutes and the overage amount rounded to cents as the invoice bills it.
 
+import { billingModelOf } from './clientForm';
 import { weekDays } from './dates';
 import { dayHours } from './hours';
 import { amountForMinutes, amountOfCents, centsOf, lineCents, wholeMinutes } from './money';
-import type { BillingModel, BurnSummary, Client, RowData } from './types';
+import type { BurnSummary, Client, RowData } from './types';
 
 /** Pace points beyond which a client counts as ahead of or behind its pace. */
 const paceThreshold = 10;
 /** The warning percent of a client the page does not know. */
 const fallbackWarningPercent = 80;
-
-/** The model as the core reads it: the older spellings of the two retainers, any other text hourly. */
-function billingModelOf(text: string): BillingModel {
-  const t = text.trim();
-  if (t === 'retainerFlat' || t === 'retainer_flat') return 'retainerFlat';
-  if (t === 'retainerPlusOverage' || t === 'retainer_plus_overage') return 'retainerPlusOverage';
-  return 'hourly';
-}
 
 /**
  * Whether the client's hours are billed line by line, as the core bills them: an hourly client's

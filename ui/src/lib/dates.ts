@@ -70,6 +70,16 @@ export function weekDays(weekKey: string): string[] {
   return Array.from({ length: 7 }, (_, i) => addDays(weekKey, i));
 }
 
+/** The date formats the settings offer, in the order the choosers show them; each chooser labels them. */
+export const dateFormats: readonly DateFormat[] = ['local', 'us', 'europe', 'iso'];
+
+/** Saturday or Sunday, judged at midday so that no clock change moves the date. */
+export function isWeekend(key: string): boolean {
+  const [y, m, d] = key.split('-').map(Number);
+  const day = new Date(y, m - 1, d, 12).getDay();
+  return day === 0 || day === 6;
+}
+
 /** Any value other than the four known formats, or no settings at all, counts as "local". */
 export function normalizeDateFormat(format: string | null | undefined): DateFormat {
   return format === 'us' || format === 'europe' || format === 'iso' ? format : 'local';

@@ -9,7 +9,7 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import type { BurnSummary } from '../../src/lib/types';
 import { defaultConfig, FakeCore, makeClient, makeInvoice, makeRow } from '../support/fakeCore';
-import { fakeBackend, openPage, patience, sharedBrowser } from './harness';
+import { fakeBackend, patience, sharedBrowser, withPage } from './harness';
 
 const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
@@ -119,8 +119,7 @@ async function openTool(page: Page, item: string | RegExp): Promise<void> {
 describe('axe-core on every view of the page', () => {
   it('finds no serious or critical violation', async () => {
     const core = richCore();
-    const { context, page, errors } = await openPage(browser(), { backend: fakeBackend(core), now: '2026-05-20T09:00:00Z' });
-    try {
+    await withPage(browser(), { backend: fakeBackend(core), now: '2026-05-20T09:00:00Z' }, async ({ page, errors }) => {
       await page.getByTestId('burn-card').first().waitFor(patience);
       await expect.poll(() => page.getByRole('status').textContent(), patience).toBe('Loaded 2 row(s)');
       const found: Record<string, Found[]> = {};
@@ -181,8 +180,6 @@ describe('axe-core on every view of the page', () => {
 
       expect(found).toEqual(Object.fromEntries(Object.keys(found).map((view) => [view, []])));
       expect(errors).toEqual([]);
-    } finally {
-      await context.close();
-    }
+    });
   });
 });

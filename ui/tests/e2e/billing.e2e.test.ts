@@ -12,7 +12,7 @@ import type { Locator, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { statusHoldMs } from '../../src/state/fields';
 import { makeClient, makeRow } from '../support/fakeCore';
-import { findIpcHost, IpcHost, openPage, patience, settingsValues, sharedBrowser } from './harness';
+import { type CoreSession, findIpcHost, type IpcHost, patience, settingsValues, sharedBrowser, withCore } from './harness';
 
 const hostPath = findIpcHost();
 
@@ -57,69 +57,61 @@ async function exportThroughQuestion(page: Page, card: Locator, button: 'PDF' | 
 
 describe.skipIf(!hostPath)('billing through the real core', () => {
   it('marks the month\'s invoice sent and paid, and writes it as PDF and HTML where the dialog says', async () => {
-    const host = new IpcHost(hostPath!);
-    try {
+    await withCore(browser(), {}, async ({ host, open }) => {
       await prepareCore(host);
       // The default export folder is the user's Downloads folder, when there is one.
       const downloads = join(host.home, 'Downloads');
       mkdirSync(downloads);
 
-      const { context, page, errors } = await openPage(browser(), {
-        backend: host,
+      const { page, errors } = await open({
         now: '2026-05-20T09:00:00+02:00',
         timezoneId: 'Europe/Berlin',
         locale: 'en-US',
       });
-      try {
-        await page.getByTestId('week-label').waitFor();
-        await page.getByRole('tab', { name: 'Billing' }).click();
-        const card = page.getByTestId('invoice-card');
-        await card.waitFor();
-        expect(await card.getByTestId('amount-due').textContent()).toBe('$500.00');
-        expect(await page.getByTestId('tile-Outstanding').textContent()).toContain('$500.00');
+      await page.getByTestId('week-label').waitFor();
+      await page.getByRole('tab', { name: 'Billing' }).click();
+      const card = page.getByTestId('invoice-card');
+      await card.waitFor();
+      expect(await card.getByTestId('amount-due').textContent()).toBe('$500.00');
+      expect(await page.getByTestId('tile-Outstanding').textContent()).toContain('$500.00');
 
-        await card.getByRole('button', { name: 'Show invoice controls' }).click();
-        await card.getByRole('button', { name: 'Mark sent' }).click();
-        await card.getByText('Locked', { exact: true }).waitFor();
-        expect(await card.getByText(/^Sent /).textContent()).toBe('Sent 2026-05-20');
-        await expectStatus(page, 'Marked Acme sent and locked');
-        await passStatusHold(page);
+      await card.getByRole('button', { name: 'Show invoice controls' }).click();
+      await card.getByRole('button', { name: 'Mark sent' }).click();
+      await card.getByText('Locked', { exact: true }).waitFor();
+      expect(await card.getByText(/^Sent /).textContent()).toBe('Sent 2026-05-20');
+      await expectStatus(page, 'Marked Acme sent and locked');
+      await passStatusHold(page);
 
-        const paidField = card.getByLabel('Paid amount');
-        await paidField.click();
-        await paidField.fill('500');
-        await card.getByRole('button', { name: 'Save', exact: true }).click();
-        await card.getByText('Paid', { exact: true }).waitFor();
-        await expectStatus(page, 'Recorded payment for Acme');
-        await passStatusHold(page);
-        expect(await page.getByTestId('tile-Outstanding').textContent()).toContain('$0.00');
+      const paidField = card.getByLabel('Paid amount');
+      await paidField.click();
+      await paidField.fill('500');
+      await card.getByRole('button', { name: 'Save', exact: true }).click();
+      await card.getByText('Paid', { exact: true }).waitFor();
+      await expectStatus(page, 'Recorded payment for Acme');
+      await passStatusHold(page);
+      expect(await page.getByTestId('tile-Outstanding').textContent()).toContain('$0.00');
 
-        // Sent and locked: each export asks first. An empty folder means the default one.
-        const pdf = await exportThroughQuestion(page, card, 'PDF');
-        expect(pdf.path).toBe(join(downloads, 'tallyvane-invoice-inv-001.pdf'));
-        expect(readFileSync(pdf.path).subarray(0, 5).toString('latin1')).toBe('%PDF-');
-        await expectStatus(page, 'PDF invoice generated for Acme May 2026.');
-        await page.keyboard.press('Escape');
-        await pdf.done.waitFor({ state: 'detached' });
+      // Sent and locked: each export asks first. An empty folder means the default one.
+      const pdf = await exportThroughQuestion(page, card, 'PDF');
+      expect(pdf.path).toBe(join(downloads, 'tallyvane-invoice-inv-001.pdf'));
+      expect(readFileSync(pdf.path).subarray(0, 5).toString('latin1')).toBe('%PDF-');
+      await expectStatus(page, 'PDF invoice generated for Acme May 2026.');
+      await page.keyboard.press('Escape');
+      await pdf.done.waitFor({ state: 'detached' });
 
-        const exports = join(host.home, 'Exports');
-        const html = await exportThroughQuestion(page, card, 'HTML', exports);
-        expect(html.path).toBe(join(exports, 'tallyvane-invoice-inv-001.html'));
-        expect(existsSync(html.path)).toBe(true);
-        expect(readFileSync(html.path, 'utf8')).toContain('Acme');
-        await html.done.getByRole('button', { name: 'Dismiss' }).click();
-        await html.done.waitFor({ state: 'detached' });
-        await card.getByText('Exported 2x').waitFor();
+      const exports = join(host.home, 'Exports');
+      const html = await exportThroughQuestion(page, card, 'HTML', exports);
+      expect(html.path).toBe(join(exports, 'tallyvane-invoice-inv-001.html'));
+      expect(existsSync(html.path)).toBe(true);
+      expect(readFileSync(html.path, 'utf8')).toContain('Acme');
+      await html.done.getByRole('button', { name: 'Dismiss' }).click();
+      await html.done.waitFor({ state: 'detached' });
+      await card.getByText('Exported 2x').waitFor();
 
-        const [stored] = (await host.must('get_monthly_invoices', { reference: '2026-05-01' })) as Record<string, unknown>[];
-        expect(stored).toMatchObject({ status: 'paid', locked: true, amountPaid: 500, sentAt: '2026-05-20', exportCount: 2 });
-        expect(errors).toEqual([]);
-      } finally {
-        await context.close();
-      }
-    } finally {
-      await host.close();
-    }
+      const [stored] = (await host.must('get_monthly_invoices', { reference: '2026-05-01' })) as Record<string, unknown>[];
+      expect(stored).toMatchObject({ status: 'paid', locked: true, amountPaid: 500, sentAt: '2026-05-20', exportCount: 2 });
+      expect(errors).toEqual([]);
+    });
   });
 });
 
@@ -128,8 +120,7 @@ describe.skipIf(!hostPath)('months, numbers and burn by billing model through th
   const now = '2026-05-20T09:00:00Z';
 
   /** A flat retainer invoiced EUR 3,200 with 20 hours included and 25 used, and an hourly client. */
-  async function startCore(): Promise<IpcHost> {
-    const host = new IpcHost(hostPath!, { now });
+  async function twoModelsCore(host: IpcHost): Promise<void> {
     await host.must('save_config', settingsValues({ currencyCode: 'EUR', currencySymbol: '€' }));
     await host.must('set_onboarding_completed');
     const flat = (await host.must('save_client', {
@@ -145,56 +136,47 @@ describe.skipIf(!hostPath)('months, numbers and burn by billing model through th
         makeRow({ clientId: hourly.id, clientName: 'Hourglass', project: 'General', days: ['4', '8h 30m', '', '', '', '', ''] }),
       ],
     });
-    return host;
   }
 
   const recordsOf = (host: IpcHost, month: string) =>
     ((host.dataFile()?.invoices ?? []) as { month: string; invoiceNumber: string }[]).filter((r) => r.month === month);
 
   it('creates nothing for a month that has not begun, and numbers the months that have without a gap', async () => {
-    const host = await startCore();
-    try {
-      const { context, page, errors } = await openPage(browser(), { backend: host, now });
-      try {
-        await page.getByTestId('week-label').waitFor();
-        await page.getByRole('tab', { name: 'Billing' }).click();
-        await expect.poll(() => page.getByTestId('invoice-card').count(), patience).toBe(2);
-        // The settings write months as ISO does.
-        for (const month of ['2026-06', '2026-07', '2027-02']) {
-          while ((await page.getByTitle('Current billing month').textContent()) !== month) {
-            await page.getByRole('button', { name: 'Next billing month' }).click();
-          }
-          await page.getByText('This month has not begun.').waitFor();
-          expect(await page.getByTestId('invoice-card').count(), month).toBe(0);
+    await withCore(browser(), { core: { now }, setup: twoModelsCore }, async ({ host, open }) => {
+      const { page, errors } = await open({ now });
+      await page.getByTestId('week-label').waitFor();
+      await page.getByRole('tab', { name: 'Billing' }).click();
+      await expect.poll(() => page.getByTestId('invoice-card').count(), patience).toBe(2);
+      // The settings write months as ISO does.
+      for (const month of ['2026-06', '2026-07', '2027-02']) {
+        while ((await page.getByTitle('Current billing month').textContent()) !== month) {
+          await page.getByRole('button', { name: 'Next billing month' }).click();
         }
-        expect(recordsOf(host, '2026-06-01')).toEqual([]);
-        expect(recordsOf(host, '2027-02-01')).toEqual([]);
-        expect(host.settingsFile()?.next_invoice_number).toBe(3);
-
-        // Back in May, nothing changed; a month that has begun takes the next number, none left out.
-        await page.getByTitle('Current billing month').click();
-        await expect.poll(() => page.getByTestId('invoice-card').count(), patience).toBe(2);
-        const [april] = (await host.must('get_monthly_invoices', { reference: '2026-04-01' })) as { invoiceNumber: string }[];
-        expect(april.invoiceNumber).toBe('INV-003');
-        const numbers = ((host.dataFile()?.invoices ?? []) as { invoiceNumber: string }[]).map((r) => r.invoiceNumber);
-        expect(numbers.sort()).toEqual(['INV-001', 'INV-002', 'INV-003']);
-        expect(errors).toEqual([]);
-      } finally {
-        await context.close();
+        await page.getByText('This month has not begun.').waitFor();
+        expect(await page.getByTestId('invoice-card').count(), month).toBe(0);
       }
-    } finally {
-      await host.close();
-    }
+      expect(recordsOf(host, '2026-06-01')).toEqual([]);
+      expect(recordsOf(host, '2027-02-01')).toEqual([]);
+      expect(host.settingsFile()?.next_invoice_number).toBe(3);
+
+      // Back in May, nothing changed; a month that has begun takes the next number, none left out.
+      await page.getByTitle('Current billing month').click();
+      await expect.poll(() => page.getByTestId('invoice-card').count(), patience).toBe(2);
+      const [april] = (await host.must('get_monthly_invoices', { reference: '2026-04-01' })) as { invoiceNumber: string }[];
+      expect(april.invoiceNumber).toBe('INV-003');
+      const numbers = ((host.dataFile()?.invoices ?? []) as { invoiceNumber: string }[]).map((r) => r.invoiceNumber);
+      expect(numbers.sort()).toEqual(['INV-001', 'INV-002', 'INV-003']);
+      expect(errors).toEqual([]);
+    });
   });
 
   it('offers as "Next invoice #" the number the next new invoice gets, and saves that one', async () => {
-    const host = await startCore();
-    try {
+    await withCore(browser(), { core: { now }, setup: twoModelsCore }, async ({ host, open }) => {
       // Earlier months numbered INV-001 to INV-003, then the counter set back to 1, as settings
       // that started again leave it.
       for (const month of ['2026-01-01', '2026-02-01', '2026-03-01']) await host.must('get_monthly_invoices', { reference: month });
       await host.must('save_config', settingsValues({ currencyCode: 'EUR', currencySymbol: '€', nextInvoiceNumber: 1 }));
-      const { context, page, errors } = await openPage(browser(), { backend: host, now });
+      const { page, errors } = await open({ now });
       const nextNumber = async () => {
         await page.getByRole('button', { name: 'Tools' }).click();
         await page.getByRole('menuitem', { name: /^Settings$/ }).click();
@@ -202,55 +184,42 @@ describe.skipIf(!hostPath)('months, numbers and burn by billing model through th
         await settings.getByRole('tab', { name: 'Invoicing' }).click();
         return settings;
       };
-      try {
-        await page.getByTestId('week-label').waitFor();
-        // May, read at start, took INV-004 and INV-005 (the two clients, in their order).
-        let settings = await nextNumber();
-        expect(await settings.getByLabel('Next invoice #').inputValue()).toBe('6');
-        expect(await settings.textContent()).toContain('New invoices get numbers like INV-006 ');
-        await settings.getByRole('button', { name: 'Cancel', exact: true }).click();
+      await page.getByTestId('week-label').waitFor();
+      // May, read at start, took INV-004 and INV-005 (the two clients, in their order).
+      let settings = await nextNumber();
+      expect(await settings.getByLabel('Next invoice #').inputValue()).toBe('6');
+      expect(await settings.textContent()).toContain('New invoices get numbers like INV-006 ');
+      await settings.getByRole('button', { name: 'Cancel', exact: true }).click();
 
-        // April, looked at now, takes the next one (the flat fee; no hourly hours): the settings follow.
-        await page.getByRole('tab', { name: 'Billing' }).click();
-        await page.getByRole('button', { name: 'Previous billing month' }).click();
-        await expect.poll(() => recordsOf(host, '2026-04-01').map((r) => r.invoiceNumber), patience).toEqual(['INV-006']);
-        settings = await nextNumber();
-        await expect.poll(() => settings.getByLabel('Next invoice #').inputValue(), patience).toBe('7');
-        await settings.getByRole('button', { name: 'Save', exact: true }).click();
-        await settings.waitFor({ state: 'detached' });
-        expect(host.settingsFile()?.next_invoice_number).toBe(7);
-        expect(errors).toEqual([]);
-      } finally {
-        await context.close();
-      }
-    } finally {
-      await host.close();
-    }
+      // April, looked at now, takes the next one (the flat fee; no hourly hours): the settings follow.
+      await page.getByRole('tab', { name: 'Billing' }).click();
+      await page.getByRole('button', { name: 'Previous billing month' }).click();
+      await expect.poll(() => recordsOf(host, '2026-04-01').map((r) => r.invoiceNumber), patience).toEqual(['INV-006']);
+      settings = await nextNumber();
+      await expect.poll(() => settings.getByLabel('Next invoice #').inputValue(), patience).toBe('7');
+      await settings.getByRole('button', { name: 'Save', exact: true }).click();
+      await settings.waitFor({ state: 'detached' });
+      expect(host.settingsFile()?.next_invoice_number).toBe(7);
+      expect(errors).toEqual([]);
+    });
   });
 
   it('shows overage money only for the model that bills it, and an hourly client its hours and amount', async () => {
-    const host = await startCore();
-    try {
-      const { context, page, errors } = await openPage(browser(), { backend: host, now });
-      try {
-        await expect.poll(() => page.getByTestId('burn-card').count(), patience).toBe(2);
-        const [flat, hourly] = [page.getByTestId('burn-card').nth(0), page.getByTestId('burn-card').nth(1)];
-        expect(await flat.textContent()).toContain('Flatline');
-        expect(await flat.getByTestId('burn-percent').textContent()).toBe('125%');
-        expect(await flat.textContent()).not.toContain('Overage');
-        expect(await flat.textContent()).toContain('Amount€3,200.00');
+    await withCore(browser(), { core: { now }, setup: twoModelsCore }, async ({ open }) => {
+      const { page, errors } = await open({ now });
+      await expect.poll(() => page.getByTestId('burn-card').count(), patience).toBe(2);
+      const [flat, hourly] = [page.getByTestId('burn-card').nth(0), page.getByTestId('burn-card').nth(1)];
+      expect(await flat.textContent()).toContain('Flatline');
+      expect(await flat.getByTestId('burn-percent').textContent()).toBe('125%');
+      expect(await flat.textContent()).not.toContain('Overage');
+      expect(await flat.textContent()).toContain('Amount€3,200.00');
 
-        expect(await hourly.textContent()).toContain('Hourglass');
-        expect(await hourly.getByTestId('burn-hours').textContent()).toBe('12h 30m');
-        expect(await hourly.textContent()).toContain('Amount€1,875.00');
-        for (const gone of ['Overage', 'Left', 'pace', 'Expected']) expect(await hourly.textContent(), gone).not.toContain(gone);
-        expect(errors).toEqual([]);
-      } finally {
-        await context.close();
-      }
-    } finally {
-      await host.close();
-    }
+      expect(await hourly.textContent()).toContain('Hourglass');
+      expect(await hourly.getByTestId('burn-hours').textContent()).toBe('12h 30m');
+      expect(await hourly.textContent()).toContain('Amount€1,875.00');
+      for (const gone of ['Overage', 'Left', 'pace', 'Expected']) expect(await hourly.textContent(), gone).not.toContain(gone);
+      expect(errors).toEqual([]);
+    });
   });
 });
 
@@ -259,8 +228,7 @@ describe.skipIf(!hostPath)('a month with hours and no records through the real c
   // set up since, so the ledger holds December's records only.
   const now = '2025-12-03T09:00:00Z';
 
-  async function startCore(): Promise<IpcHost> {
-    const host = new IpcHost(hostPath!, { now });
+  async function decemberCore(host: IpcHost): Promise<void> {
     await host.must('save_config', settingsValues());
     await host.must('set_onboarding_completed');
     const clients = [
@@ -280,15 +248,14 @@ describe.skipIf(!hostPath)('a month with hours and no records through the real c
     });
     // What the first start in December made: its records only (Corvid's fee).
     await host.must('get_monthly_invoices', { reference: '2025-12-01' });
-    return host;
   }
 
   const monthsOf = (host: IpcHost) =>
     [...new Set(((host.dataFile()?.invoices ?? []) as { month: string }[]).map((r) => r.month))].sort();
 
   /** Opens the page on the Billing tab, at December with its one record. */
-  async function openBilling(host: IpcHost) {
-    const opened = await openPage(browser(), { backend: host, now });
+  async function openBilling(open: CoreSession<void>['open']) {
+    const opened = await open({ now });
     const { page } = opened;
     await page.getByTestId('week-label').waitFor();
     await page.getByRole('tab', { name: 'Billing' }).click();
@@ -297,38 +264,28 @@ describe.skipIf(!hostPath)('a month with hours and no records through the real c
   }
 
   it('goes back to November, also after a restart, and makes its records there', async () => {
-    const host = await startCore();
-    try {
+    await withCore(browser(), { core: { now }, setup: decemberCore }, async ({ host, open }) => {
       expect(monthsOf(host)).toEqual(['2025-12-01']);
-      const first = await openBilling(host);
-      try {
-        await expect.poll(() => first.previous.isEnabled(), patience).toBe(true);
-        expect(await first.previous.getAttribute('title')).toBe('Previous billing month');
-        expect(first.errors).toEqual([]);
-      } finally {
-        await first.context.close();
-      }
+      const first = await openBilling(open);
+      await expect.poll(() => first.previous.isEnabled(), patience).toBe(true);
+      expect(await first.previous.getAttribute('title')).toBe('Previous billing month');
+      expect(first.errors).toEqual([]);
+      await first.context.close();
       expect(monthsOf(host)).toEqual(['2025-12-01']);
 
       await host.restart();
-      const { context, page, errors, previous } = await openBilling(host);
-      try {
-        await expect.poll(() => previous.isEnabled(), patience).toBe(true);
-        await previous.click();
-        await expect.poll(() => page.getByTitle('Current billing month').textContent(), patience).toBe('2025-11');
-        await expect.poll(() => page.getByTestId('invoice-card').count(), patience).toBe(3);
-        expect(await page.getByTestId('amount-due').allTextContents()).toEqual(['$1,480.00', '$286.50', '$2,000.00']);
-        expect(monthsOf(host)).toEqual(['2025-11-01', '2025-12-01']);
-        // November is the first month with hours: nothing before it.
-        await expect.poll(() => previous.isDisabled(), patience).toBe(true);
-        expect(await previous.getAttribute('title')).toBe('No earlier billing months');
-        expect(errors).toEqual([]);
-      } finally {
-        await context.close();
-      }
-    } finally {
-      await host.close();
-    }
+      const { page, errors, previous } = await openBilling(open);
+      await expect.poll(() => previous.isEnabled(), patience).toBe(true);
+      await previous.click();
+      await expect.poll(() => page.getByTitle('Current billing month').textContent(), patience).toBe('2025-11');
+      await expect.poll(() => page.getByTestId('invoice-card').count(), patience).toBe(3);
+      expect(await page.getByTestId('amount-due').allTextContents()).toEqual(['$1,480.00', '$286.50', '$2,000.00']);
+      expect(monthsOf(host)).toEqual(['2025-11-01', '2025-12-01']);
+      // November is the first month with hours: nothing before it.
+      await expect.poll(() => previous.isDisabled(), patience).toBe(true);
+      expect(await previous.getAttribute('title')).toBe('No earlier billing months');
+      expect(errors).toEqual([]);
+    });
   });
 });
 
@@ -338,8 +295,7 @@ describe.skipIf(!hostPath)('the burn card and the invoice through the real core,
   const plain = (text: string | null) => (text ?? '').replace(/\u00a0/g, ' ');
 
   it("shows on an hourly client's card what its invoice bills, and a flat retainer's hours in hours and minutes", async () => {
-    const host = new IpcHost(hostPath!, { now });
-    try {
+    await withCore(browser(), { core: { now } }, async ({ host, open }) => {
       await host.must('save_config', settingsValues({ currencyCode: 'EUR', currencySymbol: '€' }));
       await host.must('set_onboarding_completed');
       // The client editor's defaults include 20 hours, which an hourly client's invoice ignores.
@@ -356,28 +312,22 @@ describe.skipIf(!hostPath)('the burn card and the invoice through the real core,
           makeRow({ clientId: flat.id, clientName: 'Lindqvist', project: 'General', days: ['8', '7h 45m', '', '', '', '', ''] }),
         ],
       });
-      const { context, page, errors } = await openPage(browser(), { backend: host, now, locale: 'de-DE' });
-      try {
-        await expect.poll(() => page.getByTestId('burn-card').count(), patience).toBe(2);
-        // 1,241.50 + 47.75 + 119.38 as the lines print them, not 14.75 h at once (1,408.62).
-        const card = page.getByTestId('burn-card').filter({ hasText: 'Kowalski' });
-        expect(plain(await card.textContent())).toContain('Amount1.408,63 €');
+      const { page, errors } = await open({ now, locale: 'de-DE' });
+      await expect.poll(() => page.getByTestId('burn-card').count(), patience).toBe(2);
+      // 1,241.50 + 47.75 + 119.38 as the lines print them, not 14.75 h at once (1,408.62).
+      const card = page.getByTestId('burn-card').filter({ hasText: 'Kowalski' });
+      expect(plain(await card.textContent())).toContain('Amount1.408,63 €');
 
-        await page.getByRole('tab', { name: 'Billing' }).click();
-        await expect.poll(() => page.getByTestId('invoice-card').count(), patience).toBe(2);
-        const [kowalski, lindqvist] = [0, 1].map((i) => page.getByTestId('invoice-card').nth(i));
-        expect(plain(await kowalski.getByTestId('amount-due').textContent())).toBe('1.408,63 €');
-        await lindqvist.getByRole('button', { name: 'Show invoice controls' }).click();
-        expect(plain(await lindqvist.getByTestId('invoice-line').textContent())).toContain(
-          '1.500,00 € flat retainer \u00b7 15h 45m used of 18h 30m',
-        );
-        expect(errors).toEqual([]);
-      } finally {
-        await context.close();
-      }
-    } finally {
-      await host.close();
-    }
+      await page.getByRole('tab', { name: 'Billing' }).click();
+      await expect.poll(() => page.getByTestId('invoice-card').count(), patience).toBe(2);
+      const [kowalski, lindqvist] = [0, 1].map((i) => page.getByTestId('invoice-card').nth(i));
+      expect(plain(await kowalski.getByTestId('amount-due').textContent())).toBe('1.408,63 €');
+      await lindqvist.getByRole('button', { name: 'Show invoice controls' }).click();
+      expect(plain(await lindqvist.getByTestId('invoice-line').textContent())).toContain(
+        '1.500,00 € flat retainer \u00b7 15h 45m used of 18h 30m',
+      );
+      expect(errors).toEqual([]);
+    });
   });
 });
 
@@ -385,8 +335,7 @@ describe.skipIf(!hostPath)('the PDF warning through the real core', () => {
   const now = '2026-05-20T09:00:00Z';
 
   it('names the characters the PDF fonts cannot draw, and warns of nothing they can', async () => {
-    const host = new IpcHost(hostPath!, { now });
-    try {
+    await withCore(browser(), { core: { now } }, async ({ host, open }) => {
       const exports = join(host.home, 'Exports');
       mkdirSync(exports);
       await host.must('save_config', settingsValues({ exportFolder: exports }));
@@ -401,32 +350,26 @@ describe.skipIf(!hostPath)('the PDF warning through the real core', () => {
       }
       await host.must('save_week_rows', { weekStart: '2026-05-18', rows });
 
-      const { context, page, errors } = await openPage(browser(), { backend: host, now });
-      try {
-        await page.getByTestId('week-label').waitFor();
-        await page.getByRole('tab', { name: 'Billing' }).click();
-        await expect.poll(() => page.getByTestId('invoice-card').count(), patience).toBe(2);
-        const warnings: Record<string, string> = {};
-        for (const name of names) {
-          const card = page.getByTestId('invoice-card').filter({ hasText: name });
-          await card.getByRole('button', { name: 'PDF', exact: true }).click();
-          const done = page.getByRole('dialog', { name: 'PDF invoice generated' });
-          await done.getByText(`${name} invoice for May 2026 was created.`).waitFor();
-          warnings[name] = (await done.textContent()) ?? '';
-          await done.getByRole('button', { name: 'Dismiss' }).click();
-          await done.waitFor({ state: 'detached' });
-        }
-        expect(warnings[names[0]]).not.toContain('simplified');
-        expect(warnings[names[1]]).toContain(
-          `Some characters in this invoice may be simplified for PDF compatibility. Verify the file before sending. ` +
-            `Characters the PDF's fonts cannot draw (printed as "?"): 東 京 商 事`,
-        );
-        expect(errors).toEqual([]);
-      } finally {
-        await context.close();
+      const { page, errors } = await open({ now });
+      await page.getByTestId('week-label').waitFor();
+      await page.getByRole('tab', { name: 'Billing' }).click();
+      await expect.poll(() => page.getByTestId('invoice-card').count(), patience).toBe(2);
+      const warnings: Record<string, string> = {};
+      for (const name of names) {
+        const card = page.getByTestId('invoice-card').filter({ hasText: name });
+        await card.getByRole('button', { name: 'PDF', exact: true }).click();
+        const done = page.getByRole('dialog', { name: 'PDF invoice generated' });
+        await done.getByText(`${name} invoice for May 2026 was created.`).waitFor();
+        warnings[name] = (await done.textContent()) ?? '';
+        await done.getByRole('button', { name: 'Dismiss' }).click();
+        await done.waitFor({ state: 'detached' });
       }
-    } finally {
-      await host.close();
-    }
+      expect(warnings[names[0]]).not.toContain('simplified');
+      expect(warnings[names[1]]).toContain(
+        `Some characters in this invoice may be simplified for PDF compatibility. Verify the file before sending. ` +
+          `Characters the PDF's fonts cannot draw (printed as "?"): 東 京 商 事`,
+      );
+      expect(errors).toEqual([]);
+    });
   });
 });

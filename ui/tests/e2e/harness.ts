@@ -306,6 +306,77 @@ export async function openPage(browser: Browser, options: PageOptions): Promise<
   return { context, page, requested, errors };
 }
 
+/**
+ * Opens the built page on a backend for `body` and closes it after, whatever the body does: the
+ * way a test on the fake core opens its page.
+ */
+export async function withPage(browser: Browser, options: PageOptions, body: (opened: OpenedPage) => Promise<void>): Promise<void> {
+  const opened = await openPage(browser, options);
+  try {
+    await body(opened);
+  } finally {
+    await opened.context.close();
+  }
+}
+
+/** A core of its own for a test, and the pages it opens on it. */
+export interface CoreSession<Ready> {
+  host: IpcHost;
+  /** What the set-up answered (a client's id, say). */
+  ready: Ready;
+  /** The commands the pages sent, each once the core answered it, in that order. */
+  answered: string[];
+  /** Opens the built page on the core; the session closes it when it ends. */
+  open(options?: Omit<PageOptions, 'backend'>): Promise<OpenedPage>;
+}
+
+export interface CoreSessionOptions<Ready> {
+  /** The core's clock (by default the real one, whatever clock the page is given). */
+  core?: IpcHostOptions;
+  /** Readies the core's home before any page opens: settings, clients, rows. */
+  setup?: (host: IpcHost) => Promise<Ready>;
+}
+
+/**
+ * Starts the real core's IPC test host on a home of its own, readies it, and runs `body`, which
+ * opens the pages it needs on it; then closes those pages and the core, whatever the body does.
+ * The way every browser test on the real core opens a core and a page.
+ */
+export async function withCore<Ready = void>(
+  browser: Browser,
+  options: CoreSessionOptions<Ready>,
+  body: (session: CoreSession<Ready>) => Promise<void>,
+): Promise<void> {
+  const executable = findIpcHost();
+  if (!executable) throw new Error('the IPC test host is not built');
+  const host = new IpcHost(executable, options.core);
+  const pages: OpenedPage[] = [];
+  const answered: string[] = [];
+  const backend: Backend = {
+    async call(cmd, args) {
+      const answer = await host.call(cmd, args);
+      answered.push(cmd);
+      return answer;
+    },
+  };
+  try {
+    const ready = (await options.setup?.(host)) as Ready;
+    await body({
+      host,
+      ready,
+      answered,
+      open: async (pageOptions = {}) => {
+        const opened = await openPage(browser, { ...pageOptions, backend });
+        pages.push(opened);
+        return opened;
+      },
+    });
+  } finally {
+    for (const opened of pages) await opened.context.close();
+    await host.close();
+  }
+}
+
 export function distIsBuilt(): boolean {
   return existsSync(join(distDir, 'index.html'));
 }

@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { describe, expect, it } from 'vitest';
 import { makeClient, makeRow } from '../support/fakeCore';
-import { findIpcHost, IpcHost, settingsValues, sharedBrowser } from './harness';
+import { findIpcHost, settingsValues, sharedBrowser, withCore } from './harness';
 
 const hostPath = findIpcHost();
 
@@ -21,8 +21,7 @@ const lineCount = (element: Element) => {
 
 describe.skipIf(!hostPath)('the HTML invoice in a browser', () => {
   it('names its language and keeps the invoice number on one line beside a long sender name', async () => {
-    const host = new IpcHost(hostPath!);
-    try {
+    await withCore(browser(), {}, async ({ host }) => {
       const sender = 'Priya Raghunathan Consulting Services and Advisory Partners LLP';
       await host.must('save_config', settingsValues({ consultantName: sender, invoiceNumberPrefix: 'INV-2026-' }));
       const client = (await host.must('save_client', {
@@ -51,8 +50,6 @@ describe.skipIf(!hostPath)('the HTML invoice in a browser', () => {
       } finally {
         await context.close();
       }
-    } finally {
-      await host.close();
-    }
+    });
   });
 });

@@ -9,7 +9,7 @@
 import type { Locator, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { defaultConfig, FakeCore, makeClient, makeInvoice, makeRow } from '../support/fakeCore';
-import { fakeBackend, openPage, type OpenedPage, patience, sharedBrowser } from './harness';
+import { fakeBackend, type OpenedPage, patience, sharedBrowser, withPage } from './harness';
 
 const now = '2026-05-20T09:00:00Z';
 const week = '2026-05-18';
@@ -35,16 +35,13 @@ function core(overrides: ConstructorParameters<typeof FakeCore>[0] = {}): FakeCo
   });
 }
 
-/** Opens the page and runs `body` on it once the week is shown; the context is closed after. */
-async function withPage(fake: FakeCore, body: (page: Page, opened: OpenedPage) => Promise<void>): Promise<void> {
-  const opened = await openPage(browser(), { backend: fakeBackend(fake), now });
-  try {
+/** Opens the page and runs `body` on it once the week is shown; the page is closed after. */
+function withWeek(fake: FakeCore, body: (page: Page, opened: OpenedPage) => Promise<void>): Promise<void> {
+  return withPage(browser(), { backend: fakeBackend(fake), now }, async (opened) => {
     await expect.poll(() => opened.page.getByRole('status').textContent(), patience).toMatch(/^Loaded \d+ row\(s\)$/);
     await body(opened.page, opened);
     expect(opened.errors).toEqual([]);
-  } finally {
-    await opened.context.close();
-  }
+  });
 }
 
 const cell = (page: Page, address: string) => page.locator(`[data-grid-cell="${address}"]`);
@@ -170,7 +167,7 @@ async function measureUntil(page: Page, last: string): Promise<Indicator[]> {
 describe('the page from the keyboard', () => {
   it('replaces the text of a day cell entered by a key, keeps a click\'s caret, and goes to the end on F2', async () => {
     const fake = core();
-    await withPage(fake, async (page) => {
+    await withWeek(fake, async (page) => {
       interface Case {
         how: string;
         /** Puts the focus on cell 0-3, which holds 3.75. */
@@ -211,7 +208,7 @@ describe('the page from the keyboard', () => {
 
   it('walks every control of the Work tab in reading order with Tab, out of the grid and back with Shift+Tab', async () => {
     const fake = core();
-    await withPage(fake, async (page) => {
+    await withWeek(fake, async (page) => {
       const rowStops = (r: number, project: boolean) => [
         `cell ${r}-0`,
         ...(project ? [`cell ${r}-1`] : []),
@@ -261,7 +258,7 @@ describe('the page from the keyboard', () => {
   });
 
   it('shows every control of the Work and Billing tabs with a focus indicator of at least 3:1', async () => {
-    await withPage(core({ burn: {} }), async (page) => {
+    await withWeek(core({ burn: {} }), async (page) => {
       await stillPage(page);
       await page.getByTestId('consultant-name').click();
       const found = await measureUntil(page, 'v0.1.0');
@@ -280,7 +277,7 @@ describe('the page from the keyboard', () => {
   });
 
   it('rings focused text fields, day cells and choosers 2 px wide at 3:1, in the page and in the dialogs', async () => {
-    await withPage(core({ burn: {} }), async (page) => {
+    await withWeek(core({ burn: {} }), async (page) => {
       await stillPage(page);
       const found: Indicator[] = [];
       const measure = async (target: Locator) => {
@@ -361,7 +358,7 @@ describe('the page from the keyboard', () => {
       },
     ];
     const fake = core();
-    await withPage(fake, async (page) => {
+    await withWeek(fake, async (page) => {
       for (const c of cases) {
         const dialog = page.getByRole('dialog', { name: c.dialog });
         const question = page.getByRole('dialog', { name: 'Discard unsaved changes?' });
@@ -404,7 +401,7 @@ describe('the page from the keyboard', () => {
 
   it('saves the payment and confirms the export folder with Enter', async () => {
     const fake = core();
-    await withPage(fake, async (page) => {
+    await withWeek(fake, async (page) => {
       await page.getByRole('tab', { name: 'Billing' }).click();
       await page.getByRole('button', { name: 'Show invoice controls' }).click();
       const paid = page.getByLabel('Paid amount');
@@ -429,7 +426,7 @@ describe('the page from the keyboard', () => {
   });
 
   it('keeps each field of the client editor clear of its opaque footer, and the focus on the project chips', async () => {
-    await withPage(core(), async (page) => {
+    await withWeek(core(), async (page) => {
       await page.setViewportSize({ width: 1024, height: 480 });
       await openTool(page, /^Clients \(1\)$/);
       const editor = page.getByRole('dialog', { name: 'Clients & Retainers' });
@@ -472,7 +469,7 @@ describe('the page from the keyboard', () => {
 
   it("scrolls the restore's question into view and shows its outcome there, the focus staying with the backup", async () => {
     const fake = core({ dialogAnswer: '/home/ada/backups/tallyvane-backup-20260519-101500.json' });
-    await withPage(fake, async (page) => {
+    await withWeek(fake, async (page) => {
       await page.setViewportSize({ width: 1024, height: 480 });
       await openTool(page, 'Settings');
       const dialog = page.getByRole('dialog', { name: 'Settings' });

@@ -4,7 +4,7 @@
 
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { findIpcHost, IpcHost, openPage, patience, sharedBrowser } from './harness';
+import { findIpcHost, patience, sharedBrowser, withCore } from './harness';
 
 const hostPath = findIpcHost();
 const now = '2026-05-20T09:00:00Z';
@@ -83,20 +83,16 @@ const cases: Case[] = [
 describe.skipIf(!hostPath)('the setup assistant on the real core', () => {
   for (const c of cases) {
     it(`opens on a fresh home and, ${c.name}, decides the next launch`, async () => {
-      const host = new IpcHost(hostPath!);
-      try {
+      await withCore(browser(), {}, async ({ host, open }) => {
         expect(host.settingsFile()).toBeNull();
-        const first = await openPage(browser(), { backend: host, now });
-        try {
-          await assistant(first.page).waitFor(patience);
-          expect(await assistant(first.page).getByRole('heading', { name: 'Consultant basics' }).count()).toBe(1);
-          await c.act(first.page);
-          await expect.poll(() => assistant(first.page).count(), patience).toBe(0);
-          await waitForStatus(first.page, c.status);
-          expect(first.errors).toEqual([]);
-        } finally {
-          await first.context.close();
-        }
+        const first = await open({ now });
+        await assistant(first.page).waitFor(patience);
+        expect(await assistant(first.page).getByRole('heading', { name: 'Consultant basics' }).count()).toBe(1);
+        await c.act(first.page);
+        await expect.poll(() => assistant(first.page).count(), patience).toBe(0);
+        await waitForStatus(first.page, c.status);
+        expect(first.errors).toEqual([]);
+        await first.context.close();
 
         const settings = host.settingsFile();
         expect(settings?.onboarding_completed).toBe(c.completed);
@@ -111,20 +107,14 @@ describe.skipIf(!hostPath)('the setup assistant on the real core', () => {
 
         // A second launch: a new core reads the same home, and the page starts afresh.
         await host.restart();
-        const second = await openPage(browser(), { backend: host, now });
-        try {
-          await waitForStatus(second.page, 'Loaded 0 row(s)');
-          if (c.consultantName !== '') {
-            expect(await second.page.getByTestId('week-label').textContent()).toBe('2026-05-18 - 2026-05-24');
-          }
-          expect(await assistant(second.page).count()).toBe(c.shownAgain ? 1 : 0);
-          expect(second.errors).toEqual([]);
-        } finally {
-          await second.context.close();
+        const second = await open({ now });
+        await waitForStatus(second.page, 'Loaded 0 row(s)');
+        if (c.consultantName !== '') {
+          expect(await second.page.getByTestId('week-label').textContent()).toBe('2026-05-18 - 2026-05-24');
         }
-      } finally {
-        await host.close();
-      }
+        expect(await assistant(second.page).count()).toBe(c.shownAgain ? 1 : 0);
+        expect(second.errors).toEqual([]);
+      });
     });
   }
 });

@@ -4,7 +4,7 @@
 
 import { describe, expect, it } from 'vitest';
 import { defaultConfig, FakeCore, makeClient, makeInvoice, makeRow } from '../support/fakeCore';
-import { fakeBackend, findIpcHost, IpcHost, openPage, patience, settingsValues, sharedBrowser } from './harness';
+import { fakeBackend, findIpcHost, patience, settingsValues, sharedBrowser, withCore, withPage } from './harness';
 
 const browser = sharedBrowser({ onCore: false });
 
@@ -16,11 +16,10 @@ describe('the built page on the fake core', () => {
       weeks: { '2026-05-18': [makeRow({ clientName: 'Acme', project: 'Build', days: ['90m', '2h', '', '', '', '', ''] })] },
       version: '0.1.0',
     });
-    const { context, page, requested, errors } = await openPage(browser(), {
+    await withPage(browser(), {
       backend: fakeBackend(core),
       now: '2026-05-20T09:00:00Z',
-    });
-    try {
+    }, async ({ page, requested, errors }) => {
       await page.getByTestId('week-label').waitFor();
       expect(await page.getByTestId('week-label').textContent()).toBe('18 May - 24 May 2026');
       expect(await page.getByTestId('consultant-name').textContent()).toBe('Ada Consulting');
@@ -31,17 +30,14 @@ describe('the built page on the fake core', () => {
       expect(requested.some((p) => /^\/assets\/index-[\w-]+\.css$/.test(p))).toBe(true);
       expect(requested.some((p) => /^\/assets\/app_icon-[\w-]+\.png$/.test(p))).toBe(true);
       expect(errors).toEqual([]);
-    } finally {
-      await context.close();
-    }
+    });
   });
 
   it('applies the program rules of the stylesheet and cancels the context menu', async () => {
-    const { context, page } = await openPage(browser(), {
+    await withPage(browser(), {
       backend: fakeBackend(new FakeCore()),
       now: '2026-05-20T09:00:00Z',
-    });
-    try {
+    }, async ({ page }) => {
       const version = page.getByTitle('View version history');
       await version.waitFor();
       const style = await version.evaluate((el) => {
@@ -74,9 +70,7 @@ describe('the built page on the fake core', () => {
         return event.defaultPrevented;
       });
       expect(cancelled).toBe(true);
-    } finally {
-      await context.close();
-    }
+    });
   });
 
   it("reads the week of the user's local date in zones east and west of UTC", async () => {
@@ -88,14 +82,11 @@ describe('the built page on the fake core', () => {
     ];
     for (const c of cases) {
       const core = new FakeCore({ config: defaultConfig({ dateFormat: 'us' }) });
-      const { context, page } = await openPage(browser(), { backend: fakeBackend(core), now: c.now, timezoneId: c.timezoneId });
-      try {
+      await withPage(browser(), { backend: fakeBackend(core), now: c.now, timezoneId: c.timezoneId }, async ({ page }) => {
         await page.getByTestId('week-label').waitFor();
         expect(core.callsOf('get_week_rows'), c.timezoneId).toEqual([{ weekStart: c.week }]);
         expect(await page.getByTestId('week-label').textContent(), c.timezoneId).toBe(c.label);
-      } finally {
-        await context.close();
-      }
+      });
     }
   });
 
@@ -106,12 +97,11 @@ describe('the built page on the fake core', () => {
       clients: [makeClient({ billingModel: 'retainerFlat', retainerFee: 42087.5 })],
       invoices: [makeInvoice({ amountDue: 42087.5, amountPaid: 1234.5 })],
     });
-    const { context, page } = await openPage(browser(), {
+    await withPage(browser(), {
       backend: fakeBackend(core),
       now: '2026-05-20T09:00:00Z',
       systemLocale: 'en-US-u-va-posix',
-    });
-    try {
+    }, async ({ page }) => {
       await page.getByTestId('week-label').waitFor();
       expect(await page.evaluate(() => new Intl.NumberFormat(undefined, { style: 'currency', currency: 'USD' }).format(42087.5)))
         .toMatch(/^\$\s42087\.50$/);
@@ -123,9 +113,7 @@ describe('the built page on the fake core', () => {
       await page.getByRole('tab', { name: 'Work' }).click();
       expect(await page.getByTestId('week-label').textContent()).toBe('May 18 - May 24, 2026');
       expect(await page.locator('main thead th').nth(3).textContent()).toBe('MonMay 18');
-    } finally {
-      await context.close();
-    }
+    });
   });
 
   it('reads the number fields of the dialogs as they are typed key by key', async () => {
@@ -143,8 +131,7 @@ describe('the built page on the fake core', () => {
     for (const c of cases) {
       const name = `${c.label} ${c.how} ${c.keys}`;
       const core = new FakeCore({ config: defaultConfig({ taxRate: 5, nextInvoiceNumber: 7 }), clients: [makeClient({ id: 'c1', name: 'Acme' })] });
-      const { context, page } = await openPage(browser(), { backend: fakeBackend(core), now: '2026-05-20T09:00:00Z' });
-      try {
+      await withPage(browser(), { backend: fakeBackend(core), now: '2026-05-20T09:00:00Z' }, async ({ page }) => {
         await page.getByTestId('week-label').waitFor();
         await page.getByRole('button', { name: 'Tools' }).click();
         await page.getByRole('menuitem', { name: c.dialog === 'clients' ? /^Clients \(/ : 'Settings' }).click();
@@ -163,16 +150,13 @@ describe('the built page on the fake core', () => {
         const sent = core.callsOf(command)[0];
         const record = (c.dialog === 'clients' ? sent.client : sent) as Record<string, unknown>;
         expect(record[c.sent[0]], name).toBe(c.sent[1]);
-      } finally {
-        await context.close();
-      }
+      });
     }
   }, 150_000);
 
   it('reads the setup assistant\'s amounts as they are typed key by key', async () => {
     const core = new FakeCore({ config: defaultConfig({ onboardingCompleted: false }) });
-    const { context, page } = await openPage(browser(), { backend: fakeBackend(core), now: '2026-05-20T09:00:00Z' });
-    try {
+    await withPage(browser(), { backend: fakeBackend(core), now: '2026-05-20T09:00:00Z' }, async ({ page }) => {
       const dialog = page.getByRole('dialog', { name: 'Setup assistant' });
       await dialog.getByLabel('Consultant name').fill('Ada Consulting');
       await dialog.getByRole('button', { name: 'Save basics' }).click();
@@ -196,9 +180,7 @@ describe('the built page on the fake core', () => {
       await expect.poll(() => core.callsOf('save_client').length, patience).toBe(1);
       const client = core.callsOf('save_client')[0].client as Record<string, unknown>;
       expect([client.retainerFee, client.hourlyRate]).toEqual([4000, -5]);
-    } finally {
-      await context.close();
-    }
+    });
   }, 60_000);
 });
 
@@ -206,8 +188,7 @@ const hostPath = findIpcHost();
 
 describe.skipIf(!hostPath)('the built page on the real core', () => {
   it('starts, reads the settings and the week, and shows them', async () => {
-    const host = new IpcHost(hostPath!);
-    try {
+    await withCore(browser(), {}, async ({ host, open }) => {
       const config = (await host.must('get_config')) as Record<string, unknown>;
       await host.must(
         'save_config',
@@ -222,20 +203,14 @@ describe.skipIf(!hostPath)('the built page on the real core', () => {
         rows: [makeRow({ clientId: client.id, clientName: 'Acme', project: 'Build', days: ['1h 30m', '2', '', '', '', '', ''] })],
       });
 
-      const { context, page, errors } = await openPage(browser(), { backend: host, now: '2026-05-20T09:00:00Z' });
-      try {
-        await page.getByTestId('week-label').waitFor();
-        expect(await page.getByTestId('week-label').textContent()).toBe('2026-05-18 - 2026-05-24');
-        expect(await page.getByTestId('consultant-name').textContent()).toBe('Ada Consulting');
-        expect(await page.getByTestId('week-row').textContent()).toContain('3h 30m');
-        expect(await page.getByRole('status').textContent()).toBe('Loaded 1 row(s)');
-        expect(await page.getByTitle('View version history').textContent()).toBe('v0.1.0');
-        expect(errors).toEqual([]);
-      } finally {
-        await context.close();
-      }
-    } finally {
-      await host.close();
-    }
+      const { page, errors } = await open({ now: '2026-05-20T09:00:00Z' });
+      await page.getByTestId('week-label').waitFor();
+      expect(await page.getByTestId('week-label').textContent()).toBe('2026-05-18 - 2026-05-24');
+      expect(await page.getByTestId('consultant-name').textContent()).toBe('Ada Consulting');
+      expect(await page.getByTestId('week-row').textContent()).toContain('3h 30m');
+      expect(await page.getByRole('status').textContent()).toBe('Loaded 1 row(s)');
+      expect(await page.getByTitle('View version history').textContent()).toBe('v0.1.0');
+      expect(errors).toEqual([]);
+    });
   });
 });

@@ -5,6 +5,7 @@ import {
   currentMonthKey,
   currentWeekStart,
   dayHeading,
+  isWeekend,
   localeFor,
   monthLabel,
   monthTitle,
@@ -40,6 +41,13 @@ for (const [zone, offset] of Object.entries(zones)) {
   inZone(zone, () => {
     it('runs in the zone', () => {
       expect(new Date(2026, 4, 24, 12, 0).getTimezoneOffset()).toBe(offset);
+    });
+
+    it('a weekend is Saturday and Sunday, also on the nights the clocks change', () => {
+      const week = weekDays('2026-03-23'); // Europe's spring-forward Sunday is 2026-03-29
+      expect(week.map(isWeekend)).toEqual([false, false, false, false, false, true, true]);
+      expect(weekDays('2026-10-26').map(isWeekend)).toEqual([false, false, false, false, false, true, true]);
+      expect([isWeekend('2026-04-05'), isWeekend('2026-04-06')]).toEqual([true, false]); // Auckland's fall-back
     });
 
     it('keys come from the local calendar date near midnight', () => {

@@ -6,7 +6,7 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { addDays, addMonths, currentMonthKey, monthTitle, toDateKey } from '../../lib/dates';
 import { calendarCells, clampWeekStart, shortSentDate, weekdayNames } from '../../lib/invoiceCard';
-import { useDismiss } from '../dismiss';
+import { useDismiss } from '../controls/dismiss';
 
 export interface SentDatePickerProps {
   value: string;

@@ -3,21 +3,26 @@
 // question and its outcome are scrolled into view where they appear.
 
 import { useEffect, useRef } from 'react';
-import { weekStartChoices } from '../../lib/dates';
+import { dateFormats, weekStartChoices } from '../../lib/dates';
+import type { DateFormat } from '../../lib/types';
 import { useActions, useAppState } from '../../state/react';
-import { chooseFor } from '../chooser';
-import { fieldInputClass as input, FormField } from '../FormField';
-import { Spinner } from '../Spinner';
+import { chooseFor } from '../controls/chooser';
+import { fieldInputClass as input, FormField } from '../controls/FormField';
+import { Select } from '../controls/Select';
+import { Spinner } from '../controls/Spinner';
 import { Busy, checkbox, hint, secondary } from './controls';
 import type { DataBackup } from './dataBackup';
 import type { ChangeSetting, SettingsForm } from './settingsForm';
 
-const dateFormats: [string, string][] = [
-  ['local', 'Local system format'],
-  ['us', 'US override: May 18, 2026'],
-  ['europe', 'European override: 18 May 2026'],
-  ['iso', 'ISO: 2026-05-18'],
-];
+/** The date formats with an example of each (the setup assistant names them shorter). */
+const dateFormatLabels: Record<DateFormat, string> = {
+  local: 'Local system format',
+  us: 'US override: May 18, 2026',
+  europe: 'European override: 18 May 2026',
+  iso: 'ISO: 2026-05-18',
+};
+const dateFormatChoices = dateFormats.map((value) => ({ value, label: dateFormatLabels[value] }));
+const weekStartDayChoices = weekStartChoices.map(([value, label]) => ({ value: String(value), label }));
 
 export const restoreWarning =
   'Current local usage data, clients, invoice records, and payment records will be replaced.';
@@ -83,32 +88,22 @@ export function AppTab({ form, change, saving, checking, checkNow, backup }: App
       </FormField>
       <div className="grid grid-cols-[1fr_180px] gap-3">
         <FormField id="settings-date-format" label="Date format">
-          <select
+          <Select
             id="settings-date-format"
             className={input}
             value={form.dateFormat}
+            choices={dateFormatChoices}
             onChange={(e) => change('dateFormat', e.target.value)}
-          >
-            {dateFormats.map(([value, text]) => (
-              <option key={value} value={value}>
-                {text}
-              </option>
-            ))}
-          </select>
+          />
         </FormField>
         <FormField id="settings-week-start" label="Week starts on">
-          <select
+          <Select
             id="settings-week-start"
             className={input}
             value={String(form.weekStartDay)}
+            choices={weekStartDayChoices}
             onChange={(e) => change('weekStartDay', Number(e.target.value))}
-          >
-            {weekStartChoices.map(([value, text]) => (
-              <option key={value} value={String(value)}>
-                {text}
-              </option>
-            ))}
-          </select>
+          />
         </FormField>
       </div>
       <label className="flex items-center gap-2 text-sm text-gray-700">

@@ -1,10 +1,10 @@
 // The settings dialog's "Invoicing" tab: currency, terms, tax, address, payment instructions and
 // the invoice numbering with an example of the next number.
 
-import { currencyChoiceValue, currencyOptions } from '../../lib/currency';
 import { clampPercent, invoiceNumberExample, readNextInvoiceNumber } from '../../lib/invoiceSettings';
-import { fieldInputClass as input, FormField } from '../FormField';
-import { NumberInput } from '../NumberInput';
+import { CurrencySelect } from '../controls/CurrencySelect';
+import { fieldInputClass as input, FormField } from '../controls/FormField';
+import { NumberInput } from '../controls/NumberInput';
 import type { ChangeSetting, SettingsForm } from './settingsForm';
 
 export interface InvoicingTabProps {
@@ -19,21 +19,7 @@ export function InvoicingTab({ form, change, pickCurrency }: InvoicingTabProps) 
     <>
       <div className="grid grid-cols-[220px_1fr] gap-3">
         <FormField id="settings-currency" label="Currency">
-          <select
-            id="settings-currency"
-            className={input}
-            value={currencyChoiceValue(form.currencyCode)}
-            onChange={(e) => {
-              const picked = currencyOptions().find((o) => o.code === e.target.value);
-              if (picked) pickCurrency(picked.code, picked.symbol);
-            }}
-          >
-            {currencyOptions().map((o) => (
-              <option key={o.code} value={o.code}>
-                {o.label}
-              </option>
-            ))}
-          </select>
+          <CurrencySelect id="settings-currency" code={form.currencyCode} onPick={pickCurrency} />
         </FormField>
         <FormField id="settings-terms" label="Invoice terms">
           <input

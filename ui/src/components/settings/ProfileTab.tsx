@@ -5,8 +5,8 @@ import { useRef } from 'react';
 import { assetUrl, type DialogFilter } from '../../ipc/shell';
 import type { BrandingValidation } from '../../lib/types';
 import { useActions, useAppState } from '../../state/react';
-import { chooseFor } from '../chooser';
-import { fieldInputClass as input, FormField } from '../FormField';
+import { chooseFor } from '../controls/chooser';
+import { fieldInputClass as input, FormField } from '../controls/FormField';
 import { hint, secondary } from './controls';
 import type { ChangeSetting, SettingsForm } from './settingsForm';
 

@@ -5,8 +5,8 @@
 import { useEffect, useRef, useState } from 'react';
 import type { BrandingValidation } from '../../lib/types';
 import { useActions, useAppContainer } from '../../state/react';
-import { useEscapeGuard } from '../EscapeGuard';
-import { ModalFrame } from '../ModalFrame';
+import { useEscapeGuard } from '../dialogs/EscapeGuard';
+import { ModalFrame } from '../dialogs/ModalFrame';
 import { AppTab } from './AppTab';
 import { Busy } from './controls';
 import { useDataBackup } from './dataBackup';

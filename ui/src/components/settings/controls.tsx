@@ -1,7 +1,7 @@
 // The looks the settings dialog's tabs share: the hint under a field, the secondary button, the
 // checkbox, and the busy label of a button.
 
-import { Spinner } from '../Spinner';
+import { Spinner } from '../controls/Spinner';
 
 export const hint = 'mt-1 text-[11px] text-gray-500';
 export const secondary =

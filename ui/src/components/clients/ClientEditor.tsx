@@ -1,0 +1,188 @@
+// "Clients & Retainers": the list of clients on the left, the form of one client on the right.
+// The form is the dialog's own copy; it reaches the core only through "Save Client". The footer
+// stays in view at the bottom; a field that takes the focus is scrolled clear of it.
+
+import { useRef, useState, type FocusEvent, type KeyboardEvent } from 'react';
+import { clientForm, isRetainerModel } from '../../lib/clientForm';
+import type { Client } from '../../lib/types';
+import { useActions, useAppState } from '../../state/react';
+import { fieldInputClass as fieldInput, FormField } from '../controls/FormField';
+import { useEscapeGuard } from '../dialogs/EscapeGuard';
+import { ModalFrame } from '../dialogs/ModalFrame';
+import { BillingFields } from './BillingFields';
+import { TextField, type NumberKey, type TextKey } from './ClientFields';
+import { ClientFooter } from './ClientFooter';
+import { ClientList } from './ClientList';
+import { ProjectsField } from './ProjectsField';
+
+export const clientEditorTitle = 'Clients & Retainers';
+export const feeRequiredText = 'Monthly retainer fee is required for retainer billing models.';
+export const saveFailedPrefix = 'Save failed: ';
+export const deleteFailedPrefix = 'Delete failed: ';
+export const dirtyNotice = 'Unsaved changes. Click Save Client to persist them.';
+export const unsavedClientText = 'The changes to this client have not been saved.';
+
+/**
+ * Enter in a one-line field of the form (text or number) saves the client, as Enter in the payment
+ * field saves the payment. The project field takes its Enter first, to add the project.
+ */
+function isSubmitKey(event: KeyboardEvent): boolean {
+  if (event.key !== 'Enter' || event.isDefaultPrevented() || event.nativeEvent.isComposing) return false;
+  if (event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return false;
+  const field = event.target;
+  return field instanceof HTMLInputElement && (field.type === 'text' || field.type === 'number');
+}
+
+/** Scrolls the dialog so that a field taking the focus is not left under its sticky footer. */
+function keepClearOfFooter(event: FocusEvent, footer: HTMLElement | null): void {
+  const field = event.target;
+  if (!footer || footer.contains(field)) return;
+  const hidden = field.getBoundingClientRect().bottom - footer.getBoundingClientRect().top;
+  if (hidden > 0) footer.closest('[role="dialog"]')?.scrollBy({ top: hidden + 8 });
+}
+
+export function ClientEditor() {
+  const actions = useActions();
+  const editingClient = useAppState((s) => s.editingClient);
+
+  const [form, setForm] = useState<Client>(() => clientForm(editingClient));
+  const [saving, setSaving] = useState(false);
+  const [newProject, setNewProject] = useState('');
+  const [dirty, setDirty] = useState(false);
+  const [message, setMessage] = useState('');
+  const [confirmDelete, setConfirmDelete] = useState(false);
+
+  const [loaded, setLoaded] = useState(editingClient);
+  const footer = useRef<HTMLDivElement>(null);
+
+  // Reloads only when another record is chosen (by identity): choosing the loaded one keeps edits.
+  // Done while rendering, not in an effect, so that no frame shows the list without a deleted
+  // client next to a form still holding its values.
+  if (loaded !== editingClient) {
+    setLoaded(editingClient);
+    setForm(clientForm(editingClient));
+    setNewProject('');
+    setDirty(false);
+    setMessage('');
+    setConfirmDelete(false);
+  }
+
+  const edit = (change: (f: Client) => Client) => {
+    setForm(change);
+    setDirty(true);
+  };
+  const setText = (key: TextKey, value: string) => edit((f) => ({ ...f, [key]: value }));
+  const setNumber = (key: NumberKey, value: number) => edit((f) => ({ ...f, [key]: value }));
+
+  const isNew = form.id === '';
+  const canSave = !saving && dirty && form.name.trim() !== '';
+
+  const close = () => actions.setShowClients(false);
+  const escape = useEscapeGuard(dirty, close, unsavedClientText);
+
+  async function save() {
+    if (isRetainerModel(form.billingModel) && !(form.retainerFee > 0)) {
+      setMessage(feeRequiredText);
+      return;
+    }
+    setMessage('');
+    setSaving(true);
+    try {
+      await actions.saveClient(isNew ? { ...form, active: true } : form);
+      setDirty(false);
+    } catch (error) {
+      setMessage(`${saveFailedPrefix}${String(error)}`);
+    } finally {
+      setSaving(false);
+    }
+  }
+
+  /** Ctrl+S and Enter in a field: what "Save Client" does, while it is enabled. */
+  const saveIfAllowed = () => {
+    if (canSave) void save();
+  };
+
+  async function remove() {
+    setMessage('');
+    if (!confirmDelete) {
+      setConfirmDelete(true);
+      return;
+    }
+    setSaving(true);
+    try {
+      await actions.deleteClient(form.id);
+    } catch (error) {
+      setMessage(`${deleteFailedPrefix}${String(error)}`);
+    } finally {
+      setSaving(false);
+    }
+  }
+
+  const text = { form, setText };
+  return (
+    <ModalFrame title={clientEditorTitle} onClose={escape.onEscape} onSave={saveIfAllowed}>
+      <div className="flex gap-5">
+        <ClientList currentId={form.id} />
+
+        <div
+          className="min-w-0 flex-1 space-y-4"
+          onFocus={(e) => keepClearOfFooter(e, footer.current)}
+          onKeyDown={(e) => {
+            if (isSubmitKey(e)) {
+              e.preventDefault();
+              saveIfAllowed();
+            }
+          }}
+        >
+          {dirty && (
+            <div className="rounded-md border border-amber-200 bg-amber-50 px-3 py-2 text-sm text-amber-800">
+              {dirtyNotice}
+            </div>
+          )}
+          {message !== '' && (
+            <div role="alert" className="rounded-md border border-red-200 bg-red-50 px-3 py-2 text-sm text-red-700">
+              {message}
+            </div>
+          )}
+
+          <TextField {...text} field="name" label="Client name" placeholder="Acme Ltd" />
+
+          <ProjectsField form={form} edit={edit} newProject={newProject} setNewProject={setNewProject} />
+
+          <div className="space-y-4">
+            <TextField {...text} field="billingContact" label="Billing contact / legal name" placeholder="Acme Ltd Accounts Payable" />
+            <FormField id="client-billingAddress" label="Billing address" tone="light">
+              <textarea
+                id="client-billingAddress"
+                className={`${fieldInput} min-h-[68px] resize-y`}
+                placeholder="Client billing address"
+                value={form.billingAddress}
+                onChange={(e) => setText('billingAddress', e.target.value)}
+              />
+            </FormField>
+            <TextField {...text} field="purchaseOrder" label="PO / reference" placeholder="Optional purchase order or billing reference" />
+            <TextField {...text} field="invoiceTo" label="Invoice To" placeholder="billing@acme.example" />
+            <TextField {...text} field="invoiceCc" label="Invoice Cc" placeholder="finance@acme.example" />
+            <TextField {...text} field="invoiceBcc" label="Invoice Bcc" placeholder="me@myconsulting.example" />
+          </div>
+
+          <BillingFields form={form} edit={edit} setNumber={setNumber} />
+
+          <ClientFooter
+            footerRef={footer}
+            isNew={isNew}
+            active={form.active}
+            setActive={(on) => edit((f) => ({ ...f, active: on }))}
+            confirmDelete={confirmDelete}
+            saving={saving}
+            canSave={canSave}
+            remove={() => void remove()}
+            close={close}
+            save={() => void save()}
+          />
+        </div>
+      </div>
+      {escape.question}
+    </ModalFrame>
+  );
+}
