@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/command_message.h"
-#include "support/json.h"
+#include "support/json/json.h"
 #include "support/result.h"
 
 namespace tv {

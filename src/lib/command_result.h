@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "lib/command_message.h"
-#include "support/json.h"
+#include "support/json/json.h"
 #include "support/result.h"
 
 namespace tv {
