@@ -213,11 +213,7 @@ Result<std::string> export_invoice(DataStore& store, std::string_view client_id,
 }
 
 std::string lower_extension(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
-  for (char& c : ext) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return ext;
+  return ascii_lower(std::filesystem::path(path).extension().string());
 }
 
 }  // namespace
