@@ -3,7 +3,6 @@
 //   invalid args `weekStart` for command `get_week_rows`: command get_week_rows missing required key weekStart
 #pragma once
 
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,8 +37,7 @@ class CommandArgs {
     return read<T>(key, *value);
   }
 
-  // The same read into a record's field, for commands that take many arguments (see
-  // first_failure); `out` is left as it was when the read fails.
+  // The same read into a record's field; `out` is left as it was when the read fails.
   template <class T>
   Status required(std::string_view key, T& out) const {
     auto value = required<T>(key);
@@ -78,14 +76,5 @@ class CommandArgs {
   const nlohmann::ordered_json& args_;
   bool bytes_;
 };
-
-// The first of `reads` that failed, in the order written (the argument the page hears about),
-// or success when every one was read.
-inline Status first_failure(std::initializer_list<Status> reads) {
-  for (const Status& read : reads) {
-    if (!read) return read;
-  }
-  return {};
-}
 
 }  // namespace tv
