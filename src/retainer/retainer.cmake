@@ -25,6 +25,7 @@ tallyvane_library(tallyvane_ledger FOLDER retainer/ledger USES retainer/settings
   row_data.cpp
   store_data.cpp
   store_edit.cpp
+  week_moves.cpp
   week_start.cpp
   weeks.cpp)
 target_link_libraries(tallyvane_ledger PUBLIC tallyvane_settings)

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createAppState } from '../../src/state/appState';
 import type { AppContext } from '../../src/state/context';
 import { setHeldStatus, showStatus } from '../../src/state/status';
-import { showCoreNotices } from '../../src/ipc/coreNotices';
+import { showCoreNotices } from '../../src/state/coreNotices';
 import { noticeHoldMs } from '../../src/state/fields';
 import type { StatusColor } from '../../src/lib/types';
 
