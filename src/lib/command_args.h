@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstddef>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/command_message.h"
-#include "support/json.h"
+#include "support/json/json.h"
 #include "support/result.h"
 
 namespace tv {
@@ -42,8 +41,7 @@ class CommandArgs {
     return read<T>(key, *value);
   }
 
-  // The same read into a record's field, for commands that take many arguments (see
-  // first_failure); `out` is left as it was when the read fails.
+  // The same read into a record's field; `out` is left as it was when the read fails.
   template <class T>
   Status required(std::string_view key, T& out) const {
     auto value = required<T>(key);
@@ -128,15 +126,6 @@ Result<std::tuple<T...>> read_args(const CommandMessage& message, typename detai
   }(std::index_sequence_for<T...>{});
   if (failed) return std::move(*failed);
   return values;
-}
-
-// The first of `reads` that failed, in the order written (the argument the page hears about),
-// or success when every one was read.
-inline Status first_failure(std::initializer_list<Status> reads) {
-  for (const Status& read : reads) {
-    if (!read) return read;
-  }
-  return {};
 }
 
 }  // namespace tv

@@ -1,7 +1,7 @@
 // Reading the transports' requests and writing their replies.
 #include "lib/command_envelope.h"
 
-#include "support/json.h"
+#include "support/json/json.h"
 
 namespace tv {
 

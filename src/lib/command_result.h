@@ -7,8 +7,9 @@
 #include <utility>
 
 #include "lib/command_message.h"
-#include "support/json.h"
+#include "support/json/json.h"
 #include "support/result.h"
+#include "support/text.h"
 
 namespace tv {
 
@@ -22,9 +23,6 @@ std::string thrown_text();
 
 // The answer of a command that answers nothing.
 inline constexpr std::string_view kNullAnswer = "null";
-
-// Replaces every byte that is not part of a well-formed UTF-8 sequence with U+FFFD.
-std::string to_valid_utf8(std::string_view text);
 
 template <class T>
 std::string encode_command_result(const T& value) {

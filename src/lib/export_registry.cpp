@@ -7,17 +7,14 @@
 
 #include "lib/shell_commands.h"
 #include "support/files.h"
+#include "support/text.h"
 
 namespace tv {
 
 namespace {
 
 std::string lower_extension(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
-  for (char& c : ext) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return ext;
+  return ascii_lower(std::filesystem::path(path).extension().string());
 }
 
 }  // namespace

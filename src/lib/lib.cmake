@@ -1,7 +1,7 @@
 # The commands, their dispatch and the runtime behind both transports (the window's bridge and
 # the test host): no GTK, GLib or WebKit here.
 tallyvane_library(tallyvane_commands FOLDER lib
-  USES retainer/documents retainer/billing retainer/branding retainer/ledger retainer/settings support SOURCES
+  USES retainer/documents retainer/billing retainer/branding retainer/ledger retainer/settings support/json support SOURCES
   asset_scope.cpp
   changelog.cpp
   command_args.cpp

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "support/text.h"
+
 namespace tv {
 namespace {
 
@@ -34,10 +36,7 @@ std::string_view media_type_for(std::string_view path) {
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return kUnknownMediaType;
-  std::string extension(name.substr(dot + 1));
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string extension = ascii_lower(name.substr(dot + 1));
   for (const auto& [ext, type] : kTypes) {
     if (extension == ext) return type;
   }

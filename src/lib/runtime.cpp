@@ -1,4 +1,4 @@
-// Worker pool and serial queue of the command runtime.
+// The worker pool of the command runtime and its task done ahead.
 #include "lib/runtime.h"
 
 #include <sys/resource.h>
@@ -8,29 +8,6 @@
 #include <utility>
 
 namespace tv {
-
-namespace {
-
-// Takes tasks until the queue is empty and stopping was asked for.
-void drain(std::mutex& mutex, std::condition_variable& wake, std::deque<Task>& queue, const bool& stopping) {
-  for (;;) {
-    Task task;
-    {
-      std::unique_lock lock(mutex);
-      wake.wait(lock, [&] { return stopping || !queue.empty(); });
-      if (queue.empty()) return;
-      task = std::move(queue.front());
-      queue.pop_front();
-    }
-    try {
-      task();
-    } catch (...) {
-      // The task owns its answer; a throw here must not take the thread down with it.
-    }
-  }
-}
-
-}  // namespace
 
 WorkerPool::WorkerPool(std::size_t threads) {
   if (threads == 0) threads = 1;
@@ -55,28 +32,24 @@ void WorkerPool::post(Task task) {
   wake_.notify_one();
 }
 
-void WorkerPool::run() { drain(mutex_, wake_, queue_, stopping_); }
-
-SerialQueue::SerialQueue() : thread_([this] { run(); }) {}
-
-SerialQueue::~SerialQueue() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+// Takes tasks until the queue is empty and stopping was asked for.
+void WorkerPool::run() {
+  for (;;) {
+    Task task;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      task = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    try {
+      task();
+    } catch (...) {
+      // The task owns its answer; a throw here must not take the thread down with it.
+    }
   }
-  wake_.notify_all();
-  thread_.join();
 }
-
-void SerialQueue::post(Task task) {
-  {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(task));
-  }
-  wake_.notify_one();
-}
-
-void SerialQueue::run() { drain(mutex_, wake_, queue_, stopping_); }
 
 // Nice 10: a tenth of the share of the start-up's own threads, so the task yields to them but is
 // never starved for long behind them (a command that needs its result may wait for it).

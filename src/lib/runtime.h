@@ -1,5 +1,6 @@
-// Where the asynchronous commands run: a small pool of worker threads, and a serial queue that
-// runs one closure at a time in the order they were posted (the store's lock).
+// Where the asynchronous commands run: a small pool of worker threads; a pool of one thread is
+// the serial queue that runs one closure at a time in the order they were posted (the store's
+// lock).
 #pragma once
 
 #include <condition_variable>
@@ -23,6 +24,9 @@ class Executor {
 
 // A fixed set of threads taking tasks from one FIFO queue. A task that throws is dropped with
 // its exception; the thread goes on. The destructor lets queued tasks finish, then joins.
+// With one thread the tasks run strictly one after another, first posted first run. Posting
+// never blocks the caller and parks no thread per waiter, so any number of waiting tasks costs
+// only queue entries.
 class WorkerPool final : public Executor {
  public:
   explicit WorkerPool(std::size_t threads = 4);
@@ -40,28 +44,6 @@ class WorkerPool final : public Executor {
   std::deque<Task> queue_;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
-};
-
-// One thread that runs posted closures strictly one after another, first posted first run.
-// Posting never blocks the caller and parks no thread per waiter, so any number of waiting
-// commands costs only queue entries. A closure that throws is dropped; the queue goes on.
-class SerialQueue final : public Executor {
- public:
-  SerialQueue();
-  ~SerialQueue() override;
-  SerialQueue(const SerialQueue&) = delete;
-  SerialQueue& operator=(const SerialQueue&) = delete;
-
-  void post(Task task) override;
-
- private:
-  void run();
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<Task> queue_;
-  bool stopping_ = false;
-  std::thread thread_;
 };
 
 // Runs one task on a thread of its own at a low priority: work the program will need later (the

@@ -6,7 +6,7 @@
 #include "lib/command_result.h"
 #include "lib/shell_permissions.h"
 #include "support/files.h"
-#include "support/json.h"
+#include "support/json/json.h"
 
 namespace tv {
 

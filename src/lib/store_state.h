@@ -1,6 +1,6 @@
-// StoreState: the command side's one DataStore, behind its lock. The lock is a serial queue:
-// operations run one at a time, in the order their commands took their turns, and a waiting
-// command occupies no thread.
+// StoreState: the command side's one DataStore, behind its lock. The lock is a worker pool of
+// one thread: operations run one at a time, in the order their commands took their turns, and a
+// waiting command occupies no thread.
 #pragma once
 
 #include <atomic>
@@ -48,8 +48,9 @@ class StoreState {
   std::uint64_t next_to_queue_ = 0;
   // Settled out of turn, waiting for an earlier turn.
   std::map<std::uint64_t, Operation> settled_;
-  // Declared last: on destruction the queue finishes and joins before the rest goes.
-  SerialQueue queue_;
+  // One thread, so one operation at a time in the order queued. Declared last: on destruction
+  // the queue finishes and joins before the rest goes.
+  WorkerPool queue_{1};
 };
 
 // One command's turn at the store, used at most once. A turn dropped unused (the command's

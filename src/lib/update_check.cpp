@@ -56,9 +56,7 @@ bool has_web_scheme(std::string_view address) {
   const auto starts_with = [&](std::string_view prefix) {
     if (address.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-      char c = address[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c != prefix[i]) return false;
+      if (ascii_lower(address[i]) != prefix[i]) return false;
     }
     return true;
   };

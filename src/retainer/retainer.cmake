@@ -3,18 +3,18 @@
 
 # The settings: their schema, the settings file's reading, normalising and saving, the defaults,
 # the page's view and the older file's import.
-tallyvane_library(tallyvane_settings FOLDER retainer/settings USES support SOURCES
+tallyvane_library(tallyvane_settings FOLDER retainer/settings USES support/json support SOURCES
   config.cpp
   config_defaults.cpp
   config_legacy.cpp
   config_public.cpp
   settings_schema.cpp)
-target_link_libraries(tallyvane_settings PUBLIC tallyvane_support)
+target_link_libraries(tallyvane_settings PUBLIC tallyvane_json)
 target_compile_definitions(tallyvane_settings PRIVATE TALLYVANE_UPDATE_SOURCE_URL="${TALLYVANE_UPDATE_URL}")
 
 # The ledger: the data file, the edits that change it whole or not at all, clients, weeks and
 # their rows, the invoice records, backups.
-tallyvane_library(tallyvane_ledger FOLDER retainer/ledger USES retainer/settings support SOURCES
+tallyvane_library(tallyvane_ledger FOLDER retainer/ledger USES retainer/settings support/json support SOURCES
   backups.cpp
   client_record.cpp
   clients.cpp
@@ -25,12 +25,13 @@ tallyvane_library(tallyvane_ledger FOLDER retainer/ledger USES retainer/settings
   row_data.cpp
   store_data.cpp
   store_edit.cpp
+  week_moves.cpp
   week_start.cpp
   weeks.cpp)
 target_link_libraries(tallyvane_ledger PUBLIC tallyvane_settings)
 
 # Billing: the month's burn, the invoice records' life and their numbers, and the money they bill.
-tallyvane_library(tallyvane_billing FOLDER retainer/billing USES retainer/ledger retainer/settings support SOURCES
+tallyvane_library(tallyvane_billing FOLDER retainer/billing USES retainer/ledger retainer/settings support/json support SOURCES
   burn.cpp
   export_names.cpp
   invoice_amounts.cpp
@@ -41,12 +42,12 @@ tallyvane_library(tallyvane_billing FOLDER retainer/billing USES retainer/ledger
 target_link_libraries(tallyvane_billing PUBLIC tallyvane_ledger)
 
 # The logo: checking, decoding and storing the image the invoices carry.
-tallyvane_library(tallyvane_branding FOLDER retainer/branding USES support SOURCES
+tallyvane_library(tallyvane_branding FOLDER retainer/branding USES support/json support SOURCES
   branding.cpp
   image_codec.cpp
   image_codec_setup.cpp)
 pkg_check_modules(MAGICKPP REQUIRED IMPORTED_TARGET Magick++)
-target_link_libraries(tallyvane_branding PUBLIC tallyvane_support PkgConfig::MAGICKPP)
+target_link_libraries(tallyvane_branding PUBLIC tallyvane_json PkgConfig::MAGICKPP)
 
 # The documents: HTML and PDF invoices, the CSV export and the exported files.
 tallyvane_library(tallyvane_documents FOLDER retainer/documents

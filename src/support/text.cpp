@@ -1,6 +1,6 @@
-// Trimming, scalar counting and case mapping of UTF-8 text. Decoding uses ICU's UTF-8 macros,
-// which treat every ill-formed sequence as one unit, so malformed text is counted and cut
-// without ever splitting a well-formed character or reading past the end.
+// Trimming, scalar counting, case mapping and the UTF-8 check and repair of text. Decoding uses
+// ICU's UTF-8 macros, which treat every ill-formed sequence as one unit, so malformed text is
+// counted and cut without ever splitting a well-formed character or reading past the end.
 #include "support/text.h"
 
 #include <algorithm>
@@ -120,6 +120,12 @@ std::string to_upper(std::string_view s) { return map_case(s, Case::upper); }
 
 std::string to_lower(std::string_view s) { return map_case(s, Case::lower); }
 
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = ascii_lower(c);
+  return out;
+}
+
 bool is_valid_utf8(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
@@ -145,6 +151,26 @@ bool is_valid_utf8(std::string_view s) {
     }
   }
   return true;
+}
+
+// The JSON writer copies text bytes as they are, and a path or an error text from the file
+// system may carry any bytes: answers are repaired byte by byte, one U+FFFD for each byte that
+// starts no well-formed sequence.
+std::string to_valid_utf8(std::string_view s) {
+  // Nearly every answer is valid already, and the check passes over ASCII many bytes at a time.
+  if (is_valid_utf8(s)) return std::string(s);
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t start = i;
+    if (next_unit(s, i) < 0) {
+      out += "\xEF\xBF\xBD";
+      i = start + 1;
+    } else {
+      out.append(s.substr(start, i - start));
+    }
+  }
+  return out;
 }
 
 }  // namespace tv

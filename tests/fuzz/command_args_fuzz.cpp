@@ -34,7 +34,7 @@
 #include "retainer/ledger/data_store.h"
 #include "retainer/ledger/store_data.h"
 #include "support/files.h"
-#include "support/json.h"
+#include "support/json/json.h"
 #include "support/text.h"
 #include "test_support/temp_home.h"
 

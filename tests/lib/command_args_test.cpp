@@ -86,19 +86,16 @@ TEST(CommandArgs, ABytesPayloadHasNoArguments) {
   EXPECT_EQ(CommandArgs(m).optional<std::string>("k").error(), want);
 }
 
-TEST(CommandArgs, ManyArgumentsAnswerTheFirstThatFailsInTheirOrder) {
-  const auto m = message("cmd_name", R"({"a":"x","b":5,"d":true})");
+TEST(CommandArgs, AReadIntoAFieldLeavesItAsItWasWhenItFails) {
+  const auto m = message("cmd_name", R"({"a":"x","b":5})");
   const CommandArgs args(m);
   std::string a, b = "kept";
-  bool c = false, d = false;
-  const Status read = first_failure({args.required("a", a), args.required("b", b), args.required("c", c),
-                                     args.required("d", d)});
+  EXPECT_TRUE(args.required("a", a).ok());
+  EXPECT_EQ(a, "x");
+  const Status read = args.required("b", b);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error(), "invalid args `b` for command `cmd_name`: invalid type: integer `5`, expected a string");
-  EXPECT_EQ(a, "x");
-  EXPECT_EQ(b, "kept");  // a failed read leaves its field as it was
-  EXPECT_TRUE(first_failure({args.required("a", a), args.required("d", d)}).ok());
-  EXPECT_TRUE(d);
+  EXPECT_EQ(b, "kept");
 }
 
 TEST(ReadArgs, AnswersTheValuesInTheOrderOfTheirKeys) {

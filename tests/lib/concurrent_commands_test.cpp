@@ -9,7 +9,7 @@
 
 #include "command_fixture.h"
 #include "retainer/settings/config.h"
-#include "support/json.h"
+#include "support/json/json.h"
 
 namespace tv {
 namespace {

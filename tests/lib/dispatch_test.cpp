@@ -189,23 +189,6 @@ TEST(EncodeCommandResult, CompactWithNullForNonFiniteAndValidUtf8) {
   EXPECT_EQ(encode_command_result(std::optional<std::string>{}), "null");
 }
 
-TEST(ToValidUtf8, ReplacesEveryByteOutsideAWellFormedSequence) {
-  struct Case {
-    std::string in, want;
-  };
-  const std::string r = "\xEF\xBF\xBD";
-  const Case cases[] = {
-      {"plain", "plain"},
-      {"\xE2\x82\xAC \xF0\x9F\x98\x80", "\xE2\x82\xAC \xF0\x9F\x98\x80"},  // kept whole
-      {"a\xff", "a" + r},
-      {"\xC0\xAF", r + r},                   // overlong
-      {"\xED\xA0\x80", r + r + r},           // a surrogate
-      {"\xE2\x82", r + r},                   // cut short
-      {"\xF4\x90\x80\x80", r + r + r + r},   // above U+10FFFF
-  };
-  for (const auto& c : cases) EXPECT_EQ(to_valid_utf8(c.in), c.want) << c.in;
-}
-
 TEST(ThrownText, NeverNamesALibraryException) {
   struct Case {
     std::function<void()> thrower;

@@ -8,7 +8,7 @@
 #include <limits>
 #include <random>
 
-#include "support/json.h"
+#include "support/json/json.h"
 #include "support/numbers.h"
 
 namespace tv {

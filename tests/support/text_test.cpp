@@ -1,4 +1,4 @@
-// White space, trimming, scalar counting, case mapping and UTF-8 validity.
+// White space, trimming, scalar counting, case mapping and UTF-8 validity and repair.
 #include "support/text.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +139,51 @@ TEST(Utf8, ValidOnlyForWellFormedScalarValues) {
       EXPECT_EQ(is_valid_utf8(ascii.substr(0, before) + c.in), c.valid) << c.in << " after " << before;
     }
   }
+}
+
+TEST(ToValidUtf8, ReplacesEveryByteOutsideAWellFormedSequence) {
+  struct Case {
+    std::string in, want;
+  };
+  const std::string r = "\xEF\xBF\xBD";
+  const Case cases[] = {
+      {"plain", "plain"},
+      {"\xE2\x82\xAC \xF0\x9F\x98\x80", "\xE2\x82\xAC \xF0\x9F\x98\x80"},  // kept whole
+      {"a\xff", "a" + r},
+      {"\xC0\xAF", r + r},                   // overlong
+      {"\xED\xA0\x80", r + r + r},           // a surrogate
+      {"\xE2\x82", r + r},                   // cut short
+      {"\xF4\x90\x80\x80", r + r + r + r},   // above U+10FFFF
+  };
+  for (const auto& c : cases) EXPECT_EQ(to_valid_utf8(c.in), c.want) << c.in;
+}
+
+TEST(ToValidUtf8, ReplacesEachByteOfACutShortSequenceAmongAscii) {
+  // One replacement a byte, not one for the longest ill-formed run, wherever the fast checks
+  // over ASCII stop.
+  const std::string r = "\xEF\xBF\xBD";
+  const std::string ascii(40, 'a');
+  for (std::size_t before = 0; before <= 33; ++before) {
+    const std::string head = ascii.substr(0, before);
+    EXPECT_EQ(to_valid_utf8(head + "\xE0\xA0x" + ascii), head + r + r + "x" + ascii) << before;
+    EXPECT_EQ(to_valid_utf8(head + "\xF0\x9F\x98"), head + r + r + r) << before;
+    EXPECT_EQ(to_valid_utf8(head + "\xC3\xA9"), head + "\xC3\xA9") << before;
+  }
+}
+
+TEST(AsciiLower, ChangesOnlyTheAsciiCapitals) {
+  struct Case {
+    std::string in, want;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"PDF", "pdf"},
+      {"HtTpS://", "https://"},
+      {"@[`{", "@[`{"},                            // the bytes beside 'A'-'Z' and 'a'-'z'
+      {"\xC3\x84X\xC3\xA4", "\xC3\x84x\xC3\xA4"},  // "ÄXä": only the X
+      {std::string("A\0B", 3), std::string("a\0b", 3)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ascii_lower(c.in), c.want) << c.in;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/files.h"
-#include "support/json.h"
+#include "support/json/json.h"
 #include "support/result.h"
 #include "test_support/file_bytes.h"
 #include "test_support/scoped_env.h"

@@ -5,9 +5,9 @@ import { createRoot } from 'react-dom/client';
 import { AppShell } from './components/frame/AppShell';
 import appIcon from './assets/app_icon.png';
 import { answerCloseRequests } from './ipc/closeRequests';
-import { showCoreNotices } from './state/coreNotices';
 import { currencyOptions } from './lib/currency';
 import { afterFirstScreen, startDecoding, suppressContextMenu } from './pageStart';
+import { showCoreNotices } from './state/coreNotices';
 import { appState } from './state/instance';
 import './styles.css';
 

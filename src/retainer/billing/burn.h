@@ -13,7 +13,7 @@
 #include "retainer/billing/month_days.h"
 #include "support/clock.h"
 #include "support/dates.h"
-#include "support/json.h"
+#include "support/json/json.h"
 
 namespace tv {
 

@@ -2,6 +2,7 @@
 #include "retainer/billing/export_names.h"
 
 #include "support/scalar_walk.h"
+#include "support/text.h"
 
 namespace tv {
 
@@ -18,13 +19,7 @@ std::string safe_filename(std::string_view text) {
   mapped.reserve(text.size());
   // Per character, not per byte: "ü" is one hyphen, not two.
   for_each_scalar(text, [&](UChar32 c, std::string_view) {
-    if (!is_stem_char(c)) {
-      mapped.push_back('-');
-    } else if (c >= 'A' && c <= 'Z') {
-      mapped.push_back(static_cast<char>(c - 'A' + 'a'));
-    } else {
-      mapped.push_back(static_cast<char>(c));
-    }
+    mapped.push_back(is_stem_char(c) ? ascii_lower(static_cast<char>(c)) : '-');
   });
   const std::size_t first = mapped.find_first_not_of('-');
   if (first == std::string::npos) return {};

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "retainer/branding/image_codec.h"
-#include "support/json.h"
+#include "support/json/json.h"
 #include "support/result.h"
 
 namespace tv {

@@ -12,7 +12,6 @@
 
 namespace tv {
 
-inline constexpr float kMmToPt = 2.834646f;
 inline constexpr float kPageWidthPt = 595.2756f;
 inline constexpr float kPageHeightPt = 841.8898f;
 

@@ -13,7 +13,6 @@
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
-#include "retainer/documents/pdf_drawing.h"
 #include "retainer/documents/pdf_texts.h"
 #include "support/scalar_walk.h"
 #include "support/text.h"

@@ -14,6 +14,10 @@
 
 namespace tv {
 
+// Points in a millimetre: the layout places and measures in millimetres, the fonts and the page
+// count in points.
+inline constexpr float kMmToPt = 2.834646f;
+
 // The fonts a text can be drawn in: the two embedded faces and the two standard fonts.
 enum class PdfFont { Sans, SansBold, Helvetica, HelveticaBold };
 enum class PdfWeight { Regular, Bold };

@@ -14,7 +14,7 @@
 #include "retainer/ledger/kept_ledgers.h"
 #include "retainer/ledger/store_edit.h"
 #include "support/export_folder.h"
-#include "retainer/ledger/week_start.h"
+#include "retainer/ledger/week_moves.h"
 #include "support/dates.h"
 #include "support/file_stamp.h"
 #include "support/files.h"

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "retainer/ledger/kept_ledgers.h"
-#include "retainer/ledger/week_start.h"
+#include "retainer/ledger/week_moves.h"
 #include "retainer/settings/config.h"
 #include "support/dates.h"
 #include "support/files.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "support/json.h"
+#include "support/json/json.h"
 
 namespace tv {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "support/json.h"
+#include "support/json/json.h"
 
 namespace tv {
 

@@ -12,7 +12,7 @@
 #include "retainer/ledger/row_data.h"
 #include "support/file_stamp.h"
 #include "support/files.h"
-#include "support/json.h"
+#include "support/json/json.h"
 
 namespace tv {
 

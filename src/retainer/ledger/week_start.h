@@ -1,51 +1,18 @@
-// Moving every recorded cell when the first day of the week changes: the move of the whole
-// ledger, the rows that receive moved cells and the text of two cells that meet in one place.
+// The change of the first day of the week in the ledger: every recorded cell moved to the week
+// that holds its date (week_moves.h), saved whole or not at all.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <tuple>
 
 #include "retainer/ledger/data_store.h"
-#include "retainer/ledger/row_data.h"
-#include "retainer/ledger/store_data.h"
-#include "support/dates.h"
+#include "retainer/ledger/week_moves.h"
 #include "support/result.h"
 
 namespace tv {
-
-using WeekMap = decltype(StoreData::weeks);
-
-// clientId, clientName, project and notes, compared field by field (never joined into one
-// text, so that fields holding ":" cannot make two rows one).
-using MigrationIdentity = std::tuple<std::string, std::string, std::string, std::string>;
-
-MigrationIdentity migration_identity(const RowData& row);
-
-// The first row of `rows` with the identity of `row`; otherwise a new row with its four texts
-// and seven empty cells, appended. The reference stays valid until `rows` next grows.
-RowData& upsert_migrated_row(WeekRows& rows, const RowData& row);
-
-// Hours written as "{h}h {m}m", "{h}h" or "{m}m" after rounding to whole minutes (halves away
-// from zero, held within a signed 64-bit count); the empty text for a total at or below zero.
-std::string merged_text(double total_hours);
-
-// The weeks with every week whose key does not fall on `first_day` moved to it, cell by cell, by
-// the rules of a change of the first day; the other weeks stay exactly as they are. A restored
-// backup written under another first day is put in the place the grid looks its weeks up.
-WeekMap weeks_on_first_day(const WeekMap& weeks, std::uint8_t first_day);
-
-// The same move in place, touching only the weeks that move (the load of a ten-year ledger
-// whose weeks all fall on the first day reads every key and copies nothing).
-void put_weeks_on_first_day(WeekMap& weeks, std::uint8_t first_day);
 
 // Moves every recorded cell to the week that holds its date under the new first day
 // (0 Sunday .. 6 Saturday; larger counts as 6); saves. When the save fails the weeks stay as
 // they were.
 Status migrate_week_start(DataStore& store, std::uint8_t first_day);
-
-// The first day of the week that holds `date`, for a first day 0 (Sunday) to 6 (Saturday);
-// the date's cell index in that week is the days between the two.
-Date week_start_of(Date date, std::uint8_t first_day);
 
 }  // namespace tv

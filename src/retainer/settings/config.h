@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "support/clock.h"
-#include "support/json.h"
+#include "support/json/json.h"
 #include "support/result.h"
 
 namespace tv {

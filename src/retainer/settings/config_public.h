@@ -4,7 +4,7 @@
 
 #include "retainer/settings/config.h"
 #include "support/clock.h"
-#include "support/json.h"
+#include "support/json/json.h"
 #include "support/result.h"
 
 namespace tv {

@@ -14,7 +14,7 @@
 #include "retainer/ledger/store_data.h"
 #include "support/clock.h"
 #include "support/files.h"
-#include "support/json.h"
+#include "support/json/json.h"
 #include "test_support/temp_folder.h"
 
 namespace tv {

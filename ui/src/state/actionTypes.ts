@@ -3,6 +3,7 @@
 // with can name them without importing any group.
 
 import type { BrandingValidation, Client, RowData, SaveConfigValues } from '../lib/types';
+import type { WindowClosingActions } from '../ipc/closeRequests';
 import type { MainTab, PendingDiscardAction } from './fields';
 
 /** Whether burn and invoices are read together or the invoices after the burn. */
@@ -140,25 +141,6 @@ export interface SwitchActions {
   toggleBurnCompact(): void;
   toggleClientTabs(): void;
   setActiveClientId(clientId: string): void;
-}
-
-/** The page's answer to the window shell's close request: close now, or ask the user, saying why. */
-export interface CloseAnswer {
-  close: boolean;
-  reason: string;
-}
-
-/** What the window shell asks of the page before the window closes. */
-export interface WindowClosingActions {
-  beforeClose(): Promise<CloseAnswer>;
-  /** The question's "Save": answers whether nothing unsaved is left, so the window may close. */
-  saveBeforeClose(): Promise<boolean>;
-  /**
-   * The end of the session (logout, shutdown, a closed terminal): saves what waits and what is
-   * unsaved, as the question's "Save" would, since no one may be there to answer it; answers
-   * whether nothing unsaved is left. The window closes either way.
-   */
-  saveBeforeSessionEnd(): Promise<boolean>;
 }
 
 export interface BrandingActions {

@@ -4,7 +4,8 @@
 // out. When it would, the shell asks the user, whose "Save" comes back here. At the end of the
 // session the shell asks no one and has the page save what it holds, then closes.
 
-import type { CloseAnswer, FlushTexts, WindowClosingActions } from './actionTypes';
+import type { CloseAnswer, WindowClosingActions } from '../ipc/closeRequests';
+import type { FlushTexts } from './actionTypes';
 import { flushedText } from './weekSaving';
 import type { AppContext } from './context';
 

@@ -11,12 +11,6 @@ const src = resolve(dirname(fileURLToPath(import.meta.url)), '../../src');
 const layers = ['lib', 'ipc', 'state', 'components'];
 
 /**
- * Imports known to run up, each with why it stays for now: the close requests' type moves into
- * `ipc/` with the command layer's rework, which takes it off this list.
- */
-const knownUpward = ['ipc/closeRequests.ts -> state/actionTypes'];
-
-/**
  * The rank of a file's layer. The entry files (main.tsx, pageStart.ts, the style sheet) rank above
  * every layer; the built assets (the icon) below them all, as data any layer may take.
  */
@@ -68,6 +62,6 @@ describe('the page imports downwards only', () => {
   });
 
   it('refuses an import that runs up: lib <- ipc <- state <- components <- the entry', () => {
-    expect(upwardImports().filter((line) => !knownUpward.includes(line))).toEqual([]);
+    expect(upwardImports()).toEqual([]);
   });
 });

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "support/json.h"
-#include "support/json_messages.h"
-#include "support/json_number.h"
+#include "support/json/json.h"
+#include "support/json/json_messages.h"
+#include "support/json/json_number.h"
 
 namespace tv::json {
 

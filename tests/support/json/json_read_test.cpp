@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/json.h"
+#include "support/json/json.h"
 
 namespace tv {
 namespace {

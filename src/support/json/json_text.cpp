@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "support/json.h"
-#include "support/json_escape.h"
-#include "support/json_messages.h"
-#include "support/json_number.h"
+#include "support/json/json.h"
+#include "support/json/json_escape.h"
+#include "support/json/json_messages.h"
+#include "support/json/json_number.h"
 #include "support/numbers.h"
 #include "support/text.h"
 

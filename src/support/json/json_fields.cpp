@@ -1,11 +1,11 @@
 // The typed values of the record layer: built-in field kinds, number conversions and the
 // length messages shared by both sources.
-#include "support/json.h"
+#include "support/json/json_fields.h"
 
 #include <fmt/format.h>
 
-#include "support/json_messages.h"
-#include "support/json_number.h"
+#include "support/json/json_messages.h"
+#include "support/json/json_number.h"
 
 namespace tv::json {
 

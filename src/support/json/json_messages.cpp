@@ -1,5 +1,5 @@
 // Builders of the reader's messages (the catalogue is json_messages.h).
-#include "support/json_messages.h"
+#include "support/json/json_messages.h"
 
 #include <unicode/uchar.h>
 

@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "support/json.h"
-#include "support/json_escape.h"
+#include "support/json/json_writer.h"
+#include "support/json/json_escape.h"
 #include "support/numbers.h"
 
 namespace tv::json {

@@ -1,8 +1,8 @@
 // The nesting check of JSON text from outside (the page's bridge messages, the test host's
 // lines): a scan that counts brackets outside strings, so that depth alone is refused before
 // any parser builds a value.
-#include "support/json.h"
-#include "support/json_messages.h"
+#include "support/json/json.h"
+#include "support/json/json_messages.h"
 
 namespace tv::json {
 
