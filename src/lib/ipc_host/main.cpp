@@ -17,16 +17,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/changelog.h"
-#include "lib/command_envelope.h"
-#include "lib/command_result.h"
-#include "lib/dispatch.h"
-#include "lib/runtime.h"
-#include "lib/shell_permissions.h"
-#include "lib/store_state.h"
+#include "lib/commands/dispatch.h"
+#include "lib/protocol/command_envelope.h"
+#include "lib/protocol/command_result.h"
+#include "lib/runtime/runtime.h"
+#include "lib/runtime/store_state.h"
+#include "lib/window_rules/shell_commands.h"
+#include "lib/window_rules/shell_permissions.h"
 #include "retainer/documents/pdf_writer.h"
-#include "retainer/settings/config.h"
 #include "retainer/ledger/data_store.h"
+#include "retainer/settings/config.h"
 #include "support/clock.h"
 
 namespace {

@@ -8,23 +8,23 @@
 #include <optional>
 #include <string>
 
-#include "lib/command_context.h"
-#include "lib/dispatch.h"
-#include "lib/rendering_choice.h"
-#include "lib/runtime.h"
+#include "lib/commands/command_context.h"
+#include "lib/commands/dispatch.h"
+#include "lib/runtime/runtime.h"
+#include "lib/runtime/store_state.h"
 #include "lib/shell/app_identity.h"
 #include "lib/shell/file_opener.h"
 #include "lib/shell/gobject_ptr.h"
 #include "lib/shell/main_window.h"
 #include "lib/shell/main_window_options.h"
-#include "lib/shell_commands.h"
-#include "lib/shell_permissions.h"
 #include "lib/shell/startup_notice.h"
 #include "lib/shell/system_desktop.h"
-#include "lib/store_state.h"
+#include "lib/window_rules/rendering_choice.h"
+#include "lib/window_rules/shell_commands.h"
+#include "lib/window_rules/shell_permissions.h"
 #include "retainer/documents/pdf_writer.h"
-#include "retainer/settings/config.h"
 #include "retainer/ledger/data_store.h"
+#include "retainer/settings/config.h"
 #include "support/clock.h"
 
 namespace tv {
