@@ -5,7 +5,7 @@
 # copy of the first screen (ui/bench/first-screen.bench.ts), the bare window shows it too: what
 # drawing that screen costs, apart from the program's own work. The bare windows draw as the
 # program does: on a machine without a render node the program has WebKit draw on the processor
-# (src/lib/rendering_choice.cpp), and the same variables are set for them here.
+# (src/lib/window_rules/rendering_choice.cpp), and the same variables are set for them here.
 # Prints the medians and writes {"appMs":..., "bareMs":..., "staticMs":...} to OUT, with the same
 # keys ending in "DrawnMs" for the time to the last change of at least 1% of the screen.
 #   startup_bench.sh BUILD_DIR OUT [RUNS] [FIRST_SCREEN.html]

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz/fuzz_check.h"
-#include "lib/update_check.h"
+#include "lib/commands/update_check.h"
 
 using tv::fuzz_testing::check;
 

@@ -17,8 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/command_core.h"
-#include "lib/command_envelope.h"
+#include "lib/commands/command_core.h"
+#include "lib/protocol/command_envelope.h"
 #include "support/clock.h"
 
 namespace {

@@ -7,15 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "lib/command_core.h"
-#include "lib/rendering_choice.h"
+#include "lib/commands/command_core.h"
 #include "lib/shell/app_identity.h"
 #include "lib/shell/gobject_ptr.h"
 #include "lib/shell/main_window.h"
 #include "lib/shell/main_window_options.h"
 #include "lib/shell/startup_notice.h"
 #include "lib/shell/system_desktop.h"
-#include "lib/shell_commands.h"
+#include "lib/window_rules/rendering_choice.h"
+#include "lib/window_rules/shell_commands.h"
 #include "support/clock.h"
 
 namespace tv {

@@ -1,5 +1,6 @@
 // Who the application is: the names the shell shows and the identifier that keys the
-// single-instance guard. The version is the command layer's kAppVersion (lib/changelog.h).
+// single-instance guard. The version is the command layer's kAppVersion
+// (lib/window_rules/shell_commands.h).
 #pragma once
 
 #include <string_view>

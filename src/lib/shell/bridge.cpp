@@ -6,11 +6,11 @@
 #include <string>
 #include <thread>
 
-#include "lib/command_envelope.h"
+#include "lib/protocol/command_envelope.h"
 #include "lib/shell/gobject_ptr.h"
 #include "lib/shell/main_thread.h"
-#include "lib/navigation_policy.h"
 #include "lib/shell/page_assets.h"
+#include "lib/window_rules/navigation_policy.h"
 
 namespace tv {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "lib/command_message.h"
+#include "lib/protocol/command_message.h"
 
 namespace tv {
 

@@ -1,7 +1,7 @@
-// Carrying out the steps of closing window "main" (lib/window_closing.h): the page's two calls,
-// the bounded waits for their answers, and the question, a GTK message dialog over the window as
-// GNOME applications ask it: "Close without saving", "Cancel" and "Save", which has the focus,
-// so Enter saves and Escape cancels.
+// Carrying out the steps of closing window "main" (lib/window_rules/window_closing.h): the
+// page's two calls, the bounded waits for their answers, and the question, a GTK message dialog
+// over the window as GNOME applications ask it: "Close without saving", "Cancel" and "Save",
+// which has the focus, so Enter saves and Escape cancels.
 #include "lib/shell/close_guard.h"
 
 #include <glib-unix.h>
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "lib/shell/gobject_ptr.h"
-#include "lib/window_closing.h"
+#include "lib/window_rules/window_closing.h"
 
 namespace tv {
 namespace {

@@ -8,9 +8,9 @@
 #include "lib/shell/close_guard.h"
 #include "lib/shell/gobject_ptr.h"
 #include "lib/shell/main_window_options.h"
-#include "lib/navigation_policy.h"
 #include "lib/shell/page_assets.h"
 #include "lib/shell/uri_schemes.h"
+#include "lib/window_rules/navigation_policy.h"
 
 namespace tv {
 namespace {

@@ -72,7 +72,7 @@ add_custom_command(OUTPUT ${shell_out}/tallyvane_resources.c
   COMMENT "Building the program's resources")
 
 tallyvane_library(tallyvane_shell FOLDER lib/shell WINDOW
-  USES lib support SOURCES
+  USES lib/commands lib/protocol lib/window_rules support SOURCES
   app.cpp
   bridge.cpp
   close_guard.cpp
@@ -84,7 +84,7 @@ tallyvane_library(tallyvane_shell FOLDER lib/shell WINDOW
   uri_schemes.cpp)
 target_sources(tallyvane_shell PRIVATE ${shell_out}/tallyvane_resources.c)
 target_link_libraries(tallyvane_shell PUBLIC PkgConfig::SHELL_DEPS nlohmann_json::nlohmann_json Threads::Threads)
-target_link_libraries(tallyvane_shell PUBLIC tallyvane_commands)
+target_link_libraries(tallyvane_shell PUBLIC tallyvane_commands tallyvane_window_rules)
 
 add_executable(tallyvane ${shell_dir}/main.cpp)
 tallyvane_listed(${shell_dir}/main.cpp)

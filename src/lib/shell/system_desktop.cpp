@@ -8,7 +8,7 @@
 #include "lib/shell/gobject_ptr.h"
 #include "lib/shell/main_window.h"
 #include "lib/shell/main_window_options.h"
-#include "lib/shell_commands.h"
+#include "lib/window_rules/shell_commands.h"
 
 namespace tv {
 namespace {

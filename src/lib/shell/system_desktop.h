@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "lib/shell_commands.h"
+#include "lib/window_rules/shell_commands.h"
 
 namespace tv {
 

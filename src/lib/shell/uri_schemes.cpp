@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "lib/asset_scope.h"
 #include "lib/shell/gobject_ptr.h"
-#include "lib/navigation_policy.h"
 #include "lib/shell/page_assets.h"
+#include "lib/window_rules/asset_scope.h"
+#include "lib/window_rules/navigation_policy.h"
 #include "support/folders.h"
 
 namespace tv {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "lib/media_types.h"
+#include "lib/window_rules/media_types.h"
 
 namespace tv {
 namespace {
