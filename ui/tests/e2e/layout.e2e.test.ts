@@ -1,6 +1,7 @@
 // What the window shows at its default size (1440 x 640), at 1280 x 720 and at its minimum
 // (1024 x 480), in Chromium through the real core: the weekly grid keeps its height under any
-// number of burn cards, everything in it can be scrolled to in the main area, from 1280 px the
+// number of burn cards, everything in it can be scrolled to between the frame's top part and the
+// footer, which stay in the window as the page scrolls, from 1280 px the
 // whole week fits and below it the week scrolls sideways under its fixed client and project
 // columns and headings, a row's remove button stands clear of the grid's edge, and no value a user
 // needs is cut, the setup assistant's notes included.
@@ -77,34 +78,56 @@ async function showPage(size: { width: number; height: number }): Promise<Page> 
   opened = await openPage(browser(), { backend: host, now });
   await opened.page.setViewportSize(size);
   await opened.page.getByTestId('week-label').waitFor();
+  await withContentArea(opened.page);
   return opened.page;
 }
 
+/** The content area's box, as the page's `contentArea()` (`withContentArea`) answers it. */
+type Area = { left: number; right: number; top: number; bottom: number; clientRight: number };
+
 /**
- * Scrolls the main area to each target in turn and answers the targets that were then not wholly
- * inside it; also whether the window itself stayed unscrolled with the header and footer in view.
+ * Gives the page `contentArea()`: where it shows its content, the window between the frame's top
+ * part (banner, header and tabs) and the footer, which stay in the window as the page scrolls.
  */
-function reachByScrollingMain(page: Page, selectors: string[]) {
-  return page.evaluate((wanted) => {
-    const main = document.querySelector('main')!;
-    const unreached: string[] = [];
-    for (const selector of wanted) {
-      const targets = [...document.querySelectorAll<HTMLElement>(selector)];
-      if (targets.length === 0) unreached.push(`${selector} (none)`);
-      targets.forEach((target, i) => {
-        const area = main.getBoundingClientRect();
-        main.scrollTop += target.getBoundingClientRect().top - area.top - 4;
-        const box = target.getBoundingClientRect();
-        if (box.top < area.top - 0.5 || box.bottom > area.bottom + 0.5 || box.height < 1) unreached.push(`${selector} #${i}`);
-      });
-    }
-    const header = document.querySelector('header')!.getBoundingClientRect();
-    const footer = document.querySelector('footer')!.getBoundingClientRect();
-    return {
-      unreached,
-      frameStays: document.scrollingElement!.scrollTop === 0 && header.top >= 0 && footer.bottom <= window.innerHeight + 0.5,
+function withContentArea(page: Page) {
+  return page.evaluate(() => {
+    (window as unknown as { contentArea: () => Area }).contentArea = () => {
+      const view = document.documentElement;
+      const top = document.querySelector('[data-testid="frame-top"]')!.getBoundingClientRect().bottom;
+      const bottom = document.querySelector('footer')!.getBoundingClientRect().top;
+      return { left: 0, right: view.clientWidth, top, bottom, clientRight: view.clientWidth };
     };
-  }, selectors);
+  });
+}
+
+/**
+ * Scrolls the page to each target in turn and answers the targets that were then not wholly in
+ * the content area; also whether the header and the footer stayed at the window's edges.
+ */
+function reachByScrolling(page: Page, selectors: string[]) {
+  return page.evaluate(
+    (wanted) => {
+      const content = (window as unknown as { contentArea: () => Area }).contentArea;
+      const unreached: string[] = [];
+      for (const selector of wanted) {
+        const targets = [...document.querySelectorAll<HTMLElement>(selector)];
+        if (targets.length === 0) unreached.push(`${selector} (none)`);
+        targets.forEach((target, i) => {
+          window.scrollBy(0, target.getBoundingClientRect().top - content().top - 4);
+          const shown = content();
+          const box = target.getBoundingClientRect();
+          if (box.top < shown.top - 0.5 || box.bottom > shown.bottom + 0.5 || box.height < 1) unreached.push(`${selector} #${i}`);
+        });
+      }
+      const header = document.querySelector('header')!.getBoundingClientRect();
+      const footer = document.querySelector('footer')!.getBoundingClientRect();
+      return {
+        unreached,
+        frameStays: Math.abs(header.top) < 0.5 && Math.abs(footer.bottom - window.innerHeight) < 0.5,
+      };
+    },
+    selectors,
+  );
 }
 
 /** The grid's box: its height, and whether its content is taller than the box shows. */
@@ -161,7 +184,7 @@ describe.skipIf(!hostPath)('the weekly grid under the burn cards', () => {
         expect(grid.scrollsInside, `${size.width}`).toBe(false);
         // At least 30 px for each row, the heading, the totals and "+ Add row".
         expect(grid.height, `${size.width}`).toBeGreaterThan((count + 3) * 30);
-        const reached = await reachByScrollingMain(page, [
+        const reached = await reachByScrolling(page, [
           '[data-testid="week-row"]',
           '[data-testid="foot-row"]',
           'main section button[title="Add usage row"]',
@@ -295,28 +318,32 @@ describe.skipIf(!hostPath)('nothing a user needs is cut off', () => {
   });
 });
 
-/** Where the main area, and the parts of the week that must stay in view, are on the screen. */
+/** Where the content area, and the parts of the week that must stay in view, are on the screen. */
 function weekBoxes(page: Page, row: number) {
-  return page.evaluate((r) => {
-    const box = (el: Element | null) => {
-      const b = el!.getBoundingClientRect();
-      return { left: b.left, right: b.right, top: b.top, bottom: b.bottom };
-    };
-    const main = document.querySelector('main')!;
-    const rowEl = document.querySelectorAll('[data-testid="week-row"]')[r];
-    // The day headings: the fourth to tenth of the week's headings.
-    const headings = [...document.querySelectorAll('main thead th')].slice(3, 10);
-    return {
-      main: { ...box(main), scrollsSideways: main.scrollWidth > main.clientWidth + 1, clientRight: box(main).left + main.clientWidth },
-      client: box(rowEl.querySelector('[data-grid-cell$="-0"]')!.closest('td')),
-      project: box(rowEl.querySelector('[data-grid-cell$="-1"]')!.closest('td')),
-      firstHeading: box(headings[0]),
-      lastHeading: box(headings[6]),
-      total: box(rowEl.querySelector('[data-testid="row-total"]')),
-      remove: box(rowEl.querySelector('button[title="Remove row"]')),
-      grid: box(rowEl.closest('section')),
-    };
-  }, row);
+  return page.evaluate(
+    (r) => {
+      const box = (el: Element | null) => {
+        const b = el!.getBoundingClientRect();
+        return { left: b.left, right: b.right, top: b.top, bottom: b.bottom };
+      };
+      const content = (window as unknown as { contentArea: () => Area }).contentArea();
+      const view = document.documentElement;
+      const rowEl = document.querySelectorAll('[data-testid="week-row"]')[r];
+      // The day headings: the fourth to tenth of the week's headings.
+      const headings = [...document.querySelectorAll('main thead th')].slice(3, 10);
+      return {
+        main: { ...content, scrollsSideways: view.scrollWidth > view.clientWidth + 1 },
+        client: box(rowEl.querySelector('[data-grid-cell$="-0"]')!.closest('td')),
+        project: box(rowEl.querySelector('[data-grid-cell$="-1"]')!.closest('td')),
+        firstHeading: box(headings[0]),
+        lastHeading: box(headings[6]),
+        total: box(rowEl.querySelector('[data-testid="row-total"]')),
+        remove: box(rowEl.querySelector('button[title="Remove row"]')),
+        grid: box(rowEl.closest('section')),
+      };
+    },
+    row,
+  );
 }
 
 describe.skipIf(!hostPath)('the week at common window sizes', () => {
@@ -353,11 +380,7 @@ describe.skipIf(!hostPath)('the week at common window sizes', () => {
 
     // All the way right and down: Sunday, the total and the remove button come into view, the
     // client and project columns stay at the left and the day headings at the top.
-    await page.evaluate(() => {
-      const main = document.querySelector('main')!;
-      main.scrollLeft = main.scrollWidth;
-      main.scrollTop = main.scrollHeight;
-    });
+    await page.evaluate(() => window.scrollTo(document.documentElement.scrollWidth, document.documentElement.scrollHeight));
     const row = 11;
     const after = await weekBoxes(page, row);
     expect(after.client.left).toBeCloseTo(after.main.left, 0);
@@ -410,6 +433,41 @@ describe.skipIf(!hostPath)('the week at common window sizes', () => {
       }
       await opened!.context.close();
       opened = null;
+    }
+  });
+
+  it("hangs a day cell's reason below it, over the next row, and keeps the row's height", async () => {
+    for (const compactView of [false, true]) {
+      await startHost(4, ['1', '', '', '', '', '', ''], {}, { compactView });
+      // The ledger's second row holds a text that is not hours (an older file may).
+      const rows = (await host.must('get_week_rows', { weekStart: week })) as RowData[];
+      rows[1] = { ...rows[1], days: ['-2', '', '', '', '', '', ''] };
+      await host.must('save_week_rows', { weekStart: week, rows });
+      for (const size of [...wide, narrow]) {
+        const page = await showPage(size);
+        const at = `${size.width} ${compactView}`;
+        const reason = page.getByText('-2 is not hours');
+        await reason.waitFor(patience);
+        const seen = await reason.evaluate((note) => {
+          note.scrollIntoView({ block: 'center', inline: 'center' });
+          const rowsShown = [...document.querySelectorAll('[data-testid="week-row"]')];
+          // The row holding the reason against the one after it, both between others.
+          const heights = rowsShown.slice(1, 3).map((r) => r.getBoundingClientRect().height);
+          const box = note.getBoundingClientRect();
+          const cell = note.closest('td')!.getBoundingClientRect();
+          const next = rowsShown[2].getBoundingClientRect();
+          return {
+            heights,
+            below: Math.abs(box.top - cell.bottom) < 1 && box.bottom > next.top,
+            onTop: document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2) === note,
+          };
+        });
+        expect(new Set(seen.heights).size, at).toBe(1);
+        expect(seen, at).toMatchObject({ below: true, onTop: true });
+        await opened!.context.close();
+        opened = null;
+      }
+      await host.close();
     }
   });
 

@@ -24,7 +24,7 @@ describe('the built page on the fake core', () => {
       expect(await page.getByTestId('week-label').textContent()).toBe('18 May - 24 May 2026');
       expect(await page.getByTestId('consultant-name').textContent()).toBe('Ada Consulting');
       expect(await page.getByTestId('week-row').textContent()).toContain('3h 30m');
-      expect(await page.getByRole('status').textContent()).toBe('Loaded 1 row(s)');
+      await expect.poll(() => page.getByRole('status').textContent(), patience).toBe('Loaded 1 row(s)');
       expect(await page.title()).toBe('Tallyvane');
       expect(requested.some((p) => /^\/assets\/index-[\w-]+\.js$/.test(p))).toBe(true);
       expect(requested.some((p) => /^\/assets\/index-[\w-]+\.css$/.test(p))).toBe(true);
@@ -208,7 +208,7 @@ describe.skipIf(!hostPath)('the built page on the real core', () => {
       expect(await page.getByTestId('week-label').textContent()).toBe('2026-05-18 - 2026-05-24');
       expect(await page.getByTestId('consultant-name').textContent()).toBe('Ada Consulting');
       expect(await page.getByTestId('week-row').textContent()).toContain('3h 30m');
-      expect(await page.getByRole('status').textContent()).toBe('Loaded 1 row(s)');
+      await expect.poll(() => page.getByRole('status').textContent(), patience).toBe('Loaded 1 row(s)');
       expect(await page.getByTitle('View version history').textContent()).toBe('v0.1.0');
       expect(errors).toEqual([]);
     });

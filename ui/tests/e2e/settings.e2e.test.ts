@@ -301,7 +301,7 @@ describe.skipIf(!hostPath)('the settings dialog on the real core', () => {
       next_invoice_number: 42,
       auto_save: false,
     });
-    expect(await page.getByTestId('consultant-name').textContent()).toBe('Grace Advisory');
+    await expect.poll(() => page.getByTestId('consultant-name').textContent(), patience).toBe('Grace Advisory');
     expect(await page.getByTestId('week-label').textContent()).toBe('18 May - 24 May 2026');
 
     // Opened again, the dialog shows what the core stored.

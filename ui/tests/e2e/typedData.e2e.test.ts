@@ -76,7 +76,7 @@ describe.skipIf(!hostPath)('hours in a row without a client', () => {
     expect(await page.getByTestId('row-total').nth(1).textContent()).toBe('6h');
     await waitForStatus(page, unassignedText);
     expect(await statusColour(page)).toContain('text-amber-700');
-    expect(await saveButton.isEnabled()).toBe(true);
+    await expect.poll(() => saveButton.isEnabled(), patience).toBe(true);
     expect(storedWeeks()[week]).toEqual([
       { clientId: acme.id, clientName: 'Acme', project: 'Build', notes: '', days: ['1', '', '', '', '', '', ''] },
     ]);
@@ -93,12 +93,12 @@ describe.skipIf(!hostPath)('hours in a row without a client', () => {
     expect(await page.getByTestId('week-label').textContent()).toBe('2026-05-18 - 2026-05-24');
     await page.keyboard.press('Control+s');
     await waitForStatus(page, unassignedText);
-    expect(await saveButton.isEnabled()).toBe(true);
+    await expect.poll(() => saveButton.isEnabled(), patience).toBe(true);
 
     // Given a client, the row saves with every hour typed.
     await cell(page, '1-0').selectOption({ label: 'Acme' });
     await waitForStatus(page, 'Autosaved.');
-    expect(await saveButton.isEnabled()).toBe(false);
+    await expect.poll(() => saveButton.isEnabled(), patience).toBe(false);
     expect(storedWeeks()[week]).toEqual([
       { clientId: acme.id, clientName: 'Acme', project: 'Build', notes: '', days: ['1', '', '', '', '', '', ''] },
       { clientId: acme.id, clientName: 'Acme', project: 'Design', notes: '', days: ['2', '3', '1h', '', '', '', ''] },
@@ -107,6 +107,8 @@ describe.skipIf(!hostPath)('hours in a row without a client', () => {
     // A row with neither client nor hours stays as quiet as before.
     await page.clock.fastForward(statusHoldMs + 100);
     await page.getByRole('button', { name: '+ Add row' }).click();
+    // The status line shows the edit a frame later; until then it still says "Autosaved.".
+    await waitForStatus(page, 'Edited. Autosaving...');
     await waitForStatus(page, 'Autosaved.');
     expect(await statusColour(page)).toContain('text-green-700');
     await page.getByRole('button', { name: 'Next week' }).click();
@@ -139,7 +141,7 @@ describe.skipIf(!hostPath)('hours in a row without a client', () => {
     await question.getByRole('button', { name: 'Save and Go to next week' }).click();
     await waitForStatus(page, '2 rows with hours have no client and were not saved: choose a client.');
     expect(await page.getByTestId('week-label').textContent()).toBe('2026-05-18 - 2026-05-24');
-    expect(await page.getByRole('button', { name: 'Save current week' }).isEnabled()).toBe(true);
+    await expect.poll(() => page.getByRole('button', { name: 'Save current week' }).isEnabled(), patience).toBe(true);
     expect(storedWeeks()[week]).toEqual([]);
   });
 });

@@ -158,7 +158,7 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
       await page.keyboard.type('2');
       await expect.poll(() => status().textContent(), patience).toMatch(/^Autosave failed: .*\(os error \d+\)$/);
       expect(await status().getAttribute('class')).toContain('text-red-600');
-      expect(await saveButton().isEnabled()).toBe(true);
+      await expect.poll(() => saveButton().isEnabled(), patience).toBe(true);
       expect(storedWeek(host, week)?.[0].days).toEqual(['', '', '', '', '', '', '']);
 
       // Once the core can save again, the next edit's autosave writes the rows kept unsaved.
@@ -169,7 +169,7 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
       expect(storedWeek(host, week)).toEqual([
         { clientId, clientName: 'Acme', project: 'Build', notes: '', days: ['2', '1', '', '', '', '', ''] },
       ]);
-      expect(await saveButton().isEnabled()).toBe(false);
+      await expect.poll(() => saveButton().isEnabled(), patience).toBe(false);
       await expect.poll(invoiceReads, patience).toBe(2);
 
       // Another program (a second session's window) saves the data file: the core refuses to
@@ -194,7 +194,7 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
         return text.scrollWidth <= text.clientWidth && box.right <= innerWidth && box.bottom <= innerHeight;
       });
       expect(shown).toBe(true);
-      expect(await saveButton().isEnabled()).toBe(true);
+      await expect.poll(() => saveButton().isEnabled(), patience).toBe(true);
       expect(await cell(page, '0-5').inputValue()).toBe('3');
       expect(readFileSync(dataFile, 'utf8')).toBe(othersBytes);
       expect(errors).toEqual([]);
@@ -225,7 +225,7 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
       expect(host.dataFile()?.clients).toHaveLength(1);
       // The results after the save (the month's invoices read again) leave it in view.
       await expect.poll(invoiceReads, patience).toBe(2);
-      expect(await status().textContent()).toMatch(notice);
+      await expect.poll(() => status().textContent(), patience).toMatch(notice);
       expect(await status().getAttribute('class')).toContain('text-amber-700');
       expect(errors).toEqual([]);
     });

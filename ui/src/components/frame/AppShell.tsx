@@ -1,7 +1,7 @@
 // The outermost component: starts the state container once, lays out the banner, header, tabs,
 // main area, footer and dialogs, and owns the page's save, undo and redo shortcuts.
 
-import { useEffect, useLayoutEffect } from 'react';
+import { useEffect, useLayoutEffect, useRef } from 'react';
 import type { AppState } from '../../state/appState';
 import { useActions, useAppContainer, useAppState } from '../../state/react';
 import { BillingView } from '../billing/BillingView';
@@ -11,7 +11,8 @@ import { saveInTopmostDialog } from '../dialogs/dialogFocus';
 import { DiscardChangesDialog } from '../dialogs/DiscardChangesDialog';
 import { ExportDestinationDialog } from '../dialogs/ExportDestinationDialog';
 import { ExportDoneDialog } from '../dialogs/ExportDoneDialog';
-import { Footer } from './Footer';
+import { atViewLeft, Footer } from './Footer';
+import { useFrameEdges } from './frameEdges';
 import { HeaderBar } from './HeaderBar';
 import { HelpDialog } from '../dialogs/HelpDialog';
 import { MainTabs } from './MainTabs';
@@ -52,6 +53,8 @@ export function AppShell() {
   const app = useAppContainer();
   const actions = useActions();
   const hasInitialized = useAppState((s) => s.hasInitialized);
+  const frameTop = useRef<HTMLDivElement>(null);
+  useFrameEdges(frameTop, hasInitialized);
   const activeTab = useAppState((s) => s.activeTab);
   const updateBanner = useAppState((s) => s.updateBanner);
   const updateUrl = useAppState((s) => s.updateUrl);
@@ -81,21 +84,24 @@ export function AppShell() {
   }
 
   return (
-    <div className="flex h-screen select-none flex-col bg-zinc-100 text-zinc-900">
-      <UpdateBanner version={updateBanner} url={updateUrl} onDismiss={actions.dismissUpdateBanner} />
-      <HeaderBar />
-      <div className="border-b border-zinc-200 bg-zinc-100 px-4 pt-3">
-        <MainTabs activeTab={activeTab} onChange={actions.setActiveTab} />
+    <div className="flex min-h-screen w-full min-w-min select-none flex-col bg-zinc-100 text-zinc-900">
+      {/* The frame's parts stay in the window while the page scrolls under them, down and
+          sideways: they are as wide as the window's view, which the page is wider than when the
+          week needs more room. */}
+      <div ref={frameTop} className={`sticky top-0 z-40 ${atViewLeft}`} data-testid="frame-top">
+        <UpdateBanner version={updateBanner} url={updateUrl} onDismiss={actions.dismissUpdateBanner} />
+        <HeaderBar />
+        <div className="border-b border-zinc-200 bg-zinc-100 px-4 pt-3">
+          <MainTabs activeTab={activeTab} onChange={actions.setActiveTab} />
+        </div>
       </div>
-      {/* The main area scrolls its content as a whole, down and sideways, so the weekly grid's
-          headings and its client and project columns stick in it. It is no flex column: its
-          children keep their natural height, so the weekly grid never shrinks under the burn cards.
-          Its one column is as wide as the area, or as the grid where the grid needs more; the burn
-          panel keeps the area's width and stays in place while the grid scrolls sideways. */}
-      <main className="grid min-h-0 flex-1 grid-cols-[minmax(min-content,100%)] content-start gap-4 overflow-auto p-4 [container-type:inline-size]">
+      {/* The main area grows with its content: the week's headings and its client and project
+          columns stick in the window as the page scrolls. The burn panel keeps the window's width
+          and stays in place while the week scrolls sideways. */}
+      <main className="flex-1 space-y-4 p-4">
         {activeTab === 'work' ? (
           <>
-            <div className="sticky left-0 w-[100cqw]">
+            <div className="sticky left-4 w-[calc(var(--view-width,100vw)-2rem)]">
               <BurnPanel />
             </div>
             <WeeklyGrid />

@@ -9,6 +9,7 @@ import { useRef } from 'react';
 import type { AppFields } from '../../state/fields';
 import { shallowEqual, useActions, useAppContainer, useAppState } from '../../state/react';
 import { HeaderButton } from './HeaderButton';
+import { useLaterFrame } from './laterFrame';
 import { ToolsMenu } from './ToolsMenu';
 import { addRowFocused } from '../work/gridFocus';
 
@@ -54,6 +55,29 @@ function useAddButton(): AddButton {
   );
 }
 
+/**
+ * Save: enabled while the week has unsaved rows. It changes with the keystroke that leaves the
+ * first unsaved row, and shows that a few frames after the row (frame/laterFrame.ts).
+ */
+function SaveButton() {
+  const actions = useActions();
+  const s = useLaterFrame(
+    useAppState((f) => ({ isLoading: f.isLoading, hasUnsavedChanges: f.hasUnsavedChanges, autoSave: f.autoSave }), shallowEqual),
+    'header',
+    shallowEqual,
+  );
+  return (
+    <HeaderButton
+      onClick={() => void actions.saveCurrentWeek()}
+      disabled={s.isLoading || !s.hasUnsavedChanges}
+      title={saveWeekTitle}
+      attention={s.hasUnsavedChanges && !s.autoSave}
+    >
+      Save
+    </HeaderButton>
+  );
+}
+
 export function HeaderBar() {
   const s = useAppState(
     (f) => ({
@@ -62,18 +86,16 @@ export function HeaderBar() {
       isLoading: f.isLoading,
       config: f.config,
       activeTab: f.activeTab,
-      hasUnsavedChanges: f.hasUnsavedChanges,
-      autoSave: f.autoSave,
       activeClientId: f.activeClientId,
       clientTabs: f.clientTabs,
     }),
     shallowEqual,
   );
+  const add = useAddButton();
   const app = useAppContainer();
   const actions = useActions();
   const onBilling = s.activeTab === 'billing';
   const name = s.config?.consultantName?.trim() ?? '';
-  const add = useAddButton();
   const weekTitle = (title: string) => (onBilling ? billingWeekTitle : title);
   const onAdd = () =>
     addRowFocused(
@@ -119,14 +141,7 @@ export function HeaderBar() {
         <HeaderButton onClick={onAdd} disabled={s.isLoading || !add.enabled} title={add.title} primary>
           Add
         </HeaderButton>
-        <HeaderButton
-          onClick={() => void actions.saveCurrentWeek()}
-          disabled={s.isLoading || !s.hasUnsavedChanges}
-          title={saveWeekTitle}
-          attention={s.hasUnsavedChanges && !s.autoSave}
-        >
-          Save
-        </HeaderButton>
+        <SaveButton />
         <ToolsMenu />
       </div>
     </header>

@@ -2,7 +2,7 @@
 // burn card per summary of the current month, moving live with the week's unsaved hours. A card
 // renders again only when its own figures change, so a keystroke costs the edited client's card.
 
-import { memo } from 'react';
+import { memo, useMemo } from 'react';
 import { accentFor } from '../../lib/accent';
 import {
   burnCardView,
@@ -18,6 +18,7 @@ import { formatHours } from '../../lib/hours';
 import { formatMoney } from '../../lib/money';
 import type { BurnSummary, Client } from '../../lib/types';
 import { shallowEqual, useActions, useAppState } from '../../state/react';
+import { useLaterFrame } from '../frame/laterFrame';
 
 export const setupTitle = 'Set up Tallyvane';
 export const setupLine = 'Start with your billing identity, then add the first retainer.';
@@ -242,7 +243,7 @@ const CompactCard = memo(function CompactCard({ view, currencyCode, currency }: 
 
 export function BurnPanel() {
   const actions = useActions();
-  const { burnSummaries, clients, rows, savedRows, weekStart, config, burnCompact } = useAppState(
+  const current = useAppState(
     (s) => ({
       burnSummaries: s.burnSummaries,
       clients: s.clients,
@@ -254,13 +255,19 @@ export function BurnPanel() {
     }),
     shallowEqual,
   );
+  // The cards show what changed two frames after the week's rows do (frame/laterFrame.ts), and
+  // work out the unsaved hours only then.
+  const { burnSummaries, clients, rows, savedRows, weekStart, config, burnCompact } = useLaterFrame(current, 'burn', shallowEqual);
+  const shown = useMemo(
+    () => liveBurnSummaries(burnSummaries, clients, weekStart, rows, savedRows),
+    [burnSummaries, clients, weekStart, rows, savedRows],
+  );
+  const byId = useMemo(() => new Map<string, Client>(clients.map((c) => [c.id, c])), [clients]);
 
   if (clients.length === 0) return <SetupCard />;
 
   const currencyCode = config?.currencyCode?.trim() || 'USD';
   const currency = config?.currencySymbol?.trim() || '$';
-  const shown = liveBurnSummaries(burnSummaries, clients, weekStart, rows, savedRows);
-  const byId = new Map<string, Client>(clients.map((c) => [c.id, c]));
   const Card = burnCompact ? CompactCard : LargeCard;
   const switchTitle = burnCompact ? showLargeTitle : showCompactTitle;
 

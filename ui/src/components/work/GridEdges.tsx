@@ -3,7 +3,7 @@
 import type { DayHeading } from '../../lib/dates';
 import { dayTotal, weekTotal } from '../../lib/hours';
 import type { RowData } from '../../lib/types';
-import { cellYOf, headCell, minWidthsOf, stickyClient, stickyColumnsOf } from './gridLooks';
+import { cellYOf, headCell, minWidthsOf, stickyClient, stickyColumnsOf, totalBox, totalRoom, totalWidth } from './gridLooks';
 
 /**
  * A fixed layout ignores the cells' minimum widths, so the compact table holds at least the sum of
@@ -26,6 +26,15 @@ export function CompactColumns({ days }: { days: string[] }) {
       <col className="w-[44px]" />
     </colgroup>
   );
+}
+
+/**
+ * The room a day's column asks of the table: what a day cell's text field asks for (at least
+ * nothing, at most a text field's default width), which the cells' boxes no longer pass on
+ * (gridLooks' `dayBox`). Never shown, never reached.
+ */
+function DayWidth() {
+  return <input aria-hidden="true" tabIndex={-1} readOnly className="invisible block h-0 w-full border-0 p-0 font-normal" />;
 }
 
 export interface GridHeadProps {
@@ -55,6 +64,7 @@ export function GridHead({ days, headings, weekend, compactView }: GridHeadProps
             <th key={d} className={`${headCell} z-20 ${minWidths.day} px-1 ${cellY} text-center ${weekend[i] ? 'bg-zinc-100' : ''}`}>
               <div className="font-semibold text-zinc-700">{heading.name}</div>
               <div className="text-[11px] font-normal text-zinc-600">{heading.date}</div>
+              <DayWidth />
             </th>
           );
         })}
@@ -67,6 +77,7 @@ export function GridHead({ days, headings, weekend, compactView }: GridHeadProps
 
 export function GridFoot({ days, rows, weekend, compactView }: { days: string[]; rows: RowData[]; weekend: boolean[]; compactView: boolean }) {
   const cellY = cellYOf(compactView);
+  const week = weekTotal(rows);
   return (
     <tfoot>
       <tr className="border-t border-zinc-200 bg-zinc-50 text-sm" data-testid="foot-row">
@@ -74,17 +85,24 @@ export function GridFoot({ days, rows, weekend, compactView }: { days: string[];
           Daily Total
         </td>
         <td />
-        {days.map((d, i) => (
-          <td
-            key={d}
-            className={`whitespace-nowrap px-1 ${cellY} text-center font-semibold text-zinc-700 ${weekend[i] ? 'bg-zinc-100' : ''}`}
-            data-testid="day-total"
-          >
-            {dayTotal(rows, i)}
-          </td>
-        ))}
+        {days.map((d, i) => {
+          const total = dayTotal(rows, i);
+          return (
+            <td
+              key={d}
+              className={`whitespace-nowrap px-1 ${cellY} text-center font-semibold text-zinc-700 ${weekend[i] ? 'bg-zinc-100' : ''}`}
+              data-testid="day-total"
+            >
+              <span className={totalBox} style={totalWidth(total, totalRoom.day)}>
+                {total}
+              </span>
+            </td>
+          );
+        })}
         <td className={`whitespace-nowrap px-1 ${cellY} text-center font-semibold text-slate-900`} data-testid="week-total">
-          {weekTotal(rows)}
+          <span className={totalBox} style={totalWidth(week, totalRoom.week)}>
+            {week}
+          </span>
         </td>
         <td />
       </tr>

@@ -10,7 +10,7 @@ import type { RowChoices } from '../../lib/rowChoices';
 import type { RowData } from '../../lib/types';
 import { useActions } from '../../state/react';
 import { Select } from '../controls/Select';
-import { cellYOf, fieldFocus, stickyClient, stickyColumnsOf } from './gridLooks';
+import { cellYOf, fieldFocus, stickyClient, stickyColumnsOf, totalBox, totalRoom, totalWidth } from './gridLooks';
 import { HourCell } from './HourCell';
 
 export const chooseClientText = 'Choose client...';
@@ -55,15 +55,21 @@ export const GridRow = memo(function GridRow({ row, index, choices, compactView,
   );
   const projectChoices = useMemo(() => projects?.map((p) => ({ value: p, label: p })), [projects]);
   const cellY = cellYOf(compactView);
+  const total = rowTotal(row.days);
   const chooser = `w-full bg-transparent outline-none ${fieldFocus} disabled:cursor-not-allowed ${cellY}`;
   const sticky = stickyColumnsOf(compactView);
   const stickyGround = 'z-10 bg-white bg-clip-padding group-hover:bg-zinc-50';
 
   // The row is a stacking context of its own, so a keystroke repaints this row and not the whole
   // week. The table then draws its collapsed borders before the rows, so the row's and the cells'
-  // backgrounds stop at their padding boxes and leave the borders showing as before.
+  // backgrounds stop at their padding boxes and leave the borders showing as before. While a day
+  // cell hangs the reason its text is not hours below itself, the row is no stacking context of
+  // its own, so that the reason lies over the rows after it (HourCell).
   return (
-    <tr className="group isolate border-b border-zinc-200 bg-clip-padding hover:bg-zinc-50" data-testid="week-row">
+    <tr
+      className="group isolate border-b border-zinc-200 bg-clip-padding hover:bg-zinc-50 has-[[aria-invalid=true]]:isolation-auto"
+      data-testid="week-row"
+    >
       <td className={`${stickyClient} ${sticky.client} ${stickyGround} px-3`}>
         <div className="flex items-center gap-2">
           <span
@@ -135,7 +141,7 @@ export const GridRow = memo(function GridRow({ row, index, choices, compactView,
         )}
       </td>
       {row.days.slice(0, 7).map((text, day) => (
-        <td key={day} className={`p-0 ${weekend[day] ? 'bg-zinc-100 bg-clip-padding' : ''}`}>
+        <td key={day} className={`p-0 has-[[aria-invalid=true]]:relative ${weekend[day] ? 'bg-zinc-100 bg-clip-padding' : ''}`}>
           <HourCell
             address={`${index}-${day + 3}`}
             value={text}
@@ -146,7 +152,9 @@ export const GridRow = memo(function GridRow({ row, index, choices, compactView,
         </td>
       ))}
       <td className="whitespace-nowrap bg-zinc-50 bg-clip-padding px-2 text-center font-semibold text-zinc-600" data-testid="row-total">
-        {rowTotal(row.days)}
+        <span className={totalBox} style={totalWidth(total, totalRoom.row)}>
+          {total}
+        </span>
       </td>
       {/* As clear of the grid's right edge as the client's dot is of its left. */}
       <td className="pr-3 text-center">

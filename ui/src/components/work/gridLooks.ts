@@ -1,10 +1,13 @@
 // The weekly grid's shared looks: the columns that stick at the left and the headings at the top,
-// the focused look of its choosers and notes, and the cells' padding and least widths by view.
+// the focused look of its choosers and notes, the cells' padding and least widths by view, and the
+// boxes that keep a keystroke's layout inside a cell.
+
+import type { CSSProperties } from 'react';
 
 /**
  * The client and project columns stay at the left while the week scrolls sideways, the headings
- * at the top while it scrolls down: the main area is the one scroller, so both stick natively, at
- * its edges (its padding, 1rem, taken back by the negative insets). Below a window 1280 px wide,
+ * at the top while it scrolls down: the page scrolls as a whole, so both stick natively, at the
+ * window's left edge and under the frame's top part (`--frame-top`). Below a window 1280 px wide,
  * where the week can scroll sideways, the client column is exactly as wide as the project
  * column's offset says; from there on the week fits and the column takes its share of the room.
  * The project column has room for "Choose a client first". Cells that stick have a ground of
@@ -13,14 +16,14 @@
 const stickyColumns = {
   normal: {
     client: 'w-[220px] min-w-[220px] max-w-[220px] xl:w-auto xl:max-w-none',
-    projectLeft: 'left-[204px]',
+    projectLeft: 'left-[220px]',
     project: 'min-w-[212px]',
   },
-  compact: { client: '', projectLeft: 'left-[174px]', project: '' },
+  compact: { client: '', projectLeft: 'left-[190px]', project: '' },
 };
 export const stickyColumnsOf = (compactView: boolean) => (compactView ? stickyColumns.compact : stickyColumns.normal);
-export const stickyClient = 'sticky -left-4';
-export const headCell = 'sticky -top-4 bg-zinc-50 shadow-[inset_0_-1px_0_theme(colors.zinc.200)]';
+export const stickyClient = 'sticky left-0';
+export const headCell = 'sticky top-[var(--frame-top,0px)] bg-zinc-50 shadow-[inset_0_-1px_0_theme(colors.zinc.200)]';
 
 /**
  * The focused look of the grid's choosers and notes: the day cells' zinc-50 and 2 px slate-700 ring
@@ -35,3 +38,32 @@ export const minWidthsOf = (compactView: boolean) =>
   compactView
     ? { notes: 'min-w-[180px]', day: 'min-w-[77px]', total: 'min-w-[72px]' }
     : { notes: 'min-w-[170px]', day: 'min-w-[72px]', total: 'min-w-[84px]' };
+
+/**
+ * A total sits in a box of one line that its text does not resize (size and layout containment),
+ * so a keystroke that changes a total has that box laid out alone, not the week's table. For the
+ * table's column widths the box counts as wide as its text's characters (`totalWidth`), at least
+ * the column's least room for it: so the columns move only when a total gains or loses a
+ * character past that room, as from "9h 30m" to "10h 30m", not with every keystroke.
+ */
+export const totalBox = 'block h-[1lh] [contain:size_layout_style]';
+
+/** The least room of each kind of total: its column's least width less the cell's padding. */
+export const totalRoom = { row: 68, day: 64, week: 76 };
+
+/** The width a total's box counts as: a character's width (a digit's) for each of its characters. */
+export function totalWidth(text: string, room: number): CSSProperties {
+  return { containIntrinsicWidth: `max(${room}px, ${text.length}ch)` };
+}
+
+/**
+ * A day cell's field sits in a box of the cell's height that nothing inside it can resize (size
+ * and layout containment), the height its field had alone in the cell: 36 px, 28 px compact. So
+ * the field's keystrokes, its placeholder included, lay out the box alone. For the table's column
+ * widths the box counts as nothing; the day's heading asks for the room a field asks for instead
+ * (`DayWidth` in GridEdges).
+ */
+export const dayBox = {
+  normal: 'block h-9 [contain:size_layout_style]',
+  compact: 'block h-7 [contain:size_layout_style]',
+};

@@ -8,6 +8,7 @@ import { suppressContextMenu } from '../../../src/pageStart';
 import { createAppState, type AppState } from '../../../src/state/appState';
 import { AppStateProvider } from '../../../src/state/react';
 import { defaultConfig, FakeCore, makeClient, makeRow } from '../../support/fakeCore';
+import { shownLater } from '../../support/frames';
 
 // The whole frame starts against the fake core; a busy machine needs the room.
 vi.setConfig({ testTimeout: 20_000 });
@@ -112,6 +113,7 @@ describe('AppShell', () => {
     renderShell(app);
     await screen.findByRole('status');
     act(() => app.set({ status: 'Autosaved.', statusColor: 'green' }));
+    await shownLater();
     expect(screen.getByRole('status')).toHaveTextContent('Autosaved.');
   });
 });

@@ -7,6 +7,7 @@ import { createAppState, type AppState } from '../../../src/state/appState';
 import type { AppFields } from '../../../src/state/fields';
 import { AppStateProvider } from '../../../src/state/react';
 import { defaultConfig, FakeCore, makeClient, makeRow } from '../../support/fakeCore';
+import { shownLater } from '../../support/frames';
 
 const week = '2026-05-18';
 const acme = makeClient({ id: 'c1', name: 'Acme', projects: ['Build'] });
@@ -95,6 +96,7 @@ describe('header bar', () => {
     expect(screen.getByRole('button', { name: 'Today' })).toHaveAccessibleDescription(billingTitle);
     expect(screen.getByTestId('week-label')).toHaveClass('text-white/50');
     act(() => app.actions.updateNotes(0, 'design'));
+    await shownLater();
     const save = button('Save current week');
     expect(save).toHaveAttribute('data-look', 'attention');
     await user.click(save);
@@ -113,6 +115,7 @@ describe('header bar', () => {
     const { app } = await renderBar([], [acme]);
     for (const c of cases) {
       act(() => app.set(c.fields));
+      await shownLater();
       const save = button('Save current week');
       expect(save.getAttribute('data-look'), JSON.stringify(c.fields)).toBe(c.look);
       expect(save.hasAttribute('disabled'), JSON.stringify(c.fields)).toBe(c.disabled);

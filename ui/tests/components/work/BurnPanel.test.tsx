@@ -6,6 +6,7 @@ import type { BurnSummary, Client, RowData } from '../../../src/lib/types';
 import { createAppState } from '../../../src/state/appState';
 import { AppStateProvider } from '../../../src/state/react';
 import { defaultConfig, FakeCore, makeClient, makeRow } from '../../support/fakeCore';
+import { shownLater } from '../../support/frames';
 
 vi.setConfig({ testTimeout: 20_000 });
 
@@ -49,7 +50,7 @@ const card = () => screen.getByTestId('burn-card');
 const stat = (label: string) => within(card()).getByText(label).nextElementSibling?.textContent;
 
 describe('BurnPanel', () => {
-  it('shows the core figures, then moves live with unsaved May hours', () => {
+  it('shows the core figures, then moves live with unsaved May hours', async () => {
     const { app } = setup();
     expect(within(card()).getByTestId('burn-percent')).toHaveTextContent('75%');
     // Large and bold, as the large card shows it.
@@ -63,6 +64,7 @@ describe('BurnPanel', () => {
     expect(card()).toHaveStyle({ borderTopColor: '#e4e4e7' });
 
     act(() => app.set({ rows: [makeRow({ days: ['6', '', '', '', '', '', ''] })] }));
+    await shownLater();
     expect(within(card()).getByTestId('burn-percent')).toHaveTextContent('105%');
     expect(within(card()).getByTestId('pace-text')).toHaveTextContent('Ahead of pace by 40%');
     expect(within(card()).getByTestId('pace-dot')).toHaveClass('bg-amber-500');
@@ -178,10 +180,12 @@ describe('BurnPanel', () => {
     const s = summary({ includedHours: 0, usedHours: 12.5, remainingHours: 0, overageHours: 12.5, overageAmount: 1875, burnPercent: 0, paceStatus: 'ahead', status: 'over' });
     const { app, user } = setup({ clients: [hourly], burnSummaries: [s] });
     act(() => app.set({ rows: [makeRow({ days: ['2', '', '', '', '', '', ''] })] }));
+    await shownLater();
     expect(within(card()).getByTestId('burn-hours')).toHaveTextContent('14h 30m');
     expect(stat('Amount')).toBe('$2,175.00');
 
     await user.click(screen.getByRole('button', { name: showCompactTitle }));
+    await shownLater();
     expect(within(card()).getByTestId('burn-hours')).toHaveTextContent('14h 30m');
     expect(within(card()).getByTestId('card-amount')).toHaveTextContent('$2,175.00');
     expect(within(card()).getByText('11 days left')).toBeInTheDocument();
@@ -195,6 +199,7 @@ describe('BurnPanel', () => {
     expect(screen.getByText('Build')).toBeInTheDocument();
     await user.click(screen.getByRole('button', { name: showCompactTitle }));
     expect(app.get().burnCompact).toBe(true);
+    await shownLater();
     expect(screen.getByRole('button', { name: showLargeTitle })).toHaveTextContent('Large');
     expect(within(card()).getByText('1 day left')).toBeInTheDocument();
     expect(screen.queryByText('Build')).not.toBeInTheDocument();
