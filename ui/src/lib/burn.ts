@@ -129,7 +129,8 @@ export function adjustSummary(
 }
 
 /**
- * The summaries to show while the week may hold unsaved hours. A summary whose client's hours did
+ * The summaries to show while the week may hold hours the core has not counted: `countedRows` are
+ * the week's rows as the summaries count them, `rows` as shown. A summary whose client's hours did
  * not change is handed back as it is, and so is the list when none changed (equal rows included).
  */
 export function liveBurnSummaries(
@@ -137,9 +138,9 @@ export function liveBurnSummaries(
   clients: Client[],
   weekStart: string,
   rows: RowData[],
-  savedRows: RowData[],
+  countedRows: RowData[],
 ): BurnSummary[] {
-  if (summaries.length === 0 || rows === savedRows) return summaries;
+  if (summaries.length === 0 || rows === countedRows) return summaries;
   const dates = weekDays(weekStart);
   const byId = new Map(clients.map((c) => [c.id, c]));
   const lineRates = new Map<string, number>();
@@ -148,7 +149,7 @@ export function liveBurnSummaries(
     if (billedByLine(client)) lineRates.set(client.id, client.hourlyRate);
   }
   // Every summary of one month has the same period; the sums are made once per period.
-  const periods = new Map<string, { now: Map<string, ClientSums>; saved: Map<string, ClientSums> }>();
+  const periods = new Map<string, { now: Map<string, ClientSums>; counted: Map<string, ClientSums> }>();
   let changed = false;
   const shown = summaries.map((s) => {
     const key = `${s.periodStart}/${s.periodEnd}`;
@@ -156,16 +157,16 @@ export function liveBurnSummaries(
     if (!sums) {
       sums = {
         now: clientSums(rows, dates, s.periodStart, s.periodEnd, lineRates),
-        saved: clientSums(savedRows, dates, s.periodStart, s.periodEnd, lineRates),
+        counted: clientSums(countedRows, dates, s.periodStart, s.periodEnd, lineRates),
       };
       periods.set(key, sums);
     }
     const now = sums.now.get(s.clientId);
-    const saved = sums.saved.get(s.clientId);
-    const change = (now?.minutes ?? 0) - (saved?.minutes ?? 0);
+    const counted = sums.counted.get(s.clientId);
+    const change = (now?.minutes ?? 0) - (counted?.minutes ?? 0);
     const client = byId.get(s.clientId);
     // Lines of other lengths can move the amount while the minutes stay (10m + 10m become 20m).
-    const changeCents = lineRates.has(s.clientId) ? (now?.cents ?? 0) - (saved?.cents ?? 0) : undefined;
+    const changeCents = lineRates.has(s.clientId) ? (now?.cents ?? 0) - (counted?.cents ?? 0) : undefined;
     if (change === 0 && !changeCents) return s;
     changed = true;
     return adjustSummary(s, change, client, changeCents);

@@ -70,6 +70,13 @@ export interface AppFields extends UiPrefs {
   redoStack: RowData[][];
   clients: Client[];
   burnSummaries: BurnSummary[];
+  /**
+   * The rows of the week `burnWeek` that `burnSummaries` count: the saved copy of that week when
+   * they were asked for. The cards add only what the shown rows differ from these, so a save that
+   * lands before the new figures do never shows the figures without its hours.
+   */
+  burnRows: RowData[];
+  burnWeek: string;
   invoices: InvoiceRecord[];
   invoiceMonths: string[];
   config: ConfigPublic | null;
@@ -118,6 +125,8 @@ export function defaultFields(): AppFields {
     redoStack: [],
     clients: [],
     burnSummaries: [],
+    burnRows: [],
+    burnWeek: '',
     invoices: [],
     invoiceMonths: [],
     config: null,

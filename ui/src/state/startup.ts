@@ -101,10 +101,12 @@ export function startupActions(ctx: AppContext): StartupActions {
     /** Always today's month, whatever week or billing month is displayed. */
     async refreshBurn(): Promise<void> {
       const issued = ++runtime.burnRefresh;
+      // What the core holds of the displayed week as it works the figures out: the saved copy.
+      const { weekStart: burnWeek, savedRows: burnRows } = get();
       const summaries = await core.getBurnSummaries(currentMonthKey()).then(listOr<BurnSummary>, () => []);
       // Refreshes overlap (one after each save); only the latest one issued may land.
       if (issued !== runtime.burnRefresh) return;
-      set({ burnSummaries: summaries });
+      set({ burnSummaries: summaries, burnRows, burnWeek });
     },
 
     async refreshInvoices(): Promise<void> {

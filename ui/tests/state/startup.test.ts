@@ -276,6 +276,18 @@ describe('refreshBurn', () => {
     await first;
     expect(app.get().burnSummaries).toEqual([{ clientId: 'fresh' }]);
   });
+  it('notes the saved copy of the shown week as the rows the figures count, as it was when they were asked for', async () => {
+    const fake = new FakeCore().install();
+    fake.hold('get_burn_summaries');
+    const asked = [makeRow({ days: ['2', '', '', '', '', '', ''] })];
+    const app = createAppState({ weekStart: '2026-05-18', savedRows: asked });
+    const refresh = app.actions.refreshBurn();
+    // A save that lands while the figures travel is not in them.
+    app.set({ savedRows: [makeRow({ days: ['5', '', '', '', '', '', ''] })] });
+    await fake.pending('get_burn_summaries')[0].release();
+    await refresh;
+    expect(app.get()).toMatchObject({ burnRows: asked, burnWeek: '2026-05-18' });
+  });
 });
 
 describe('refreshInvoices', () => {

@@ -249,6 +249,8 @@ export function BurnPanel() {
       clients: s.clients,
       rows: s.rows,
       savedRows: s.savedRows,
+      burnRows: s.burnRows,
+      burnWeek: s.burnWeek,
       weekStart: s.weekStart,
       config: s.config,
       burnCompact: s.burnCompact,
@@ -257,10 +259,17 @@ export function BurnPanel() {
   );
   // The cards show what changed two frames after the week's rows do (frame/laterFrame.ts), and
   // work out the unsaved hours only then.
-  const { burnSummaries, clients, rows, savedRows, weekStart, config, burnCompact } = useLaterFrame(current, 'burn', shallowEqual);
+  const { burnSummaries, burnRows, burnWeek, clients, rows, savedRows, weekStart, config, burnCompact } = useLaterFrame(
+    current,
+    'burn',
+    shallowEqual,
+  );
+  // The figures count the rows they were worked out from; the shown rows add what they differ by.
+  // Of a week displayed since, the figures count what was saved of it.
+  const counted = burnWeek === weekStart ? burnRows : savedRows;
   const shown = useMemo(
-    () => liveBurnSummaries(burnSummaries, clients, weekStart, rows, savedRows),
-    [burnSummaries, clients, weekStart, rows, savedRows],
+    () => liveBurnSummaries(burnSummaries, clients, weekStart, rows, counted),
+    [burnSummaries, clients, weekStart, rows, counted],
   );
   const byId = useMemo(() => new Map<string, Client>(clients.map((c) => [c.id, c])), [clients]);
 

@@ -76,6 +76,23 @@ describe('BurnPanel', () => {
     expect(stat('Overage')).toBe('$120.00');
   });
 
+  it('keeps counting the unsaved hours when their save lands before the figures that count them', async () => {
+    const { app } = setup();
+    const typed = [makeRow({ days: ['6', '', '', '', '', '', ''] })];
+    // The figures count the saved copy of the shown week as it was when they were asked for.
+    act(() => app.set({ burnRows: app.get().savedRows, burnWeek: '2026-05-18', rows: typed }));
+    await shownLater();
+    expect(within(card()).getByTestId('burn-percent')).toHaveTextContent('105%');
+    // The autosave lands: the saved copy holds the hours, the figures do not yet.
+    act(() => app.set({ savedRows: typed }));
+    await shownLater();
+    expect(within(card()).getByTestId('burn-percent')).toHaveTextContent('105%');
+    // The figures read after the save count them.
+    act(() => app.set({ burnSummaries: [summary({ usedHours: 21, burnPercent: 105 })], burnRows: typed }));
+    await shownLater();
+    expect(within(card()).getByTestId('burn-percent')).toHaveTextContent('105%');
+  });
+
   it('colours and texts follow status and pace', () => {
     const cases: { s: Partial<BurnSummary>; border: string; bar: string; dot: string; pace: string }[] = [
       { s: { status: 'atRisk', paceStatus: 'behind', paceDeltaPercent: -12.5 }, border: '#fcd34d', bar: 'bg-amber-500', dot: 'bg-zinc-400', pace: 'Behind pace by 13%' },
