@@ -220,6 +220,12 @@ export interface PageOptions {
    * (its dates are those of `locale` there already).
    */
   systemLocale?: string;
+  /**
+   * What the window's file dialogs answer, taken in turn as they open (null: cancelled, as is any
+   * dialog past the last); read as the dialogs open, so a test may add answers while the page is
+   * open. Without it the dialogs are the backend's to answer.
+   */
+  fileDialogs?: (string | null)[];
 }
 
 export interface OpenedPage {
@@ -256,8 +262,11 @@ export async function openPage(browser: Browser, options: PageOptions): Promise<
       body: readFileSync(file),
     });
   });
+  const dialogs = options.fileDialogs;
   await context.exposeFunction('__tallyvaneCall', (cmd: string, args: Record<string, unknown>) =>
-    options.backend.call(cmd, args ?? {}),
+    dialogs && cmd === 'plugin:dialog|open'
+      ? Promise.resolve({ ok: true, value: dialogs.shift() ?? null })
+      : options.backend.call(cmd, args ?? {}),
   );
   await context.addInitScript(() => {
     const w = window as unknown as {
@@ -328,6 +337,11 @@ export interface CoreSession<Ready> {
   answered: string[];
   /** Opens the built page on the core; the session closes it when it ends. */
   open(options?: Omit<PageOptions, 'backend'>): Promise<OpenedPage>;
+  /**
+   * Opens the built page on the core for `body` and closes it after, whatever the body does: for
+   * a test that opens one page after another on the same core, each gone before the next starts.
+   */
+  withPage(options: Omit<PageOptions, 'backend'>, body: (opened: OpenedPage) => Promise<void>): Promise<void>;
 }
 
 export interface CoreSessionOptions<Ready> {
@@ -370,6 +384,7 @@ export async function withCore<Ready = void>(
         pages.push(opened);
         return opened;
       },
+      withPage: (pageOptions, pageBody) => withPage(browser, { ...pageOptions, backend }, pageBody),
     });
   } finally {
     for (const opened of pages) await opened.context.close();

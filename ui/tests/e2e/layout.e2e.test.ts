@@ -7,10 +7,10 @@
 // needs is cut, the setup assistant's notes included.
 
 import type { Locator, Page } from 'playwright-core';
-import { afterEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import type { Client, RowData } from '../../src/lib/types';
 import { makeClient } from '../support/fakeCore';
-import { findIpcHost, IpcHost, type OpenedPage, openPage, patience, settingsValues, sharedBrowser } from './harness';
+import { type CoreSession, findIpcHost, type IpcHost, patience, settingsValues, sharedBrowser, withCore } from './harness';
 
 const hostPath = findIpcHost();
 // Wednesday 20 May 2026: the week shown is Monday 18 - Sunday 24 May.
@@ -32,14 +32,6 @@ const names = Array.from({ length: 26 }, (_, i) =>
 );
 
 const browser = sharedBrowser({ onCore: true });
-let host: IpcHost;
-let opened: OpenedPage | null = null;
-
-afterEach(async () => {
-  await opened?.context.close();
-  opened = null;
-  await host?.close();
-});
 
 interface Prefs {
   compactView?: boolean;
@@ -48,38 +40,48 @@ interface Prefs {
   firstRun?: boolean;
 }
 
-/** A core with `count` active clients, each with one row of this week holding `days`. */
-async function startHost(count: number, days: string[], settings: Record<string, unknown> = {}, prefs: Prefs = {}) {
-  host = new IpcHost(hostPath!);
-  await host.must('save_config', settingsValues(settings));
-  if (!prefs.firstRun) await host.must('set_onboarding_completed');
-  await host.must('save_ui_prefs', {
-    compactView: prefs.compactView ?? false,
-    notesWrap: false,
-    clientTabs: false,
-    burnCompact: prefs.burnCompact ?? false,
-    autoSave: true,
-    activeClientId: '',
-  });
-  const rows: RowData[] = [];
-  const clients: Client[] = [];
-  for (const name of names.slice(0, count)) {
-    const client = (await host.must('save_client', {
-      client: makeClient({ id: '', name, project: 'Build', projects: ['Build', 'Support'], hourlyRate: 100, retainerHours: 40 }),
-    })) as Client;
-    clients.push(client);
-    rows.push({ clientId: client.id, clientName: name, project: 'Build', notes: 'Sprint work', days });
-  }
-  await host.must('save_week_rows', { weekStart: week, rows });
-  return clients;
+/** Readies a core with `count` active clients, each with one row of this week holding `days`. */
+function coreWith(count: number, days: string[], settings: Record<string, unknown> = {}, prefs: Prefs = {}) {
+  return async (host: IpcHost): Promise<Client[]> => {
+    await host.must('save_config', settingsValues(settings));
+    if (!prefs.firstRun) await host.must('set_onboarding_completed');
+    await host.must('save_ui_prefs', {
+      compactView: prefs.compactView ?? false,
+      notesWrap: false,
+      clientTabs: false,
+      burnCompact: prefs.burnCompact ?? false,
+      autoSave: true,
+      activeClientId: '',
+    });
+    const rows: RowData[] = [];
+    const clients: Client[] = [];
+    for (const name of names.slice(0, count)) {
+      const client = (await host.must('save_client', {
+        client: makeClient({ id: '', name, project: 'Build', projects: ['Build', 'Support'], hourlyRate: 100, retainerHours: 40 }),
+      })) as Client;
+      clients.push(client);
+      rows.push({ clientId: client.id, clientName: name, project: 'Build', notes: 'Sprint work', days });
+    }
+    await host.must('save_week_rows', { weekStart: week, rows });
+    return clients;
+  };
 }
 
-async function showPage(size: { width: number; height: number }): Promise<Page> {
-  opened = await openPage(browser(), { backend: host, now });
-  await opened.page.setViewportSize(size);
-  await opened.page.getByTestId('week-label').waitFor();
-  await withContentArea(opened.page);
-  return opened.page;
+/**
+ * Opens the page on the core in a window of the size for `body`, once it shows the week, and
+ * closes it after, so each size is measured on a page of its own, the core serving one at a time.
+ */
+function atSize(
+  session: CoreSession<unknown>,
+  size: { width: number; height: number },
+  body: (page: Page) => Promise<void>,
+): Promise<void> {
+  return session.withPage({ now }, async ({ page }) => {
+    await page.setViewportSize(size);
+    await page.getByTestId('week-label').waitFor();
+    await withContentArea(page);
+    await body(page);
+  });
 }
 
 /** The content area's box, as the page's `contentArea()` (`withContentArea`) answers it. */
@@ -175,72 +177,74 @@ function choiceRoom(locator: Locator) {
 describe.skipIf(!hostPath)('the weekly grid under the burn cards', () => {
   for (const count of [3, 8, 26]) {
     it(`keeps its natural height with ${count} active clients, every row, "+ Add row" and the totals reachable`, async () => {
-      await startHost(count, ['6h 20m', '1', '', '', '', '', '']);
-      for (const size of sizes) {
-        const page = await showPage(size);
-        await expect.poll(() => page.getByTestId('week-row').count(), patience).toBe(count);
-        await expect.poll(() => page.getByTestId('burn-card').count(), patience).toBe(count);
-        const grid = await gridBox(page);
-        expect(grid.scrollsInside, `${size.width}`).toBe(false);
-        // At least 30 px for each row, the heading, the totals and "+ Add row".
-        expect(grid.height, `${size.width}`).toBeGreaterThan((count + 3) * 30);
-        const reached = await reachByScrolling(page, [
-          '[data-testid="week-row"]',
-          '[data-testid="foot-row"]',
-          'main section button[title="Add usage row"]',
-        ]);
-        expect(reached, `${size.width}`).toEqual({ unreached: [], frameStays: true });
-        await opened!.context.close();
-        opened = null;
-      }
+      await withCore(browser(), { setup: coreWith(count, ['6h 20m', '1', '', '', '', '', '']) }, async (session) => {
+        for (const size of sizes) {
+          await atSize(session, size, async (page) => {
+            await expect.poll(() => page.getByTestId('week-row').count(), patience).toBe(count);
+            await expect.poll(() => page.getByTestId('burn-card').count(), patience).toBe(count);
+            const grid = await gridBox(page);
+            expect(grid.scrollsInside, `${size.width}`).toBe(false);
+            // At least 30 px for each row, the heading, the totals and "+ Add row".
+            expect(grid.height, `${size.width}`).toBeGreaterThan((count + 3) * 30);
+            const reached = await reachByScrolling(page, [
+              '[data-testid="week-row"]',
+              '[data-testid="foot-row"]',
+              'main section button[title="Add usage row"]',
+            ]);
+            expect(reached, `${size.width}`).toEqual({ unreached: [], frameStays: true });
+          });
+        }
+      });
     });
   }
 });
 
 describe.skipIf(!hostPath)('nothing a user needs is cut off', () => {
   it('compact burn cards give the name the room and the full name as title', async () => {
-    const clients = await startHost(8, ['2', '', '', '', '', '', ''], {}, { burnCompact: true });
-    for (const size of sizes) {
-      const page = await showPage(size);
-      await expect.poll(() => page.getByTestId('burn-card').count(), patience).toBe(8);
-      const cards = await page.getByTestId('burn-card').evaluateAll((els) =>
-        els.map((card) => {
-          const name = card.querySelector<HTMLElement>('[data-testid="burn-name"]')!;
-          const pace = card.querySelector<HTMLElement>('[data-testid="card-side"]')!;
-          const n = name.getBoundingClientRect();
-          const p = pace.getBoundingClientRect();
-          const besideName = p.top < n.bottom && p.bottom > n.top;
-          return { title: name.title, width: n.width, whole: name.scrollWidth <= name.clientWidth, besideName };
-        }),
-      );
-      expect(cards.map((c) => c.title).sort()).toEqual(clients.map((c) => c.name).sort());
-      for (const card of cards) {
-        // The pace (or amount) column never takes room the name needs, and a cut name keeps its
-        // first words.
-        if (!card.whole) expect(card.besideName, `${size.width} ${card.title}`).toBe(false);
-        expect(card.width, `${size.width} ${card.title}`).toBeGreaterThan(110);
+    const setup = coreWith(8, ['2', '', '', '', '', '', ''], {}, { burnCompact: true });
+    await withCore(browser(), { setup }, async (session) => {
+      const clients = session.ready;
+      for (const size of sizes) {
+        await atSize(session, size, async (page) => {
+          await expect.poll(() => page.getByTestId('burn-card').count(), patience).toBe(8);
+          const cards = await page.getByTestId('burn-card').evaluateAll((els) =>
+            els.map((card) => {
+              const name = card.querySelector<HTMLElement>('[data-testid="burn-name"]')!;
+              const pace = card.querySelector<HTMLElement>('[data-testid="card-side"]')!;
+              const n = name.getBoundingClientRect();
+              const p = pace.getBoundingClientRect();
+              const besideName = p.top < n.bottom && p.bottom > n.top;
+              return { title: name.title, width: n.width, whole: name.scrollWidth <= name.clientWidth, besideName };
+            }),
+          );
+          expect(cards.map((c) => c.title).sort()).toEqual(clients.map((c) => c.name).sort());
+          for (const card of cards) {
+            // The pace (or amount) column never takes room the name needs, and a cut name keeps its
+            // first words.
+            if (!card.whole) expect(card.besideName, `${size.width} ${card.title}`).toBe(false);
+            expect(card.width, `${size.width} ${card.title}`).toBeGreaterThan(110);
+          }
+        });
       }
-      await opened!.context.close();
-      opened = null;
-    }
+    });
   });
 
   it("the grid's daily totals and hours stand apart, also in the compact view", async () => {
     // Eight rows of 6h 20m: 50h 40m a day.
     for (const compactView of [false, true]) {
-      await startHost(8, ['6h 20m', '6h 20m', '10h 30m', '', '', '', ''], {}, { compactView });
-      for (const size of sizes) {
-        const page = await showPage(size);
-        await expect.poll(() => page.getByTestId('day-total').first().textContent(), patience).toBe('50h 40m');
-        const totals = page.getByTestId('day-total');
-        expect(await textsWhole(totals), `${size.width} ${compactView}`).toEqual(Array(7).fill(true));
-        for (const gap of await textGaps(totals)) expect(gap, `${size.width} ${compactView}`).toBeGreaterThanOrEqual(6);
-        const cells = page.locator('[data-grid-cell^="0-"][inputmode="decimal"]');
-        expect(await textsWhole(cells), `${size.width} ${compactView}`).toEqual(Array(7).fill(true));
-        await opened!.context.close();
-        opened = null;
-      }
-      await host.close();
+      const setup = coreWith(8, ['6h 20m', '6h 20m', '10h 30m', '', '', '', ''], {}, { compactView });
+      await withCore(browser(), { setup }, async (session) => {
+        for (const size of sizes) {
+          await atSize(session, size, async (page) => {
+            await expect.poll(() => page.getByTestId('day-total').first().textContent(), patience).toBe('50h 40m');
+            const totals = page.getByTestId('day-total');
+            expect(await textsWhole(totals), `${size.width} ${compactView}`).toEqual(Array(7).fill(true));
+            for (const gap of await textGaps(totals)) expect(gap, `${size.width} ${compactView}`).toBeGreaterThanOrEqual(6);
+            const cells = page.locator('[data-grid-cell^="0-"][inputmode="decimal"]');
+            expect(await textsWhole(cells), `${size.width} ${compactView}`).toEqual(Array(7).fill(true));
+          });
+        }
+      });
     }
   });
 
@@ -250,71 +254,70 @@ describe.skipIf(!hostPath)('nothing a user needs is cut off', () => {
       { settings: { currencyCode: 'XOF', currencySymbol: 'F CFA' }, rate: 45500, paid: 5460000, shown: /^F\sCFA\s5,460,000\.00$/ },
     ];
     for (const c of cases) {
-      const [client] = await startHost(1, ['24h', '24h', '24h', '24h', '24h', '', ''], c.settings);
-      await host.must('save_client', { client: { ...client, hourlyRate: c.rate } });
-      for (const size of sizes) {
-        const page = await showPage(size);
-        await page.getByRole('tab', { name: 'Billing' }).click();
-        const card = page.getByTestId('invoice-card');
-        await card.getByRole('button', { name: 'Show invoice controls' }).click();
-        const field = card.getByLabel('Paid amount');
-        if (size === sizes[0]) {
-          await field.click();
-          await field.fill(String(c.paid));
-          await page.keyboard.press('Tab');
+      const setup = coreWith(1, ['24h', '24h', '24h', '24h', '24h', '', ''], c.settings);
+      await withCore(browser(), { setup }, async (session) => {
+        const { host, ready: [client] } = session;
+        await host.must('save_client', { client: { ...client, hourlyRate: c.rate } });
+        for (const size of sizes) {
+          await atSize(session, size, async (page) => {
+            await page.getByRole('tab', { name: 'Billing' }).click();
+            const card = page.getByTestId('invoice-card');
+            await card.getByRole('button', { name: 'Show invoice controls' }).click();
+            const field = card.getByLabel('Paid amount');
+            if (size === sizes[0]) {
+              await field.click();
+              await field.fill(String(c.paid));
+              await page.keyboard.press('Tab');
+            }
+            await expect.poll(() => field.inputValue(), patience).toMatch(c.shown);
+            expect(await textsWhole(field), `${size.width} ${c.shown}`).toEqual([true]);
+          });
         }
-        await expect.poll(() => field.inputValue(), patience).toMatch(c.shown);
-        expect(await textsWhole(field), `${size.width} ${c.shown}`).toEqual([true]);
-        await opened!.context.close();
-        opened = null;
-      }
-      await host.close();
+      });
     }
   });
 
   it("choice labels, the calendar's weekday headings and the client list's names are shown or titled", async () => {
     // The setup assistant opens by itself on a first run without clients.
-    await startHost(0, [], {}, { firstRun: true });
-    for (const size of sizes) {
-      const page = await showPage(size);
-      const basics = await choiceRoom(page.getByRole('dialog', { name: 'Setup assistant' }).getByLabel('Date format'));
-      expect(basics.has, `${size.width}`).toBeGreaterThanOrEqual(basics.needs);
-      await opened!.context.close();
-      opened = null;
-    }
-    await host.close();
+    await withCore(browser(), { setup: coreWith(0, [], {}, { firstRun: true }) }, async (session) => {
+      for (const size of sizes) {
+        await atSize(session, size, async (page) => {
+          const basics = await choiceRoom(page.getByRole('dialog', { name: 'Setup assistant' }).getByLabel('Date format'));
+          expect(basics.has, `${size.width}`).toBeGreaterThanOrEqual(basics.needs);
+        });
+      }
+    });
 
-    await startHost(3, ['1', '', '', '', '', '', ''], { dateFormat: 'europe' });
-    for (const size of sizes) {
-      const page = await showPage(size);
+    await withCore(browser(), { setup: coreWith(3, ['1', '', '', '', '', '', ''], { dateFormat: 'europe' }) }, async (session) => {
+      for (const size of sizes) {
+        await atSize(session, size, async (page) => {
+          await page.getByRole('button', { name: 'Tools' }).click();
+          await page.getByRole('menuitem', { name: /^Settings$/ }).click();
+          const settings = page.getByRole('dialog', { name: 'Settings' });
+          await settings.getByRole('tab', { name: 'App' }).click();
+          const dateFormat = await choiceRoom(settings.getByLabel('Date format'));
+          expect(dateFormat.has, `${size.width}`).toBeGreaterThanOrEqual(dateFormat.needs);
+          expect(await settings.getByLabel('Date format').inputValue()).toBe('europe');
+          await settings.getByRole('button', { name: 'Cancel', exact: true }).click();
 
-      await page.getByRole('button', { name: 'Tools' }).click();
-      await page.getByRole('menuitem', { name: /^Settings$/ }).click();
-      const settings = page.getByRole('dialog', { name: 'Settings' });
-      await settings.getByRole('tab', { name: 'App' }).click();
-      const dateFormat = await choiceRoom(settings.getByLabel('Date format'));
-      expect(dateFormat.has, `${size.width}`).toBeGreaterThanOrEqual(dateFormat.needs);
-      expect(await settings.getByLabel('Date format').inputValue()).toBe('europe');
-      await settings.getByRole('button', { name: 'Cancel', exact: true }).click();
+          await page.getByRole('button', { name: 'Tools' }).click();
+          await page.getByRole('menuitem', { name: /Clients/ }).click();
+          const editor = page.getByRole('dialog', { name: 'Clients & Retainers' });
+          const titles = await editor.locator('nav li button span[title]').evaluateAll((els) => els.map((e) => e.getAttribute('title')));
+          expect(titles.sort(), `${size.width}`).toEqual(names.slice(0, 3).sort());
+          await editor.getByRole('button', { name: 'Close dialog' }).click();
+          await editor.waitFor({ state: 'detached' });
 
-      await page.getByRole('button', { name: 'Tools' }).click();
-      await page.getByRole('menuitem', { name: /Clients/ }).click();
-      const editor = page.getByRole('dialog', { name: 'Clients & Retainers' });
-      const titles = await editor.locator('nav li button span[title]').evaluateAll((els) => els.map((e) => e.getAttribute('title')));
-      expect(titles.sort(), `${size.width}`).toEqual(names.slice(0, 3).sort());
-      await editor.getByRole('button', { name: 'Close dialog' }).click();
-      await editor.waitFor({ state: 'detached' });
-
-      await page.getByRole('tab', { name: 'Billing' }).click();
-      const card = page.getByTestId('invoice-card').first();
-      await card.getByRole('button', { name: 'Show invoice controls' }).click();
-      await card.getByTitle('Sent date').click();
-      const weekdays = page.getByTestId('calendar-weekdays').locator('span');
-      expect(await weekdays.allTextContents()).toHaveLength(7);
-      for (const gap of await textGaps(weekdays)) expect(gap, `${size.width}`).toBeGreaterThanOrEqual(3);
-      await opened!.context.close();
-      opened = null;
-    }
+          await page.getByRole('tab', { name: 'Billing' }).click();
+          const card = page.getByTestId('invoice-card').first();
+          await card.getByRole('button', { name: 'Show invoice controls' }).click();
+          await card.getByTitle('Sent date').click();
+          const weekdays = page.getByTestId('calendar-weekdays').locator('span');
+          expect(await weekdays.allTextContents()).toHaveLength(7);
+          for (const gap of await textGaps(weekdays)) expect(gap, `${size.width}`).toBeGreaterThanOrEqual(3);
+        });
+      }
+    });
   });
 });
 
@@ -349,143 +352,144 @@ function weekBoxes(page: Page, row: number) {
 describe.skipIf(!hostPath)('the week at common window sizes', () => {
   it('fits whole from 1280 px, in either view, with every total and remove button in view', async () => {
     for (const compactView of [false, true]) {
-      await startHost(8, ['6h 20m', '6h 20m', '10h 30m', '8h', '9h 45m', '', '2h 15m'], {}, { compactView });
-      for (const size of wide) {
-        const page = await showPage(size);
-        await expect.poll(() => page.getByTestId('week-row').count(), patience).toBe(8);
-        const at = `${size.width} ${compactView}`;
-        const boxes = await weekBoxes(page, 7);
-        expect(boxes.main.scrollsSideways, at).toBe(false);
-        expect(boxes.total.right, at).toBeLessThanOrEqual(boxes.main.clientRight);
-        expect(boxes.remove.right, at).toBeLessThanOrEqual(boxes.main.clientRight);
-        // The remove button stands as clear of the grid's right edge as the client's dot of its left.
-        expect(boxes.grid.right - boxes.remove.right, at).toBeGreaterThanOrEqual(12);
-        expect(await textsWhole(page.getByTestId('row-total')), at).toEqual(Array(8).fill(true));
-        expect(await page.getByTestId('row-total').first().textContent(), at).toBe('43h 10m');
-        expect(await page.getByTestId('week-total').textContent(), at).toBe('345h 20m');
-        expect(await textsWhole(page.getByTestId('week-total')), at).toEqual([true]);
-        await opened!.context.close();
-        opened = null;
-      }
-      await host.close();
+      const setup = coreWith(8, ['6h 20m', '6h 20m', '10h 30m', '8h', '9h 45m', '', '2h 15m'], {}, { compactView });
+      await withCore(browser(), { setup }, async (session) => {
+        for (const size of wide) {
+          await atSize(session, size, async (page) => {
+            await expect.poll(() => page.getByTestId('week-row').count(), patience).toBe(8);
+            const at = `${size.width} ${compactView}`;
+            const boxes = await weekBoxes(page, 7);
+            expect(boxes.main.scrollsSideways, at).toBe(false);
+            expect(boxes.total.right, at).toBeLessThanOrEqual(boxes.main.clientRight);
+            expect(boxes.remove.right, at).toBeLessThanOrEqual(boxes.main.clientRight);
+            // The remove button stands as clear of the grid's right edge as the client's dot of its left.
+            expect(boxes.grid.right - boxes.remove.right, at).toBeGreaterThanOrEqual(12);
+            expect(await textsWhole(page.getByTestId('row-total')), at).toEqual(Array(8).fill(true));
+            expect(await page.getByTestId('row-total').first().textContent(), at).toBe('43h 10m');
+            expect(await page.getByTestId('week-total').textContent(), at).toBe('345h 20m');
+            expect(await textsWhole(page.getByTestId('week-total')), at).toEqual([true]);
+          });
+        }
+      });
     }
   });
 
   it('below 1280 px scrolls sideways under the client and project columns, the headings staying in view', async () => {
-    await startHost(12, ['6h 20m', '1', '', '', '', '', '2h']);
-    const page = await showPage(narrow);
-    await expect.poll(() => page.getByTestId('week-row').count(), patience).toBe(12);
-    const before = await weekBoxes(page, 0);
-    expect(before.main.scrollsSideways).toBe(true);
+    await withCore(browser(), { setup: coreWith(12, ['6h 20m', '1', '', '', '', '', '2h']) }, async (session) => {
+      await atSize(session, narrow, async (page) => {
+        await expect.poll(() => page.getByTestId('week-row').count(), patience).toBe(12);
+        const before = await weekBoxes(page, 0);
+        expect(before.main.scrollsSideways).toBe(true);
 
-    // All the way right and down: Sunday, the total and the remove button come into view, the
-    // client and project columns stay at the left and the day headings at the top.
-    await page.evaluate(() => window.scrollTo(document.documentElement.scrollWidth, document.documentElement.scrollHeight));
-    const row = 11;
-    const after = await weekBoxes(page, row);
-    expect(after.client.left).toBeCloseTo(after.main.left, 0);
-    expect(after.project.left).toBeCloseTo(after.client.right, 0);
-    for (const part of [after.lastHeading, after.total, after.remove]) {
-      expect(part.left).toBeGreaterThanOrEqual(after.project.right);
-      expect(part.right).toBeLessThanOrEqual(after.main.clientRight + 0.5);
-    }
-    expect(after.lastHeading.top).toBeCloseTo(after.main.top, 0);
-    expect(after.client.top).toBeGreaterThanOrEqual(after.lastHeading.bottom - 0.5);
-    expect(await page.getByTestId('row-total').nth(row).textContent()).toBe('9h 20m');
+        // All the way right and down: Sunday, the total and the remove button come into view, the
+        // client and project columns stay at the left and the day headings at the top.
+        await page.evaluate(() => window.scrollTo(document.documentElement.scrollWidth, document.documentElement.scrollHeight));
+        const row = 11;
+        const after = await weekBoxes(page, row);
+        expect(after.client.left).toBeCloseTo(after.main.left, 0);
+        expect(after.project.left).toBeCloseTo(after.client.right, 0);
+        for (const part of [after.lastHeading, after.total, after.remove]) {
+          expect(part.left).toBeGreaterThanOrEqual(after.project.right);
+          expect(part.right).toBeLessThanOrEqual(after.main.clientRight + 0.5);
+        }
+        expect(after.lastHeading.top).toBeCloseTo(after.main.top, 0);
+        expect(after.client.top).toBeGreaterThanOrEqual(after.lastHeading.bottom - 0.5);
+        expect(await page.getByTestId('row-total').nth(row).textContent()).toBe('9h 20m');
 
-    // A cell reached by the keyboard is never left under the fixed columns or headings.
-    await page.locator('[data-grid-cell="11-2"]').focus();
-    const notes = await page.locator('[data-grid-cell="11-2"]').boundingBox();
-    expect(notes!.x).toBeGreaterThanOrEqual(after.project.right - 0.5);
-    await page.locator('[data-grid-cell="1-3"]').focus();
-    const monday = await page.locator('[data-grid-cell="1-3"]').boundingBox();
-    const heading = await weekBoxes(page, 1);
-    expect(monday!.y).toBeGreaterThanOrEqual(heading.firstHeading.bottom - 0.5);
-    expect(monday!.x).toBeGreaterThanOrEqual(heading.project.right - 0.5);
+        // A cell reached by the keyboard is never left under the fixed columns or headings.
+        await page.locator('[data-grid-cell="11-2"]').focus();
+        const notes = await page.locator('[data-grid-cell="11-2"]').boundingBox();
+        expect(notes!.x).toBeGreaterThanOrEqual(after.project.right - 0.5);
+        await page.locator('[data-grid-cell="1-3"]').focus();
+        const monday = await page.locator('[data-grid-cell="1-3"]').boundingBox();
+        const heading = await weekBoxes(page, 1);
+        expect(monday!.y).toBeGreaterThanOrEqual(heading.firstHeading.bottom - 0.5);
+        expect(monday!.x).toBeGreaterThanOrEqual(heading.project.right - 0.5);
 
-    // The burn cards stay where they are while the week scrolls sideways.
-    const card = await page.getByTestId('burn-panel').boundingBox();
-    expect(card!.x).toBeCloseTo(after.main.left + 16, 0);
+        // The burn cards stay where they are while the week scrolls sideways.
+        const card = await page.getByTestId('burn-panel').boundingBox();
+        expect(card!.x).toBeCloseTo(after.main.left + 16, 0);
+      });
+    });
   });
 
   it("shows the setup assistant's notes whole, each step scrolled to its end", async () => {
-    await startHost(0, [], {}, { firstRun: true });
-    for (const size of [...wide, narrow]) {
-      const page = await showPage(size);
-      const assistant = page.getByRole('dialog', { name: 'Setup assistant' });
-      for (const step of ['Basics', 'First client']) {
-        if (step === 'First client') {
-          await assistant.getByLabel('Consultant name').fill('Ada Consulting');
-          await assistant.getByRole('button', { name: 'Save basics' }).click();
-          await assistant.getByRole('heading', { name: 'First client' }).waitFor();
-        }
-        const notes = assistant.getByTestId('assistant-note');
-        expect(await notes.count(), step).toBe(1);
-        await notes.scrollIntoViewIfNeeded();
-        const shown = await notes.evaluate((el) => {
-          const box = el.getBoundingClientRect();
-          let area = el.parentElement!;
-          while (getComputedStyle(area).overflowY === 'visible') area = area.parentElement!;
-          const room = area.getBoundingClientRect();
-          return { whole: el.scrollHeight <= el.clientHeight + 1, inView: box.top >= room.top - 0.5 && box.bottom <= room.bottom + 0.5 };
+    await withCore(browser(), { setup: coreWith(0, [], {}, { firstRun: true }) }, async (session) => {
+      for (const size of [...wide, narrow]) {
+        await atSize(session, size, async (page) => {
+          const assistant = page.getByRole('dialog', { name: 'Setup assistant' });
+          for (const step of ['Basics', 'First client']) {
+            if (step === 'First client') {
+              await assistant.getByLabel('Consultant name').fill('Ada Consulting');
+              await assistant.getByRole('button', { name: 'Save basics' }).click();
+              await assistant.getByRole('heading', { name: 'First client' }).waitFor();
+            }
+            const notes = assistant.getByTestId('assistant-note');
+            expect(await notes.count(), step).toBe(1);
+            await notes.scrollIntoViewIfNeeded();
+            const shown = await notes.evaluate((el) => {
+              const box = el.getBoundingClientRect();
+              let area = el.parentElement!;
+              while (getComputedStyle(area).overflowY === 'visible') area = area.parentElement!;
+              const room = area.getBoundingClientRect();
+              return { whole: el.scrollHeight <= el.clientHeight + 1, inView: box.top >= room.top - 0.5 && box.bottom <= room.bottom + 0.5 };
+            });
+            expect(shown, `${size.width} ${step}`).toEqual({ whole: true, inView: true });
+          }
         });
-        expect(shown, `${size.width} ${step}`).toEqual({ whole: true, inView: true });
       }
-      await opened!.context.close();
-      opened = null;
-    }
+    });
   });
 
   it("hangs a day cell's reason below it, over the next row, and keeps the row's height", async () => {
     for (const compactView of [false, true]) {
-      await startHost(4, ['1', '', '', '', '', '', ''], {}, { compactView });
-      // The ledger's second row holds a text that is not hours (an older file may).
-      const rows = (await host.must('get_week_rows', { weekStart: week })) as RowData[];
-      rows[1] = { ...rows[1], days: ['-2', '', '', '', '', '', ''] };
-      await host.must('save_week_rows', { weekStart: week, rows });
-      for (const size of [...wide, narrow]) {
-        const page = await showPage(size);
-        const at = `${size.width} ${compactView}`;
-        const reason = page.getByText('-2 is not hours');
-        await reason.waitFor(patience);
-        const seen = await reason.evaluate((note) => {
-          note.scrollIntoView({ block: 'center', inline: 'center' });
-          const rowsShown = [...document.querySelectorAll('[data-testid="week-row"]')];
-          // The row holding the reason against the one after it, both between others.
-          const heights = rowsShown.slice(1, 3).map((r) => r.getBoundingClientRect().height);
-          const box = note.getBoundingClientRect();
-          const cell = note.closest('td')!.getBoundingClientRect();
-          const next = rowsShown[2].getBoundingClientRect();
-          return {
-            heights,
-            below: Math.abs(box.top - cell.bottom) < 1 && box.bottom > next.top,
-            onTop: document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2) === note,
-          };
-        });
-        expect(new Set(seen.heights).size, at).toBe(1);
-        expect(seen, at).toMatchObject({ below: true, onTop: true });
-        await opened!.context.close();
-        opened = null;
-      }
-      await host.close();
+      await withCore(browser(), { setup: coreWith(4, ['1', '', '', '', '', '', ''], {}, { compactView }) }, async (session) => {
+        const { host } = session;
+        // The ledger's second row holds a text that is not hours (an older file may).
+        const rows = (await host.must('get_week_rows', { weekStart: week })) as RowData[];
+        rows[1] = { ...rows[1], days: ['-2', '', '', '', '', '', ''] };
+        await host.must('save_week_rows', { weekStart: week, rows });
+        for (const size of [...wide, narrow]) {
+          await atSize(session, size, async (page) => {
+            const at = `${size.width} ${compactView}`;
+            const reason = page.getByText('-2 is not hours');
+            await reason.waitFor(patience);
+            const seen = await reason.evaluate((note) => {
+              note.scrollIntoView({ block: 'center', inline: 'center' });
+              const rowsShown = [...document.querySelectorAll('[data-testid="week-row"]')];
+              // The row holding the reason against the one after it, both between others.
+              const heights = rowsShown.slice(1, 3).map((r) => r.getBoundingClientRect().height);
+              const box = note.getBoundingClientRect();
+              const cell = note.closest('td')!.getBoundingClientRect();
+              const next = rowsShown[2].getBoundingClientRect();
+              return {
+                heights,
+                below: Math.abs(box.top - cell.bottom) < 1 && box.bottom > next.top,
+                onTop: document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2) === note,
+              };
+            });
+            expect(new Set(seen.heights).size, at).toBe(1);
+            expect(seen, at).toMatchObject({ below: true, onTop: true });
+          });
+        }
+      });
     }
   });
 
   it('shows "Choose a client first" whole in a row without a client, in either view', async () => {
     for (const compactView of [false, true]) {
-      await startHost(2, ['1', '', '', '', '', '', ''], {}, { compactView });
-      for (const size of [...wide, narrow]) {
-        const page = await showPage(size);
-        await page.getByRole('button', { name: '+ Add row' }).click();
-        const chooser = page.locator('[data-grid-cell="2-1"]');
-        expect(await chooser.inputValue()).toBe('');
-        expect(await chooser.locator('option:checked').textContent()).toBe('Choose a client first');
-        const room = await choiceRoom(chooser);
-        expect(room.has, `${size.width} ${compactView}`).toBeGreaterThanOrEqual(room.needs);
-        await opened!.context.close();
-        opened = null;
-      }
-      await host.close();
+      await withCore(browser(), { setup: coreWith(2, ['1', '', '', '', '', '', ''], {}, { compactView }) }, async (session) => {
+        for (const size of [...wide, narrow]) {
+          await atSize(session, size, async (page) => {
+            await page.getByRole('button', { name: '+ Add row' }).click();
+            const chooser = page.locator('[data-grid-cell="2-1"]');
+            expect(await chooser.inputValue()).toBe('');
+            expect(await chooser.locator('option:checked').textContent()).toBe('Choose a client first');
+            const room = await choiceRoom(chooser);
+            expect(room.has, `${size.width} ${compactView}`).toBeGreaterThanOrEqual(room.needs);
+          });
+        }
+      });
     }
   });
 });
