@@ -42,18 +42,23 @@ export const minWidthsOf = (compactView: boolean) =>
 /**
  * A total sits in a box of one line that its text does not resize (size and layout containment),
  * so a keystroke that changes a total has that box laid out alone, not the week's table. For the
- * table's column widths the box counts as wide as its text's characters (`totalWidth`), at least
- * the column's least room for it: so the columns move only when a total gains or loses a
- * character past that room, as from "9h 30m" to "10h 30m", not with every keystroke.
+ * table's column widths the box counts as wide as its text's characters, a digit's width each,
+ * and at least its room (`totalWidth`): so the columns move only when a total grows past its room
+ * by a character or shrinks back, not with every keystroke.
  */
 export const totalBox = 'block h-[1lh] [contain:size_layout_style]';
 
-/** The least room of each kind of total: its column's least width less the cell's padding. */
-export const totalRoom = { row: 68, day: 64, week: 76 };
+/**
+ * Each kind of total's room, in characters: what its column holds at its least width, a character
+ * more for a row's total, whose column takes "10h 30m" at 2 px more. Totals that stay within their
+ * room, as a week's typing mostly does, leave every column's width and the boxes' styles as they
+ * were: a keystroke that moved a column would have the browser lay out and draw the whole table.
+ */
+export const totalRoom = { row: 7, day: 6, week: 7 };
 
-/** The width a total's box counts as: a character's width (a digit's) for each of its characters. */
+/** The width a total's box counts as for the table's columns. */
 export function totalWidth(text: string, room: number): CSSProperties {
-  return { containIntrinsicWidth: `max(${room}px, ${text.length}ch)` };
+  return { containIntrinsicWidth: `${Math.max(room, text.length)}ch` };
 }
 
 /**
