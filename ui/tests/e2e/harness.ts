@@ -9,7 +9,8 @@ import { dirname, extname, join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
-import { afterAll, beforeAll } from 'vitest';
+import { afterAll, beforeAll, expect } from 'vitest';
+import { frameLanes } from '../../src/components/frame/laterFrame';
 import type { FakeCore } from '../support/fakeCore';
 
 const uiDir = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -239,6 +240,29 @@ export interface OpenedPage {
 
 /** How long a test waits for the page or the core to settle: long enough for a busy two-core machine. */
 export const patience = { timeout: 15_000, interval: 50 };
+
+/**
+ * Resolves once the page's far parts (the status line, the burn cards, the header) show what
+ * changed before the call: they show a change some frames after the rows do, so until then the
+ * status line may still tell of the step before, "Autosaved." of an earlier save among them.
+ */
+export async function farPartsShown(page: Page): Promise<void> {
+  const frames = Math.max(...Object.values(frameLanes)) + 1;
+  await page.evaluate(
+    (left) =>
+      new Promise<void>((done) => {
+        const step = () => (left-- > 0 ? requestAnimationFrame(step) : done());
+        requestAnimationFrame(step);
+      }),
+    frames,
+  );
+}
+
+/** Waits until the status line tells `text` of what the test did last. */
+export async function waitForStatus(page: Page, text: string): Promise<void> {
+  await farPartsShown(page);
+  await expect.poll(() => page.getByRole('status').textContent(), patience).toBe(text);
+}
 
 /** Opens the built page with its bridge wired to the backend, the clock, zone and locale pinned. */
 export async function openPage(browser: Browser, options: PageOptions): Promise<OpenedPage> {

@@ -4,7 +4,7 @@
 
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { findIpcHost, patience, sharedBrowser, withCore } from './harness';
+import { findIpcHost, patience, sharedBrowser, waitForStatus, withCore } from './harness';
 
 const hostPath = findIpcHost();
 const now = '2026-05-20T09:00:00Z';
@@ -13,10 +13,6 @@ const now = '2026-05-20T09:00:00Z';
 const browser = sharedBrowser({ onCore: true });
 
 const assistant = (page: Page) => page.getByRole('dialog', { name: 'Setup assistant' });
-
-async function waitForStatus(page: Page, text: string): Promise<void> {
-  await expect.poll(() => page.getByRole('status').textContent(), patience).toBe(text);
-}
 
 async function saveBasics(page: Page): Promise<void> {
   const dialog = assistant(page);

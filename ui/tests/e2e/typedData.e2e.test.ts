@@ -19,6 +19,7 @@ import {
   patience,
   settingsValues,
   sharedBrowser,
+  waitForStatus,
   withCore,
 } from './harness';
 
@@ -53,10 +54,6 @@ const cell = (page: Page, address: string) => page.locator(`[data-grid-cell="${a
 const storedWeeks = (host: IpcHost) => (host.dataFile()?.weeks ?? {}) as Record<string, RowData[]>;
 const status = (page: Page) => page.getByRole('status');
 const statusColour = (page: Page) => status(page).getAttribute('class');
-
-async function waitForStatus(page: Page, text: string): Promise<void> {
-  await expect.poll(() => status(page).textContent(), patience).toBe(text);
-}
 
 /** Types each text into the next day cell of the row, leaving each cell with Tab. */
 async function typeDays(page: Page, row: number, texts: string[]): Promise<void> {

@@ -11,7 +11,7 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { makeClient, makeRow } from '../support/fakeCore';
-import { findIpcHost, type IpcHost, patience, settingsValues, sharedBrowser, withCore } from './harness';
+import { findIpcHost, type IpcHost, patience, settingsValues, sharedBrowser, waitForStatus, withCore } from './harness';
 
 const hostPath = findIpcHost();
 const week = '2026-05-18';
@@ -57,10 +57,6 @@ const invoiceReadsOf = (answered: string[]) => () => answered.filter((cmd) => cm
 
 const cell = (page: Page, address: string) => page.locator(`[data-grid-cell="${address}"]`);
 const focusedCell = (page: Page) => page.evaluate(() => document.activeElement?.getAttribute('data-grid-cell') ?? null);
-
-async function waitForStatus(page: Page, text: string): Promise<void> {
-  await expect.poll(() => page.getByRole('status').textContent(), patience).toBe(text);
-}
 
 /** Presses Tab from the top of the page until the focus reaches the cell, as a keyboard user does. */
 async function tabInto(page: Page, address: string): Promise<void> {
