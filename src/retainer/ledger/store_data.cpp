@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <iterator>
 #include <optional>
 #include <unordered_map>
@@ -99,7 +98,7 @@ const json::Fields<StoreData>& store_fields() {
 constexpr std::size_t kMinBytesPerStretch = 256 * 1024;
 
 template <class Container>
-using StretchRead = std::future<Result<Container>>;
+using StretchRead = Beside<Result<Container>>;
 
 // About the least one record of a list takes in a file the program wrote: a stretch's list is
 // given that much room at once instead of growing into it, copying its records at each step
@@ -189,7 +188,7 @@ struct Stretched {
   bool here;
   std::optional<json::RawValue> raw{};
   std::vector<StretchRead<Container>> stretches{};
-  std::future<std::optional<Container>> elsewhere{};
+  Beside<std::optional<Container>> elsewhere{};
 
   // Only once the whole file has been gone through, and then all at once: a thread started
   // while others already take pages for their rows waits long for its own.
