@@ -34,6 +34,8 @@ using Weeks = std::map<std::string, WeekRows>;
 // so that a save of ten years costs a part of what one thread takes; the text still goes out
 // piece by piece, and a small ledger is written as before, on this thread alone.
 constexpr std::size_t kPerStretch = 256;  // about 100 KB of rows, or of invoice records
+// A stretch's text is given its room at once instead of growing into it step by step.
+constexpr std::size_t kStretchRoom = 128 * 1024;
 
 // The threads of a job beside this one.
 std::size_t helper_threads() { return job_threads() - 1; }
@@ -51,6 +53,7 @@ void write_in_stretches(json::Writer& w, It begin, It end, std::size_t per_stret
   const json::Writer next = w.part_inside(true);
   const auto make = [&](std::size_t i) {
     json::Writer part = i == 0 ? first : next;
+    part.reserve(kStretchRoom);
     for (It it = starts[i]; it != starts[i + 1]; ++it) write_one(part, *it);
     return part.take();
   };
