@@ -10,6 +10,7 @@ tallyvane_library(tallyvane_support FOLDER support SOURCES
   files_aside.cpp
   files_atomic.cpp
   files_read.cpp
+  files_write_behind.cpp
   folders.cpp
   numbers.cpp
   parts_in_order.cpp
