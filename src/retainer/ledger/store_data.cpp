@@ -34,6 +34,9 @@ using Weeks = std::map<std::string, WeekRows>;
 // so that a save of ten years costs a part of what one thread takes; the text still goes out
 // piece by piece, and a small ledger is written as before, on this thread alone.
 constexpr std::size_t kPerStretch = 256;  // about 100 KB of rows, or of invoice records
+// Handing a stretch to another thread and waking this one for it costs about what making a
+// stretch does, so a list of a few stretches is quicker made here alone.
+constexpr std::size_t kFewestStretchesBeside = 4;
 // A stretch's text is given its room at once instead of growing into it step by step.
 constexpr std::size_t kStretchRoom = 128 * 1024;
 
@@ -65,7 +68,7 @@ void write_weeks(json::Writer& w, const StoreData& in) {
   // A stretch of weeks holds about as many rows as kPerStretch.
   std::size_t rows = 0;
   for (const auto& [key, week] : in.weeks) rows += week.size();
-  if (rows <= kPerStretch) return json::write_json(w, in.weeks);
+  if (rows < kFewestStretchesBeside * kPerStretch) return json::write_json(w, in.weeks);
   const std::size_t per_stretch = std::max<std::size_t>(1, kPerStretch * in.weeks.size() / rows);
   w.begin_object();
   write_in_stretches(w, in.weeks.begin(), in.weeks.end(), per_stretch, [](json::Writer& part, const auto& week) {
@@ -76,7 +79,7 @@ void write_weeks(json::Writer& w, const StoreData& in) {
 }
 
 void write_invoices(json::Writer& w, const StoreData& in) {
-  if (in.invoices.size() <= kPerStretch) return json::write_json(w, in.invoices);
+  if (in.invoices.size() < kFewestStretchesBeside * kPerStretch) return json::write_json(w, in.invoices);
   w.begin_array();
   write_in_stretches(w, in.invoices.begin(), in.invoices.end(), kPerStretch,
                      [](json::Writer& part, const InvoiceRecord& record) { write_json(part, record); });
