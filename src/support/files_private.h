@@ -56,8 +56,8 @@ int fsync_retrying(int fd);
 
 // Writes a file piece by piece and has its bytes go to disk while the rest is still being made,
 // so that the fsync at the end waits for the last stretch only instead of the whole file: each
-// megabyte is handed to the system's writing as soon as it is written, and every few megabytes
-// a thread beside this one waits for all written so far to reach the disk. Durability still
+// megabyte is handed to the system's writing as soon as it is written, and a thread beside this
+// one then waits for all written so far to reach the disk. Durability still
 // comes from that fsync alone; a failure on the way fails the save all the same.
 class WriteBehind {
  public:

@@ -13,10 +13,10 @@ namespace {
 
 // Each megabyte written is handed to the system's writing at once.
 constexpr std::size_t kStartStep = 1024 * 1024;
-// All written so far is synced beside the writer every few megabytes: the disk waits for each
-// sync before it takes the next, so that what the last one found is on the disk by then and
-// the sync at the end has only the rest left. A small file is never synced beside.
-constexpr std::size_t kSyncStep = 2 * 1024 * 1024;
+// All written so far is synced beside the writer every megabyte: the disk waits for each sync
+// before it takes the next, so that what the last one found is on the disk by then and the
+// sync at the end has only the rest left. A file under a megabyte is never synced beside.
+constexpr std::size_t kSyncStep = 1024 * 1024;
 
 int fdatasync_retrying(int fd) {
   int rc;
