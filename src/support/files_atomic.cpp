@@ -28,43 +28,6 @@ namespace {
 // Every failed write of a file names it in front of the system's words.
 constexpr std::string_view kCannotSave = "Cannot save {}: {}";
 
-// Writes a file piece by piece and asks the system to start putting each megabyte on disk as
-// soon as it is written, so that the fsync at the end waits for the last stretch only instead
-// of the whole file. Durability still comes from that fsync alone.
-class WriteBehind {
- public:
-  explicit WriteBehind(int fd) : fd_(fd) {}
-
-  Status write(std::string_view piece) {
-    if (auto written = write_all(fd_, piece); !written) return written;
-    written_ += piece.size();
-    // Whole pages only: a page on its way to disk is not written to again until it is there,
-    // so the next piece would wait for the one it shares a page with.
-    const std::size_t whole = written_ / kStep * kStep;
-    if (whole > started_) {
-      // Only a hint: where the system cannot do it, the fsync does all the work as before.
-      (void)::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(whole - started_),
-                              SYNC_FILE_RANGE_WRITE);
-      started_ = whole;
-    }
-    return {};
-  }
-
- private:
-  static constexpr std::size_t kStep = 1024 * 1024;
-  int fd_;
-  std::size_t written_ = 0;
-  std::size_t started_ = 0;
-};
-
-int fsync_retrying(int fd) {
-  int rc;
-  do {
-    rc = ::fsync(fd);
-  } while (rc != 0 && errno == EINTR);
-  return rc;
-}
-
 // Eight hex digits from the system's random source, for a temporary name no other save picks.
 std::string random_hex8() {
   std::uint32_t value = 0;
@@ -135,6 +98,7 @@ Status TempFile::write(const std::function<Status(const ByteSink&)>& produce) {
     return {};
   };
   if (auto produced = produce(sink); !produced) return produced;
+  if (auto synced = behind.finish(); !synced) return cannot_save(path_, synced.error());
   if (fsync_retrying(fd.get()) != 0) return cannot_save(path_, os_error_text(errno));
   if (fd.close() != 0) return cannot_save(path_, os_error_text(errno));
   return {};

@@ -1,16 +1,21 @@
 // What the files of the file operations share (files.cpp, files_read.cpp, files_atomic.cpp,
-// files_aside.cpp): a descriptor that closes itself, the OS error, the failed save's text, the
-// temporary file of one save and the folder's sync. Included by those files only.
+// files_write_behind.cpp, files_aside.cpp): a descriptor that closes itself, the OS error, the
+// failed save's text, the temporary file of one save, its writing and the folder's sync.
+// Included by those files only.
 #pragma once
 
 #include <unistd.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "support/files.h"
 #include "support/result.h"
+#include "support/side_threads.h"
 
 namespace tv::files_detail {
 
@@ -45,6 +50,44 @@ Error os_error(int err);
 // "Cannot save <path>: <why>": every failed write of a file names it in front of the system's
 // words.
 Error cannot_save(const std::string& path, std::string_view why);
+
+// fsync, going on after an interrupted call.
+int fsync_retrying(int fd);
+
+// Writes a file piece by piece and has its bytes go to disk while the rest is still being made,
+// so that the fsync at the end waits for the last stretch only instead of the whole file: each
+// megabyte is handed to the system's writing as soon as it is written, and a thread beside this
+// one then waits for all written so far to reach the disk. Durability still
+// comes from that fsync alone; a failure on the way fails the save all the same.
+class WriteBehind {
+ public:
+  explicit WriteBehind(int fd) : fd_(fd) {}
+  WriteBehind(const WriteBehind&) = delete;
+  WriteBehind& operator=(const WriteBehind&) = delete;
+  ~WriteBehind();
+
+  Status write(std::string_view piece);
+  // Once the last piece is written: waits for the thread beside, and answers the OS text of
+  // its failure. The file's own fsync comes after.
+  Status finish();
+
+ private:
+  void sync_beside();
+  void flush_loop();
+  void stop();
+
+  int fd_;
+  std::size_t written_ = 0;
+  std::size_t started_ = 0;
+  std::size_t synced_to_ = 0;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool wanted_ = false;
+  bool stopping_ = false;
+  int failure_ = 0;
+  // Started on the first megabytes of a large file only; declared last, so it is joined first.
+  std::optional<SideThreads> syncer_;
+};
 
 // Makes the renames in a folder durable. The new name is in place by then, so a file system
 // that cannot sync a folder is not a failure.

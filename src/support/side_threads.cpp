@@ -1,28 +1,47 @@
-// Starting the threads of a job, and how many it takes.
+// Handing a job's work to the kept threads, and how many threads a job takes.
 #include "support/side_threads.h"
 
+#include <sched.h>
+
 #include <algorithm>
-#include <system_error>
+
+#include "support/kept_threads.h"
 
 namespace tv {
 
 std::size_t job_threads() {
-  static const std::size_t count = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+  // The processors this process may use, not all the machine has: a program held to two of
+  // them gains nothing from four threads, and each more takes its turn from the others.
+  static const std::size_t count = [] {
+    cpu_set_t allowed;
+    const int usable = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+    return std::clamp<std::size_t>(static_cast<std::size_t>(usable), 1, 4);
+  }();
   return count;
 }
 
 bool SideThreads::start(std::function<void()> work) {
-  try {
-    threads_.emplace_back(std::move(work));
-  } catch (const std::system_error&) {
-    return false;
+  {
+    std::lock_guard lock(mutex_);
+    ++running_;
   }
-  return true;
+  const bool started = run_on_kept_thread([this, work = std::move(work)] {
+    work();
+    // Told under the lock: once join() has seen the count reach zero this group may go.
+    std::lock_guard lock(mutex_);
+    --running_;
+    finished_.notify_all();
+  });
+  if (!started) {
+    std::lock_guard lock(mutex_);
+    --running_;
+  }
+  return started;
 }
 
 void SideThreads::join() {
-  for (std::thread& t : threads_) t.join();
-  threads_.clear();
+  std::unique_lock lock(mutex_);
+  finished_.wait(lock, [&] { return running_ == 0; });
 }
 
 void run_side_by_side(std::size_t count, const std::function<void(std::size_t)>& part) {
@@ -36,5 +55,11 @@ void run_side_by_side(std::size_t count, const std::function<void(std::size_t)>&
   if (count > 0) part(0);
   threads.join();
 }
+
+namespace side_detail {
+
+bool run_beside(std::function<void()> work) { return run_on_kept_thread(std::move(work)); }
+
+}  // namespace side_detail
 
 }  // namespace tv

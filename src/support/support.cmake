@@ -1,5 +1,5 @@
 # Text, numbers, dates, files and their stamps, the user's folders and the export folder, Base64,
-# the threads a job starts beside its own and the in-order assembly of a text made on them: the base every other library
+# the threads a job starts beside its own (kept for the run) and the in-order assembly of a text made on them: the base every other library
 # stands on. Uses no other folder.
 tallyvane_library(tallyvane_support FOLDER support SOURCES
   base64.cpp
@@ -10,10 +10,12 @@ tallyvane_library(tallyvane_support FOLDER support SOURCES
   files_aside.cpp
   files_atomic.cpp
   files_read.cpp
+  files_write_behind.cpp
   folders.cpp
   numbers.cpp
   parts_in_order.cpp
   save_lock.cpp
+  kept_threads.cpp
   side_threads.cpp
   text.cpp)
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)

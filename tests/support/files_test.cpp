@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "test_support/failing_calls.h"
 #include "test_support/run_in_child.h"
 #include "test_support/sparse_file.h"
 #include "test_support/temp_folder.h"
@@ -497,6 +498,72 @@ TEST(WriteFileAtomic, AFullDiskNamesTheFileAndKeepsTheOldOne) {
   EXPECT_EQ(outcome.answer, "Cannot save " + target + ": File too large (os error 27)");
   EXPECT_EQ(contents_of(target), "old ledger");
   EXPECT_TRUE(temp_files_of(target).empty());
+}
+
+// A disk that fails a sync (on the way, of a large file, or at the end) or the rename: the save
+// answers the system's error and the old file stays; the next save goes through.
+TEST(WriteFileAtomic, AFailingSyncOrRenameFailsTheSaveAndTheNextSaveWorks) {
+  struct Case {
+    const char* name;
+    std::initializer_list<long> calls;
+    std::size_t size;
+  };
+  const Case cases[] = {
+      {"a sync on the way of a large file", {SYS_fdatasync}, 8 << 20},
+      {"the sync at the end of a small file", {SYS_fsync}, 100},
+      {"the sync at the end of a large file", {SYS_fsync}, 8 << 20},
+      {"the rename", {SYS_rename, SYS_renameat, SYS_renameat2}, 8 << 20},
+  };
+  for (const auto& c : cases) {
+    TempFolder dir;
+    const std::string target = dir / "tallyvane_data.json";
+    put(target, "old ledger");
+    auto outcome = run_in_child([&] {
+      if (!testing::fail_system_calls(c.calls, EIO)) return std::string("no filter");
+      // Made in pieces as a ledger is, so that the large one is synced on the way too.
+      const std::string piece(64 * 1024, 'n');
+      return answer_of(write_file_atomic_streamed(target, [&](const ByteSink& sink) -> Status {
+        for (std::size_t done = 0; done < c.size; done += piece.size()) {
+          if (auto st = sink(std::string_view(piece).substr(0, std::min(piece.size(), c.size - done))); !st) return st;
+        }
+        return {};
+      }));
+    });
+    if (outcome.answer == "no filter") GTEST_SKIP() << "the system takes no call filter";
+    EXPECT_FALSE(outcome.timed_out) << c.name;
+    EXPECT_EQ(outcome.answer, "Cannot save " + target + ": Input/output error (os error 5)") << c.name;
+    // Compared whole, not shown: a file that was replaced holds megabytes.
+    EXPECT_TRUE(contents_of(target) == "old ledger") << c.name;
+    EXPECT_TRUE(temp_files_of(target).empty()) << c.name;
+    ASSERT_TRUE(write_file_atomic(target, "new ledger").ok()) << c.name;
+    EXPECT_EQ(contents_of(target), "new ledger") << c.name;
+  }
+}
+
+// A full disk in the middle of a large file, once its bytes are being synced beside the writing:
+// the save fails at once and the next one goes through.
+TEST(WriteFileAtomic, AFullDiskHalfWayThroughALargeFileKeepsTheOldOne) {
+  TempFolder dir;
+  const std::string target = dir / "tallyvane_data.json";
+  put(target, "old ledger");
+  auto outcome = run_in_child([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{5 << 20, 5 << 20};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string piece(64 * 1024, 'n');
+    return answer_of(write_file_atomic_streamed(target, [&](const ByteSink& sink) -> Status {
+      for (int k = 0; k < 160; ++k) {
+        if (auto st = sink(piece); !st) return st;
+      }
+      return {};
+    }));
+  });
+  EXPECT_FALSE(outcome.timed_out);
+  EXPECT_EQ(outcome.answer, "Cannot save " + target + ": File too large (os error 27)");
+  EXPECT_TRUE(contents_of(target) == "old ledger");
+  EXPECT_TRUE(temp_files_of(target).empty());
+  ASSERT_TRUE(write_file_atomic(target, std::string(6 << 20, 'm')).ok());
+  EXPECT_TRUE(contents_of(target) == std::string(6 << 20, 'm'));
 }
 
 TEST(WriteFileAtomic, AProcessKilledMidSaveNeverLeavesAPartialTarget) {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <future>
 #include <system_error>
 #include <vector>
 
@@ -145,7 +144,7 @@ Result<std::string> export_invoice(DataStore& store, const Config& settings, std
   const bool place_at_once = earlier.can_put_back();
 
   // With no thread to be had, the count is saved when the document first asks for it.
-  std::future<Status> saving =  // waited for before anything it uses goes
+  Beside<Status> saving =  // waited for before anything it uses goes
       start_beside([&] { return mark_invoice_exported(store, client_id, month, clock); });
   std::optional<Status> count;
   const auto counted = [&]() -> const Status& {

@@ -24,16 +24,29 @@ namespace {
 
 bool starts_with(std::string_view bytes, std::string_view magic) { return bytes.substr(0, magic.size()) == magic; }
 
-// The bytes of a document as libharu writes them, and whether they could all be taken.
+// The bytes of a document as libharu writes them, with its prewritten values in place of the
+// names that stand for them, and whether they could all be taken.
 struct FileBytes {
+  const std::vector<pdf_writer_detail::PrewrittenValue>& prewritten;
   std::string bytes;
+  std::size_t prewritten_put = 0;
   bool failed = false;
 };
 
 HPDF_STATUS append_file_bytes(HPDF_Stream stream, const HPDF_BYTE* data, HPDF_UINT size) {
   auto* file = static_cast<FileBytes*>(stream->attr);
+  const std::string_view piece(reinterpret_cast<const char*>(data), size);
   try {
-    file->bytes.append(reinterpret_cast<const char*>(data), size);
+    // libharu writes a name in one piece.
+    for (const auto& value : file->prewritten) {
+      if (piece != value.name) continue;
+      file->bytes += value.bytes;
+      // libharu counts the bytes it handed over, and takes the objects' offsets from that count.
+      stream->size += static_cast<HPDF_UINT>(value.bytes.size() - size);
+      ++file->prewritten_put;
+      return HPDF_OK;
+    }
+    file->bytes += piece;
     return HPDF_OK;
   } catch (const std::bad_alloc&) {
     file->failed = true;
@@ -263,7 +276,7 @@ Result<std::string> PdfWriter::save(const PdfPages& pages) {
   }
   // The file is written straight into the answer: into libharu's own memory stream it would be
   // copied a byte at a time, and then copied out once more.
-  FileBytes file;
+  FileBytes file{p->prewritten, {}};
   HPDF_Stream out = HPDF_CallbackWriter_New(p->doc->mmgr, append_file_bytes, &file);
   if (!out || p->failed()) return s.failure();
   HPDF_Stream own = p->doc->stream;
@@ -271,7 +284,10 @@ Result<std::string> PdfWriter::save(const PdfPages& pages) {
   const HPDF_STATUS saved = HPDF_SaveToStream(p->doc);
   p->doc->stream = own;
   HPDF_Stream_Free(out);
-  if (saved != HPDF_OK || file.failed || p->failed()) return s.failure();
+  // Each font's values go into the file once; a name left standing would spoil it.
+  if (saved != HPDF_OK || file.failed || p->failed() || file.prewritten_put != p->prewritten.size()) {
+    return s.failure();
+  }
   return std::move(file.bytes);
 }
 

@@ -65,6 +65,14 @@ bool is_built_in_pair(std::string_view regular, std::string_view bold);
 // them into the font's /W array; only the codes inside the cmap's ranges are looked up.
 std::shared_ptr<const PdfFaceMetrics> truetype_metrics(HPDF_FontDef def);
 
+// A value of a document written once, when its font was loaded: libharu writes the name that
+// stands for it in each file instead (see PreparedDoc::prewrite_widths), and the file takes these
+// bytes in its place.
+struct PrewrittenValue {
+  std::string name;  // as libharu writes it: a slash, then the name
+  std::string bytes;
+};
+
 // One libharu document with, once loaded, its embedded fonts, and the standard fonts once a
 // text asks for them. A prepared document of the built-in fonts is cut back after each save to
 // what it held before its first page (`prepared_objects` objects) and drawn on again.
@@ -77,6 +85,7 @@ struct PreparedDoc {
   HPDF_Font helvetica_bold = nullptr;
   HPDF_UINT prepared_objects = 0;
   bool reusable = false;
+  std::vector<PrewrittenValue> prewritten;
 
   PreparedDoc() = default;
   PreparedDoc(const PreparedDoc&) = delete;
@@ -94,6 +103,7 @@ struct PreparedDoc {
   static std::unique_ptr<PreparedDoc> create(std::string_view title);
   HPDF_FontDef parse_font(std::string_view ttf_bytes, bool embedding);
   HPDF_Font load_font(std::string_view ttf_bytes, FontSlot slot);
+  bool prewrite_widths(HPDF_Font font, FontSlot slot);
   HPDF_Font font_for(PdfFont font);
   bool add_font_file(HPDF_Font font, FontSlot slot);
   bool cut_back();

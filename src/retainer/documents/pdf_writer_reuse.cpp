@@ -1,8 +1,9 @@
 // The reuse code of the PDF writer, built on libharu's internals (its documents' cross-reference
 // table, font attributes and streams), kept in this one file for the next upgrade of libharu:
 // prepared documents of the built-in fonts, cut back after each save and drawn on again; the
-// compressed glyph subsets kept for a run; the faces' widths read from libharu's own metrics;
-// and the ToUnicode map libharu gets wrong. The bytes written are those libharu would write.
+// compressed glyph subsets kept for a run; the faces' widths read from libharu's own metrics,
+// and their /W arrays written once; and the ToUnicode map libharu gets wrong. The bytes written
+// are those libharu would write.
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -267,7 +268,29 @@ HPDF_Font PreparedDoc::load_font(std::string_view ttf_bytes, FontSlot slot) {
   }
   // What a ToUnicode stream needs is in its text; these entries belong to a CID map.
   for (const char* key : {"Type", "CMapName", "CIDSystemInfo", "WMode"}) HPDF_Dict_RemoveElement(to_unicode, key);
-  return failed() ? nullptr : font;
+  if (!prewrite_widths(font, slot) || failed()) {
+    forget_error();
+    return nullptr;
+  }
+  return font;
+}
+
+// The /W array of a font holds the width of every glyph, some 5,000 numbers that libharu would
+// write one at a time in every file, for most of the time a document takes: they are written
+// here once, and a name stands for them in the font.
+bool PreparedDoc::prewrite_widths(HPDF_Font font, FontSlot slot) {
+  HPDF_Dict cid_font = static_cast<HPDF_FontAttr>(font->attr)->descendant_font;
+  auto* widths = cid_font ? HPDF_Dict_GetItem(cid_font, "W", HPDF_OCLASS_ARRAY) : nullptr;
+  if (!widths) return false;
+  HPDF_Stream raw = HPDF_MemStream_New(doc->mmgr, HPDF_STREAM_BUF_SIZ);
+  if (!raw) return false;
+  std::optional<std::string> bytes;
+  if (HPDF_Obj_WriteValue(widths, raw, nullptr) == HPDF_OK) bytes = stream_bytes(raw);
+  HPDF_Stream_Free(raw);
+  const std::string name = fmt::format("TallyvaneWidthsOfFont{}", static_cast<char>(slot));
+  if (!bytes || HPDF_Dict_AddName(cid_font, "W", name.c_str()) != HPDF_OK) return false;
+  prewritten.push_back({"/" + name, std::move(*bytes)});
+  return true;
 }
 
 HPDF_Font PreparedDoc::font_for(PdfFont font) {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <iterator>
 #include <optional>
 #include <unordered_map>
@@ -35,6 +34,11 @@ using Weeks = std::map<std::string, WeekRows>;
 // so that a save of ten years costs a part of what one thread takes; the text still goes out
 // piece by piece, and a small ledger is written as before, on this thread alone.
 constexpr std::size_t kPerStretch = 256;  // about 100 KB of rows, or of invoice records
+// Handing a stretch to another thread and waking this one for it costs about what making a
+// stretch does, so a list of a few stretches is quicker made here alone.
+constexpr std::size_t kFewestStretchesBeside = 4;
+// A stretch's text is given its room at once instead of growing into it step by step.
+constexpr std::size_t kStretchRoom = 128 * 1024;
 
 // The threads of a job beside this one.
 std::size_t helper_threads() { return job_threads() - 1; }
@@ -52,6 +56,7 @@ void write_in_stretches(json::Writer& w, It begin, It end, std::size_t per_stret
   const json::Writer next = w.part_inside(true);
   const auto make = [&](std::size_t i) {
     json::Writer part = i == 0 ? first : next;
+    part.reserve(kStretchRoom);
     for (It it = starts[i]; it != starts[i + 1]; ++it) write_one(part, *it);
     return part.take();
   };
@@ -63,7 +68,7 @@ void write_weeks(json::Writer& w, const StoreData& in) {
   // A stretch of weeks holds about as many rows as kPerStretch.
   std::size_t rows = 0;
   for (const auto& [key, week] : in.weeks) rows += week.size();
-  if (rows <= kPerStretch) return json::write_json(w, in.weeks);
+  if (rows < kFewestStretchesBeside * kPerStretch) return json::write_json(w, in.weeks);
   const std::size_t per_stretch = std::max<std::size_t>(1, kPerStretch * in.weeks.size() / rows);
   w.begin_object();
   write_in_stretches(w, in.weeks.begin(), in.weeks.end(), per_stretch, [](json::Writer& part, const auto& week) {
@@ -74,7 +79,7 @@ void write_weeks(json::Writer& w, const StoreData& in) {
 }
 
 void write_invoices(json::Writer& w, const StoreData& in) {
-  if (in.invoices.size() <= kPerStretch) return json::write_json(w, in.invoices);
+  if (in.invoices.size() < kFewestStretchesBeside * kPerStretch) return json::write_json(w, in.invoices);
   w.begin_array();
   write_in_stretches(w, in.invoices.begin(), in.invoices.end(), kPerStretch,
                      [](json::Writer& part, const InvoiceRecord& record) { write_json(part, record); });
@@ -99,7 +104,7 @@ const json::Fields<StoreData>& store_fields() {
 constexpr std::size_t kMinBytesPerStretch = 256 * 1024;
 
 template <class Container>
-using StretchRead = std::future<Result<Container>>;
+using StretchRead = Beside<Result<Container>>;
 
 // About the least one record of a list takes in a file the program wrote: a stretch's list is
 // given that much room at once instead of growing into it, copying its records at each step
@@ -189,7 +194,7 @@ struct Stretched {
   bool here;
   std::optional<json::RawValue> raw{};
   std::vector<StretchRead<Container>> stretches{};
-  std::future<std::optional<Container>> elsewhere{};
+  Beside<std::optional<Container>> elsewhere{};
 
   // Only once the whole file has been gone through, and then all at once: a thread started
   // while others already take pages for their rows waits long for its own.

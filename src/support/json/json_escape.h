@@ -35,15 +35,38 @@ inline std::uint64_t escape_marks(std::uint64_t w) {
 }
 
 // Where the first byte from `i` on that needs an escape is, or the text's size.
-inline std::size_t next_escape(std::string_view text, std::size_t i) {
-  while (i + 8 <= text.size()) {
-    std::uint64_t w;
-    std::memcpy(&w, text.data() + i, 8);
-    if (const std::uint64_t marks = escape_marks(w); marks != 0) {
-      if constexpr (std::endian::native == std::endian::little) return i + std::countr_zero(marks) / 8;
-      break;
+// Inlined where it is used: it runs for every text of a file, most of them a few bytes long.
+[[gnu::always_inline]] inline std::size_t next_escape(std::string_view text, std::size_t i) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::size_t n = text.size();
+    const std::size_t start = i;
+    while (i + 8 <= n) {
+      std::uint64_t w;
+      std::memcpy(&w, text.data() + i, 8);
+      if (const std::uint64_t marks = escape_marks(w); marks != 0) return i + std::countr_zero(marks) / 8;
+      i += 8;
     }
-    i += 8;
+    if (i == n) return n;
+    // The last few bytes are tested at once too. In the word that ends with them, when the
+    // bytes before them in it were just found to need no escape: a byte marks only bytes above
+    // one that needs it, so the lowest mark is still the first such byte.
+    if (i > start) {
+      std::uint64_t w;
+      std::memcpy(&w, text.data() + n - 8, 8);
+      const std::uint64_t marks = escape_marks(w);
+      return marks == 0 ? n : n - 8 + std::countr_zero(marks) / 8;
+    }
+    // A text of four to seven bytes: its first four and its last four, which may overlap.
+    if (n - i >= 4) {
+      std::uint32_t low;
+      std::uint32_t high;
+      std::memcpy(&low, text.data() + i, 4);
+      std::memcpy(&high, text.data() + n - 4, 4);
+      const std::uint64_t marks = escape_marks(low | std::uint64_t{high} << 32);
+      if (marks == 0) return n;
+      const int first = std::countr_zero(marks) / 8;
+      return first < 4 ? i + first : n - 4 + (first - 4);
+    }
   }
   while (i < text.size() && !needs_escape(static_cast<unsigned char>(text[i]))) ++i;
   return i;

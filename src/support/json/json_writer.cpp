@@ -23,16 +23,36 @@ void append_line_break(TextBuffer& out, std::size_t depth, bool comma) {
     for (std::size_t k = 0; k < 2 * depth; ++k) out.put(' ');
     return;
   }
-  out.put(std::string_view(kBreak).substr(comma ? 0 : 1, comma ? width + 1 : width));
+  // The files nest a few levels deep: a break of up to 32 bytes is copied whole from the
+  // spaces that follow it, and only its own width counted.
+  constexpr std::size_t kShort = 32;
+  const char* from = kBreak.data() + (comma ? 0 : 1);
+  const std::size_t n = comma ? width + 1 : width;
+  if (n <= kShort && kBreak.size() >= kShort + 1) {
+    std::memcpy(out.room(kShort), from, kShort);
+    out.wrote(n);
+    return;
+  }
+  out.put(std::string_view(from, n));
 }
 
 void append_quoted(TextBuffer& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
+  // Most texts need no escape at all: then the quotes and the text go in at once.
+  const std::size_t first = next_escape(text, 0);
+  if (first == text.size()) {
+    char* to = out.room(text.size() + 2);
+    to[0] = '"';
+    TextBuffer::copy_short(to + 1, text.data(), text.size());
+    to[text.size() + 1] = '"';
+    out.wrote(text.size() + 2);
+    return;
+  }
   out.put('"');
   std::size_t plain = 0;
-  for (std::size_t i = next_escape(text, 0); i < text.size(); i = next_escape(text, plain)) {
+  for (std::size_t i = first; i < text.size(); i = next_escape(text, plain)) {
     const auto c = static_cast<unsigned char>(text[i]);
-    // The run of characters before it goes in at once: most texts need no escape at all.
+    // The run of characters before it goes in at once.
     out.put(text.substr(plain, i - plain));
     plain = i + 1;
     switch (c) {

@@ -19,12 +19,47 @@ namespace tv::json {
 class TextBuffer {
  public:
   void put(std::string_view s) {
-    std::memcpy(room(s.size()), s.data(), s.size());
+    copy_short(room(s.size()), s.data(), s.size());
     used_ += s.size();
   }
   void put(char c) {
     *room(1) = c;
     ++used_;
+  }
+  // Room for `n` more bytes, to be written at the pointer and then counted with `wrote`.
+  char* room(std::size_t n) {
+    if (text_.size() - used_ < n) grow(n);
+    return text_.data() + used_;
+  }
+  void wrote(std::size_t n) { used_ += n; }
+  // Room for what is to come: a text of about that size grows no more on the way.
+  void reserve(std::size_t n) {
+    if (text_.size() - used_ < n) grow(n);
+  }
+
+  // Copies `n` bytes: most texts of a file are a few bytes long (a day's hours, a key, an
+  // indentation), for which a call to memcpy costs more than the copy; they are copied as two
+  // words that overlap, which reads no byte outside the source.
+  static void copy_short(char* to, const char* from, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+      std::uint64_t head;
+      std::uint64_t tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+      std::uint32_t head;
+      std::uint32_t tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + n - 4, &tail, 4);
+    } else if (n < 4) {
+      for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    } else {
+      std::memcpy(to, from, n);
+    }
   }
   std::string_view view() const { return {text_.data(), used_}; }
   std::size_t size() const { return used_; }
@@ -34,10 +69,6 @@ class TextBuffer {
   std::string take();
 
  private:
-  char* room(std::size_t n) {
-    if (text_.size() - used_ < n) grow(n);
-    return text_.data() + used_;
-  }
   void grow(std::size_t n);
 
   std::string text_;
@@ -72,6 +103,8 @@ class Writer {
   // writer laid out as this one at its innermost open container, which already holds an
   // element when `after_element`, takes them; splice puts its taken text in.
   Writer part_inside(bool after_element) const;
+  // Room for about `bytes` more of text, which then grows no more on the way there.
+  void reserve(std::size_t bytes) { out_.reserve(bytes); }
   void splice(std::string_view elements);
   // Hands what is left to the sink; answers the first failure of the sink, after which nothing
   // more was handed to it.

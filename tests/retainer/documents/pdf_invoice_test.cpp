@@ -675,6 +675,50 @@ TEST(PdfInvoice, LaterExportsWriteWhatAFreshDocumentWrites) {
   EXPECT_NE(fonts.out.find("HPDFAB+DejaVuSans-Bold"), std::string::npos) << fonts.out;
 }
 
+// The widths of each embedded font are written once for a run and put into each file in place of
+// a name: the file holds them where the font has them, no name of that kind is left, and every
+// object stands at the offset the cross-reference table gives it, in a document drawn on a
+// prepared one and in a fresh one, with a logo and without.
+TEST(PdfInvoice, EachFontHasItsWidthsAndEveryObjectStandsWhereTheTableSays) {
+  TempFolder dir;
+  write_bytes(dir / "logo.png", make_png(120, 60, true));
+  InvoiceExportView with_logo = base_view();
+  with_logo.config.consultant_invoice_logo_path = (dir / "logo.png").string();
+  const std::string fresh_font(dejavu_sans_font_bytes());
+  const std::string fresh_bold(dejavu_sans_bold_font_bytes());
+  for (const InvoiceExportView& view : {base_view(), with_logo}) {
+    for (bool fresh : {false, true}) {
+      auto pdf = fresh ? render_invoice_pdf(finished(view), fresh_font, fresh_bold) : render_invoice_pdf(finished(view));
+      ASSERT_TRUE(pdf.ok()) << pdf.error();
+      const std::string& bytes = *pdf;
+      EXPECT_EQ(bytes.find("TallyvaneWidths"), std::string::npos);
+      std::size_t fonts_with_widths = 0;
+      for (std::size_t at = bytes.find("/CIDFontType2"); at != std::string::npos;
+           at = bytes.find("/CIDFontType2", at + 1)) {
+        const std::size_t end = bytes.find("endobj", at);
+        const std::size_t widths = bytes.find("\n/W [ 32 [ ", at);
+        if (widths < end && bytes.find(" ] ]\n/CIDToGIDMap ", widths) < end) ++fonts_with_widths;
+      }
+      EXPECT_EQ(fonts_with_widths, 2u);
+
+      const std::size_t start = bytes.rfind("startxref\n");
+      ASSERT_NE(start, std::string::npos);
+      const std::size_t table = std::stoul(bytes.substr(start + 10));
+      ASSERT_EQ(bytes.compare(table, 5, "xref\n"), 0);
+      unsigned first = 0, count = 0;
+      ASSERT_EQ(std::sscanf(bytes.c_str() + table + 5, "%u %u", &first, &count), 2);
+      ASSERT_GT(count, 10u);
+      std::size_t entry = bytes.find('\n', table + 5) + 1;
+      for (unsigned n = first; n < first + count; ++n, entry += 20) {
+        if (bytes[entry + 17] != 'n') continue;  // the free entry of object 0
+        const std::size_t offset = std::stoul(bytes.substr(entry, 10));
+        const std::string head = std::to_string(n) + " 0 obj";
+        EXPECT_EQ(bytes.compare(offset, head.size(), head), 0) << "object " << n << " at " << offset;
+      }
+    }
+  }
+}
+
 
 struct Word {
   double x0, y0, x1, y1;
