@@ -41,9 +41,9 @@ function(tallyvane_precompiled family)
   endforeach()
 endfunction()
 
-# Made as the test programs are compiled.
-target_compile_options(tallyvane_pch_tests PRIVATE ${TALLYVANE_TEST_COMPILE_OPTIONS})
-target_compile_options(tallyvane_pch_image_tests PRIVATE ${TALLYVANE_TEST_COMPILE_OPTIONS})
+# Made as the test programs are compiled: GCC refuses a header made at another optimisation.
+target_compile_options(tallyvane_pch_tests PRIVATE ${TALLYVANE_TEST_COMPILE_OPTIONS} ${TALLYVANE_TEST_PROGRAM_OPTIONS})
+target_compile_options(tallyvane_pch_image_tests PRIVATE ${TALLYVANE_TEST_COMPILE_OPTIONS} ${TALLYVANE_TEST_PROGRAM_OPTIONS})
 
 # The support library and its date fuzz target stand below the JSON layer, and the window's
 # targets compile with GTK's -pthread: they take none.
