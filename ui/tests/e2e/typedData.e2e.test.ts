@@ -204,6 +204,9 @@ describe.skipIf(!hostPath)('numbers typed the European way', () => {
       await page.keyboard.press('Tab');
       expect(await page.getByTestId('row-total').textContent()).toBe('3h 45m');
       await waitForStatus(page, 'Autosaved.');
+      // A save of the row as it was part-typed ("2") says "Autosaved." too: the week is saved once
+      // the button has nothing left to save.
+      await expect.poll(() => page.getByRole('button', { name: 'Save current week' }).isEnabled(), patience).toBe(false);
       expect(storedWeeks(host)[week]).toEqual([
         { clientId: acme.id, clientName: 'Acme', project: 'Build', notes: '', days: ['1.5', '2.25', '', '', '', '', ''] },
       ]);
@@ -270,6 +273,9 @@ describe.skipIf(!hostPath)('hours read back with the decimal mark of German and 
           expect(await shown(page)).toEqual(['1,5', '3,25', '1,25']);
           expect(await page.getByTestId('row-total').textContent()).toBe('6h');
           await waitForStatus(page, 'Autosaved.');
+          // An autosave after the first cell says "Autosaved." too: the week is saved once the
+          // button has nothing left to save.
+          await expect.poll(() => page.getByRole('button', { name: 'Save current week' }).isEnabled(), patience).toBe(false);
           expect(storedWeeks(host)[week]).toEqual([
             { clientId: acme.id, clientName: 'Acme', project: 'Build', notes: '', days: ['1.5', '3.25', '1.25', '', '', '', ''] },
           ]);
