@@ -12,6 +12,7 @@ import { statusHoldMs } from '../../src/state/fields';
 import { makeClient, makeRow } from '../support/fakeCore';
 import {
   type CoreSession,
+  farPartsShown,
   findIpcHost,
   type IpcHost,
   type OpenedPage,
@@ -87,6 +88,8 @@ describe.skipIf(!hostPath)('hours in a row without a client', () => {
       await page.getByRole('button', { name: 'Next week' }).click();
       const question = page.getByRole('dialog', { name: 'Change week?' });
       await question.waitFor(patience);
+      // The question shows with the flush's end; the status line shows it some frames later.
+      await farPartsShown(page);
       expect(await status(page).textContent()).toBe(unassignedText);
       await question.getByRole('button', { name: 'Save and Go to next week' }).click();
       await waitForStatus(page, unassignedText);
