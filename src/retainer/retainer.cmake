@@ -46,8 +46,10 @@ tallyvane_library(tallyvane_branding FOLDER retainer/branding USES support/json 
   branding.cpp
   image_codec.cpp
   image_codec_setup.cpp)
+# Magick++ stays inside this library (its headers declare none of it), so nothing above compiles
+# with its flags (-fopenmp among them).
 pkg_check_modules(MAGICKPP REQUIRED IMPORTED_TARGET Magick++)
-target_link_libraries(tallyvane_branding PUBLIC tallyvane_json PkgConfig::MAGICKPP)
+target_link_libraries(tallyvane_branding PUBLIC tallyvane_json PRIVATE PkgConfig::MAGICKPP)
 
 # The documents: HTML and PDF invoices, the CSV export and the exported files.
 tallyvane_library(tallyvane_documents FOLDER retainer/documents

@@ -12,6 +12,7 @@ import { statusHoldMs } from '../../src/state/fields';
 import { makeClient, makeRow } from '../support/fakeCore';
 import {
   type CoreSession,
+  farPartsShown,
   findIpcHost,
   type IpcHost,
   type OpenedPage,
@@ -87,6 +88,8 @@ describe.skipIf(!hostPath)('hours in a row without a client', () => {
       await page.getByRole('button', { name: 'Next week' }).click();
       const question = page.getByRole('dialog', { name: 'Change week?' });
       await question.waitFor(patience);
+      // The question shows with the flush's end; the status line shows it some frames later.
+      await farPartsShown(page);
       expect(await status(page).textContent()).toBe(unassignedText);
       await question.getByRole('button', { name: 'Save and Go to next week' }).click();
       await waitForStatus(page, unassignedText);
@@ -204,6 +207,9 @@ describe.skipIf(!hostPath)('numbers typed the European way', () => {
       await page.keyboard.press('Tab');
       expect(await page.getByTestId('row-total').textContent()).toBe('3h 45m');
       await waitForStatus(page, 'Autosaved.');
+      // A save of the row as it was part-typed ("2") says "Autosaved." too: the week is saved once
+      // the button has nothing left to save.
+      await expect.poll(() => page.getByRole('button', { name: 'Save current week' }).isEnabled(), patience).toBe(false);
       expect(storedWeeks(host)[week]).toEqual([
         { clientId: acme.id, clientName: 'Acme', project: 'Build', notes: '', days: ['1.5', '2.25', '', '', '', '', ''] },
       ]);
@@ -270,6 +276,9 @@ describe.skipIf(!hostPath)('hours read back with the decimal mark of German and 
           expect(await shown(page)).toEqual(['1,5', '3,25', '1,25']);
           expect(await page.getByTestId('row-total').textContent()).toBe('6h');
           await waitForStatus(page, 'Autosaved.');
+          // An autosave after the first cell says "Autosaved." too: the week is saved once the
+          // button has nothing left to save.
+          await expect.poll(() => page.getByRole('button', { name: 'Save current week' }).isEnabled(), patience).toBe(false);
           expect(storedWeeks(host)[week]).toEqual([
             { clientId: acme.id, clientName: 'Acme', project: 'Build', notes: '', days: ['1.5', '3.25', '1.25', '', '', '', ''] },
           ]);

@@ -84,6 +84,9 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
       expect(await page.getByTestId('week-total').textContent()).toBe('1h 30m');
 
       await waitForStatus(page, 'Autosaved.');
+      // An autosave of the cell part-typed ("9") says "Autosaved." too: the week is saved once the
+      // button has nothing left to save.
+      await expect.poll(() => page.getByRole('button', { name: 'Save current week', exact: true }).isEnabled(), patience).toBe(false);
       expect(storedWeek(host, week)).toEqual([
         { clientId, clientName: 'Acme', project: 'Build', notes: '', days: ['1h 30m', '', '', '', '', '', ''] },
       ]);
