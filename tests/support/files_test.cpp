@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <functional>
+#include <thread>
 #include <vector>
 #include <grp.h>
 #include <poll.h>
@@ -507,12 +508,15 @@ TEST(WriteFileAtomic, AFailingSyncOrRenameFailsTheSaveAndTheNextSaveWorks) {
     const char* name;
     std::initializer_list<long> calls;
     std::size_t size;
+    // Made on once the sync beside has been failed: a writer done before that thread wakes
+    // leaves it all to the sync at the end.
+    bool waits_for_the_failure;
   };
   const Case cases[] = {
-      {"a sync on the way of a large file", {SYS_fdatasync}, 8 << 20},
-      {"the sync at the end of a small file", {SYS_fsync}, 100},
-      {"the sync at the end of a large file", {SYS_fsync}, 8 << 20},
-      {"the rename", {SYS_rename, SYS_renameat, SYS_renameat2}, 8 << 20},
+      {"a sync on the way of a large file", {SYS_fdatasync}, 8 << 20, true},
+      {"the sync at the end of a small file", {SYS_fsync}, 100, false},
+      {"the sync at the end of a large file", {SYS_fsync}, 8 << 20, false},
+      {"the rename", {SYS_rename, SYS_renameat, SYS_renameat2}, 8 << 20, false},
   };
   for (const auto& c : cases) {
     TempFolder dir;
@@ -525,6 +529,9 @@ TEST(WriteFileAtomic, AFailingSyncOrRenameFailsTheSaveAndTheNextSaveWorks) {
       return answer_of(write_file_atomic_streamed(target, [&](const ByteSink& sink) -> Status {
         for (std::size_t done = 0; done < c.size; done += piece.size()) {
           if (auto st = sink(std::string_view(piece).substr(0, std::min(piece.size(), c.size - done))); !st) return st;
+          if (c.waits_for_the_failure && done == std::size_t{2} << 20) {
+            while (testing::failed_calls() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
         }
         return {};
       }));
