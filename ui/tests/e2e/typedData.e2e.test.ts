@@ -227,6 +227,15 @@ describe.skipIf(!hostPath)('numbers typed the European way', () => {
       const field = card.getByLabel('Paid amount');
       const storedPaid = async () =>
         ((await host.must('get_monthly_invoices', { reference: '2026-05-01' })) as { amountPaid: number }[])[0].amountPaid;
+      // Typing mode shows the stored amount plainly; the typed text replaces that text, so it is
+      // typed once the field shows it.
+      const typeAmount = async (typed: string, stored: number) => {
+        await field.click();
+        await expect.poll(() => field.evaluate((e) => e === document.activeElement), patience).toBe(true);
+        await expect.poll(() => field.inputValue(), patience).toBe(stored.toFixed(2));
+        await field.fill(typed);
+        await page.keyboard.press('Tab');
+      };
 
       const cases: [string, number, string][] = [
         ['1.234,50', 1234.5, '$1,234.50'],
@@ -234,10 +243,10 @@ describe.skipIf(!hostPath)('numbers typed the European way', () => {
         ["1'250.75", 1250.75, '$1,250.75'],
         ['1,100', 1100, '$1,100.00'],
       ];
+      let stored = 0;
       for (const [typed, want, shown] of cases) {
-        await field.click();
-        await field.fill(typed);
-        await page.keyboard.press('Tab');
+        await typeAmount(typed, stored);
+        stored = want;
         await waitForStatus(page, 'Recorded payment for Acme');
         await expect.poll(storedPaid, { ...patience, message: `stored after ${typed}` }).toBe(want);
         // The refreshed record has reached the card before the next amount is typed.
@@ -249,9 +258,7 @@ describe.skipIf(!hostPath)('numbers typed the European way', () => {
       }
 
       for (const typed of ['12abc', '1-2', '']) {
-        await field.click();
-        await field.fill(typed);
-        await page.keyboard.press('Tab');
+        await typeAmount(typed, stored);
         const text = typed === '' ? 'no amount was typed' : `"${typed}" is not an amount`;
         await waitForStatus(page, `Payment not recorded for Acme: ${text}.`);
         expect(await statusColour(page)).toContain('text-red-600');
