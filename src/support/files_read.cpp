@@ -25,21 +25,6 @@ namespace {
 constexpr const char* kNotARegularFile = "Not a regular file";
 constexpr std::string_view kTooLargeToRead = "{} is too large to read ({}, more than {})";
 
-// Asks for the pages of a large buffer to come in huge pages where the system gives them: each
-// page costs its own setting up, and a ten-year ledger's text took thousands. Only a hint:
-// without it the pages are the usual ones.
-void prefer_huge_pages(char* data, std::size_t size) {
-#ifdef MADV_HUGEPAGE
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHugePage - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)data;
-  (void)size;
-#endif
-}
-
 // Asks the system for all the pages of a large buffer about to be filled in one call, instead
 // of one fault for every page as it is written; where the call is missing they fault as before.
 void populate(char* data, std::size_t size) {
@@ -66,7 +51,6 @@ constexpr std::uint64_t kReadInPartsFrom = std::uint64_t{4} << 20;
 // went wrong): the plain read then starts over and meets the same end or the same error.
 bool read_in_parts(int fd, std::size_t size, std::string& contents, bool* utf8) {
   contents.reserve(size);
-  prefer_huge_pages(contents.data(), contents.capacity());
   const std::size_t parts = job_threads();
   const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   const std::size_t step = ((size + parts - 1) / parts + page - 1) / page * page;
@@ -136,7 +120,6 @@ Result<std::string> read_file_checked(const std::string& path, std::uint64_t max
   const bool in_parts = !contents.empty();
   if (contents.empty() && size > 0) {
     contents.reserve(static_cast<std::size_t>(size));
-    prefer_huge_pages(contents.data(), contents.capacity());
     populate(contents.data(), contents.capacity());
   }
   char buffer[64 * 1024];
