@@ -16,7 +16,6 @@
 #include "support/export_folder.h"
 #include "retainer/ledger/week_moves.h"
 #include "support/dates.h"
-#include "support/file_stamp.h"
 #include "support/files.h"
 #include "support/text.h"
 
@@ -45,29 +44,20 @@ bool names_a_ledger_key(std::string_view text) {
   }
 }
 
-// Whether the two files hold the same bytes; false when either cannot be read.
-bool same_bytes(const std::string& a, const std::string& b) {
-  auto da = digest_of_file(a);
-  auto db = digest_of_file(b);
-  return da && db && *da == *db;
-}
-
 struct KeptLedger {
   std::string path;
   bool made = false;  // by this restore; taken back when its save fails
 };
 
 // Keeps the data file as it is on disk beside itself before a restore replaces it, so that a
-// restore of the wrong file can be undone. Bytes that the last restore kept already are not kept
-// twice (the same backup restored again and again would fill the disk with copies of itself):
-// that copy is named instead. Nothing when there is no data file to keep.
+// restore of the wrong file can be undone. Bytes kept already are not kept twice (two backups
+// restored in turn would fill the disk with copies of themselves): that copy is named instead.
+// Nothing when there is no data file to keep.
 Result<std::optional<KeptLedger>> keep_previous_ledger(const DataStore& store, const Clock& clock) {
   auto target = save_target(store.path);
   // A data file that cannot be saved to is left to the save to report.
   if (!target || !is_regular_file(*target)) return std::optional<KeptLedger>{};
-  if (auto last = last_kept_before_restore(*target); last && same_bytes(*last, *target)) {
-    return std::optional<KeptLedger>(KeptLedger{std::move(*last), false});
-  }
+  if (auto copy = kept_copy_of(*target)) return std::optional<KeptLedger>(KeptLedger{std::move(*copy), false});
   auto kept = keep_as_it_is(*target, kBeforeRestoreInfix, clock.now());
   if (!kept) return kept.take_error();
   return std::optional<KeptLedger>(KeptLedger{std::move(*kept), true});

@@ -234,8 +234,8 @@ TEST_F(BackupsTest, ARestoreKeepsNoSecondCopyOfBytesAlreadyKept) {
     EXPECT_EQ(answers[i], "Backup restored. The previous ledger is kept as " + kept_again + ".") << i;
   }
 
-  // A ledger changed since is kept again; then the backup's bytes once more, as they are not those
-  // of the latest copy ("-2" of one second counts after the first of that second).
+  // A ledger changed since is kept again; the backup's bytes are not, though they are not those of
+  // the latest copy ("-2" of one second counts after the first of that second).
   clock_.set(kNow + 1s);
   store_.data.clients.push_back(Client{.id = "typed-since"});
   ASSERT_TRUE(store_.save().ok());
@@ -245,8 +245,41 @@ TEST_F(BackupsTest, ARestoreKeepsNoSecondCopyOfBytesAlreadyKept) {
   for (int i = 0; i < 2; ++i) {
     restored = restore_data_backup(store_, Config::load(), backup.string(), clock_);
     ASSERT_TRUE(restored.ok()) << restored.error();
-    EXPECT_EQ(*restored, "Backup restored. The previous ledger is kept as " + kept_again + "-3.");
+    EXPECT_EQ(*restored, "Backup restored. The previous ledger is kept as " + kept_again + ".");
   }
+  EXPECT_FALSE(fs::exists(home_.folder() / (kept_again + "-3")));
+}
+
+// Three backups restored in turn, again and again: each content is kept once, whichever copy was
+// the last, and each restore names the copy that holds what it replaced.
+TEST_F(BackupsTest, BackupsRestoredInTurnKeepEachContentOnce) {
+  std::vector<fs::path> backups;
+  std::vector<std::string> contents;
+  for (const char* id : {"a", "b", "c"}) {
+    StoreData data;
+    data.clients.push_back(Client{.id = id, .name = std::string(2000, id[0])});
+    auto text = data_file_text(data);
+    ASSERT_TRUE(text.ok());
+    backups.push_back(temp_.path() / (std::string(id) + ".json"));
+    lt::write_bytes(backups.back(), *text);
+    contents.push_back(*text);
+  }
+  std::map<std::string, std::string> kept_as;  // content -> the copy that holds it
+  for (int i = 0; i < 12; ++i) {
+    clock_.set(kNow + std::chrono::seconds(i));
+    const bool first = !fs::exists(home_.data_file());
+    const std::string replaced = first ? "" : lt::read_bytes(home_.data_file());
+    auto restored = restore_data_backup(store_, Config::load(), backups[i % 3].string(), clock_);
+    ASSERT_TRUE(restored.ok()) << restored.error();
+    if (first) continue;
+    const std::string prefix = "Backup restored. The previous ledger is kept as ";
+    ASSERT_TRUE(restored->starts_with(prefix)) << *restored;
+    const std::string name = restored->substr(prefix.size(), restored->size() - prefix.size() - 1);
+    EXPECT_EQ(lt::read_bytes(home_.folder() / name), replaced) << i;
+    EXPECT_EQ(kept_as.try_emplace(replaced, name).first->second, name) << i;
+  }
+  EXPECT_EQ(kept_as.size(), 3u);
+  EXPECT_EQ(home_.entry_count(), 1 + 3);
 }
 
 // A backup written while the week began on Monday, restored while it begins on Sunday: its
