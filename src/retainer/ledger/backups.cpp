@@ -24,25 +24,9 @@ namespace {
 
 constexpr std::string_view kCannotRead = "Cannot read backup {}: {}";
 constexpr std::string_view kNotADataFile = "Backup is not a valid Tallyvane data file: {}";
-constexpr std::string_view kHoldsNoLedger =
-    "Backup is not a valid Tallyvane data file: {} holds none of clients, weeks, invoices";
+constexpr std::string_view kHoldsNoLedgerIn = "Backup is not a valid Tallyvane data file: {} {}";
 constexpr std::string_view kRestoredKeeping = "Backup restored. The previous ledger is kept as {}.";
 constexpr std::string_view kRestored = "Backup restored.";
-
-// Whether the text is a JSON object that names at least one of the ledger's keys at its top
-// level: the settings file, a package.json, {} or [] read as an empty ledger, and restoring
-// one would empty the ledger. The walk ends at the first such key, which a data file writes
-// first.
-bool names_a_ledger_key(std::string_view text) {
-  const auto src = json::text_source(text, /*checked_utf8=*/true);
-  if (!src->begin("struct StoreData", true, false)) return false;
-  for (;;) {
-    auto key = src->next_key();
-    if (!key || !*key) return false;
-    if (**key == "clients" || **key == "weeks" || **key == "invoices") return true;
-    if (!src->skip_value()) return false;
-  }
-}
 
 struct KeptLedger {
   std::string path;
@@ -83,7 +67,7 @@ Result<std::string> restore_data_backup(DataStore& store, const Config& settings
   if (!text) return fail(fmt::format(kCannotRead, path, text.error()));
   auto backup = parse_data_file(*text, /*checked_utf8=*/true);
   if (!backup) return fail(fmt::format(kNotADataFile, backup.error()));
-  if (!names_a_ledger_key(*text)) return fail(fmt::format(kHoldsNoLedger, path));
+  if (!holds_a_ledger(*text)) return fail(fmt::format(kHoldsNoLedgerIn, path, kHoldsNoLedger));
   if (auto twice = find_read_two_ways(*backup)) return fail(fmt::format(kNotADataFile, *twice));
   // A backup written while the week began on another day keeps its weeks under that day's keys,
   // where the grid never looks: they are moved in the same save, every hour on its own date.

@@ -71,6 +71,9 @@ DataStore DataStore::load_file(std::string path, const Clock& clock) {
   auto text = read_text_file(*target, kMaxDataFileBytes);
   if (text) store.seen->digest = digest_of(*text);
   Result<StoreData> parsed = text ? parse_data_file(*text, /*checked_utf8=*/true) : Result<StoreData>(text.take_error());
+  // Another program's text that reads as the empty ledger is kept, and set aside, as one that
+  // does not read.
+  if (parsed && !holds_a_ledger(*text)) parsed = fail("it " + std::string(kHoldsNoLedger));
   // A ledger that reads two ways is taken as one that does not read: kept, and set aside.
   if (auto twice = parsed ? find_read_two_ways(*parsed) : std::nullopt) parsed = fail(std::move(*twice));
   if (parsed) {
@@ -99,6 +102,7 @@ std::optional<std::string> no_ledger_reason(const std::string& path) {
   auto text = read_text_file(path, kMaxDataFileBytes);
   if (!text) return text.error();
   if (auto parsed = parse_data_file(*text, /*checked_utf8=*/true); !parsed) return parsed.error();
+  if (!holds_a_ledger(*text)) return "it " + std::string(kHoldsNoLedger);
   return std::nullopt;
 }
 

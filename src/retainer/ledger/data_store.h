@@ -63,8 +63,9 @@ struct DataStore {
   // load_problem), then moves the weeks whose keys do not fall on the configured first day of
   // the week to it, in memory, by the rules of a restore (the next save writes them): a change
   // of the first day whose move of the hours was never written leaves nothing out of the grid.
-  // Never fails: a missing file gives the empty store; a file that cannot be read or parsed gives
-  // the empty store too, and stays untouched until the first save sets it aside (see load_file).
+  // Never fails: a missing file gives the empty store; a file that cannot be read or parsed, or
+  // that holds no ledger (holds_a_ledger), gives the empty store too, and stays untouched until
+  // the first save sets it aside (see load_file).
   // The start-up of the window and of the test host both load through it.
   static DataStore load(const Clock& clock);
   // The same for a given data file path.
@@ -77,8 +78,8 @@ struct DataStore {
   // nothing and fails with kDataFileChangedElsewhere when the file holds another ledger than
   // this process last read or wrote, checked before anything is written and again just before
   // the rename (a file that is gone holds nothing to lose). A changed file that holds no ledger
-  // (emptied, or overwritten with something else) is set aside as at start-up and the ledger in
-  // memory saved, with `notice` saying where it was put. Fails with write_data_file's text when
+  // (emptied, or overwritten with text that is no ledger, {} among them) is set aside as at
+  // start-up and the ledger in memory saved, with `notice` saying where it was put. Fails with write_data_file's text when
   // the ledger would pass kMaxDataFileBytes. The data in memory is never changed.
   Status save();
 };

@@ -319,6 +319,18 @@ std::optional<std::string> find_read_two_ways(const StoreData& data) {
   return found.size() == 1 ? found[0] : found[0] + "; " + found[1];
 }
 
+bool holds_a_ledger(std::string_view text) {
+  // The walk ends at the first of the ledger's keys, which a data file writes first.
+  const auto src = json::text_source(text, /*checked_utf8=*/true);
+  if (!src->begin("struct StoreData", true, false)) return false;
+  for (;;) {
+    auto key = src->next_key();
+    if (!key || !*key) return false;
+    if (**key == "clients" || **key == "weeks" || **key == "invoices") return true;
+    if (!src->skip_value()) return false;
+  }
+}
+
 Result<std::string> data_file_text(const StoreData& data) {
   if (auto bad = find_non_finite(data)) return fail(fmt::format(kNotFinite, *bad));
   return json::to_pretty(data);

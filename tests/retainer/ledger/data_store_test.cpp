@@ -123,6 +123,10 @@ TEST(DataStoreFile, NumberThatIsNotFiniteIsNeverWritten) {
   EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), ledger_testing::golden("empty-store.json"));
 }
 
+// Texts that read as the empty ledger but hold none: another program's, never the ledger's.
+constexpr const char* kPackageJson = R"({"name": "app", "version": "1.0.0", "scripts": {"clients": "x"}})";
+constexpr const char* kSettingsText = R"({"consultant_name": "Ann", "next_invoice_number": 7, "week_start_day": 1})";
+
 // Ledgers that can be read two ways: whose rate bills the rows of c1, which record is May's?
 constexpr const char* kTwoClientsOfOneId =
     R"({"clients":[{"id":"c1","name":"Acme"},{"id":"c2","name":"Beta"},{"id":"c1","name":"Acme Ltd"}]})";
@@ -151,7 +155,8 @@ TEST(DataStoreFile, UnusableFileIsSetAsideOnceByTheFirstSave) {
   const std::string deep = R"({"x":)" + std::string(100000, '[');
   const std::string contents[] = {
       R"({"clients":[],"clients":[]})", "\xEF\xBB\xBF{}", "{} x", deep, "{\"clients\":[{\"name\":\"\xC3\x28\"}]}",
-      R"({"clients":[{"hourlyRate":1e400}]})", kTwoClientsOfOneId, kTwoRecordsOfOneMonth,
+      R"({"clients":[{"hourlyRate":1e400}]})", kTwoClientsOfOneId, kTwoRecordsOfOneMonth, "{}", "[]",
+      R"([[], {}, []])", "null", kPackageJson, kSettingsText,
   };
   for (const std::string& bytes : contents) {
     SCOPED_TRACE(bytes.substr(0, 40));
@@ -391,6 +396,10 @@ TEST(DataStoreFile, AChangedFileThatHoldsNoLedgerIsSetAsideAndTheLedgerSaved) {
       {"emptied", "", "EOF while parsing a value at line 1 column 0"},
       {"text that is no JSON", "Grocery list\n", "expected value at line 1 column 1"},
       {"not UTF-8", "{\"clients\": [\xFF]}", "stream did not contain valid UTF-8"},
+      {"an empty object", "{}", "it holds none of clients, weeks, invoices"},
+      {"an empty array", "[]", "it holds none of clients, weeks, invoices"},
+      {"a package.json", kPackageJson, "it holds none of clients, weeks, invoices"},
+      {"the settings file's text", kSettingsText, "it holds none of clients, weeks, invoices"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -431,15 +440,16 @@ TEST(DataStoreFile, AChangedFileThatHoldsNoLedgerIsSetAsideAndTheLedgerSaved) {
   }
 
   // An empty ledger is a ledger: it is the other program's, and stays.
-  {
+  for (const std::string& ledger : {lt::golden("empty-store.json"), std::string(R"({"invoices": []})")}) {
+    SCOPED_TRACE(ledger);
     lt::DataHome home;
     DataStore store = DataStore::load(clock);
     ASSERT_TRUE(save_client(store, Client{.id = "c1", .name = "c1", .billingModel = "hourly"}, clock).ok());
-    lt::write_bytes(home.data_file(), "{}");
+    lt::write_bytes(home.data_file(), ledger);
     auto refused = save_client(store, Client{.id = "c2", .name = "c2", .billingModel = "hourly"}, clock);
     ASSERT_FALSE(refused.ok());
     EXPECT_NE(refused.error().find("was changed by another program since Tallyvane read it"), std::string::npos);
-    EXPECT_EQ(lt::read_bytes(home.data_file()), "{}");
+    EXPECT_EQ(lt::read_bytes(home.data_file()), ledger);
     EXPECT_FALSE(store.notice);
   }
 }
