@@ -7,11 +7,14 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "retainer/settings/config.h"
 #include "retainer/ledger/data_store.h"
 #include "retainer/ledger/kept_ledgers.h"
+#include "retainer/ledger/ledger_repair.h"
 #include "retainer/ledger/store_edit.h"
 #include "support/export_folder.h"
 #include "retainer/ledger/week_moves.h"
@@ -27,6 +30,9 @@ constexpr std::string_view kNotADataFile = "Backup is not a valid Tallyvane data
 constexpr std::string_view kHoldsNoLedgerIn = "Backup is not a valid Tallyvane data file: {} {}";
 constexpr std::string_view kRestoredKeeping = "Backup restored. The previous ledger is kept as {}.";
 constexpr std::string_view kRestored = "Backup restored.";
+// What was changed, then where the records taken out are kept.
+constexpr std::string_view kBackupReadOneWay =
+    " The backup could be read two ways and is now read one way: {}.{} The backup itself stays as it was.";
 
 struct KeptLedger {
   std::string path;
@@ -68,21 +74,45 @@ Result<std::string> restore_data_backup(DataStore& store, const Config& settings
   auto backup = parse_data_file(*text, /*checked_utf8=*/true);
   if (!backup) return fail(fmt::format(kNotADataFile, backup.error()));
   if (!holds_a_ledger(*text)) return fail(fmt::format(kHoldsNoLedgerIn, path, kHoldsNoLedger));
-  if (auto twice = find_read_two_ways(*backup)) return fail(fmt::format(kNotADataFile, *twice));
+  // A backup that an earlier version wrote so that it reads two ways is mended as at start-up.
+  auto repair = repair_read_two_ways(*backup);
   // A backup written while the week began on another day keeps its weeks under that day's keys,
   // where the grid never looks: they are moved in the same save, every hour on its own date.
   put_weeks_on_first_day(backup->weeks, settings.week_start_day);
   auto kept = keep_previous_ledger(store, clock);
   if (!kept) return kept.take_error();
+  // The data file is as it was when the restore fails, so what it kept beside it is taken back.
+  std::optional<std::string> taken_out;
+  const auto take_back = [&] {
+    if (*kept && (*kept)->made) ::unlink((*kept)->path.c_str());
+    if (taken_out) ::unlink(taken_out->c_str());
+  };
+  // Without a file to save to, the save below says why.
+  if (auto target = save_target(store.path); repair && !repair->taken_out.empty() && target) {
+    auto written = keep_taken_out_records(*target, repair->taken_out, clock.now());
+    if (!written) {
+      take_back();
+      return written.take_error();
+    }
+    taken_out = std::move(*written);
+  }
+  // The ledger it replaces is kept whole now, so what a mending load left for the first save to
+  // keep of that ledger is kept with it.
+  std::optional<DataStore::PendingRepair> replaced_repair;
+  if (*kept) replaced_repair = std::exchange(store.repair, std::nullopt);
   StoreEdit edit(store);
   edit.put_data(std::move(*backup));
   if (auto saved = edit.save(); !saved) {
-    // The data file is as it was, so its second name is taken back.
-    if (*kept && (*kept)->made) ::unlink((*kept)->path.c_str());
+    take_back();
+    if (replaced_repair) store.repair = std::move(replaced_repair);
     return saved.take_error();
   }
-  if (!*kept) return std::string(kRestored);
-  return fmt::format(kRestoredKeeping, file_name((*kept)->path));
+  std::string answer = *kept ? fmt::format(kRestoredKeeping, file_name((*kept)->path)) : std::string(kRestored);
+  if (repair) {
+    answer += fmt::format(kBackupReadOneWay, repair->changes,
+                          taken_out ? fmt::format(kTakenOutRecordsKept, file_name(*taken_out)) : "");
+  }
+  return answer;
 }
 
 }  // namespace tv

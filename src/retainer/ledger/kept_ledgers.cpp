@@ -88,7 +88,7 @@ std::optional<std::string> kept_copy_of(const std::string& target) {
     }
     latest.emplace(name, path);
   };
-  for (std::string_view infix : {kBeforeRestoreInfix, kUnreadableInfix}) {
+  for (std::string_view infix : {kBeforeRestoreInfix, kBeforeRepairInfix, kUnreadableInfix}) {
     for_each_kept(target, infix, look);
   }
   if (!latest) return std::nullopt;

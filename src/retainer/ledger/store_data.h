@@ -42,12 +42,6 @@ void write_json(json::Writer& w, const StoreData& in);
 // never reach the file.
 std::optional<std::string> find_non_finite(const StoreData& data);
 
-// Names what the store holds twice where it must hold one: two clients of one id (which
-// client's rate bills that id's rows, and whom does its invoice name?) or two invoice records of
-// one client and month (which one is the month's invoice?), the first pair of each; nothing when
-// it holds neither. Only a file written elsewhere can hold either; a load and a restore refuse it.
-std::optional<std::string> find_read_two_ways(const StoreData& data);
-
 // Why a text that reads as a StoreData holds no ledger, after the file's name or "it".
 inline constexpr std::string_view kHoldsNoLedger = "holds none of clients, weeks, invoices";
 

@@ -86,6 +86,30 @@ TEST_F(StoreCommands, AFileThatHoldsNoLedgerIsSetAsideAndTheAnswerSaysWhere) {
   }
 }
 
+// A ledger an earlier version wrote with two clients of one id starts read one way, and the
+// answer of the first change says what was changed and where the file as it was is kept.
+TEST_F(StoreCommands, ALedgerThatReadsTwoWaysStartsReadOneWayAndTheFirstSaveSaysWhere) {
+  const std::string earlier = R"({"clients":[{"id":"c1","name":"Acme"},{"id":"c1","name":"Acme Ltd"}],"weeks":{)"
+                              R"("2026-05-18":[{"clientId":"c1","clientName":"Acme Ltd","days":["2","","","","","",""]}]}})";
+  write_bytes(data_path(), earlier);
+  const auto clients = ordered_json::parse(call("get_clients").text);
+  ASSERT_EQ(clients.size(), 2u);
+  EXPECT_EQ(clients[0]["id"], "c1");
+  EXPECT_EQ(clients[1]["id"], "c1-2");
+  EXPECT_EQ(ordered_json::parse(call("get_week_rows", R"({"weekStart":"2026-05-18"})").text)[0]["clientId"], "c1-2");
+  EXPECT_EQ(read_bytes(data_path()), earlier);
+
+  const auto saved = call("save_client", R"({"client":{"id":"c2","name":"Beta","active":true}})");
+  ASSERT_TRUE(saved.ok) << saved.text;
+  const std::string kept = data_path().string() + ".before-repair-" + format_timestamp_compact(clock_.now());
+  EXPECT_EQ(saved.notice, "The data file " + data_path().string() + " could be read two ways and is now read one way: "
+                              R"(client "Acme Ltd" now has the id "c1-2" ("Acme" keeps "c1"), and 1 row that names it )"
+                              "moved with it. The file as the earlier version wrote it is kept as " + kept + ".");
+  EXPECT_EQ(read_bytes(kept), earlier);
+  EXPECT_EQ(ordered_json::parse(read_bytes(data_path()))["clients"][1]["id"], "c1-2");
+  EXPECT_EQ(call("save_client", R"({"client":{"id":"c3","name":"Gamma","active":true}})").notice, "");
+}
+
 class InvoiceCommands : public StoreCommands {
  protected:
   // One active hourly client with hours in May 2026 and its invoice record.

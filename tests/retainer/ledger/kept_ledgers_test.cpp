@@ -71,6 +71,8 @@ TEST(KeptLedgers, TheCopyThatHoldsTheDataFilesBytesIsFound) {
 
   testing::write_bytes(at("tallyvane_data.json.unreadable-20240311-101500"), "ledger one");
   EXPECT_EQ(kept_copy_of(target), at("tallyvane_data.json.unreadable-20240311-101500").string());
+  testing::write_bytes(at("tallyvane_data.json.before-repair-20250301-093005"), "ledger one");
+  EXPECT_EQ(kept_copy_of(target), at("tallyvane_data.json.before-repair-20250301-093005").string());
   ASSERT_EQ(::link(data.c_str(), at("tallyvane_data.json.before-restore-20250301-093005-2").c_str()), 0);
   EXPECT_EQ(kept_copy_of(target), at("tallyvane_data.json.before-restore-20250301-093005-2").string());
 }
