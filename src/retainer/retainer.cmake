@@ -22,6 +22,7 @@ tallyvane_library(tallyvane_ledger FOLDER retainer/ledger USES retainer/settings
   hours.cpp
   invoice_record.cpp
   kept_ledgers.cpp
+  ledger_repair.cpp
   row_data.cpp
   store_data.cpp
   store_edit.cpp

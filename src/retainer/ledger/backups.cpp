@@ -7,16 +7,18 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "retainer/settings/config.h"
 #include "retainer/ledger/data_store.h"
 #include "retainer/ledger/kept_ledgers.h"
+#include "retainer/ledger/ledger_repair.h"
 #include "retainer/ledger/store_edit.h"
 #include "support/export_folder.h"
 #include "retainer/ledger/week_moves.h"
 #include "support/dates.h"
-#include "support/file_stamp.h"
 #include "support/files.h"
 #include "support/text.h"
 
@@ -25,32 +27,12 @@ namespace {
 
 constexpr std::string_view kCannotRead = "Cannot read backup {}: {}";
 constexpr std::string_view kNotADataFile = "Backup is not a valid Tallyvane data file: {}";
-constexpr std::string_view kHoldsNoLedger =
-    "Backup is not a valid Tallyvane data file: {} holds none of clients, weeks, invoices";
+constexpr std::string_view kHoldsNoLedgerIn = "Backup is not a valid Tallyvane data file: {} {}";
 constexpr std::string_view kRestoredKeeping = "Backup restored. The previous ledger is kept as {}.";
 constexpr std::string_view kRestored = "Backup restored.";
-
-// Whether the text is a JSON object that names at least one of the ledger's keys at its top
-// level: the settings file, a package.json, {} or [] read as an empty ledger, and restoring
-// one would empty the ledger. The walk ends at the first such key, which a data file writes
-// first.
-bool names_a_ledger_key(std::string_view text) {
-  const auto src = json::text_source(text, /*checked_utf8=*/true);
-  if (!src->begin("struct StoreData", true, false)) return false;
-  for (;;) {
-    auto key = src->next_key();
-    if (!key || !*key) return false;
-    if (**key == "clients" || **key == "weeks" || **key == "invoices") return true;
-    if (!src->skip_value()) return false;
-  }
-}
-
-// Whether the two files hold the same bytes; false when either cannot be read.
-bool same_bytes(const std::string& a, const std::string& b) {
-  auto da = digest_of_file(a);
-  auto db = digest_of_file(b);
-  return da && db && *da == *db;
-}
+// What was changed, then where the records taken out are kept.
+constexpr std::string_view kBackupReadOneWay =
+    " The backup could be read two ways and is now read one way: {}.{} The backup itself stays as it was.";
 
 struct KeptLedger {
   std::string path;
@@ -58,16 +40,14 @@ struct KeptLedger {
 };
 
 // Keeps the data file as it is on disk beside itself before a restore replaces it, so that a
-// restore of the wrong file can be undone. Bytes that the last restore kept already are not kept
-// twice (the same backup restored again and again would fill the disk with copies of itself):
-// that copy is named instead. Nothing when there is no data file to keep.
+// restore of the wrong file can be undone. Bytes kept already are not kept twice (two backups
+// restored in turn would fill the disk with copies of themselves): that copy is named instead.
+// Nothing when there is no data file to keep.
 Result<std::optional<KeptLedger>> keep_previous_ledger(const DataStore& store, const Clock& clock) {
   auto target = save_target(store.path);
   // A data file that cannot be saved to is left to the save to report.
   if (!target || !is_regular_file(*target)) return std::optional<KeptLedger>{};
-  if (auto last = last_kept_before_restore(*target); last && same_bytes(*last, *target)) {
-    return std::optional<KeptLedger>(KeptLedger{std::move(*last), false});
-  }
+  if (auto copy = kept_copy_of(*target)) return std::optional<KeptLedger>(KeptLedger{std::move(*copy), false});
   auto kept = keep_as_it_is(*target, kBeforeRestoreInfix, clock.now());
   if (!kept) return kept.take_error();
   return std::optional<KeptLedger>(KeptLedger{std::move(*kept), true});
@@ -93,22 +73,46 @@ Result<std::string> restore_data_backup(DataStore& store, const Config& settings
   if (!text) return fail(fmt::format(kCannotRead, path, text.error()));
   auto backup = parse_data_file(*text, /*checked_utf8=*/true);
   if (!backup) return fail(fmt::format(kNotADataFile, backup.error()));
-  if (!names_a_ledger_key(*text)) return fail(fmt::format(kHoldsNoLedger, path));
-  if (auto twice = find_read_two_ways(*backup)) return fail(fmt::format(kNotADataFile, *twice));
+  if (!holds_a_ledger(*text)) return fail(fmt::format(kHoldsNoLedgerIn, path, kHoldsNoLedger));
+  // A backup that an earlier version wrote so that it reads two ways is mended as at start-up.
+  auto repair = repair_read_two_ways(*backup);
   // A backup written while the week began on another day keeps its weeks under that day's keys,
   // where the grid never looks: they are moved in the same save, every hour on its own date.
   put_weeks_on_first_day(backup->weeks, settings.week_start_day);
   auto kept = keep_previous_ledger(store, clock);
   if (!kept) return kept.take_error();
+  // The data file is as it was when the restore fails, so what it kept beside it is taken back.
+  std::optional<std::string> taken_out;
+  const auto take_back = [&] {
+    if (*kept && (*kept)->made) ::unlink((*kept)->path.c_str());
+    if (taken_out) ::unlink(taken_out->c_str());
+  };
+  // Without a file to save to, the save below says why.
+  if (auto target = save_target(store.path); repair && !repair->taken_out.empty() && target) {
+    auto written = keep_taken_out_records(*target, repair->taken_out, clock.now());
+    if (!written) {
+      take_back();
+      return written.take_error();
+    }
+    taken_out = std::move(*written);
+  }
+  // The ledger it replaces is kept whole now, so what a mending load left for the first save to
+  // keep of that ledger is kept with it.
+  std::optional<DataStore::PendingRepair> replaced_repair;
+  if (*kept) replaced_repair = std::exchange(store.repair, std::nullopt);
   StoreEdit edit(store);
   edit.put_data(std::move(*backup));
   if (auto saved = edit.save(); !saved) {
-    // The data file is as it was, so its second name is taken back.
-    if (*kept && (*kept)->made) ::unlink((*kept)->path.c_str());
+    take_back();
+    if (replaced_repair) store.repair = std::move(replaced_repair);
     return saved.take_error();
   }
-  if (!*kept) return std::string(kRestored);
-  return fmt::format(kRestoredKeeping, file_name((*kept)->path));
+  std::string answer = *kept ? fmt::format(kRestoredKeeping, file_name((*kept)->path)) : std::string(kRestored);
+  if (repair) {
+    answer += fmt::format(kBackupReadOneWay, repair->changes,
+                          taken_out ? fmt::format(kTakenOutRecordsKept, file_name(*taken_out)) : "");
+  }
+  return answer;
 }
 
 }  // namespace tv

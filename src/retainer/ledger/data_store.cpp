@@ -1,8 +1,11 @@
 // Loading and saving the data file. An existing file that does not load is never replaced by
 // the empty ledger: the first save renames it aside, or, when it is no file that can be renamed,
 // saving is refused for the whole run. A ledger that another program saved since this one read
-// the file is never replaced either; what it put there that holds no ledger is set aside.
+// the file is never replaced either; what it put there that holds no ledger is set aside. A
+// ledger that reads two ways is mended, and the file as it was stays beside the mended one.
 #include "retainer/ledger/data_store.h"
+
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -30,6 +33,14 @@ constexpr std::string_view kLinkToNothing =
 constexpr std::string_view kNoDataFolder =
     "The data folder {} cannot be created ({}). Tallyvane cannot save the ledger until it can be: "
     "move what is in its way, then start Tallyvane again.";
+// The path, what was changed, where the file will be kept, and where the records taken out go.
+constexpr std::string_view kReadOneWay =
+    "The data file {} was written by an earlier version and could be read two ways. Tallyvane reads it one way: "
+    "{}. The file stays as it is until the first save, which keeps it as {}{}.";
+constexpr std::string_view kTakenOutAtFirstSave = " and the invoice records taken out in {}";
+// The path and what was changed, then where the file and the records taken out are kept.
+constexpr std::string_view kReadOneWayKept = "The data file {} could be read two ways and is now read one way: {}.{}{}";
+constexpr std::string_view kKeptAsWritten = " The file as the earlier version wrote it is kept as {}.";
 constexpr std::string_view kCannotCreateFolder = "Cannot create the data folder {}: {}";
 constexpr std::string_view kCannotSetAside = "Cannot set aside the unreadable data file {}: {}";
 
@@ -71,10 +82,19 @@ DataStore DataStore::load_file(std::string path, const Clock& clock) {
   auto text = read_text_file(*target, kMaxDataFileBytes);
   if (text) store.seen->digest = digest_of(*text);
   Result<StoreData> parsed = text ? parse_data_file(*text, /*checked_utf8=*/true) : Result<StoreData>(text.take_error());
-  // A ledger that reads two ways is taken as one that does not read: kept, and set aside.
-  if (auto twice = parsed ? find_read_two_ways(*parsed) : std::nullopt) parsed = fail(std::move(*twice));
+  // Another program's text that reads as the empty ledger is kept, and set aside, as one that
+  // does not read.
+  if (parsed && !holds_a_ledger(*text)) parsed = fail("it " + std::string(kHoldsNoLedger));
   if (parsed) {
     store.data = std::move(*parsed);
+    if (auto repair = repair_read_two_ways(store.data)) {
+      const TimePoint now = clock.now();
+      const std::string records =
+          repair->taken_out.empty() ? "" : fmt::format(kTakenOutAtFirstSave, taken_out_records_path(*target, now));
+      store.load_problem = fmt::format(kReadOneWay, store.path, repair->changes,
+                                       *target + std::string(kBeforeRepairInfix) + format_timestamp_compact(now), records);
+      store.repair = PendingRepair{std::move(*repair), now};
+    }
     return store;
   }
 
@@ -99,6 +119,7 @@ std::optional<std::string> no_ledger_reason(const std::string& path) {
   auto text = read_text_file(path, kMaxDataFileBytes);
   if (!text) return text.error();
   if (auto parsed = parse_data_file(*text, /*checked_utf8=*/true); !parsed) return parsed.error();
+  if (!holds_a_ledger(*text)) return "it " + std::string(kHoldsNoLedger);
   return std::nullopt;
 }
 
@@ -125,6 +146,18 @@ Status DataStore::save() {
     return {};
   };
   std::optional<std::string> other_file_aside;
+  // What this save kept beside the data file first; taken back when the save fails, so that the
+  // next save keeps it again.
+  std::optional<std::string> kept_as_written, kept_taken_out;
+  const auto take_back = [&] {
+    // The other program's file goes back where it was, as if this save had not been tried.
+    if (other_file_aside) {
+      if (auto back = rename_without_replacing(*other_file_aside, *target); back && *back) notice.reset();
+    }
+    for (const auto* kept : {&kept_as_written, &kept_taken_out}) {
+      if (*kept) ::unlink((*kept)->c_str());
+    }
+  };
   if (auto ours = still_ours(); !ours) {
     // What was put there holds no ledger (an emptied file, another program's text): nothing
     // of anyone's ledger is dropped by saving this one, as long as those bytes are kept.
@@ -145,17 +178,41 @@ Status DataStore::save() {
     }
     unreadable_since.reset();
   }
+  if (repair) {
+    // The file as the earlier version wrote it, unless another program's took its place, stays
+    // under a second name; the records taken out exist nowhere else once the ledger is saved.
+    if (!other_file_aside && is_regular_file(*target)) {
+      auto kept = keep_as_it_is(*target, kBeforeRepairInfix, repair->at);
+      if (!kept) {
+        take_back();
+        return kept.take_error();
+      }
+      kept_as_written = std::move(*kept);
+    }
+    if (!repair->repair.taken_out.empty()) {
+      auto kept = keep_taken_out_records(*target, repair->repair.taken_out, repair->at);
+      if (!kept) {
+        take_back();
+        return kept.take_error();
+      }
+      kept_taken_out = std::move(*kept);
+    }
+  }
   // A failed write names the file it could not write: through a link, the file the link leads to.
   // The check runs again once the ledger is written, since a long one takes a while.
   auto written = write_data_file(*target, data, kMaxDataFileBytes, still_ours);
   if (!written) {
-    // The other program's file goes back where it was, as if this save had not been tried.
-    if (other_file_aside) {
-      if (auto back = rename_without_replacing(*other_file_aside, *target); back && *back) notice.reset();
-    }
+    take_back();
     return fail(with_room_of_kept_ledgers(*target, written.error()));
   }
   seen = FileStamp{file_identity(*target), *written};
+  if (repair) {
+    std::string said = fmt::format(kReadOneWayKept, path, repair->repair.changes,
+                                   kept_as_written ? fmt::format(kKeptAsWritten, *kept_as_written) : "",
+                                   kept_taken_out ? fmt::format(kTakenOutRecordsKept, *kept_taken_out) : "");
+    notice = notice ? *notice + " " + said : said;
+    repair.reset();
+  }
   return {};
 }
 

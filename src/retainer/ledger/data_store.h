@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "retainer/ledger/ledger_repair.h"
 #include "retainer/ledger/store_data.h"
 #include "support/clock.h"
 #include "support/file_stamp.h"
@@ -47,6 +48,15 @@ struct DataStore {
   // When an unreadable data file was found at load: the first save renames it aside under
   // "<name>.unreadable-<this time>" before it writes the ledger in its place.
   std::optional<TimePoint> unreadable_since;
+  // A ledger that an earlier version wrote so that it reads two ways, mended at load (see
+  // ledger_repair.h): the first save keeps the file as it was beside itself
+  // ("<name>.before-repair-<this time>") and the invoice records taken out in a file of their own
+  // before the mended ledger takes its place, and says where in `notice`.
+  struct PendingRepair {
+    LedgerRepair repair;
+    TimePoint at;
+  };
+  std::optional<PendingRepair> repair;
   // The data file as this process last read or wrote it (set by load_file and every save). A
   // save finds out from it whether another program (a second copy of Tallyvane, a sync tool)
   // has saved the file since, and then refuses to drop what that program saved. Nothing for a
@@ -63,8 +73,10 @@ struct DataStore {
   // load_problem), then moves the weeks whose keys do not fall on the configured first day of
   // the week to it, in memory, by the rules of a restore (the next save writes them): a change
   // of the first day whose move of the hours was never written leaves nothing out of the grid.
-  // Never fails: a missing file gives the empty store; a file that cannot be read or parsed gives
-  // the empty store too, and stays untouched until the first save sets it aside (see load_file).
+  // Never fails: a missing file gives the empty store; a file that cannot be read or parsed, or
+  // that holds no ledger (holds_a_ledger), gives the empty store too, and stays untouched until
+  // the first save sets it aside (see load_file). A ledger that reads two ways is mended in
+  // memory, with load_problem saying how.
   // The start-up of the window and of the test host both load through it.
   static DataStore load(const Clock& clock);
   // The same for a given data file path.
@@ -77,8 +89,9 @@ struct DataStore {
   // nothing and fails with kDataFileChangedElsewhere when the file holds another ledger than
   // this process last read or wrote, checked before anything is written and again just before
   // the rename (a file that is gone holds nothing to lose). A changed file that holds no ledger
-  // (emptied, or overwritten with something else) is set aside as at start-up and the ledger in
-  // memory saved, with `notice` saying where it was put. Fails with write_data_file's text when
+  // (emptied, or overwritten with text that is no ledger, {} among them) is set aside as at
+  // start-up and the ledger in memory saved, with `notice` saying where it was put. The first
+  // save after a mending load keeps what `repair` names first. Fails with write_data_file's text when
   // the ledger would pass kMaxDataFileBytes. The data in memory is never changed.
   Status save();
 };

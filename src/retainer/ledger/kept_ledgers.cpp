@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "support/file_stamp.h"
 #include "support/files.h"
 
 namespace tv {
@@ -66,13 +67,32 @@ bool lack_of_space(std::string_view error) {
 
 }  // namespace
 
-std::optional<std::string> last_kept_before_restore(const std::string& target) {
-  std::optional<std::pair<KeptName, std::string>> last;
-  for_each_kept(target, kBeforeRestoreInfix, [&](const std::string& path, const KeptName& name) {
-    if (!last || std::tie(name.stamp, name.n) > std::tie(last->first.stamp, last->first.n)) last.emplace(name, path);
-  });
-  if (!last) return std::nullopt;
-  return last->second;
+std::optional<std::string> kept_copy_of(const std::string& target) {
+  struct stat data {};
+  if (::stat(target.c_str(), &data) != 0 || !S_ISREG(data.st_mode)) return std::nullopt;
+  std::optional<ContentDigest> digest;  // of the data file, made once a copy of its size turns up
+  std::optional<std::pair<KeptName, std::string>> latest;
+  const auto look = [&](const std::string& path, const KeptName& name) {
+    if (latest && std::tie(name.stamp, name.n) <= std::tie(latest->first.stamp, latest->first.n)) return;
+    // A link under a kept name would follow the data file to its next content.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != data.st_size) return;
+    if (st.st_dev != data.st_dev || st.st_ino != data.st_ino) {
+      if (!digest) {
+        auto made = digest_of_file(target);
+        if (!made) return;
+        digest = *made;
+      }
+      auto other = digest_of_file(path);
+      if (!other || *other != *digest) return;
+    }
+    latest.emplace(name, path);
+  };
+  for (std::string_view infix : {kBeforeRestoreInfix, kBeforeRepairInfix, kUnreadableInfix}) {
+    for_each_kept(target, infix, look);
+  }
+  if (!latest) return std::nullopt;
+  return latest->second;
 }
 
 std::string with_room_of_kept_ledgers(const std::string& target, std::string error) {

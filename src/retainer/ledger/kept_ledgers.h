@@ -1,7 +1,8 @@
 // The earlier data files kept beside the data file: the one a restore replaced
-// ("<name>.before-restore-<time>") and one that could not be read ("<name>.unreadable-<time>").
-// Finding the last kept before a restore, so that a restore keeps no second copy of the same
-// bytes, and saying what they take when the disk is full.
+// ("<name>.before-restore-<time>"), one that could not be read ("<name>.unreadable-<time>") and
+// one an earlier version wrote that was mended ("<name>.before-repair-<time>"). Finding the copy
+// that holds the data file's bytes, so that a restore keeps no second copy of them, and saying
+// what they take when the disk is full.
 #pragma once
 
 #include <optional>
@@ -11,10 +12,12 @@
 namespace tv {
 
 inline constexpr std::string_view kBeforeRestoreInfix = ".before-restore-";
+inline constexpr std::string_view kBeforeRepairInfix = ".before-repair-";
 
-// The copy the last restore kept of the data file at `target` (the latest time, and of one time
-// the highest "-N"), or nothing when none is there.
-std::optional<std::string> last_kept_before_restore(const std::string& target);
+// A copy kept beside the data file at `target` (before a restore, before a repair, or one that
+// could not be read) whose bytes are those of the file there now: the latest (by its time, and
+// of one time the highest "-N") when several are; nothing when none is, or no file is there.
+std::optional<std::string> kept_copy_of(const std::string& target);
 
 // A failed save's text, and when it failed for lack of space (a full disk or a used-up quota)
 // what the kept copies beside the data file at `target` take on disk, with what to do:

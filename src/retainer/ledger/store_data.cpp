@@ -5,7 +5,6 @@
 #include <cmath>
 #include <iterator>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,11 +18,6 @@ namespace tv {
 namespace {
 
 constexpr std::string_view kNotFinite = "Cannot write the ledger: {} is not a finite number";
-// The id, then the two clients' names.
-constexpr std::string_view kTwoClientsOfOneId = "two clients have the id \"{}\" (\"{}\" and \"{}\")";
-// The client id and the month, then the two records' numbers.
-constexpr std::string_view kTwoRecordsOfOneMonth =
-    "two invoice records are for client \"{}\" and month {} (\"{}\" and \"{}\")";
 constexpr std::string_view kTooLargeToRead =
     "The ledger would take {} on disk, more than the {} Tallyvane can read back; nothing was saved.";
 
@@ -299,24 +293,16 @@ std::optional<std::string> find_non_finite(const StoreData& data) {
   return std::nullopt;
 }
 
-std::optional<std::string> find_read_two_ways(const StoreData& data) {
-  std::vector<std::string> found;
-  std::unordered_map<std::string_view, const Client*> clients;
-  for (const Client& c : data.clients) {
-    auto [first, fresh] = clients.try_emplace(c.id, &c);
-    if (fresh) continue;
-    found.push_back(fmt::format(kTwoClientsOfOneId, c.id, first->second->name, c.name));
-    break;
+bool holds_a_ledger(std::string_view text) {
+  // The walk ends at the first of the ledger's keys, which a data file writes first.
+  const auto src = json::text_source(text, /*checked_utf8=*/true);
+  if (!src->begin("struct StoreData", true, false)) return false;
+  for (;;) {
+    auto key = src->next_key();
+    if (!key || !*key) return false;
+    if (**key == "clients" || **key == "weeks" || **key == "invoices") return true;
+    if (!src->skip_value()) return false;
   }
-  std::map<std::pair<std::string_view, std::string_view>, const InvoiceRecord*> records;
-  for (const InvoiceRecord& r : data.invoices) {
-    auto [first, fresh] = records.try_emplace(std::pair<std::string_view, std::string_view>(r.clientId, r.month), &r);
-    if (fresh) continue;
-    found.push_back(fmt::format(kTwoRecordsOfOneMonth, r.clientId, r.month, first->second->invoiceNumber, r.invoiceNumber));
-    break;
-  }
-  if (found.empty()) return std::nullopt;
-  return found.size() == 1 ? found[0] : found[0] + "; " + found[1];
 }
 
 Result<std::string> data_file_text(const StoreData& data) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "retainer/ledger/client_record.h"
@@ -41,11 +42,16 @@ void write_json(json::Writer& w, const StoreData& in);
 // never reach the file.
 std::optional<std::string> find_non_finite(const StoreData& data);
 
-// Names what the store holds twice where it must hold one: two clients of one id (which
-// client's rate bills that id's rows, and whom does its invoice name?) or two invoice records of
-// one client and month (which one is the month's invoice?), the first pair of each; nothing when
-// it holds neither. Only a file written elsewhere can hold either; a load and a restore refuse it.
-std::optional<std::string> find_read_two_ways(const StoreData& data);
+// Why a text that reads as a StoreData holds no ledger, after the file's name or "it".
+inline constexpr std::string_view kHoldsNoLedger = "holds none of clients, weeks, invoices";
+
+// Whether the text of a data file (or a backup), one that reads as a StoreData, holds a ledger:
+// a JSON object that names at least one of "clients", "weeks", "invoices" at its top level.
+// Another program's text ({}, [], a package.json, the settings file) reads as the empty ledger,
+// and taking it for one would put the user's ledger out of reach. A top-level array never holds
+// one: no version writes that form, and what another program writes as an array is kept aside,
+// not loaded.
+bool holds_a_ledger(std::string_view text);
 
 // Reads the text of a data file (or a backup): the same store, or the same error, as
 // json::parse_text<StoreData>, with the weeks of a long ledger read on several threads. A text

@@ -95,5 +95,29 @@ TEST_F(BackupCommands, ARestoreReplacesTheWholeLedger) {
   EXPECT_EQ(call("get_week_rows", R"({"weekStart":"2026-05-25"})"), value("[]"));
 }
 
+// A backup an earlier version wrote with two invoice records of one month restores read one way,
+// and the answer says which record stays and where the other is kept.
+TEST_F(BackupCommands, ARestoreOfABackupThatReadsTwoWaysSaysWhatItChanged) {
+  const fs::path backup = root() / "earlier.json";
+  const std::string text = R"({"clients":[{"id":"c1","name":"Acme Co"}],"invoices":[)"
+                           R"({"clientId":"c1","clientName":"Acme Co","month":"2026-05-01","invoiceNumber":"INV-001"},)"
+                           R"({"clientId":"c1","clientName":"Acme Co","month":"2026-05-01","invoiceNumber":"INV-002","locked":true}]})";
+  write_bytes(backup, text);
+  const std::string taken_out = "tallyvane_data.json.duplicate-invoices-20260520-090000.json";
+  EXPECT_EQ(call("restore_data_backup", restore(backup.string())),
+            value(ordered_json("Backup restored. The previous ledger is kept as tallyvane_data.json.before-restore-"
+                               "20260520-090000. The backup could be read two ways and is now read one way: of the 2 "
+                               "invoice records of client \"c1\" for 2026-05-01, \"INV-002\" stays and \"INV-001\" is "
+                               "taken out. The invoice records taken out are kept in " + taken_out +
+                               ". The backup itself stays as it was.").dump()));
+  EXPECT_EQ(read_bytes(backup), text);
+  const auto kept = ordered_json::parse(read_bytes(data_folder_path() / taken_out));
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0]["invoiceNumber"], "INV-001");
+  const auto file = ordered_json::parse(read_bytes(data_path()));
+  ASSERT_EQ(file["invoices"].size(), 1u);
+  EXPECT_EQ(file["invoices"][0]["invoiceNumber"], "INV-002");
+}
+
 }  // namespace
 }  // namespace tv

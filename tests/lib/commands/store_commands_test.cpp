@@ -56,20 +56,58 @@ TEST_F(StoreCommands, TwoChangesSentTogetherAreBothKept) {
   EXPECT_EQ(file["clients"].size(), 8u);
 }
 
-// Another program empties the data file while the window holds its clients: the next change is
-// saved, and its answer tells where the emptied file was put; the answers after it tell nothing.
-TEST_F(StoreCommands, AnEmptiedDataFileIsSetAsideAndTheAnswerSaysWhere) {
+// Another program empties the data file, or writes a text that holds no ledger over it, while the
+// window holds its clients: the next change is saved, and its answer tells where that file was
+// put; the answers after it tell nothing.
+TEST_F(StoreCommands, AFileThatHoldsNoLedgerIsSetAsideAndTheAnswerSaysWhere) {
   ASSERT_TRUE(call("save_client", R"({"client":{"id":"c1","name":"Acme","active":true}})").ok);
-  write_bytes(data_path(), "");
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "EOF while parsing a value at line 1 column 0"},
+      {"{}", "it holds none of clients, weeks, invoices"},
+      {"[]", "it holds none of clients, weeks, invoices"},
+      {R"({"check_updates": true, "consultant_name": "Ann", "next_invoice_number": 7})",
+       "it holds none of clients, weeks, invoices"},
+  };
+  std::size_t held = 1;
+  for (const auto& [bytes, reason] : cases) {
+    SCOPED_TRACE(bytes);
+    write_bytes(data_path(), bytes);
+    const auto saved = call("save_client", ordered_json{{"client", {{"id", "c" + std::to_string(++held)}, {"name", "N"}}}}.dump());
+    ASSERT_TRUE(saved.ok) << saved.text;
+    // Set aside within one second: the later ones numbered.
+    const std::string aside = data_path().string() + ".unreadable-" + format_timestamp_compact(clock_.now()) +
+                              (held == 2 ? "" : "-" + std::to_string(held - 1));
+    EXPECT_EQ(saved.notice, "The data file " + data_path().string() + " was changed by another program and held no "
+                                "ledger (" + reason + "). It is kept as " + aside +
+                                ", and the ledger Tallyvane shows was saved in its place.");
+    EXPECT_EQ(read_bytes(aside), bytes);
+    EXPECT_EQ(ordered_json::parse(read_bytes(data_path()))["clients"].size(), held);
+    EXPECT_EQ(call("get_clients").notice, "");
+  }
+}
+
+// A ledger an earlier version wrote with two clients of one id starts read one way, and the
+// answer of the first change says what was changed and where the file as it was is kept.
+TEST_F(StoreCommands, ALedgerThatReadsTwoWaysStartsReadOneWayAndTheFirstSaveSaysWhere) {
+  const std::string earlier = R"({"clients":[{"id":"c1","name":"Acme"},{"id":"c1","name":"Acme Ltd"}],"weeks":{)"
+                              R"("2026-05-18":[{"clientId":"c1","clientName":"Acme Ltd","days":["2","","","","","",""]}]}})";
+  write_bytes(data_path(), earlier);
+  const auto clients = ordered_json::parse(call("get_clients").text);
+  ASSERT_EQ(clients.size(), 2u);
+  EXPECT_EQ(clients[0]["id"], "c1");
+  EXPECT_EQ(clients[1]["id"], "c1-2");
+  EXPECT_EQ(ordered_json::parse(call("get_week_rows", R"({"weekStart":"2026-05-18"})").text)[0]["clientId"], "c1-2");
+  EXPECT_EQ(read_bytes(data_path()), earlier);
+
   const auto saved = call("save_client", R"({"client":{"id":"c2","name":"Beta","active":true}})");
   ASSERT_TRUE(saved.ok) << saved.text;
-  const std::string aside = data_path().string() + ".unreadable-" + format_timestamp_compact(clock_.now());
-  EXPECT_EQ(saved.notice, "The data file " + data_path().string() +
-                              " was changed by another program and held no ledger (EOF while parsing a value at line 1 "
-                              "column 0). It is kept as " + aside + ", and the ledger Tallyvane shows was saved in its place.");
-  EXPECT_EQ(read_bytes(aside), "");
-  EXPECT_EQ(ordered_json::parse(read_bytes(data_path()))["clients"].size(), 2u);
-  EXPECT_EQ(call("get_clients").notice, "");
+  const std::string kept = data_path().string() + ".before-repair-" + format_timestamp_compact(clock_.now());
+  EXPECT_EQ(saved.notice, "The data file " + data_path().string() + " could be read two ways and is now read one way: "
+                              R"(client "Acme Ltd" now has the id "c1-2" ("Acme" keeps "c1"), and 1 row that names it )"
+                              "moved with it. The file as the earlier version wrote it is kept as " + kept + ".");
+  EXPECT_EQ(read_bytes(kept), earlier);
+  EXPECT_EQ(ordered_json::parse(read_bytes(data_path()))["clients"][1]["id"], "c1-2");
+  EXPECT_EQ(call("save_client", R"({"client":{"id":"c3","name":"Gamma","active":true}})").notice, "");
 }
 
 class InvoiceCommands : public StoreCommands {

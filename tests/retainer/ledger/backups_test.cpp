@@ -234,8 +234,8 @@ TEST_F(BackupsTest, ARestoreKeepsNoSecondCopyOfBytesAlreadyKept) {
     EXPECT_EQ(answers[i], "Backup restored. The previous ledger is kept as " + kept_again + ".") << i;
   }
 
-  // A ledger changed since is kept again; then the backup's bytes once more, as they are not those
-  // of the latest copy ("-2" of one second counts after the first of that second).
+  // A ledger changed since is kept again; the backup's bytes are not, though they are not those of
+  // the latest copy ("-2" of one second counts after the first of that second).
   clock_.set(kNow + 1s);
   store_.data.clients.push_back(Client{.id = "typed-since"});
   ASSERT_TRUE(store_.save().ok());
@@ -245,8 +245,41 @@ TEST_F(BackupsTest, ARestoreKeepsNoSecondCopyOfBytesAlreadyKept) {
   for (int i = 0; i < 2; ++i) {
     restored = restore_data_backup(store_, Config::load(), backup.string(), clock_);
     ASSERT_TRUE(restored.ok()) << restored.error();
-    EXPECT_EQ(*restored, "Backup restored. The previous ledger is kept as " + kept_again + "-3.");
+    EXPECT_EQ(*restored, "Backup restored. The previous ledger is kept as " + kept_again + ".");
   }
+  EXPECT_FALSE(fs::exists(home_.folder() / (kept_again + "-3")));
+}
+
+// Three backups restored in turn, again and again: each content is kept once, whichever copy was
+// the last, and each restore names the copy that holds what it replaced.
+TEST_F(BackupsTest, BackupsRestoredInTurnKeepEachContentOnce) {
+  std::vector<fs::path> backups;
+  std::vector<std::string> contents;
+  for (const char* id : {"a", "b", "c"}) {
+    StoreData data;
+    data.clients.push_back(Client{.id = id, .name = std::string(2000, id[0])});
+    auto text = data_file_text(data);
+    ASSERT_TRUE(text.ok());
+    backups.push_back(temp_.path() / (std::string(id) + ".json"));
+    lt::write_bytes(backups.back(), *text);
+    contents.push_back(*text);
+  }
+  std::map<std::string, std::string> kept_as;  // content -> the copy that holds it
+  for (int i = 0; i < 12; ++i) {
+    clock_.set(kNow + std::chrono::seconds(i));
+    const bool first = !fs::exists(home_.data_file());
+    const std::string replaced = first ? "" : lt::read_bytes(home_.data_file());
+    auto restored = restore_data_backup(store_, Config::load(), backups[i % 3].string(), clock_);
+    ASSERT_TRUE(restored.ok()) << restored.error();
+    if (first) continue;
+    const std::string prefix = "Backup restored. The previous ledger is kept as ";
+    ASSERT_TRUE(restored->starts_with(prefix)) << *restored;
+    const std::string name = restored->substr(prefix.size(), restored->size() - prefix.size() - 1);
+    EXPECT_EQ(lt::read_bytes(home_.folder() / name), replaced) << i;
+    EXPECT_EQ(kept_as.try_emplace(replaced, name).first->second, name) << i;
+  }
+  EXPECT_EQ(kept_as.size(), 3u);
+  EXPECT_EQ(home_.entry_count(), 1 + 3);
 }
 
 // A backup written while the week began on Monday, restored while it begins on Sunday: its
@@ -317,12 +350,6 @@ TEST_F(BackupsTest, FailedRestoreChangesNothing) {
   const fs::path other_shape = temp_.path() / "other.json";
   lt::write_bytes(other_shape, R"(["not", "a", "ledger"])");
   const fs::path missing = temp_.path() / "missing.json";
-  const fs::path two_clients = temp_.path() / "two-clients.json";
-  lt::write_bytes(two_clients, R"({"clients":[{"id":"c1","name":"Acme"},{"id":"c1","name":"Acme Ltd"}]})");
-  const fs::path two_records = temp_.path() / "two-records.json";
-  lt::write_bytes(two_records, R"({"clients":[{"id":"c1","name":"Acme"},{"id":"c1","name":"Acme Ltd"}],)"
-                               R"("invoices":[{"clientId":"c1","month":"2026-05-01","invoiceNumber":"INV-001"},)"
-                               R"({"clientId":"c1","month":"2026-05-01","invoiceNumber":"INV-002"}]})");
   // The system would cut the name at the NUL and restore the backup beside it.
   lt::write_bytes(temp_.path() / "backup.json", lt::golden("small-store.json"));
   const std::string with_nul = (temp_.path() / "backup.json").string() + std::string("\0-other.json", 12);
@@ -340,11 +367,6 @@ TEST_F(BackupsTest, FailedRestoreChangesNothing) {
                           size_text(huge_size) + ", more than 256 MiB)"},
       {duplicate.string(), "Backup is not a valid Tallyvane data file: duplicate field `clients` at line 1 column "},
       {other_shape.string(), "Backup is not a valid Tallyvane data file: invalid type: string \"not\", expected "},
-      {two_clients.string(),
-       R"(Backup is not a valid Tallyvane data file: two clients have the id "c1" ("Acme" and "Acme Ltd"))"},
-      {two_records.string(), R"(Backup is not a valid Tallyvane data file: two clients have the id "c1" ("Acme" and )"
-                             R"("Acme Ltd"); two invoice records are for client "c1" and month 2026-05-01 ("INV-001" )"
-                             R"(and "INV-002"))"},
       {with_nul, "The path " + (temp_.path() / "backup.json").string() + "\\0-other.json holds a NUL character"},
   };
   for (const auto& [path, message] : cases) {
@@ -356,6 +378,64 @@ TEST_F(BackupsTest, FailedRestoreChangesNothing) {
     EXPECT_EQ(lt::read_bytes(home_.data_file()), before);
     EXPECT_EQ(home_.entry_count(), 1);
   }
+}
+
+// A backup an earlier version wrote that reads two ways is restored read one way, as a start-up
+// reads such a data file: the answer says what changed and where the record taken out is kept;
+// the backup stays as it was.
+TEST_F(BackupsTest, ABackupThatReadsTwoWaysIsRestoredReadOneWay) {
+  store_.data = sample();
+  ASSERT_TRUE(store_.save().ok());
+  const std::string before = lt::read_bytes(home_.data_file());
+  const fs::path backup = temp_.path() / "earlier.json";
+  const std::string backup_text =
+      R"({"clients":[{"id":"c1","name":"Acme"},{"id":"c1","name":"Acme Ltd"}],)"
+      R"("weeks":{"2025-02-24":[{"clientId":"c1","clientName":"Acme Ltd","days":["2","","","","","",""]}]},)"
+      R"("invoices":[{"clientId":"c1","clientName":"Acme","month":"2025-02-01","invoiceNumber":"INV-001"},)"
+      R"({"clientId":"c1","clientName":"Acme","month":"2025-02-01","invoiceNumber":"INV-002","sentAt":"2025-03-01"}]})";
+  lt::write_bytes(backup, backup_text);
+  const std::string changes =
+      R"(client "Acme Ltd" now has the id "c1-2" ("Acme" keeps "c1"), and 1 row that names it moved with it; of the )"
+      R"(2 invoice records of client "c1" for 2025-02-01, "INV-002" stays and "INV-001" is taken out)";
+  const fs::path taken_out = home_.folder() / "tallyvane_data.json.duplicate-invoices-20250301-093005.json";
+
+  // A restore whose save fails keeps nothing beside the data file.
+  home_.block_saves();
+  ASSERT_FALSE(restore_data_backup(store_, Config::load(), backup.string(), clock_).ok());
+  EXPECT_EQ(store_.data, sample());
+  EXPECT_EQ(home_.entry_count(), 1);
+  home_.unblock_saves();
+
+  auto restored = restore_data_backup(store_, Config::load(), backup.string(), clock_);
+  ASSERT_TRUE(restored.ok()) << restored.error();
+  EXPECT_EQ(*restored, "Backup restored. The previous ledger is kept as tallyvane_data.json.before-restore-20250301-"
+                       "093005. The backup could be read two ways and is now read one way: " + changes +
+                       ". The invoice records taken out are kept in " + taken_out.filename().string() +
+                       ". The backup itself stays as it was.");
+  ASSERT_EQ(store_.data.clients.size(), 2u);
+  EXPECT_EQ(store_.data.clients[1].id, "c1-2");
+  EXPECT_EQ(store_.data.weeks["2025-02-24"][0].clientId, "c1-2");
+  ASSERT_EQ(store_.data.invoices.size(), 1u);
+  EXPECT_EQ(store_.data.invoices[0].invoiceNumber, "INV-002");
+  auto records = json::parse_text<std::vector<InvoiceRecord>>(lt::read_bytes(taken_out));
+  ASSERT_TRUE(records.ok()) << records.error();
+  ASSERT_EQ(records->size(), 1u);
+  EXPECT_EQ((*records)[0].invoiceNumber, "INV-001");
+  EXPECT_EQ(lt::read_bytes(backup), backup_text);
+  EXPECT_EQ(lt::read_bytes(home_.folder() / "tallyvane_data.json.before-restore-20250301-093005"), before);
+  const DataStore reloaded = DataStore::load(clock_);
+  EXPECT_FALSE(reloaded.load_problem);
+  EXPECT_EQ(reloaded.data, store_.data);
+
+  // Nothing taken out: no file for it.
+  const fs::path clients_only = temp_.path() / "clients-only.json";
+  lt::write_bytes(clients_only, R"({"clients":[{"id":"c1","name":"Acme"},{"id":"c1","name":"Acme Ltd"}]})");
+  restored = restore_data_backup(store_, Config::load(), clients_only.string(), clock_);
+  ASSERT_TRUE(restored.ok()) << restored.error();
+  EXPECT_EQ(*restored, "Backup restored. The previous ledger is kept as tallyvane_data.json.before-restore-20250301-"
+                       "093005-2. The backup could be read two ways and is now read one way: client \"Acme Ltd\" now "
+                       "has the id \"c1-2\" (\"Acme\" keeps \"c1\"). The backup itself stays as it was.");
+  EXPECT_EQ(home_.entry_count(), 4);
 }
 
 TEST_F(BackupsTest, RestoreWhoseSaveFailsKeepsTheLedger) {

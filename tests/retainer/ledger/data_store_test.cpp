@@ -123,35 +123,88 @@ TEST(DataStoreFile, NumberThatIsNotFiniteIsNeverWritten) {
   EXPECT_EQ(ledger_testing::read_bytes(home.data_file()), ledger_testing::golden("empty-store.json"));
 }
 
-// Ledgers that can be read two ways: whose rate bills the rows of c1, which record is May's?
-constexpr const char* kTwoClientsOfOneId =
-    R"({"clients":[{"id":"c1","name":"Acme"},{"id":"c2","name":"Beta"},{"id":"c1","name":"Acme Ltd"}]})";
-constexpr const char* kTwoRecordsOfOneMonth =
-    R"({"invoices":[{"clientId":"c1","month":"2026-05-01","invoiceNumber":"INV-001"},)"
-    R"({"clientId":"c1","month":"2026-06-01"},{"clientId":"c1","month":"2026-05-01","invoiceNumber":"INV-002"}]})";
+// Texts that read as the empty ledger but hold none: another program's, never the ledger's.
+constexpr const char* kPackageJson = R"({"name": "app", "version": "1.0.0", "scripts": {"clients": "x"}})";
+constexpr const char* kSettingsText = R"({"consultant_name": "Ann", "next_invoice_number": 7, "week_start_day": 1})";
 
-TEST(DataStoreFile, ALedgerThatReadsTwoWaysIsNamedAndKept) {
-  const std::pair<const char*, const char*> cases[] = {
-      {kTwoClientsOfOneId, R"(could not be read (two clients have the id "c1" ("Acme" and "Acme Ltd")).)"},
-      {kTwoRecordsOfOneMonth,
-       R"(could not be read (two invoice records are for client "c1" and month 2026-05-01 ("INV-001" and "INV-002")).)"},
-  };
-  for (const auto& [bytes, named] : cases) {
-    ledger_testing::DataHome home;
-    fs::create_directories(home.folder());
-    ledger_testing::write_bytes(home.data_file(), bytes);
-    const DataStore store = DataStore::load(FixedClock(kNow));
-    EXPECT_EQ(store.data, StoreData{});
-    ASSERT_TRUE(store.load_problem);
-    EXPECT_NE(store.load_problem->find(named), std::string::npos) << *store.load_problem;
-  }
+// A ledger an earlier version wrote that reads two ways: two clients of the id c1, and two
+// records of c1's May (one of each of the two clients, and a third, unnumbered).
+constexpr const char* kReadsTwoWays =
+    R"({"clients":[{"id":"c1","name":"Acme"},{"id":"c2","name":"Beta"},{"id":"c1","name":"Acme Ltd"}],)"
+    R"("weeks":{"2024-03-11":[{"clientId":"c1","clientName":"Acme Ltd","days":["2","","","","","",""]},)"
+    R"({"clientId":"c1","clientName":"Acme","days":["3","","","","","",""]}]},)"
+    R"("invoices":[{"clientId":"c1","clientName":"Acme","month":"2024-02-01","invoiceNumber":"INV-001"},)"
+    R"({"clientId":"c1","clientName":"Acme Ltd","month":"2024-02-01","invoiceNumber":"INV-002"},)"
+    R"({"clientId":"c1","clientName":"Acme","month":"2024-02-01"}]})";
+constexpr const char* kMendedTwoWays =
+    R"(client "Acme Ltd" now has the id "c1-2" ("Acme" keeps "c1"), and 1 row and 1 invoice record that name it )"
+    R"(moved with it; of the 2 invoice records of client "c1" for 2024-02-01, "INV-001" stays and one without a )"
+    R"(number is taken out)";
+
+// Loaded, it is read one way at once and the file stays as it is; the first save keeps the file
+// as it was and the record taken out beside the mended ledger, and says where; the launches
+// between them keep nothing.
+TEST(DataStoreFile, ALedgerThatReadsTwoWaysIsMendedAndTheFileKept) {
+  namespace lt = ledger_testing;
+  lt::DataHome home;
+  fs::create_directories(home.folder());
+  lt::write_bytes(home.data_file(), kReadsTwoWays);
+  FixedClock clock(kNow);
+  const std::string as_written = (home.folder() / "tallyvane_data.json.before-repair-20240311-101500").string();
+  const std::string taken_out = (home.folder() / "tallyvane_data.json.duplicate-invoices-20240311-101500.json").string();
+
+  DataStore store = DataStore::load(clock);
+  ASSERT_TRUE(store.load_problem);
+  EXPECT_EQ(*store.load_problem, "The data file " + home.data_file().string() +
+                                     " was written by an earlier version and could be read two ways. Tallyvane reads "
+                                     "it one way: " + kMendedTwoWays + ". The file stays as it is until the first "
+                                     "save, which keeps it as " + as_written +
+                                     " and the invoice records taken out in " + taken_out + ".");
+  ASSERT_EQ(clients(store).size(), 3u);
+  EXPECT_EQ(clients(store)[2].id, "c1-2");
+  EXPECT_EQ(store.data.weeks["2024-03-11"][0].clientId, "c1-2");
+  EXPECT_EQ(store.data.weeks["2024-03-11"][1].clientId, "c1");
+  ASSERT_EQ(store.data.invoices.size(), 2u);
+  EXPECT_EQ(store.data.invoices[0].invoiceNumber, "INV-001");
+  EXPECT_EQ(store.data.invoices[1].clientId, "c1-2");
+  clock.set(kNow + 1h);
+  EXPECT_TRUE(DataStore::load(clock).load_problem);
+  EXPECT_EQ(home.entry_count(), 1);
+  EXPECT_EQ(lt::read_bytes(home.data_file()), kReadsTwoWays);
+
+  // A first save that fails keeps nothing; the next keeps it all once.
+  const StoreData mended = store.data;
+  store.data.clients[0].hourlyRate = std::numeric_limits<double>::quiet_NaN();
+  ASSERT_FALSE(store.save().ok());
+  EXPECT_EQ(home.entry_count(), 1);
+  EXPECT_FALSE(store.notice);
+  store.data = mended;
+  ASSERT_TRUE(store.save().ok());
+  ASSERT_TRUE(store.notice);
+  EXPECT_EQ(*store.notice, "The data file " + home.data_file().string() +
+                               " could be read two ways and is now read one way: " + kMendedTwoWays +
+                               ". The file as the earlier version wrote it is kept as " + as_written +
+                               ". The invoice records taken out are kept in " + taken_out + ".");
+  EXPECT_EQ(lt::read_bytes(as_written), kReadsTwoWays);
+  auto records = json::parse_text<std::vector<InvoiceRecord>>(lt::read_bytes(taken_out));
+  ASSERT_TRUE(records.ok()) << records.error();
+  EXPECT_EQ(*records, (std::vector<InvoiceRecord>{
+                          InvoiceRecord{.clientId = "c1", .clientName = "Acme", .month = "2024-02-01"}}));
+  const DataStore reloaded = DataStore::load(clock);
+  EXPECT_FALSE(reloaded.load_problem);
+  EXPECT_EQ(reloaded.data, mended);
+
+  store.notice.reset();
+  ASSERT_TRUE(store.save().ok());
+  EXPECT_FALSE(store.notice);
+  EXPECT_EQ(home.entry_count(), 3);
 }
 
 TEST(DataStoreFile, UnusableFileIsSetAsideOnceByTheFirstSave) {
   const std::string deep = R"({"x":)" + std::string(100000, '[');
   const std::string contents[] = {
       R"({"clients":[],"clients":[]})", "\xEF\xBB\xBF{}", "{} x", deep, "{\"clients\":[{\"name\":\"\xC3\x28\"}]}",
-      R"({"clients":[{"hourlyRate":1e400}]})", kTwoClientsOfOneId, kTwoRecordsOfOneMonth,
+      R"({"clients":[{"hourlyRate":1e400}]})", "{}", "[]", R"([[], {}, []])", "null", kPackageJson, kSettingsText,
   };
   for (const std::string& bytes : contents) {
     SCOPED_TRACE(bytes.substr(0, 40));
@@ -391,6 +444,10 @@ TEST(DataStoreFile, AChangedFileThatHoldsNoLedgerIsSetAsideAndTheLedgerSaved) {
       {"emptied", "", "EOF while parsing a value at line 1 column 0"},
       {"text that is no JSON", "Grocery list\n", "expected value at line 1 column 1"},
       {"not UTF-8", "{\"clients\": [\xFF]}", "stream did not contain valid UTF-8"},
+      {"an empty object", "{}", "it holds none of clients, weeks, invoices"},
+      {"an empty array", "[]", "it holds none of clients, weeks, invoices"},
+      {"a package.json", kPackageJson, "it holds none of clients, weeks, invoices"},
+      {"the settings file's text", kSettingsText, "it holds none of clients, weeks, invoices"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -431,15 +488,16 @@ TEST(DataStoreFile, AChangedFileThatHoldsNoLedgerIsSetAsideAndTheLedgerSaved) {
   }
 
   // An empty ledger is a ledger: it is the other program's, and stays.
-  {
+  for (const std::string& ledger : {lt::golden("empty-store.json"), std::string(R"({"invoices": []})")}) {
+    SCOPED_TRACE(ledger);
     lt::DataHome home;
     DataStore store = DataStore::load(clock);
     ASSERT_TRUE(save_client(store, Client{.id = "c1", .name = "c1", .billingModel = "hourly"}, clock).ok());
-    lt::write_bytes(home.data_file(), "{}");
+    lt::write_bytes(home.data_file(), ledger);
     auto refused = save_client(store, Client{.id = "c2", .name = "c2", .billingModel = "hourly"}, clock);
     ASSERT_FALSE(refused.ok());
     EXPECT_NE(refused.error().find("was changed by another program since Tallyvane read it"), std::string::npos);
-    EXPECT_EQ(lt::read_bytes(home.data_file()), "{}");
+    EXPECT_EQ(lt::read_bytes(home.data_file()), ledger);
     EXPECT_FALSE(store.notice);
   }
 }

@@ -55,5 +55,27 @@ TEST(KeptLedgers, AFullDiskSaysWhatTheKeptCopiesTake) {
   EXPECT_EQ(with_room_of_kept_ledgers(elsewhere, full), full);
 }
 
+// The copy that holds the data file's bytes, of whichever kind and time; a link under a kept name
+// holds nothing of its own, and copies of other bytes are no such copy.
+TEST(KeptLedgers, TheCopyThatHoldsTheDataFilesBytesIsFound) {
+  testing::TempFolder dir;
+  const fs::path data = dir.path() / "tallyvane_data.json";
+  const std::string target = data.string();
+  const auto at = [&](const char* name) { return dir.path() / name; };
+  EXPECT_FALSE(kept_copy_of(target)) << "no data file";
+  testing::write_bytes(data, "ledger one");
+  testing::write_bytes(at("tallyvane_data.json.before-restore-20250301-093005"), "ledger two");
+  testing::write_bytes(at("tallyvane_data.json.before-restore-20250301-093006"), "ledger ten");  // same size
+  fs::create_symlink(data, at("tallyvane_data.json.before-restore-20250301-093007"));
+  EXPECT_FALSE(kept_copy_of(target));
+
+  testing::write_bytes(at("tallyvane_data.json.unreadable-20240311-101500"), "ledger one");
+  EXPECT_EQ(kept_copy_of(target), at("tallyvane_data.json.unreadable-20240311-101500").string());
+  testing::write_bytes(at("tallyvane_data.json.before-repair-20250301-093005"), "ledger one");
+  EXPECT_EQ(kept_copy_of(target), at("tallyvane_data.json.before-repair-20250301-093005").string());
+  ASSERT_EQ(::link(data.c_str(), at("tallyvane_data.json.before-restore-20250301-093005-2").c_str()), 0);
+  EXPECT_EQ(kept_copy_of(target), at("tallyvane_data.json.before-restore-20250301-093005-2").string());
+}
+
 }  // namespace
 }  // namespace tv
