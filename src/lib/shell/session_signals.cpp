@@ -72,10 +72,12 @@ void hold_session_end_signals() {
 }
 
 void on_session_end_signal(std::function<void()> ended) {
-  const bool first = session_ended == nullptr;
-  delete session_ended;
+  if (session_ended) {
+    *session_ended = std::move(ended);
+    return;
+  }
+  // Kept until the process ends, as the sources that call it are.
   session_ended = new std::function<void()>(std::move(ended));
-  if (!first) return;
   // GLib's handler only marks the signal; the source runs on the main loop.
   for (const int signal : kSessionEndSignals) g_unix_signal_add(signal, on_let_through_signal, nullptr);
 }
