@@ -79,6 +79,7 @@ tallyvane_library(tallyvane_shell FOLDER lib/shell WINDOW
   main_thread.cpp
   main_window.cpp
   page_assets.cpp
+  session_signals.cpp
   startup_notice.cpp
   system_desktop.cpp
   uri_schemes.cpp)
