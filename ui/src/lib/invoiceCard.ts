@@ -4,6 +4,7 @@
 import { amountOfCents, centsOf, formatMoney, formatRate, quantityText, wholeMinutes } from './money';
 import { dateFormatter, localeFor, normalizeDateFormat, toDateKey } from './dates';
 import { formatHours } from './hours';
+import { readNumberText } from './numberText';
 import type { InvoiceRecord } from './types';
 
 const datePattern = /^(\d{4})-(\d{2})-(\d{2})/;
@@ -52,36 +53,19 @@ export function shortSentDate(text: string, dateFormat: string): string {
   return dateFormatter(localeFor(dateFormat), { month: 'short', day: 'numeric', timeZone: 'UTC' }).format(utc);
 }
 
-// The figures of an amount, with a currency sign or a minus before or after them. Inside, only
-// digits and the marks that group them or end them.
-const amountShape = /^([\p{Sc}\s-]*)([.,]?\d(?:[\d.,'’\s]*\d)?)([.,]?[\p{Sc}\s]*)$/u;
-const groupMarks = /[.,'’\s]/gu;
-const decimalTail = /[.,](\d{1,2})$/;
+export const noAmountText = 'no amount was typed';
 
 /**
- * The amount a person means by the text, or null when it does not read as one. The last "." or
- * "," followed by one or two digits at the end is the decimal mark; every other ".", ",", space
- * and apostrophe groups thousands, so 1.234,50, 1,234.50 and 1 234,50 are all 1234.5. The
- * currency's own symbol and code (`currency`, any case) may stand around the figures, as may any
- * currency sign; a minus before them reads as a negative amount.
+ * A typed paid amount, read as every number field of the page reads a number (in the user's
+ * locale, the currency's own symbol and code allowed around it), or why it is none: a blank field
+ * holds no amount.
  */
-export function readPaidAmount(text: string, currency: string[] = []): number | null {
-  let t = text;
-  for (const mark of currency) {
-    const m = mark.trim();
-    if (m !== '' && !/\d/.test(m)) t = t.replace(new RegExp(escapeRegExp(m), 'giu'), ' ');
-  }
-  const m = amountShape.exec(t.trim());
-  if (!m) return null;
-  const [, before, figures] = m;
-  const tail = decimalTail.exec(figures);
-  const whole = (tail ? figures.slice(0, tail.index) : figures).replace(groupMarks, '');
-  const value = Number(`${whole === '' ? '0' : whole}.${tail ? tail[1] : '0'}`);
-  if (!Number.isFinite(value)) return null;
-  return before.includes('-') ? -value : value;
+export function readPaidAmount(text: string, currency: string[] = [], locale?: string): { amount: number } | { reason: string } {
+  const reading = readNumberText(text, locale, currency);
+  if (reading.kind === 'blank') return { reason: noAmountText };
+  if (reading.kind === 'refused') return { reason: reading.reason };
+  return { amount: reading.value };
 }
-
-const escapeRegExp = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
 /** The editor's amount of a read value: from 0 up to what is due. */
 export function paidAmountWithin(read: number, amountDue: number): number {

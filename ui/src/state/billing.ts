@@ -17,9 +17,8 @@ export const markedSentText = (name: string) => `Marked ${name} sent and locked`
 export const unlockedText = (name: string) => `Unlocked ${name} invoice`;
 export const paymentRecordedText = (name: string) => `Recorded payment for ${name}`;
 export const numberChangedText = (number: string) => `Invoice number changed to ${number}.`;
-/** A paid amount whose text does not read as money is not recorded. */
-export const paymentRefusedText = (name: string, text: string) =>
-  `Payment not recorded for ${name}: ${text === '' ? 'no amount was typed' : `"${text}" is not an amount`}.`;
+/** A paid amount whose text does not read as money is not recorded; the reason says why. */
+export const paymentRefusedText = (name: string, reason: string) => `Payment not recorded for ${name}: ${reason}.`;
 
 /** The red prefixes of the invoice actions; the billing view shows nothing of its own. */
 export const markPaidFailedPrefix = 'Mark paid failed: ';
@@ -160,9 +159,9 @@ export function billingActions(ctx: AppContext): BillingActions {
     },
 
     /** The paid amount field was left with a text that is not an amount: said in red, nothing sent. */
-    refusePaidAmount(clientId: string, text: string): void {
+    refusePaidAmount(clientId: string, reason: string): void {
       const name = find(clientId)?.clientName ?? '';
-      showStatus(ctx, paymentRefusedText(name, text), 'red');
+      showStatus(ctx, paymentRefusedText(name, reason), 'red');
     },
 
     /** The core takes the number from the settings, so they are read again; the list is not. */

@@ -34,22 +34,25 @@ describe('invoice card rules', () => {
     }
   });
 
-  it('reads a paid amount as a person writing money means it, and clamps it to what is due', () => {
-    const cases: [string, number | null][] = [
-      ['1,234.50', 1234.5], ['1.234,50', 1234.5], ['1234,5', 1234.5], ['1 234,50', 1234.5],
-      ["1'234.50", 1234.5], ['1\u2019234.50', 1234.5], ['12\u202f000,5', 12000.5], ['1,234', 1234], ['1.234', 1234],
-      ['5,460,000', 5460000], ['$12,000.00', 12000], ['$ 99.90', 99.9], ['99,9 \u20ac', 99.9], ['0,05', 0.05],
-      [',5', 0.5], ['12.', 12], ['-3', -3], ['$-3', -3],
-      ['abc', null], ['', null], ['  ', null], ['12abc', null], ['12abc34', null], ['1-2', null], ['1e5', null], ['$', null],
+  it('reads a paid amount as every number field reads, the currency around it, and clamps it to what is due', () => {
+    const amount = (text: string, locale: string, currency: string[] = []) => {
+      const read = readPaidAmount(text, currency, locale);
+      return 'amount' in read ? read.amount : read.reason;
+    };
+    const cases: [string, string, number | string][] = [
+      ['2.380,00', 'de-DE', 2380], ['2.380,00', 'en-US', 2380], ['2,380.00', 'en-US', 2380], ['1.250', 'de-DE', 1250],
+      ['1.250', 'en-US', 1.25], ['$12,000.00', 'en-US', 12000], ['99,9 \u20ac', 'de-DE', 99.9], ['$-3', 'en-US', -3],
+      ['', 'de-DE', 'no amount was typed'], ['  ', 'en-US', 'no amount was typed'], ['$', 'en-US', '"$" is not a number'],
+      ['12abc', 'en-US', '"12abc" is not a number'], ['99.90', 'de-DE', '"99.90" reads two ways: write 99,90 (decimal mark ",")'],
     ];
-    for (const [text, want] of cases) expect(readPaidAmount(text), text).toBe(want);
+    for (const [text, locale, want] of cases) expect(amount(text, locale), `${text} ${locale}`).toBe(want);
     // The configured symbol and code, in any case, may stand around the figures.
     const currency = ['F CFA', 'XOF'];
-    const withCurrency: [string, number | null][] = [
-      ['F CFA 5,460,000', 5460000], ['5 460 000 f cfa', 5460000], ['XOF 1.250', 1250], ['1250 xof', 1250],
-      ['F CFA', null], ['EUR 12', null],
+    const withCurrency: [string, number | string][] = [
+      ['F CFA 5,460,000', 5460000], ['5 460 000 f cfa', 5460000], ['XOF 1.250', 1.25], ['1250 xof', 1250],
+      ['F CFA', '"F CFA" is not a number'], ['EUR 12', '"EUR 12" is not a number'],
     ];
-    for (const [text, want] of withCurrency) expect(readPaidAmount(text, currency), text).toBe(want);
+    for (const [text, want] of withCurrency) expect(amount(text, 'en-US', currency), text).toBe(want);
     const clamps: [number, number, number][] = [[-3, 2000, 0], [5000, 2000, 2000], [250, 2000, 250], [10, Number.NaN, 0]];
     for (const [read, due, want] of clamps) expect(paidAmountWithin(read, due), `${read}/${due}`).toBe(want);
   });
