@@ -26,28 +26,50 @@ export function needsReview(inv: InvoiceRecord): boolean {
   return !inv.sentAt || isMonthAndNameNumber(inv.invoiceNumber, inv.month, inv.clientName);
 }
 
-/** Today in the current month; otherwise the last day of the record's month; today when it does not read. */
-export function defaultSentDate(month: string): string {
-  const today = toDateKey(new Date());
-  const m = monthPattern.exec(month);
-  if (!m) return today;
-  if (month.slice(0, 7) === today.slice(0, 7)) return today;
-  const year = Number(m[1]);
-  const mon = Number(m[2]);
-  const last = new Date(Date.UTC(year, mon, 0)).getUTCDate();
-  return `${m[1]}-${m[2]}-${pad2(last)}`;
+const dayKeyOnly = /^(\d{4})-(\d{2})-(\d{2})$/;
+const momentPattern = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?(?:Z|[+-]\d{2}:?\d{2})?$/i;
+
+/** Whether the text is a day of the calendar written YYYY-MM-DD ("2026-02-30" is none). */
+export function isDayKey(text: string): boolean {
+  const m = dayKeyOnly.exec(text);
+  if (!m) return false;
+  const [y, mo, d] = [Number(m[1]), Number(m[2]), Number(m[3])];
+  const date = new Date(Date.UTC(y, mo - 1, d));
+  return date.getUTCFullYear() === y && date.getUTCMonth() === mo - 1 && date.getUTCDate() === d;
 }
 
+/**
+ * The day a stored sent date names. The page stores the day itself (YYYY-MM-DD); earlier versions
+ * stored some as a moment in UTC ("2026-11-30T12:00:00.000Z"), which names the day the user's
+ * clock showed then, not the UTC date. Any other text: its first ten characters, as ever.
+ */
+export function sentDay(sentAt: string): string {
+  const text = sentAt.trim();
+  if (isDayKey(text)) return text;
+  if (momentPattern.test(text)) {
+    const moment = new Date(text);
+    if (!Number.isNaN(moment.getTime())) return toDateKey(moment);
+  }
+  return text.slice(0, 10);
+}
+
+/** The sent date an action stores: the given day when it is one, else today; always a day (YYYY-MM-DD). */
+export function sentDateKey(date?: string | null): string {
+  return date && isDayKey(date) ? date : toDateKey(new Date());
+}
+
+/** The sent date a card offers: the day picked in its calendar, else the stored one, else today. */
 export function cardSentDate(inv: InvoiceRecord, picked: string | undefined): string {
   if (picked) return picked;
-  if (inv.sentAt) return inv.sentAt.slice(0, 10);
-  return defaultSentDate(inv.month);
+  if (inv.sentAt) return sentDay(inv.sentAt);
+  return sentDateKey();
 }
 
 /** "May 5" / "5 May" as the calendar date itself, in UTC so no zone moves it; ISO as it stands. */
 export function shortSentDate(text: string, dateFormat: string): string {
-  const m = datePattern.exec(text);
-  if (!m) return text.slice(0, 10);
+  const day = sentDay(text);
+  const m = datePattern.exec(day);
+  if (!m) return day;
   if (normalizeDateFormat(dateFormat) === 'iso') return m[0];
   const utc = new Date(Date.UTC(Number(m[1]), Number(m[2]) - 1, Number(m[3])));
   return dateFormatter(localeFor(dateFormat), { month: 'short', day: 'numeric', timeZone: 'UTC' }).format(utc);

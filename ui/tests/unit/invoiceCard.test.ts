@@ -1,13 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   calendarCells,
-  defaultSentDate,
+  cardSentDate,
   invoiceBalance,
   isMonthAndNameNumber,
   modelSummary,
   monthTotals,
   paidAmountWithin,
   readPaidAmount,
+  sentDateKey,
+  sentDay,
   shortSentDate,
   weekdayNames,
 } from '../../src/lib/invoiceCard';
@@ -19,6 +21,18 @@ beforeEach(() => {
   vi.setSystemTime(new Date(2026, 11, 15, 23, 30));
 });
 afterEach(() => vi.useRealTimers());
+
+/** Runs `body` with the process in the time zone `tz`, then puts the zone back. */
+function inZone(tz: string, body: () => void) {
+  const zone = process.env.TZ;
+  process.env.TZ = tz;
+  try {
+    body();
+  } finally {
+    if (zone === undefined) delete process.env.TZ;
+    else process.env.TZ = zone;
+  }
+}
 
 describe('invoice card rules', () => {
   it('recognises a month-and-name number on the whole joined text', () => {
@@ -57,11 +71,22 @@ describe('invoice card rules', () => {
     for (const [read, due, want] of clamps) expect(paidAmountWithin(read, due), `${read}/${due}`).toBe(want);
   });
 
-  it('defaults the sent date to today in the current month, else the month end', () => {
-    const cases: [string, string][] = [
-      ['2026-12-01', '2026-12-15'], ['2028-02-01', '2028-02-29'], ['2026-11-01', '2026-11-30'], ['junk', '2026-12-15'],
+  it('offers today as the sent date of a card without one, whatever its month, else the stored or picked day', () => {
+    const cases: [Partial<InvoiceRecord>, string | undefined, string][] = [
+      [{ month: '2026-12-01' }, undefined, '2026-12-15'],
+      [{ month: '2026-11-01' }, undefined, '2026-12-15'],
+      [{ month: '2027-01-01' }, undefined, '2026-12-15'],
+      [{ month: 'junk' }, undefined, '2026-12-15'],
+      [{ month: '2026-11-01', sentAt: '2026-11-28' }, undefined, '2026-11-28'],
+      [{ month: '2026-11-01', sentAt: '2026-11-28' }, '2026-12-02', '2026-12-02'],
     ];
-    for (const [month, want] of cases) expect(defaultSentDate(month), month).toBe(want);
+    for (const [fields, picked, want] of cases) expect(cardSentDate(makeInvoice(fields), picked), JSON.stringify(fields)).toBe(want);
+    // What the actions store: the day given when it is one, else today.
+    const keys: [string | undefined, string][] = [
+      ['2026-11-30', '2026-11-30'], ['2028-02-29', '2028-02-29'], ['2026-02-30', '2026-12-15'], ['2026-5-20', '2026-12-15'],
+      ['2026-11-30T12:00:00.000Z', '2026-12-15'], [undefined, '2026-12-15'],
+    ];
+    for (const [date, want] of keys) expect(sentDateKey(date), String(date)).toBe(want);
   });
 
   it('lays out a month calendar from the week start', () => {
@@ -82,7 +107,30 @@ describe('invoice card rules', () => {
       ['2026-05-05T00:10:00Z', 'iso', '2026-05-05'],
       ['someday soon', 'us', 'someday so'],
     ];
-    for (const [text, fmt, want] of cases) expect(shortSentDate(text, fmt), text).toBe(want);
+    inZone('UTC', () => {
+      for (const [text, fmt, want] of cases) expect(shortSentDate(text, fmt), text).toBe(want);
+    });
+  });
+
+  it("reads an older file's sent moment as the day the user's clock showed then", () => {
+    // Noon of 30 November in each zone, as earlier versions stored a payment's sent date there.
+    const cases: [string, string, string][] = [
+      ['Pacific/Auckland', '2026-11-29T23:00:00.000Z', '2026-11-30'],
+      ['America/Los_Angeles', '2026-11-30T20:00:00.000Z', '2026-11-30'],
+      ['Europe/Berlin', '2026-11-30T11:00:00.000Z', '2026-11-30'],
+      // "Mark sent" without a date stored the moment: 00:30 on 1 December in Berlin.
+      ['Europe/Berlin', '2026-11-30T23:30:00.000Z', '2026-12-01'],
+      ['Europe/Berlin', '2026-11-30T23:30:00+00:00', '2026-12-01'],
+      ['Europe/Berlin', ' 2026-11-30 ', '2026-11-30'],
+      ['Europe/Berlin', 'someday soon', 'someday so'],
+    ];
+    for (const [tz, stored, want] of cases) {
+      inZone(tz, () => {
+        expect(sentDay(stored), `${stored} in ${tz}`).toBe(want);
+        expect(cardSentDate(makeInvoice({ sentAt: stored }), undefined), `${stored} in ${tz}`).toBe(want);
+      });
+    }
+    inZone('Pacific/Auckland', () => expect(shortSentDate('2026-11-29T23:00:00.000Z', 'europe')).toBe('30 Nov'));
   });
 
   it('summarises each billing model, billed hours as the invoice prints them', () => {
