@@ -92,7 +92,7 @@ export interface BillingActions {
   markInvoiceSent(clientId: string, date?: string): Promise<void>;
   unlockInvoice(clientId: string): Promise<void>;
   updateInvoicePayment(clientId: string, amount: unknown, date?: string): Promise<void>;
-  refusePaidAmount(clientId: string, text: string): void;
+  refusePaidAmount(clientId: string, reason: string): void;
   reassignInvoiceNumber(clientId: string, month: string): Promise<void>;
   toggleBillingRowCollapsed(key: string, defaultCollapsed: boolean): void;
 }

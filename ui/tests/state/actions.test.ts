@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createAppState, type AppState } from '../../src/state/appState';
-import { earliestBillingMonth, paidChange, paymentChange, sentTimestamp } from '../../src/state/billing';
+import { earliestBillingMonth, paidChange, paymentChange } from '../../src/state/billing';
 import type { InvoiceRecord, RowData, SaveConfigValues } from '../../src/lib/types';
 import { defaultConfig, FakeCore, type FakeCoreData, makeClient, makeInvoice, makeRow, settle } from '../support/fakeCore';
 
@@ -51,15 +51,12 @@ async function releaseHeld(fake: FakeCore, cmd: string, done: Promise<unknown>):
 
 describe('invoice changes', () => {
   it('builds the payment and paid changes with only the keys that apply', () => {
-    process.env.TZ = 'Europe/Berlin';
-    const noon = '2026-05-20T10:00:00.000Z';
-    const now = today.toISOString();
     const inv = (o: Partial<InvoiceRecord> = {}) => makeInvoice({ amountDue: 1200, ...o });
     const cases: { name: string; got: object; want: object }[] = [
       {
         name: 'payment above due',
-        got: paymentChange(inv(), '5000', '2026-05-20'),
-        want: { status: 'paid', amountPaid: 1200, locked: true, sentAt: noon },
+        got: paymentChange(inv(), '5000', '2026-05-19'),
+        want: { status: 'paid', amountPaid: 1200, locked: true, sentAt: '2026-05-19' },
       },
       { name: 'negative payment', got: paymentChange(inv(), '-5'), want: { status: 'unpaid', amountPaid: 0 } },
       { name: 'empty payment', got: paymentChange(inv(), ''), want: { status: 'unpaid', amountPaid: 0 } },
@@ -68,7 +65,7 @@ describe('invoice changes', () => {
       {
         name: 'nothing due',
         got: paymentChange(inv({ amountDue: 0 }), 10, 'someday'),
-        want: { status: 'paid', amountPaid: 0, locked: true, sentAt: now },
+        want: { status: 'paid', amountPaid: 0, locked: true, sentAt: '2026-05-20' },
       },
       {
         name: 'paid with a sent date kept',
@@ -85,6 +82,11 @@ describe('invoice changes', () => {
         got: paidChange(inv(), true, '2026-05-19'),
         want: { status: 'paid', amountPaid: 1200, locked: true, sentAt: '2026-05-19' },
       },
+      {
+        name: 'mark paid without a day',
+        got: paidChange(inv(), true),
+        want: { status: 'paid', amountPaid: 1200, locked: true, sentAt: '2026-05-20' },
+      },
       { name: 'mark unpaid', got: paidChange(inv({ locked: true }), false), want: { status: 'unpaid', amountPaid: 0, locked: false } },
     ];
     for (const c of cases) {
@@ -92,16 +94,21 @@ describe('invoice changes', () => {
     }
   });
 
-  it('reads a sent date as local noon, and anything else as now', () => {
-    process.env.TZ = 'Europe/Berlin';
-    const cases: [string | undefined, string][] = [
-      ['2026-05-20', '2026-05-20T10:00:00.000Z'],
-      ['2026-01-15', '2026-01-15T11:00:00.000Z'],
-      ['2026-5-20', today.toISOString()],
-      ['2026-02-30', today.toISOString()],
-      [undefined, today.toISOString()],
-    ];
-    for (const [date, want] of cases) expect(sentTimestamp(date), String(date)).toBe(want);
+  it('stores every sent date as the day it names, whichever action sets it and whatever the zone', async () => {
+    // 00:30 on 21 May in Auckland is still 20 May in UTC: the day is the user's.
+    process.env.TZ = 'Pacific/Auckland';
+    vi.setSystemTime(new Date(2026, 4, 21, 0, 30));
+    const { fake, app } = await start({
+      invoices: [
+        makeInvoice({ clientId: 'c1', amountDue: 500 }),
+        makeInvoice({ clientId: 'c2', clientName: 'Beta', sentAt: '2026-05-04T23:00:00.000Z' }),
+        makeInvoice({ clientId: 'c3', clientName: 'Corvid' }),
+      ],
+    });
+    await app.actions.updateInvoicePayment('c1', 500);
+    await app.actions.markInvoiceSent('c2');
+    await app.actions.toggleInvoicePaid('c3', true);
+    expect(fake.callsOf('update_invoice_status').map((c) => c.sentAt)).toEqual(['2026-05-21', '2026-05-05', '2026-05-21']);
   });
 
   it('sends the change, refreshes the month, then shows the result; a failure is red and rejects', async () => {

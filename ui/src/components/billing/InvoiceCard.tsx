@@ -153,7 +153,7 @@ export function InvoiceCard({ inv, money, dateFormat, weekStartDay, hasExportFol
               currencyCode={money.code}
               currency={money.symbol}
               onSave={(amount) => actions.updateInvoicePayment(inv.clientId, amount, sentDate)}
-              onRefuse={(text) => actions.refusePaidAmount(inv.clientId, text)}
+              onRefuse={(reason) => actions.refusePaidAmount(inv.clientId, reason)}
             />
           </div>
           <div className="flex items-center gap-2 rounded-md bg-zinc-50 px-2 py-1">

@@ -7,9 +7,10 @@ import { clientForm, isRetainerModel } from '../../lib/clientForm';
 import type { Client } from '../../lib/types';
 import { useActions, useAppState } from '../../state/react';
 import { fieldInputClass as fieldInput, FormField } from '../controls/FormField';
+import { useNumberRefusals } from '../controls/numberRefusals';
 import { useEscapeGuard } from '../dialogs/EscapeGuard';
 import { ModalFrame } from '../dialogs/ModalFrame';
-import { BillingFields } from './BillingFields';
+import { BillingFields, shownNumberKeys } from './BillingFields';
 import { TextField, type NumberKey, type TextKey } from './ClientFields';
 import { ClientFooter } from './ClientFooter';
 import { ClientList } from './ClientList';
@@ -51,6 +52,7 @@ export function ClientEditor() {
   const [dirty, setDirty] = useState(false);
   const [message, setMessage] = useState('');
   const [confirmDelete, setConfirmDelete] = useState(false);
+  const refusals = useNumberRefusals<NumberKey>(() => setDirty(true));
 
   const [loaded, setLoaded] = useState(editingClient);
   const footer = useRef<HTMLDivElement>(null);
@@ -65,6 +67,7 @@ export function ClientEditor() {
     setDirty(false);
     setMessage('');
     setConfirmDelete(false);
+    refusals.clear();
   }
 
   const edit = (change: (f: Client) => Client) => {
@@ -81,6 +84,12 @@ export function ClientEditor() {
   const escape = useEscapeGuard(dirty, close, unsavedClientText);
 
   async function save() {
+    // A number typed that the form did not take is never saved as the value it replaced.
+    const refused = refusals.refuse(shownNumberKeys(form.billingModel));
+    if (refused !== null) {
+      setMessage(refused);
+      return;
+    }
     if (isRetainerModel(form.billingModel) && !(form.retainerFee > 0)) {
       setMessage(feeRequiredText);
       return;
@@ -166,7 +175,7 @@ export function ClientEditor() {
             <TextField {...text} field="invoiceBcc" label="Invoice Bcc" placeholder="me@myconsulting.example" />
           </div>
 
-          <BillingFields form={form} edit={edit} setNumber={setNumber} />
+          <BillingFields form={form} edit={edit} setNumber={setNumber} refusals={refusals} />
 
           <ClientFooter
             footerRef={footer}

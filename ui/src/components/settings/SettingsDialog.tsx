@@ -5,12 +5,13 @@
 import { useEffect, useRef, useState } from 'react';
 import type { BrandingValidation } from '../../lib/types';
 import { useActions, useAppContainer } from '../../state/react';
+import { useNumberRefusals } from '../controls/numberRefusals';
 import { useEscapeGuard } from '../dialogs/EscapeGuard';
 import { ModalFrame } from '../dialogs/ModalFrame';
 import { AppTab } from './AppTab';
 import { Busy } from './controls';
 import { useDataBackup } from './dataBackup';
-import { InvoicingTab } from './InvoicingTab';
+import { InvoicingTab, settingsNumberKeys, type SettingsNumberKey } from './InvoicingTab';
 import { ProfileTab } from './ProfileTab';
 import { settingsForm, settingsValues, type ChangeSetting, type SettingsForm } from './settingsForm';
 
@@ -37,6 +38,7 @@ export function SettingsDialog() {
   const [saving, setSaving] = useState(false);
   const [checking, setChecking] = useState(false);
   const [error, setError] = useState('');
+  const refusals = useNumberRefusals<SettingsNumberKey>();
   const backup = useDataBackup(setError);
   const errorBox = useRef<HTMLDivElement>(null);
 
@@ -48,12 +50,22 @@ export function SettingsDialog() {
   const change: ChangeSetting = (key, value) => setForm((f) => ({ ...f, [key]: value }));
 
   const close = () => actions.setShowSettings(false);
-  const escape = useEscapeGuard(JSON.stringify(form) !== JSON.stringify(storedForm), close, unsavedSettingsText);
+  // A number typed that the form did not take is typed text Escape would lose too.
+  const changed = JSON.stringify(form) !== JSON.stringify(storedForm) || refusals.pending(settingsNumberKeys);
+  const escape = useEscapeGuard(changed, close, unsavedSettingsText);
 
   const values = () => settingsValues(form, container.get().config);
   const saveDisabled = saving || logoCheck?.ok === false;
 
+  /** A number typed that the form did not take is never saved as the value it replaced. */
+  const refused = () => {
+    const message = refusals.refuse(settingsNumberKeys);
+    if (message !== null) setError(message);
+    return message !== null;
+  };
+
   async function save() {
+    if (refused()) return;
     setError('');
     setSaving(true);
     try {
@@ -66,6 +78,7 @@ export function SettingsDialog() {
   }
 
   async function checkNow() {
+    if (refused()) return;
     setChecking(true);
     setError('');
     try {
@@ -120,6 +133,7 @@ export function SettingsDialog() {
             form={form}
             change={change}
             pickCurrency={(code, symbol) => setForm((f) => ({ ...f, currencyCode: code, currencySymbol: symbol }))}
+            refusals={refusals}
           />
         )}
       </div>

@@ -144,12 +144,13 @@ describe('BillingView', () => {
     expect(fake.callsOf('update_invoice_status')).toHaveLength(2);
   });
 
-  it('a picked sent date goes out as local noon with "Mark sent", and Escape closes the calendar', async () => {
+  it('a picked sent date goes out as that day with "Mark sent", and Escape closes the calendar', async () => {
+    // April's invoice sent on 20 May: the calendar offers today.
     const { fake, user } = setup([makeInvoice({ month: '2026-04-01' })], {});
     await expand(user);
-    const picker = within(card()).getByRole('button', { name: 'Apr 30' });
+    const picker = within(card()).getByRole('button', { name: 'May 20' });
     await user.click(picker);
-    expect(screen.getByRole('dialog', { name: 'Sent date calendar' })).toHaveTextContent('April 2026');
+    expect(screen.getByRole('dialog', { name: 'Sent date calendar' })).toHaveTextContent('May 2026');
     // The weekday row starts on the week start day, in small light grey capitals.
     expect(screen.getByTestId('calendar-weekdays')).toHaveTextContent('MonTueWedThuFriSatSun');
     expect(screen.getByTestId('calendar-weekdays')).toHaveClass('text-sm', 'uppercase', 'text-zinc-500');
@@ -162,7 +163,7 @@ describe('BillingView', () => {
     await act(() => settle());
     const change = fake.callsOf('update_invoice_status')[0] as { sentAt: string; locked: boolean };
     expect(change.locked).toBe(true);
-    expect(change.sentAt).toBe('2026-04-07');
+    expect(change.sentAt).toBe('2026-05-07');
   });
 
   it('a status change from the keyboard leaves the focus on the card\'s heading, so a second Enter undoes nothing', async () => {
@@ -195,7 +196,7 @@ describe('BillingView', () => {
   });
 
   it('the calendar is one Tab stop whose keys move by day, week and month, and Enter picks the day', async () => {
-    const { user } = setup([makeInvoice({ month: '2026-04-01' })]);
+    const { user } = setup([makeInvoice({ month: '2026-04-01', sentAt: '2026-04-30' })]);
     await expand(user);
     within(card()).getByRole('button', { name: 'Apr 30' }).focus();
     await user.keyboard('{Enter}');
