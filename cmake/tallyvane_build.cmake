@@ -50,13 +50,14 @@ function(tallyvane_listed)
 endfunction()
 
 # Stops the configure step when a .cpp or .c file under src/ or tests/ is in no list. The window's
-# folders are left out when the shell is not built.
+# folders and the checks of what installs (which installs the window's program) are left out when
+# the shell is not built.
 function(tallyvane_check_every_source_listed)
   file(GLOB_RECURSE present CONFIGURE_DEPENDS
        ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.c
        ${PROJECT_SOURCE_DIR}/tests/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.c)
   if(NOT TALLYVANE_BUILD_SHELL)
-    list(FILTER present EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/(src|tests)/lib/shell/")
+    list(FILTER present EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/((src|tests)/lib/shell|tests/install)/")
   endif()
   get_property(listed GLOBAL PROPERTY TALLYVANE_LISTED_SOURCES)
   list(REMOVE_ITEM present ${listed})
