@@ -30,6 +30,7 @@ export interface PendingExport {
   title: string;
   destination: string;
   clientId?: string;
+  /** The invoice's month key; for the CSV, a date in the month it covers. */
   month?: string;
   locked?: boolean;
   format?: ExportFormat;

@@ -257,6 +257,30 @@ describe('exports', () => {
     expect(status(app)).toEqual(['Invoice export cancelled', 'yellow']);
   });
 
+  it('writes the CSV of the month shown: the billing month on Billing, the week of the grid on Work', async () => {
+    // The week shown is in May; the billing view is moved back to March.
+    const cases = [
+      { tab: 'billing', folder: '/out', want: '2026-03-01' },
+      { tab: 'billing', folder: '', want: '2026-03-01' },
+      { tab: 'work', folder: '/out', want: A },
+      { tab: 'work', folder: '', want: A },
+    ] as const;
+    for (const c of cases) {
+      const { fake, app } = await start({ config: defaultConfig({ exportFolder: c.folder }) });
+      app.set({ billingReference: '2026-03-01' });
+      app.actions.setActiveTab(c.tab);
+      await app.actions.exportCsv();
+      const at = `${c.tab} ${c.folder}`;
+      if (c.folder === '') {
+        expect(app.get().pendingExport, at).toMatchObject({ type: 'csv', month: c.want });
+        // The answer writes the month the question named, whatever is shown by then.
+        app.actions.setActiveTab(c.tab === 'work' ? 'billing' : 'work');
+        await app.actions.confirmPendingExport();
+      }
+      expect(fake.callsOf('export_period_csv'), at).toEqual([{ reference: c.want, exportFolder: c.folder }]);
+    }
+  });
+
   it('writes a backup to the given folder, else the export folder, and rejects after the red text', async () => {
     const { fake, app } = await start({ config: defaultConfig({ exportFolder: ' /out ' }) });
     app.actions.updateDay(0, 0, '2');
