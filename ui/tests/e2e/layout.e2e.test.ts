@@ -500,7 +500,11 @@ describe.skipIf(!hostPath)('the week at common window sizes', () => {
 
   it("shows the setup assistant's notes whole, each step scrolled to its end", async () => {
     await withCore(browser(), { setup: coreWith(0, [], {}, { firstRun: true }) }, async (session) => {
-      for (const size of [...wide, narrow]) {
+      const small = [
+        { width: 1024, height: 600 },
+        { width: 960, height: 600 },
+      ];
+      for (const size of [...wide, narrow, ...small]) {
         await atSize(session, size, async (page) => {
           const assistant = page.getByRole('dialog', { name: 'Setup assistant' });
           for (const step of ['Basics', 'First client']) {
@@ -519,8 +523,37 @@ describe.skipIf(!hostPath)('the week at common window sizes', () => {
               const room = area.getBoundingClientRect();
               return { whole: el.scrollHeight <= el.clientHeight + 1, inView: box.top >= room.top - 0.5 && box.bottom <= room.bottom + 0.5 };
             });
-            expect(shown, `${size.width} ${step}`).toEqual({ whole: true, inView: true });
+            expect(shown, `${size.width}x${size.height} ${step}`).toEqual({ whole: true, inView: true });
+            // The dialog itself, with its way on, stays inside the window.
+            const primary = assistant.getByRole('button', { name: step === 'Basics' ? 'Save basics' : 'Save first client' });
+            for (const box of [await assistant.boundingBox(), await primary.boundingBox()]) {
+              const inside = box!.x >= 0 && box!.y >= 0 && box!.x + box!.width <= size.width && box!.y + box!.height <= size.height;
+              expect(inside, `${size.width}x${size.height} ${step}: ${JSON.stringify(box)}`).toBe(true);
+            }
           }
+        });
+      }
+    });
+  });
+
+  it('shows the first-run card whole in a small window: its steps, their texts and both buttons', async () => {
+    await withCore(browser(), { setup: coreWith(0, []) }, async (session) => {
+      for (const size of [narrow, { width: 1024, height: 600 }, { width: 960, height: 600 }]) {
+        await atSize(session, size, async (page) => {
+          const card = page.getByTestId('setup-card');
+          await card.getByRole('button', { name: 'Add Client' }).waitFor();
+          const cut = await card.evaluate((el) => {
+            const view = document.documentElement.clientWidth;
+            const parts = [el, ...el.querySelectorAll('h2, p, li, li div, button')];
+            return parts
+              .filter((part) => {
+                const box = part.getBoundingClientRect();
+                const clipped = part.scrollWidth > part.clientWidth + 1 || part.scrollHeight > part.clientHeight + 1;
+                return box.left < 0 || box.right > view + 0.5 || clipped;
+              })
+              .map((part) => part.textContent);
+          });
+          expect(cut, `${size.width}x${size.height}`).toEqual([]);
         });
       }
     });
