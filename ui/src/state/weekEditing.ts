@@ -47,7 +47,9 @@ export function weekEditingActions(ctx: AppContext): WeekEditingActions {
 
     applyRowsEdit(newRows: RowData[], undoStack: RowData[][], redoStack: RowData[][], label: EditLabel): void {
       const s = get();
-      const unsaved = !rowsEqual(newRows, s.savedRows);
+      // While a write of the week is under way the core is about to hold other rows than the saved
+      // copy, so rows equal to that copy are not saved yet either.
+      const unsaved = !rowsEqual(newRows, s.savedRows) || runtime.weekWritesUnderWay > 0;
       const auto = s.autoSave;
       const fields = { rows: newRows, undoStack, redoStack, hasUnsavedChanges: unsaved };
       if (unsaved && auto) {

@@ -14,9 +14,10 @@ import type { Client, RowData } from '../../lib/types';
 import { activeClients, addTarget, rowAssignment, selectedClient } from '../../lib/weekChoices';
 import { shallowEqual, useActions, useAppContainer, useAppState } from '../../state/react';
 import { ClientTabs } from './ClientTabs';
-import { CompactColumns, compactTableClass, GridFoot, GridHead } from './GridEdges';
+import { GridColumns, GridFoot, GridHead } from './GridEdges';
 import { addRowFocused, focusAfterRemoval, focusCell, isTextCell } from './gridFocus';
 import { GridRow, type CellKeyHandler } from './GridRow';
+import { gridTableClassOf } from './gridLooks';
 import { revealGridCell } from './gridReveal';
 
 export const loadingUsageText = 'Loading usage...';
@@ -131,8 +132,8 @@ export function WeeklyGrid() {
       onFocus={onFocus}
     >
       {clientTabs && active.length > 0 && <ClientTabs clients={active} selectedId={selected?.id} />}
-      <table className={`w-full border-collapse text-sm ${compactView ? compactTableClass : ''}`}>
-        {compactView && <CompactColumns days={days} />}
+      <table className={`w-full border-collapse ${gridTableClassOf(compactView)}`}>
+        <GridColumns days={days} compactView={compactView} />
         <GridHead days={days} headings={headings} weekend={weekend} compactView={compactView} />
         <tbody>
           {visible.length === 0 && (

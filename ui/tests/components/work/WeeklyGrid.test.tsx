@@ -442,8 +442,10 @@ describe('weekly grid views', () => {
     const { app } = await renderGrid([makeRow({ clientId: 'c1', project: 'Build', days: ['2', '', '', '', '', '', ''] })], [acme]);
     for (const compactView of [false, true]) {
       act(() => app.set({ compactView }));
-      expect(screen.getByRole('table').classList.contains('table-fixed'), String(compactView)).toBe(compactView);
-      expect(screen.getByTestId('foot-row'), String(compactView)).toHaveClass('text-sm');
+      // Set widths below a window 1280 px wide in both views; from there only the compact view keeps them.
+      expect(screen.getByRole('table'), String(compactView)).toHaveClass('table-fixed');
+      expect(screen.getByRole('table').classList.contains('xl:table-auto'), String(compactView)).toBe(!compactView);
+      expect(screen.getByTestId('foot-row'), String(compactView)).toHaveClass('xl:text-sm');
       expect(screen.getByTestId('foot-row'), String(compactView)).not.toHaveClass('text-xs');
       const remove = screen.getByTitle('Remove row');
       expect(remove).toHaveTextContent('×');
