@@ -222,8 +222,8 @@ describe('the page from the keyboard', () => {
         'Today',
         'Add usage row',
         'Tools',
+        // The tabs are one stop, the selected tab; the arrows choose between them.
         'Work',
-        'Billing',
         'Show compact burn cards',
         ...rowStops(0, true),
         ...rowStops(1, true),

@@ -1,6 +1,7 @@
 // The client editor's labelled fields: a one-line text and a number of the form, each named by
 // its key. The controls look like those of the other dialogs' forms; the labels are a shade lighter.
 
+import type { RefObject } from 'react';
 import { readNumberField } from '../../lib/numberField';
 import type { Client } from '../../lib/types';
 import { fieldInputClass as fieldInput, FormField } from '../controls/FormField';
@@ -11,16 +12,18 @@ export type NumberKey = 'hourlyRate' | 'retainerFee' | 'retainerHours' | 'rollov
 
 export interface TextFieldProps {
   form: Client;
+  inputRef?: RefObject<HTMLInputElement>;
   field: TextKey;
   label: string;
   placeholder: string;
   setText: (key: TextKey, value: string) => void;
 }
 
-export function TextField({ form, field, label, placeholder, setText }: TextFieldProps) {
+export function TextField({ form, inputRef, field, label, placeholder, setText }: TextFieldProps) {
   return (
     <FormField id={`client-${field}`} label={label} tone="light">
       <input
+        ref={inputRef}
         id={`client-${field}`}
         type="text"
         className={fieldInput}
