@@ -3,16 +3,24 @@
 /** Tab, with or without Shift: WebKitGTK names Shift+Tab "Unidentified" (its key is ISO_Left_Tab). */
 export const isTabKey = (event: { key: string; code: string }) => event.key === 'Tab' || event.code === 'Tab';
 
+/** The keys that move to the item beside in a row of items (tabs) or a column (a menu's items). */
+const besideKeys = {
+  row: { next: 'ArrowRight', previous: 'ArrowLeft' },
+  column: { next: 'ArrowDown', previous: 'ArrowUp' },
+};
+
 /**
- * The tab a key chooses in a row of `count` tabs from tab `index`: the arrows the one beside (round
- * from the last to the first), Home the first, End the last; null for any other key.
+ * The item a key moves to among `count` items laid out in a row or a column, from item `at` (-1:
+ * none has the focus): the arrows along them the one beside, round past either end; Home the
+ * first, End the last; null for any other key.
  */
-export function tabKeyTarget(key: string, index: number, count: number): number | null {
+export function besideKeyTarget(key: string, at: number, count: number, along: 'row' | 'column'): number | null {
+  if (count === 0) return null;
   switch (key) {
-    case 'ArrowRight':
-      return (index + 1) % count;
-    case 'ArrowLeft':
-      return (index - 1 + count) % count;
+    case besideKeys[along].next:
+      return (at + 1) % count;
+    case besideKeys[along].previous:
+      return at <= 0 ? count - 1 : at - 1;
     case 'Home':
       return 0;
     case 'End':

@@ -3,7 +3,7 @@
 // named by its tab. The Work/Billing switch and the settings dialog's tabs both use it.
 
 import { useRef, type KeyboardEvent, type ReactNode } from 'react';
-import { tabKeyTarget } from '../../lib/keys';
+import { besideKeyTarget } from '../../lib/keys';
 
 /** How a tab was chosen: by a click (or Enter or Space on it) or by the arrows, Home or End. */
 export type TabChoice = 'click' | 'arrow';
@@ -25,7 +25,7 @@ export function TabList<T extends string>({ tabs, selected, onSelect, idPrefix, 
   const buttons = useRef<(HTMLButtonElement | null)[]>([]);
   const onKeyDown = (event: KeyboardEvent, index: number) => {
     if (event.altKey || event.ctrlKey || event.metaKey) return;
-    const next = tabKeyTarget(event.key, index, tabs.length);
+    const next = besideKeyTarget(event.key, index, tabs.length, 'row');
     if (next === null) return;
     event.preventDefault();
     onSelect(tabs[next].value, 'arrow');
