@@ -139,17 +139,16 @@ describe('the weekly grid from the keyboard', () => {
       name: string;
       week: Week;
       removed: number;
+      /** Where the focus lands: the first cell of the row in the removed one's place, else of the last row, else "+ Add row". */
+      lands: string;
     }
+    const three = [acme(['Build', 'Run', 'Design'])];
     const cases: Case[] = [
-      { name: 'the first row', week: { clients: [acme(['Build', 'Run', 'Design'])], rows }, removed: 0 },
-      { name: 'a middle row', week: { clients: [acme(['Build', 'Run', 'Design'])], rows }, removed: 1 },
-      { name: 'the last row', week: { clients: [acme(['Build', 'Run', 'Design'])], rows }, removed: 2 },
-      { name: 'the last row, under client tabs', week: { clients: [acme(['Build', 'Run', 'Design'])], rows, clientTabs: true }, removed: 2 },
-      {
-        name: 'the only row',
-        week: { clients: [acme(['Build'])], rows: [hoursRow('Build', '2h 30m')] },
-        removed: 0,
-      },
+      { name: 'the first row', week: { clients: three, rows }, removed: 0, lands: 'cell 0-0' },
+      { name: 'a middle row', week: { clients: three, rows }, removed: 1, lands: 'cell 1-0' },
+      { name: 'the last row', week: { clients: three, rows }, removed: 2, lands: 'cell 1-0' },
+      { name: 'the last row, under client tabs', week: { clients: three, rows, clientTabs: true }, removed: 2, lands: 'cell 1-0' },
+      { name: 'the only row', week: { clients: [acme(['Build'])], rows: [hoursRow('Build', '2h 30m')] }, removed: 0, lands: '+ Add row' },
     ];
     for (const c of cases) {
       await withWeek(c.week, async (page, fake) => {
@@ -158,9 +157,7 @@ describe('the weekly grid from the keyboard', () => {
         await page.locator(`[data-row-remove="${c.removed}"]`).focus();
         await page.keyboard.press('Enter');
         await expect.poll(() => shownRows(page), patience).toEqual(left);
-        const landed = await focusedName(page);
-        expect(landed, c.name).not.toBe('Remove row');
-        expect(landed, c.name).not.toBe('nothing');
+        await waitForFocusOn(page, c.lands);
         // The next two Enters remove nothing more.
         await page.keyboard.press('Enter');
         await page.keyboard.press('Enter');
