@@ -8,7 +8,7 @@ import { describe, expect, it } from 'vitest';
 import { allActiveProjectsTakenText, allProjectsTakenText } from '../../src/state/weekEditing';
 import type { Client, RowData } from '../../src/lib/types';
 import { defaultConfig, FakeCore, makeClient, makeRow } from '../support/fakeCore';
-import { fakeBackend, patience, sharedBrowser, waitForStatus, withPage } from './harness';
+import { fakeBackend, focusedName, patience, sharedBrowser, waitForStatus, withPage } from './harness';
 
 const now = '2026-05-20T09:00:00Z';
 const week = '2026-05-18';
@@ -43,16 +43,6 @@ async function withWeek(w: Week, body: (page: Page, fake: FakeCore) => Promise<v
 
 const cell = (page: Page, address: string) => page.locator(`[data-grid-cell="${address}"]`);
 const rowCount = (page: Page) => page.getByTestId('week-row').count();
-
-/** The focused control as the user tells it: a grid cell by its address, else by its name. */
-const focusedName = (page: Page) =>
-  page.evaluate(() => {
-    const el = document.activeElement as HTMLElement | null;
-    if (!el || el === document.body) return 'nothing';
-    const address = el.getAttribute('data-grid-cell');
-    if (address) return `cell ${address}`;
-    return el.getAttribute('aria-label') ?? el.textContent?.trim() ?? el.tagName;
-  });
 
 async function waitForFocusOn(page: Page, name: string | RegExp): Promise<void> {
   await expect.poll(() => focusedName(page), patience).toMatch(name);

@@ -8,7 +8,7 @@
 import type { Locator, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { defaultConfig, FakeCore, makeClient, makeInvoice, makeRow } from '../support/fakeCore';
-import { fakeBackend, type OpenedPage, patience, sharedBrowser, waitForStatus, withPage } from './harness';
+import { fakeBackend, focusedName, type OpenedPage, patience, sharedBrowser, waitForStatus, withPage } from './harness';
 
 const now = '2026-05-20T09:00:00Z';
 const week = '2026-05-18';
@@ -40,15 +40,6 @@ function withWeek(fake: FakeCore, body: (page: Page, opened: OpenedPage) => Prom
     expect(opened.errors).toEqual([]);
   });
 }
-
-/** The focused control as the user tells it: its accessible name, else its text; "nothing" for the page. */
-const focusedName = (page: Page) =>
-  page.evaluate(() => {
-    const el = document.activeElement as HTMLElement | null;
-    if (!el || el === document.body) return 'nothing';
-    const label = el.id ? document.querySelector(`label[for="${el.id}"]`)?.textContent : null;
-    return el.getAttribute('aria-label') ?? label ?? el.textContent?.trim() ?? el.tagName;
-  });
 
 /** Whether the control has the focus; false while it does not exist. */
 const hasFocus = async (target: Locator) =>
