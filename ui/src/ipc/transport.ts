@@ -3,8 +3,8 @@
 
 /** What the window shell injects. Tests install their own fake in the same place. */
 export interface TallyvaneBridge {
-  invoke(cmd: string, args: Record<string, unknown>): Promise<unknown>;
-  convertFileSrc(path: string): string;
+  invoke: (cmd: string, args: Record<string, unknown>) => Promise<unknown>;
+  convertFileSrc: (path: string) => string;
 }
 
 declare global {

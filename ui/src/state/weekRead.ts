@@ -12,9 +12,9 @@ export interface WeekReadSteps {
   /** Shown in gray with the loading mark once the read is issued; without it nothing shows before the answer. */
   progress?: string;
   /** Sends the read (or the write that answers the week's rows) for week key k. */
-  send(k: string): Promise<unknown>;
+  send: (k: string) => Promise<unknown>;
   /** Shows the rows; `fields` puts them in place as the week's freshly read rows and ends the loading. */
-  shown(rows: RowData[], fields: Partial<AppFields>): void;
+  shown: (rows: RowData[], fields: Partial<AppFields>) => void;
   /** The red prefix of a failed read; without it the read rejects with the error. */
   failedPrefix?: string;
 }

@@ -104,7 +104,7 @@ const optionTexts = (select: Locator) => select.locator('option').allTextContent
  * Notes, at every frame the page draws, the client editor's list length and its "Client name", as
  * "<entries> <name>"; `stop` gives the distinct states in order.
  */
-async function recordEditorFrames(page: Page): Promise<{ stop(): Promise<string[]> }> {
+async function recordEditorFrames(page: Page): Promise<{ stop: () => Promise<string[]> }> {
   await page.evaluate(() => {
     const w = window as unknown as { editorFrames: string[]; recording: boolean };
     w.editorFrames = [];

@@ -20,9 +20,9 @@ export interface Call {
 
 export interface HeldCall extends Call {
   /** Runs the command now and delivers its answer (or its failure). */
-  release(): Promise<void>;
+  release: () => Promise<void>;
   /** Rejects the call with this text instead of running it. */
-  fail(text: string): Promise<void>;
+  fail: (text: string) => Promise<void>;
 }
 
 type Handler = (args: Record<string, unknown>) => unknown;

@@ -284,10 +284,10 @@ describe('tabs and footer', () => {
 describe('dialogs with a form', () => {
   interface Case {
     dialog: string;
-    open(app: AppState): void;
+    open: (app: AppState) => void;
     field: string;
     close: string;
-    shown(app: AppState): boolean;
+    shown: (app: AppState) => boolean;
   }
   const cases: Case[] = [
     { dialog: 'Clients & Retainers', open: (a) => a.actions.setShowClients(true), field: 'Client name', close: 'Close dialog', shown: (a) => a.get().showClients },
