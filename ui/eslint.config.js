@@ -12,6 +12,8 @@ export default tseslint.config(
   ...tseslint.configs.recommendedTypeChecked,
   jsxA11y.flatConfigs.recommended,
   {
+    // A switch-off that no longer switches anything off is a finding too.
+    linterOptions: { reportUnusedDisableDirectives: 'error' },
     languageOptions: {
       globals: { ...globals.browser, ...globals.node },
       parserOptions: { project: ['./tsconfig.test.json'], tsconfigRootDir: import.meta.dirname },
@@ -23,6 +25,14 @@ export default tseslint.config(
       // Actions and callbacks are plain functions handed around by name: a method signature would
       // let one be taken off its object and called with another `this`.
       '@typescript-eslint/method-signature-style': ['error', 'property'],
+      // A failure travels as its plain error text: the core and the shell reject with it, the
+      // transport hands it on unchanged, and the actions reject with it for the views to show
+      // after their prefix (see README.md). An Error would only wrap the text every caller unwraps,
+      // so strings are what the page throws and rejects with, the fake core's too.
+      '@typescript-eslint/only-throw-error': 'off',
+      '@typescript-eslint/prefer-promise-reject-errors': 'off',
+      // Taking a key off an object by destructuring its rest leaves the key's variable unused.
+      '@typescript-eslint/no-unused-vars': ['error', { ignoreRestSiblings: true }],
     },
   },
   { files: ['**/*.js', '**/*.cjs'], ...tseslint.configs.disableTypeChecked },

@@ -6,7 +6,7 @@ import type { RowData } from '../lib/types';
 import type { AppContext } from './context';
 import type { AppFields } from './fields';
 import { listOr } from './shared';
-import { showStatus } from './status';
+import { showFailure, showStatus } from './status';
 
 export interface WeekReadSteps {
   /** Shown in gray with the loading mark once the read is issued; without it nothing shows before the answer. */
@@ -36,7 +36,7 @@ export async function readWeek(ctx: AppContext, steps: WeekReadSteps): Promise<b
   } catch (error) {
     if (steps.failedPrefix === undefined) throw error;
     if (superseded()) return false;
-    showStatus(ctx, `${steps.failedPrefix}${error}`, 'red', { isLoading: false });
+    showFailure(ctx, steps.failedPrefix, error, { isLoading: false });
     return false;
   }
   if (superseded()) return false;

@@ -149,7 +149,7 @@ export class IpcHost implements Backend {
   private answer(line: string) {
     let message: { id: number; ok: boolean; value?: unknown; error?: string; notice?: string };
     try {
-      message = JSON.parse(line);
+      message = JSON.parse(line) as typeof message;
     } catch {
       return;
     }
