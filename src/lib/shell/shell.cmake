@@ -94,7 +94,8 @@ tallyvane_library(tallyvane_shell FOLDER lib/shell WINDOW TRANSITIVE
   session_signals.cpp
   startup_notice.cpp
   system_desktop.cpp
-  uri_schemes.cpp)
+  uri_schemes.cpp
+  window_fit.cpp)
 target_sources(tallyvane_shell PRIVATE ${shell_out}/tallyvane_resources.c)
 target_link_libraries(tallyvane_shell PUBLIC PkgConfig::SHELL_DEPS nlohmann_json::nlohmann_json Threads::Threads)
 target_link_libraries(tallyvane_shell PUBLIC tallyvane_commands tallyvane_window_rules)

@@ -60,6 +60,7 @@ export interface WeekEditingActions {
   commitRows(newRows: RowData[]): void;
   applyRowsEdit(newRows: RowData[], undoStack: RowData[][], redoStack: RowData[][], label: EditLabel): void;
   addRow(client?: Client): void;
+  addGridRow(): void;
   deleteRow(i: number): void;
   updateRowClient(i: number, clientId: string): void;
   updateProject(i: number, project: string): void;

@@ -264,6 +264,30 @@ describe('exports', () => {
     expect(status(app)).toEqual(['Invoice export cancelled', 'yellow']);
   });
 
+  it('writes the CSV of the month shown: the billing month on Billing, the week of the grid on Work', async () => {
+    // The week shown is in May; the billing view is moved back to March.
+    const cases = [
+      { tab: 'billing', folder: '/out', want: '2026-03-01' },
+      { tab: 'billing', folder: '', want: '2026-03-01' },
+      { tab: 'work', folder: '/out', want: A },
+      { tab: 'work', folder: '', want: A },
+    ] as const;
+    for (const c of cases) {
+      const { fake, app } = await start({ config: defaultConfig({ exportFolder: c.folder }) });
+      app.set({ billingReference: '2026-03-01' });
+      app.actions.setActiveTab(c.tab);
+      await app.actions.exportCsv();
+      const at = `${c.tab} ${c.folder}`;
+      if (c.folder === '') {
+        expect(app.get().pendingExport, at).toMatchObject({ type: 'csv', month: c.want });
+        // The answer writes the month the question named, whatever is shown by then.
+        app.actions.setActiveTab(c.tab === 'work' ? 'billing' : 'work');
+        await app.actions.confirmPendingExport();
+      }
+      expect(fake.callsOf('export_period_csv'), at).toEqual([{ reference: c.want, exportFolder: c.folder }]);
+    }
+  });
+
   it('writes a backup to the given folder, else the export folder, and rejects after the red text', async () => {
     const { fake, app } = await start({ config: defaultConfig({ exportFolder: ' /out ' }) });
     app.actions.updateDay(0, 0, '2');
@@ -333,21 +357,30 @@ describe('changes that read the week again', () => {
     }
   });
 
-  it('settings save brings the grid to the current week under the new first day', async () => {
+  it('settings save keeps the grid on the week shown, the week of its days under a new first day', async () => {
     const { fake, app } = await start();
-    app.set({ weekStart: '2026-04-06' });
-    await app.actions.loadWeek();
-    app.set({ showSettings: true });
-    await app.actions.saveConfig(settings({ weekStartDay: 0 }));
-    expect(app.get().weekStart).toBe('2026-05-17');
-    expect(app.get().showSettings).toBe(false);
-    expect(fake.callsOf('get_week_rows').at(-1)).toEqual({ weekStart: '2026-05-17' });
-    expect(app.get().rowsWeek).toBe('2026-05-17');
+    const cases = [
+      // An earlier week stays; a new first day moves it to the week holding most of its days.
+      { shown: '2026-04-06', startDay: 1, want: '2026-04-06' },
+      { shown: '2026-04-06', startDay: 0, want: '2026-04-05' },
+      // The week holding today stays the week holding today.
+      { shown: A, startDay: 0, want: '2026-05-17' },
+    ];
+    for (const c of cases) {
+      fake.data.config = defaultConfig({ weekStartDay: 1 });
+      app.set({ weekStart: c.shown });
+      await app.actions.loadWeek();
+      app.set({ showSettings: true });
+      await app.actions.saveConfig(settings({ weekStartDay: c.startDay }));
+      const at = `${c.shown} start ${c.startDay}`;
+      expect([app.get().weekStart, app.get().rowsWeek, app.get().showSettings], at).toEqual([c.want, c.want, false]);
+      expect(fake.callsOf('get_week_rows').at(-1), at).toEqual({ weekStart: c.want });
+    }
 
     // The save before an update check leaves the dialog open, and still moves the grid.
     app.set({ showSettings: true });
     await app.actions.saveConfig(settings({ weekStartDay: 1 }), { keepOpen: true });
-    expect([app.get().showSettings, app.get().weekStart, fake.callsOf('save_config').length]).toEqual([true, A, 2]);
+    expect([app.get().showSettings, app.get().weekStart, fake.callsOf('save_config').length]).toEqual([true, A, 4]);
 
     fake.fail('save_config', 'Selected logo file does not exist');
     await expect(app.actions.saveConfig(settings())).rejects.toBe('Selected logo file does not exist');

@@ -5,8 +5,9 @@
 // a line "close" (or the end) on standard input closes window "main". A second launch of it
 // prints "SECOND-INSTANCE" in the first.
 //
-// With --script <file> it drives the page instead of the fixed checks: the file is a list of
-// steps, run in order once the page has loaded. A step is page script, run as the body of an
+// With --script <file> it drives the page instead of the fixed checks (the report then tells the
+// window's size, its least size and its monitor's work area as the page has loaded): the file is
+// a list of steps, run in order once the page has loaded. A step is page script, run as the body of an
 // async function; a line "//@step" ends one and starts the next, and a line
 // "//@keys <key> <key> ..." is a step of real key presses, sent to the web view as GTK key
 // events the way the keyboard gives them (names as GDK spells them: "a", "shift+A", "9",
@@ -501,12 +502,30 @@ void run_next_step() {
   }
 }
 
+// The window's size, its least size (the page's size request) and its monitor's work area, in
+// logical pixels, as the window shows the page.
+void report_sizes() {
+  int width = 0, height = 0;
+  gtk_window_get_size(probe.window, &width, &height);
+  probe.report["windowSize"] = {width, height};
+  gtk_widget_get_size_request(GTK_WIDGET(probe.view), &width, &height);
+  probe.report["minimumSize"] = {width, height};
+  GdkWindow* own = gtk_widget_get_window(GTK_WIDGET(probe.window));
+  if (GdkMonitor* monitor = own ? gdk_display_get_monitor_at_window(gdk_window_get_display(own), own) : nullptr) {
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    probe.report["workArea"] = {area.width, area.height};
+    probe.report["scale"] = gdk_monitor_get_scale_factor(monitor);
+  }
+}
+
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED || probe.started) return;
   probe.started = true;
   if (!probe.script.empty()) {
     // Key presses go to the window's focus widget: it must be the page from the start.
     probe.report["viewHasFocus"] = gtk_window_get_focus(probe.window) == GTK_WIDGET(probe.view);
+    report_sizes();
     run_next_step();
     return;
   }

@@ -1,6 +1,7 @@
 // The client editor's labelled fields: a one-line text and a number of the form, each named by
 // its key. The controls look like those of the other dialogs' forms; the labels are a shade lighter.
 
+import type { RefObject } from 'react';
 import { blankIsZero, type NumberLimits } from '../../lib/numberField';
 import type { NumberStyle } from '../../lib/numberText';
 import type { Client } from '../../lib/types';
@@ -13,16 +14,18 @@ export type NumberKey = 'hourlyRate' | 'retainerFee' | 'retainerHours' | 'rollov
 
 export interface TextFieldProps {
   form: Client;
+  inputRef?: RefObject<HTMLInputElement>;
   field: TextKey;
   label: string;
   placeholder: string;
   setText: (key: TextKey, value: string) => void;
 }
 
-export function TextField({ form, field, label, placeholder, setText }: TextFieldProps) {
+export function TextField({ form, inputRef, field, label, placeholder, setText }: TextFieldProps) {
   return (
     <FormField id={`client-${field}`} label={label} tone="light">
       <input
+        ref={inputRef}
         id={`client-${field}`}
         type="text"
         className={fieldInput}

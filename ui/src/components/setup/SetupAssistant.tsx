@@ -7,6 +7,7 @@ import { blankClientForm, firstClientRecord, newClientDefaults } from '../../lib
 import { basicsConfigValues, basicsFrom, moneyExample, type Basics } from '../../lib/setupBasics';
 import type { Client } from '../../lib/types';
 import { useActions, useAppState } from '../../state/react';
+import { isSubmitKey } from '../controls/submitKey';
 import { DialogLayer, DialogTitleBar } from '../dialogs/DialogLayer';
 import { useNumberRefusals } from '../controls/numberRefusals';
 import { useEscapeGuard } from '../dialogs/EscapeGuard';
@@ -134,7 +135,15 @@ export function SetupAssistant() {
         <StepBadge number={2} label="First client" state={step === 'client' ? 'current' : 'later'} />
       </ol>
       <div className="flex min-h-0 flex-1 flex-col overflow-y-auto lg:grid lg:grid-cols-[1.2fr_0.8fr] lg:overflow-hidden">
-        <div className="flex flex-col gap-3 p-5 lg:overflow-y-auto">
+        <div
+          className="flex flex-col gap-3 p-5 lg:overflow-y-auto"
+          onKeyDown={(e) => {
+            // Enter in a one-line field goes on as the step's main button does.
+            if (!isSubmitKey(e)) return;
+            e.preventDefault();
+            if (!busy) void saveStep();
+          }}
+        >
           {step === 'profile' ? (
             <BasicsStep basics={basics} editBasics={editBasics} fieldId={fieldId} />
           ) : (

@@ -39,7 +39,7 @@ function setup(invoices: InvoiceRecord[], fields: { invoiceMonths?: string[]; bi
 
 const card = (i = 0) => screen.getAllByTestId('invoice-card')[i];
 const expand = async (user: ReturnType<typeof userEvent.setup>, i = 0) =>
-  user.click(within(card(i)).getByRole('button', { name: showControlsTitle }));
+  user.click(within(card(i)).getByTitle(showControlsTitle));
 
 describe('BillingView', () => {
   it('shows the month totals, Outstanding amber above 0 and green at exactly 0', () => {
@@ -64,8 +64,11 @@ describe('BillingView', () => {
   it('navigates months: the earliest disables "‹", "›" goes past today into a month not begun', async () => {
     const { app, user } = setup([makeInvoice()], { billingReference: '2026-04-01' });
     const prev = screen.getByRole('button', { name: 'Previous billing month' });
-    expect(prev).toBeDisabled();
+    // Disabled as announced and drawn, yet holding the focus that reached it.
+    expect(prev).toHaveAttribute('aria-disabled', 'true');
     expect(prev).toHaveAttribute('title', 'No earlier billing months');
+    await user.click(prev);
+    expect(app.get().billingReference).toBe('2026-04-01');
     await user.click(screen.getByRole('button', { name: 'Next billing month' }));
     await user.click(screen.getByRole('button', { name: 'Next billing month' }));
     await act(() => settle());
@@ -73,7 +76,7 @@ describe('BillingView', () => {
     expect(screen.getByText('This month has not begun.')).toBeInTheDocument();
     expect(screen.queryByText(/No invoices for/)).not.toBeInTheDocument();
     expect(screen.queryByTestId('tile-Billed')).not.toBeInTheDocument();
-    expect(prev).toBeEnabled();
+    expect(prev).not.toHaveAttribute('aria-disabled');
     await user.click(screen.getByRole('button', { name: 'June 2026' }));
     expect(app.get().billingReference).toBe('2026-05-01');
   });
@@ -92,7 +95,7 @@ describe('BillingView', () => {
     expect(within(c).getByText('Exported 2x')).toHaveAttribute('title', 'This invoice has been exported 2 times as PDF or HTML');
     expect(within(c).queryByText('Payment')).not.toBeInTheDocument();
     await expand(user);
-    expect(within(c).getByRole('button', { name: 'Hide invoice controls' })).toHaveAttribute('aria-expanded', 'true');
+    expect(within(c).getByRole('button', { name: 'Hide invoice controls for Acme Ltd, May 2026' })).toHaveAttribute('aria-expanded', 'true');
     expect(within(c).getByTestId('invoice-line')).toHaveTextContent('2026-05-Acme Ltd|10.00h at $100.00/hBalance $750.00');
     expect(within(c).getByRole('button', { name: 'Re-number' })).toBeInTheDocument();
   });
