@@ -49,8 +49,9 @@ find_package(CURL REQUIRED)
 target_link_libraries(tallyvane_commands PUBLIC
   tallyvane_protocol tallyvane_runtime tallyvane_window_rules tallyvane_documents CURL::libcurl)
 
-# The core behind standard input and output, for the page's browser tests.
-tallyvane_program(tallyvane-ipc-host FOLDER lib/ipc_host USES lib/commands lib/protocol support SOURCES main.cpp)
+# The core behind standard input and output, for the page's browser tests. Like the window it
+# reaches, through any chain of headers, nothing below the command core's header.
+tallyvane_program(tallyvane-ipc-host FOLDER lib/ipc_host TRANSITIVE USES lib/commands lib/protocol support SOURCES main.cpp)
 target_link_libraries(tallyvane-ipc-host PRIVATE tallyvane_commands)
 
 # The window shell: the only code that sees GTK, GLib and WebKit.

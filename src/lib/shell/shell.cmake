@@ -83,7 +83,7 @@ add_custom_command(OUTPUT ${shell_out}/tallyvane_resources.c
   DEPENDS ${shell_out}/tallyvane.gresource.xml ${resource_inputs}
   COMMENT "Building the program's resources")
 
-tallyvane_library(tallyvane_shell FOLDER lib/shell WINDOW
+tallyvane_library(tallyvane_shell FOLDER lib/shell WINDOW TRANSITIVE
   USES lib/commands lib/protocol lib/window_rules support SOURCES
   app.cpp
   bridge.cpp

@@ -42,6 +42,8 @@ export function ClientEditor() {
   const [saving, setSaving] = useState(false);
   const [newProject, setNewProject] = useState('');
   const [dirty, setDirty] = useState(false);
+  // Counts the form's edits: a save leaves the form unsaved when it was edited while the save ran.
+  const edits = useRef(0);
   const [message, setMessage] = useState('');
   const [confirmDelete, setConfirmDelete] = useState(false);
   const refusals = useNumberRefusals<NumberKey>(() => setDirty(true));
@@ -78,6 +80,7 @@ export function ClientEditor() {
   }
 
   const edit = (change: (f: Client) => Client) => {
+    edits.current += 1;
     setForm(change);
     setDirty(true);
   };
@@ -103,9 +106,12 @@ export function ClientEditor() {
     }
     setMessage('');
     setSaving(true);
+    const sentAfter = edits.current;
     try {
       await actions.saveClient(isNew ? { ...form, active: true } : form);
-      setDirty(false);
+      // The save answers after the burn and the invoices are read again: what was typed
+      // meanwhile is not what was saved.
+      if (edits.current === sentAfter) setDirty(false);
     } catch (error) {
       setMessage(saveFailedPrefix + errorText(error));
     } finally {

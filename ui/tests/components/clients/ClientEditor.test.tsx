@@ -109,6 +109,22 @@ describe('ClientEditor: a new client', () => {
     await vi.waitFor(() => expect(saveButton()).toHaveTextContent('Save Client'));
     expect(field('Client name').value).toBe('Gamma');
   });
+
+  it('keeps an edit typed after the core stored the client, while the burn is read again, unsaved', async () => {
+    const { fake, user } = setup();
+    fake.hold('get_burn_summaries');
+    await user.type(field('Client name'), 'Gamma');
+    await user.click(saveButton());
+    await vi.waitFor(() => expect(fake.pending('get_burn_summaries')).toHaveLength(1));
+    await user.type(field('Client name'), ' Two');
+    await act(() => fake.pending('get_burn_summaries')[0].release());
+    await vi.waitFor(() => expect(saveButton()).toHaveTextContent('Save Client'));
+    expect(field('Client name').value).toBe('Gamma Two');
+    expect(saveButton()).toBeEnabled();
+    await user.click(saveButton());
+    await vi.waitFor(() => expect(fake.callsOf('save_client')).toHaveLength(2));
+    expect(sentClient(fake, 1).name).toBe('Gamma Two');
+  });
 });
 
 describe('ClientEditor: billing models', () => {
