@@ -10,15 +10,15 @@ export interface CloseAnswer {
 
 /** What the window shell asks of the page before the window closes. */
 export interface WindowClosingActions {
-  beforeClose(): Promise<CloseAnswer>;
+  beforeClose: () => Promise<CloseAnswer>;
   /** The question's "Save": answers whether nothing unsaved is left, so the window may close. */
-  saveBeforeClose(): Promise<boolean>;
+  saveBeforeClose: () => Promise<boolean>;
   /**
    * The end of the session (logout, shutdown, a closed terminal): saves what waits and what is
    * unsaved, as the question's "Save" would, since no one may be there to answer it; answers
    * whether nothing unsaved is left. The window closes either way.
    */
-  saveBeforeSessionEnd(): Promise<boolean>;
+  saveBeforeSessionEnd: () => Promise<boolean>;
 }
 
 declare global {

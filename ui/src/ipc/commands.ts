@@ -20,7 +20,7 @@ import { pick } from '../lib/pick';
 /** Copies the given keys whose value is defined; optional arguments never travel as null. */
 function withOptional(
   required: Record<string, unknown>,
-  optional: Record<string, unknown | undefined>,
+  optional: Record<string, unknown>,
 ): Record<string, unknown> {
   const args: Record<string, unknown> = { ...required };
   for (const [key, value] of Object.entries(optional)) {

@@ -3,8 +3,8 @@
 
 /** What the window shell injects. Tests install their own fake in the same place. */
 export interface TallyvaneBridge {
-  invoke(cmd: string, args: Record<string, unknown>): Promise<unknown>;
-  convertFileSrc(path: string): string;
+  invoke: (cmd: string, args: Record<string, unknown>) => Promise<unknown>;
+  convertFileSrc: (path: string) => string;
 }
 
 declare global {
@@ -32,9 +32,9 @@ export function onCoreNotice(listener: (text: string) => void): () => void {
 }
 
 /**
- * The error text of a failed call. The core and the shell reject with plain strings; anything else
- * (an exception inside the bridge itself) is turned into a text so every caller can show it after
- * its prefix.
+ * The error text of a failed call, or of any value a caller caught. The core and the shell reject
+ * with plain strings; anything else (an exception inside the bridge itself) is turned into a text
+ * so every caller can show it after its prefix.
  */
 export function errorText(reason: unknown): string {
   if (typeof reason === 'string') return reason;

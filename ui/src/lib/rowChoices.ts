@@ -1,7 +1,8 @@
 // What the weekly grid's row choosers offer: the active clients (those with no project left for
 // the row shown as full) and the projects of the row's client not on another row of the week.
 
-import type { Client, RowData } from './types';
+import type { RowPlace } from './rows';
+import type { Client } from './types';
 import { freeProjects, hasFreeProject } from './weekChoices';
 
 /** What a row's two choosers offer; it depends on the clients and every row's client and project. */
@@ -15,7 +16,7 @@ export interface RowChoices {
 }
 
 /** The row's own project first, then the client's free ones: trimmed, blank and repeated left out. */
-function projectOptions(row: RowData, rowIndex: number, client: Client, rows: RowData[]): string[] {
+function projectOptions(row: RowPlace, rowIndex: number, client: Client, rows: readonly RowPlace[]): string[] {
   const options: string[] = [];
   for (const raw of [row.project, ...freeProjects(client, rows, rowIndex)]) {
     const name = raw.trim();
@@ -24,7 +25,7 @@ function projectOptions(row: RowData, rowIndex: number, client: Client, rows: Ro
   return options;
 }
 
-export function rowChoices(row: RowData, index: number, clients: Client[], active: Client[], rows: RowData[]): RowChoices {
+export function rowChoices(row: RowPlace, index: number, clients: Client[], active: Client[], rows: readonly RowPlace[]): RowChoices {
   const rowClient = clients.find((c) => c.id === row.clientId);
   return {
     clientOffered: active.some((c) => c.id === row.clientId),
@@ -43,7 +44,7 @@ export interface WeekRowChoices {
  * The choices of every row, computed again; a row whose choices come out as `before` had them
  * keeps its previous object, so a row memoised on it does not render again.
  */
-export function weekRowChoices(before: WeekRowChoices, rows: RowData[], clients: Client[], active: Client[]): WeekRowChoices {
+export function weekRowChoices(before: WeekRowChoices, rows: readonly RowPlace[], clients: Client[], active: Client[]): WeekRowChoices {
   const texts: string[] = [];
   const choices = rows.map((row, index) => {
     const next = rowChoices(row, index, clients, active, rows);

@@ -6,6 +6,9 @@ import type { Client, RowData } from './types';
 
 export const defaultProjectName = 'General';
 
+/** Where a row is: its client and project, all of a row that the choosers and "Add" look at. */
+export type RowPlace = Pick<RowData, 'clientId' | 'project'>;
+
 export function emptyRow(): RowData {
   return { clientId: '', clientName: '', project: '', notes: '', days: ['', '', '', '', '', '', ''] };
 }
@@ -27,12 +30,12 @@ export function clientProjects(client: Pick<Client, 'project' | 'projects'>): st
 const sameProject = (a: string, b: string) => a.trim().toLowerCase() === b.trim().toLowerCase();
 
 /** Whether a row other than `skip` already holds this client and project (trimmed, any case). */
-export function isProjectTaken(rows: RowData[], clientId: string, project: string, skip: number = -1): boolean {
+export function isProjectTaken(rows: readonly RowPlace[], clientId: string, project: string, skip: number = -1): boolean {
   if (clientId === '' || project.trim() === '') return false;
   return rows.some((row, i) => i !== skip && row.clientId === clientId && sameProject(row.project, project));
 }
 
-export function firstFreeProject(client: Client, rows: RowData[], skip: number = -1): string {
+export function firstFreeProject(client: Client, rows: readonly RowPlace[], skip: number = -1): string {
   return clientProjects(client).find((p) => !isProjectTaken(rows, client.id, p, skip)) ?? '';
 }
 

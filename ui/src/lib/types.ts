@@ -12,7 +12,8 @@ export interface Client {
   billingAddress: string;
   purchaseOrder: string;
   hourlyRate: number;
-  billingModel: BillingModel | string;
+  /** A `BillingModel`, or an older spelling the core still reads (`billingModelOf` reads both). */
+  billingModel: string;
   retainerFee: number;
   retainerHours: number;
   rolloverHours: number;
@@ -69,8 +70,10 @@ export interface BurnSummary {
   burnPercent: number;
   expectedBurnPercent: number;
   paceDeltaPercent: number;
-  paceStatus: 'ahead' | 'behind' | 'onTrack' | string;
-  status: 'over' | 'atRisk' | 'healthy' | string;
+  /** "ahead", "behind" or "onTrack"; another text counts as on track. */
+  paceStatus: string;
+  /** "over", "atRisk" or "healthy". */
+  status: string;
 }
 
 export type DateFormat = 'us' | 'europe' | 'iso' | 'local';
@@ -84,7 +87,8 @@ export interface ConfigPublic {
   consultantInvoiceLogoPath: string;
   exportFolder: string;
   updateSourceUrl: string;
-  dateFormat: DateFormat | string;
+  /** A `DateFormat`; `normalizeDateFormat` reads another text as "local". */
+  dateFormat: string;
   weekStartDay: number;
   currencyCode: string;
   currencySymbol: string;

@@ -1,15 +1,21 @@
 // What the header and the weekly grid offer for the week's rows: the active clients, the client
 // the client tabs select, each client's projects not yet on the week, and where "Add" goes.
 
-import { clientProjects, isProjectTaken } from './rows';
-import type { Client, RowData } from './types';
+import { clientProjects, isProjectTaken, type RowPlace } from './rows';
+import type { Client } from './types';
 
 /**
- * The rows' clients and projects spelled out: everything of the rows that the offered clients,
- * projects and "Add" depend on. Typing hours or notes leaves it unchanged.
+ * The rows' places spelled out as one text: everything of the rows that the offered clients,
+ * projects and "Add" depend on, so typing hours or notes leaves it unchanged. `assignedPlaces`
+ * reads it back.
  */
-export function rowAssignment(rows: RowData[]): string {
-  return rows.map((r) => `${r.clientId}\u0000${r.project}`).join('\u0001');
+export function rowAssignment(rows: readonly RowPlace[]): string {
+  return JSON.stringify(rows.map((r) => [r.clientId, r.project]));
+}
+
+/** The places that `rowAssignment` spelled out, one per row. */
+export function assignedPlaces(assignment: string): RowPlace[] {
+  return (JSON.parse(assignment) as [string, string][]).map(([clientId, project]) => ({ clientId, project }));
 }
 
 export function activeClients(clients: Client[]): Client[] {
@@ -23,11 +29,11 @@ export function selectedClient(clients: Client[], activeClientId: string): Clien
 }
 
 /** The client's projects that no row of the week holds, row `skip` left out. */
-export function freeProjects(client: Client, rows: RowData[], skip: number = -1): string[] {
+export function freeProjects(client: Client, rows: readonly RowPlace[], skip: number = -1): string[] {
   return clientProjects(client).filter((p) => !isProjectTaken(rows, client.id, p, skip));
 }
 
-export function hasFreeProject(client: Client, rows: RowData[], skip: number = -1): boolean {
+export function hasFreeProject(client: Client, rows: readonly RowPlace[], skip: number = -1): boolean {
   return freeProjects(client, rows, skip).length > 0;
 }
 
@@ -41,7 +47,7 @@ export interface AddTarget {
 }
 
 /** Where an added row goes under the current view. */
-export function addTarget(clients: Client[], rows: RowData[], clientTabs: boolean, activeClientId: string): AddTarget {
+export function addTarget(clients: Client[], rows: readonly RowPlace[], clientTabs: boolean, activeClientId: string): AddTarget {
   if (clientTabs) {
     const client = selectedClient(clients, activeClientId);
     return { client: client ?? undefined, enabled: client !== null && hasFreeProject(client, rows), tabbed: client !== null };

@@ -20,9 +20,9 @@ import { brandingActions } from './branding';
 import { windowClosingActions } from './windowClosing';
 
 export interface AppState {
-  get(): AppFields;
-  set(update: Update<AppFields>): void;
-  subscribe(listener: () => void): () => void;
+  get: () => AppFields;
+  set: (update: Update<AppFields>) => void;
+  subscribe: (listener: () => void) => () => void;
   actions: AppActions;
   runtime: Runtime;
 }

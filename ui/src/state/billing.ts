@@ -10,7 +10,7 @@ import type { BillingActions } from './actionTypes';
 import type { AppContext } from './context';
 import { statusHoldMs } from './fields';
 import { configOr } from './shared';
-import { setHeldStatus, showStatus } from './status';
+import { setHeldStatus, showFailure, showStatus } from './status';
 
 export const noEarlierMonthsText = 'No earlier billing months.';
 export const markedPaidText = (name: string, paid: boolean) => `Marked ${name} ${paid ? 'paid' : 'unpaid'}`;
@@ -81,7 +81,7 @@ export function billingActions(ctx: AppContext): BillingActions {
     try {
       await core.updateInvoiceStatus(change);
     } catch (error) {
-      showStatus(ctx, `${failPrefix}${error}`, 'red');
+      showFailure(ctx, failPrefix, error);
       throw error;
     }
     await ctx.actions.refreshInvoices();
@@ -157,7 +157,7 @@ export function billingActions(ctx: AppContext): BillingActions {
       try {
         record = await core.reassignInvoiceNumber(clientId, month);
       } catch (error) {
-        showStatus(ctx, `${numberChangeFailedPrefix}${error}`, 'red');
+        showFailure(ctx, numberChangeFailedPrefix, error);
         throw error;
       }
       const config = await core.getConfig().then(

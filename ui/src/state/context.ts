@@ -54,8 +54,8 @@ export function newRuntime(): Runtime {
 
 export interface AppContext {
   /** The state of this moment: read it again after every wait. */
-  get(): AppFields;
-  set(update: Update<AppFields>): void;
+  get: () => AppFields;
+  set: (update: Update<AppFields>) => void;
   runtime: Runtime;
   actions: AppActions;
 }

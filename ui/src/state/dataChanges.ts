@@ -12,7 +12,7 @@ import type { DataChangeActions, SaveConfigOptions } from './actionTypes';
 import type { AppContext } from './context';
 import { prefsFromConfig, weekStartDayOf, weekStartFor } from './fields';
 import { configOr, listOr } from './shared';
-import { showStatus } from './status';
+import { showFailure, showStatus } from './status';
 import { readWeek } from './weekRead';
 
 export const restoringText = 'Restoring backup...';
@@ -68,7 +68,7 @@ export function dataChangeActions(ctx: AppContext): DataChangeActions {
           restored = await core.restoreDataBackup(backupPath);
           [config, clients] = await Promise.all([core.getConfig(), core.getClients()]);
         } catch (error) {
-          showStatus(ctx, `${restoreFailedPrefix}${error}`, 'red', { isLoading: false });
+          showFailure(ctx, restoreFailedPrefix, error, { isLoading: false });
           throw error;
         }
         const read = configOr(config, null);

@@ -11,7 +11,7 @@ import type { InvoiceRecord } from '../lib/types';
 import type { ExportingActions } from './actionTypes';
 import type { AppContext } from './context';
 import { statusHoldMs, type CompletedExport, type ExportFormat, type PendingExport } from './fields';
-import { setHeldStatus, showStatus } from './status';
+import { setHeldStatus, showFailure, showStatus } from './status';
 
 export const csvExportTitle = 'CSV export';
 export const lockedExportTitle = 'Re-export locked invoice';
@@ -106,7 +106,7 @@ export function exportingActions(ctx: AppContext): ExportingActions {
       await showWrittenFile(path);
       setHeldStatus(ctx, { status: csvExportedText(path), statusColor: 'green' }, statusHoldMs);
     } catch (error) {
-      showStatus(ctx, `${exportFailedPrefix}${error}`, 'red');
+      showFailure(ctx, exportFailedPrefix, error);
     }
   }
 
@@ -149,7 +149,7 @@ export function exportingActions(ctx: AppContext): ExportingActions {
         statusHoldMs,
       );
     } catch (error) {
-      showStatus(ctx, `${invoiceExportFailedPrefix}${error}`, 'red', { invoiceExportInProgress: '' });
+      showFailure(ctx, invoiceExportFailedPrefix, error, { invoiceExportInProgress: '' });
     }
   }
 
@@ -233,7 +233,7 @@ export function exportingActions(ctx: AppContext): ExportingActions {
         await core.openExportFile(done.path);
         showStatus(ctx, openedExportText(done.format), 'green');
       } catch (error) {
-        showStatus(ctx, `${openFailedPrefix}${error}`, 'red');
+        showFailure(ctx, openFailedPrefix, error);
       }
     },
 
@@ -244,7 +244,7 @@ export function exportingActions(ctx: AppContext): ExportingActions {
         await revealExportedFile(done.path);
         showStatus(ctx, shownInFolderText, 'green');
       } catch (error) {
-        showStatus(ctx, `${showInFolderFailedPrefix}${error}`, 'red');
+        showFailure(ctx, showInFolderFailedPrefix, error);
       }
     },
 
@@ -261,7 +261,7 @@ export function exportingActions(ctx: AppContext): ExportingActions {
         await showWrittenFile(path);
         showStatus(ctx, backupExportedText(path), 'green');
       } catch (error) {
-        showStatus(ctx, `${backupFailedPrefix}${error}`, 'red');
+        showFailure(ctx, backupFailedPrefix, error);
         throw error;
       }
     },

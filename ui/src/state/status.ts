@@ -2,6 +2,7 @@
 // against later gray or green texts given through the hold, and so does a notice of the core;
 // every other status shows at once.
 
+import { errorText } from '../ipc/transport';
 import type { StatusColor } from '../lib/types';
 import type { AppContext } from './context';
 import { noticeHoldMs, type AppFields } from './fields';
@@ -15,6 +16,11 @@ export function showStatus(
 ): void {
   ctx.runtime.statusHoldUntil = 0;
   ctx.set({ ...fields, status, statusColor });
+}
+
+/** Shows a failure in red at once: the prefix that says what failed, then the error's text. */
+export function showFailure(ctx: AppContext, prefix: string, error: unknown, fields: Partial<AppFields> = {}): void {
+  showStatus(ctx, `${prefix}${errorText(error)}`, 'red', fields);
 }
 
 /**

@@ -3,10 +3,10 @@
 export type Update<T> = Partial<T> | ((state: T) => Partial<T>);
 
 export interface Store<T> {
-  get(): T;
+  get: () => T;
   /** Merges the given fields (each replaced whole) and notifies every subscriber. */
-  set(update: Update<T>): void;
-  subscribe(listener: () => void): () => void;
+  set: (update: Update<T>) => void;
+  subscribe: (listener: () => void) => () => void;
 }
 
 export function createStore<T extends object>(initial: T): Store<T> {

@@ -4,7 +4,7 @@ import * as core from '../ipc/commands';
 import type { AppContext } from './context';
 import type { UpdateActions } from './actionTypes';
 import { shellVersion } from './shared';
-import { showStatus } from './status';
+import { showFailure, showStatus } from './status';
 
 export const noUpdateSourceText = 'No update source URL configured.';
 export const checkingUpdatesText = 'Checking for updates...';
@@ -36,7 +36,7 @@ export function updateActions(ctx: AppContext): UpdateActions {
           showStatus(ctx, upToDateText, 'green', { updateBanner: null, updateUrl: null });
         }
       } catch (error) {
-        showStatus(ctx, `${updateFailedPrefix}${error}`, 'red');
+        showFailure(ctx, updateFailedPrefix, error);
       }
     },
 

@@ -7,7 +7,7 @@ import { namesClient } from '../lib/rows';
 import type { DiscardChoice, WeekNavigationActions } from './actionTypes';
 import type { AppContext } from './context';
 import { weekStartFor, type AppFields, type PendingDiscardAction } from './fields';
-import { showStatus } from './status';
+import { showFailure, showStatus } from './status';
 import { readWeek } from './weekRead';
 
 export const decisionNeededText = 'Unsaved changes need a decision before continuing.';
@@ -106,7 +106,7 @@ export function weekNavigationActions(ctx: AppContext): WeekNavigationActions {
     try {
       await ctx.actions.saveWeekRows(k, []);
     } catch (error) {
-      showStatus(ctx, `${clearFailedPrefix}${error}`, 'red');
+      showFailure(ctx, clearFailedPrefix, error);
       return;
     }
     if (get().weekStart !== k) return;

@@ -6,15 +6,15 @@ import type { RowData } from '../lib/types';
 import type { AppContext } from './context';
 import type { AppFields } from './fields';
 import { listOr } from './shared';
-import { showStatus } from './status';
+import { showFailure, showStatus } from './status';
 
 export interface WeekReadSteps {
   /** Shown in gray with the loading mark once the read is issued; without it nothing shows before the answer. */
   progress?: string;
   /** Sends the read (or the write that answers the week's rows) for week key k. */
-  send(k: string): Promise<unknown>;
+  send: (k: string) => Promise<unknown>;
   /** Shows the rows; `fields` puts them in place as the week's freshly read rows and ends the loading. */
-  shown(rows: RowData[], fields: Partial<AppFields>): void;
+  shown: (rows: RowData[], fields: Partial<AppFields>) => void;
   /** The red prefix of a failed read; without it the read rejects with the error. */
   failedPrefix?: string;
 }
@@ -36,7 +36,7 @@ export async function readWeek(ctx: AppContext, steps: WeekReadSteps): Promise<b
   } catch (error) {
     if (steps.failedPrefix === undefined) throw error;
     if (superseded()) return false;
-    showStatus(ctx, `${steps.failedPrefix}${error}`, 'red', { isLoading: false });
+    showFailure(ctx, steps.failedPrefix, error, { isLoading: false });
     return false;
   }
   if (superseded()) return false;

@@ -9,6 +9,7 @@
 // the week stays unsaved and the status says what needs the user.
 
 import * as core from '../ipc/commands';
+import { errorText } from '../ipc/transport';
 import { dayHours } from '../lib/hours';
 import { cloneRows, namesClient, rowsEqual, withSavedTexts } from '../lib/rows';
 import type { RowData } from '../lib/types';
@@ -16,7 +17,7 @@ import type { FlushResult, FlushTexts, WeekSavingActions } from './actionTypes';
 import type { AppContext } from './context';
 import { autosaveDelayMs, statusHoldMs } from './fields';
 import { rowsEditable } from './shared';
-import { setHeldStatus, showStatus } from './status';
+import { setHeldStatus, showFailure, showStatus } from './status';
 
 export const autosavedText = 'Autosaved.';
 export const autosaveFailedPrefix = 'Autosave failed: ';
@@ -168,8 +169,8 @@ export function weekSavingActions(ctx: AppContext): WeekSavingActions {
       try {
         await ctx.actions.saveWeekRows(k, out.sent);
       } catch (error) {
-        showStatus(ctx, `${texts.failedPrefix}${error}`, 'red', { hasUnsavedChanges: true });
-        return { ok: false, error: String(error) };
+        showFailure(ctx, texts.failedPrefix, error, { hasUnsavedChanges: true });
+        return { ok: false, error: errorText(error) };
       }
       const end = await endSave(k, out, texts.saved, false);
       if (end.kind === 'otherWeek') return { ok: true };
@@ -207,7 +208,8 @@ export function weekSavingActions(ctx: AppContext): WeekSavingActions {
           if (runtime.autosaveRun === run) runtime.autosaveRun = null;
         });
         runtime.autosaveRun = run;
-        track(run);
+        // Its outcome is shown by each attempt; the run is only counted while under way.
+        void track(run);
       }, autosaveDelayMs);
     },
 
@@ -237,7 +239,7 @@ export function weekSavingActions(ctx: AppContext): WeekSavingActions {
       } catch (error) {
         // The changed mark belongs to week k; it is not put on a week displayed since.
         const fields = get().weekStart === k ? { hasUnsavedChanges: true } : {};
-        showStatus(ctx, `${autosaveFailedPrefix}${error}`, 'red', fields);
+        showFailure(ctx, autosaveFailedPrefix, error, fields);
         return false;
       }
       const end = await endSave(k, out, autosavedText, false);
@@ -264,7 +266,7 @@ export function weekSavingActions(ctx: AppContext): WeekSavingActions {
           try {
             await ctx.actions.saveWeekRows(k, out.sent);
           } catch (error) {
-            showStatus(ctx, `${saveFailedPrefix}${error}`, 'red');
+            showFailure(ctx, saveFailedPrefix, error);
             return;
           }
           const end = await endSave(k, out, savedRowsText(out.sent.length), true);

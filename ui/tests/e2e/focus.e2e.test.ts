@@ -147,12 +147,12 @@ describe.skipIf(!hostPath)('the focus of the dialogs on the real core', () => {
     name: string;
     /** The dialog, by its accessible name. */
     dialog: string;
-    open(page: Page): Promise<void>;
+    open: (page: Page) => Promise<void>;
     /** What has the focus when the dialog opens. */
-    first(dialog: Locator): Locator;
-    close(dialog: Locator): Promise<void>;
+    first: (dialog: Locator) => Locator;
+    close: (dialog: Locator) => Promise<void>;
     /** What has the focus again once the dialog is gone. */
-    opener(page: Page): Locator;
+    opener: (page: Page) => Locator;
   }
 
   const tools = (page: Page) => page.getByRole('button', { name: 'Tools' });

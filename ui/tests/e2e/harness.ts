@@ -41,7 +41,7 @@ export function launchBrowser(): Promise<Browser> {
 export type Envelope = ({ ok: true; value: unknown } | { ok: false; error: string }) & { notice?: string };
 
 export interface Backend {
-  call(cmd: string, args: Record<string, unknown>): Promise<Envelope>;
+  call: (cmd: string, args: Record<string, unknown>) => Promise<Envelope>;
 }
 
 export function fakeBackend(core: FakeCore): Backend {
@@ -149,7 +149,7 @@ export class IpcHost implements Backend {
   private answer(line: string) {
     let message: { id: number; ok: boolean; value?: unknown; error?: string; notice?: string };
     try {
-      message = JSON.parse(line);
+      message = JSON.parse(line) as typeof message;
     } catch {
       return;
     }
@@ -305,10 +305,10 @@ export async function openPage(browser: Browser, options: PageOptions): Promise<
   );
   await context.addInitScript(() => {
     const w = window as unknown as {
-      __tallyvaneCall(
+      __tallyvaneCall: (
         cmd: string,
         args: unknown,
-      ): Promise<{ ok: boolean; value?: unknown; error?: string; notice?: string }>;
+      ) => Promise<{ ok: boolean; value?: unknown; error?: string; notice?: string }>;
       __TALLYVANE__: unknown;
     };
     // As the window's bridge does: a notice goes out as an event just after the call settles.
@@ -371,12 +371,12 @@ export interface CoreSession<Ready> {
   /** The commands the pages sent, each once the core answered it, in that order. */
   answered: string[];
   /** Opens the built page on the core; the session closes it when it ends. */
-  open(options?: Omit<PageOptions, 'backend'>): Promise<OpenedPage>;
+  open: (options?: Omit<PageOptions, 'backend'>) => Promise<OpenedPage>;
   /**
    * Opens the built page on the core for `body` and closes it after, whatever the body does: for
    * a test that opens one page after another on the same core, each gone before the next starts.
    */
-  withPage(options: Omit<PageOptions, 'backend'>, body: (opened: OpenedPage) => Promise<void>): Promise<void>;
+  withPage: (options: Omit<PageOptions, 'backend'>, body: (opened: OpenedPage) => Promise<void>) => Promise<void>;
 }
 
 export interface CoreSessionOptions<Ready> {

@@ -160,7 +160,7 @@ describe('the page from the keyboard', () => {
       interface Case {
         how: string;
         /** Puts the focus on cell 0-3, which holds 3.75. */
-        enter(): Promise<void>;
+        enter: () => Promise<void>;
         typed: string;
         want: string;
       }
@@ -303,10 +303,10 @@ describe('the page from the keyboard', () => {
   it('closes the topmost dialog on Escape, asking first where typed changes would be lost', async () => {
     interface Case {
       dialog: string;
-      open(page: Page): Promise<void>;
+      open: (page: Page) => Promise<void>;
       /** Types a change into the dialog's form and gives the field. */
-      change(dialog: Locator): Promise<Locator>;
-      opener(page: Page): Locator;
+      change: (dialog: Locator) => Promise<Locator>;
+      opener: (page: Page) => Locator;
     }
     const tools = (page: Page) => page.getByRole('button', { name: 'Tools' });
     const cases: Case[] = [

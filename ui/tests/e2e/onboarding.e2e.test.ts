@@ -25,7 +25,7 @@ async function saveBasics(page: Page): Promise<void> {
 interface Case {
   name: string;
   /** What the user does in the assistant of the first launch. */
-  act(page: Page): Promise<void>;
+  act: (page: Page) => Promise<void>;
   status: string;
   completed: boolean;
   consultantName: string;

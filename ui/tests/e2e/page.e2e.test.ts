@@ -189,10 +189,10 @@ const hostPath = findIpcHost();
 describe.skipIf(!hostPath)('the built page on the real core', () => {
   it('starts, reads the settings and the week, and shows them', async () => {
     await withCore(browser(), {}, async ({ host, open }) => {
-      const config = (await host.must('get_config')) as Record<string, unknown>;
+      const config = (await host.must('get_config')) as { invoiceTerms?: string; taxLabel?: string };
       await host.must(
         'save_config',
-        settingsValues({ invoiceTerms: String(config.invoiceTerms ?? 'Net 30'), taxLabel: String(config.taxLabel ?? 'Tax') }),
+        settingsValues({ invoiceTerms: config.invoiceTerms ?? 'Net 30', taxLabel: config.taxLabel ?? 'Tax' }),
       );
       await host.must('set_onboarding_completed');
       const client = (await host.must('save_client', {

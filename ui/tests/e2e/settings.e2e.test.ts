@@ -104,7 +104,7 @@ const optionTexts = (select: Locator) => select.locator('option').allTextContent
  * Notes, at every frame the page draws, the client editor's list length and its "Client name", as
  * "<entries> <name>"; `stop` gives the distinct states in order.
  */
-async function recordEditorFrames(page: Page): Promise<{ stop(): Promise<string[]> }> {
+async function recordEditorFrames(page: Page): Promise<{ stop: () => Promise<string[]> }> {
   await page.evaluate(() => {
     const w = window as unknown as { editorFrames: string[]; recording: boolean };
     w.editorFrames = [];
@@ -151,7 +151,7 @@ describe.skipIf(!hostPath)('the client editor on the real core', () => {
 
       // The form reloads from the stored client: the core trimmed the name and gave the id.
       await expect.poll(() => editor.getByLabel('Client name').inputValue(), patience).toBe('Northwind');
-      let [client] = await storedClients(host);
+      const [client] = await storedClients(host);
       expect(client).toMatchObject({
         name: 'Northwind',
         project: 'General',
@@ -454,8 +454,8 @@ describe.skipIf(!hostPath)('the settings dialog on the real core', () => {
       const done = (await statusLine.textContent())!;
       expect(await dialog.getByRole('status').textContent()).toBe(done);
       const keptName = done.match(/as (\S+)\.$/)![1];
-      const kept = JSON.parse(readFileSync(join(host.home, 'data', 'tallyvane', keptName), 'utf8'));
-      expect(kept.clients.map((c: Client) => c.name)).toEqual(['Acme', 'Globex']);
+      const kept = JSON.parse(readFileSync(join(host.home, 'data', 'tallyvane', keptName), 'utf8')) as { clients: Client[] };
+      expect(kept.clients.map((c) => c.name)).toEqual(['Acme', 'Globex']);
       expect(await dialog.isVisible()).toBe(true);
       expect(await dialog.getByRole('alert').count()).toBe(0);
       await dialog.getByRole('button', { name: 'Cancel', exact: true }).click();

@@ -10,6 +10,7 @@ import { mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
+import type { Client } from '../../src/lib/types';
 import { makeClient, makeRow } from '../support/fakeCore';
 import { findIpcHost, type IpcHost, patience, settingsValues, sharedBrowser, waitForStatus, withCore } from './harness';
 
@@ -173,7 +174,7 @@ describe.skipIf(!hostPath)('the Work tab on the real core', () => {
 
       // Another program (a second session's window) saves the data file: the core refuses to
       // save over it, the page says so in red, and the hours stay unsaved.
-      const others = JSON.parse(readFileSync(dataFile, 'utf8'));
+      const others = JSON.parse(readFileSync(dataFile, 'utf8')) as { clients: Client[] };
       others.clients.push(makeClient({ id: 'client-other', name: 'Other' }));
       writeFileSync(`${dataFile}.other`, JSON.stringify(others, null, 2));
       renameSync(`${dataFile}.other`, dataFile);

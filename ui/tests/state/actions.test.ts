@@ -211,7 +211,7 @@ describe('exports', () => {
       path: '/out/tallyvane-invoice-c1.pdf',
       title: 'PDF invoice generated',
       message: 'Acme invoice for May 2026 was created.',
-      warning: expect.stringMatching(/simplified .*: 東 京$/),
+      warning: expect.stringMatching(/simplified .*: 東 京$/) as string,
     });
     expect([app.get().invoiceExportInProgress, app.get().invoices[0].exportCount]).toEqual(['', 1]);
 

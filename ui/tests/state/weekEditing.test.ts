@@ -330,7 +330,7 @@ describe('autosave', () => {
     expect(app.get().status).toBe('Edited. Autosaving...');
 
     const off = await start({ autoSave: false });
-    off.app.actions.saveCurrentWeek();
+    void off.app.actions.saveCurrentWeek();
     await settle();
     expect(off.app.get().status).toBe('Saved 1 row(s).');
     await vi.advanceTimersByTimeAsync(1000);
@@ -381,7 +381,7 @@ describe('manual save', () => {
     await settle();
     expect(app.get().isLoading).toBe(true);
     const rows = app.get().rows;
-    app.actions.saveCurrentWeek();
+    void app.actions.saveCurrentWeek();
     typeDay(app, '9');
     app.actions.addRow();
     app.actions.undo();

@@ -20,9 +20,9 @@ export interface Call {
 
 export interface HeldCall extends Call {
   /** Runs the command now and delivers its answer (or its failure). */
-  release(): Promise<void>;
+  release: () => Promise<void>;
   /** Rejects the call with this text instead of running it. */
-  fail(text: string): Promise<void>;
+  fail: (text: string) => Promise<void>;
 }
 
 type Handler = (args: Record<string, unknown>) => unknown;
@@ -198,7 +198,7 @@ function argumentError(cmd: string, args: Record<string, unknown>): string | nul
   return null;
 }
 
-const clone = <T>(value: T): T => (value === undefined ? value : JSON.parse(JSON.stringify(value)));
+const clone = <T>(value: T): T => (value === undefined ? value : (JSON.parse(JSON.stringify(value)) as T));
 
 const isKeptRow = (row: RowData) => row.clientId !== '' || row.clientName.trim() !== '';
 
@@ -426,12 +426,12 @@ export class FakeCore {
       export_invoice_html: (a) => {
         const inv = findInvoice(a.clientId, a.month);
         inv.exportCount += 1;
-        return `${folderOf(a.exportFolder)}/tallyvane-invoice-${a.clientId}${a.autoPrint ? '-print' : ''}.html`;
+        return `${folderOf(a.exportFolder)}/tallyvane-invoice-${String(a.clientId)}${a.autoPrint ? '-print' : ''}.html`;
       },
       export_invoice_pdf: (a) => {
         const inv = findInvoice(a.clientId, a.month);
         inv.exportCount += 1;
-        return { path: `${folderOf(a.exportFolder)}/tallyvane-invoice-${a.clientId}.pdf`, undrawableCharacters: d().pdfUndrawable };
+        return { path: `${folderOf(a.exportFolder)}/tallyvane-invoice-${String(a.clientId)}.pdf`, undrawableCharacters: d().pdfUndrawable };
       },
       open_export_file: () => null,
       export_data_backup: (a) => `${folderOf(a.exportFolder)}/tallyvane-backup-20260520-100000.json`,

@@ -20,7 +20,7 @@ describe('hour cell input', () => {
     expect(tables.typed.length).toBeGreaterThan(0);
     for (const c of tables.typed) {
       const reading = readHoursText(c.typed);
-      expect(reading, c.typed).toEqual({ ok: true, hours: expect.closeTo(c.hours, 12), stored: c.stored });
+      expect(reading, c.typed).toEqual({ ok: true, hours: expect.closeTo(c.hours, 12) as number, stored: c.stored });
       expect(storedHoursText(c.typed), c.typed).toBe(c.stored);
       expect(tidyHoursText(c.typed), c.typed).toBe(c.tidied);
       // The page reads the stored texts as the core does.

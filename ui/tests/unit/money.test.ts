@@ -14,10 +14,17 @@ import {
   wholeMinutes,
 } from '../../src/lib/money';
 
-// The core's table of cases: both sides count minutes and cents alike.
+/** The core's table of cases: both sides count minutes and cents alike. Cents are texts. */
+interface MoneyCases {
+  minutes: { hours: number; minutes: number; text?: string }[];
+  amounts: { minutes: number; rate: number; cents: string }[];
+  lines: { hours: number[]; rate: number; cents: string }[];
+  stored: { amount: number; cents: string }[];
+}
+
 const fixture = JSON.parse(
   readFileSync(join(dirname(fileURLToPath(import.meta.url)), '../../../tests/fixtures/money-cases.json'), 'utf8'),
-);
+) as MoneyCases;
 
 describe('money rules shared with the core', () => {
   it('whole minutes, amounts of minutes at a rate, an hourly invoice\'s lines and stored amounts brought to cents', () => {

@@ -151,6 +151,7 @@ export function SentDatePicker({ value, onChange, disabled = false, dateFormat, 
               Next
             </button>
           </div>
+          {/* eslint-disable-next-line jsx-a11y/interactive-supports-focus -- The day buttons hold the grid's one Tab stop and take the focus; their keys bubble up to it. */}
           <div
             ref={grid}
             role="grid"

@@ -3,6 +3,7 @@
 // stays in view at the bottom; a field that takes the focus is scrolled clear of it.
 
 import { useEffect, useRef, useState, type FocusEvent } from 'react';
+import { errorText } from '../../ipc/transport';
 import { clientForm, isRetainerModel } from '../../lib/clientForm';
 import type { Client } from '../../lib/types';
 import { useActions, useAppState } from '../../state/react';
@@ -112,7 +113,7 @@ export function ClientEditor() {
       // meanwhile is not what was saved.
       if (edits.current === sentAfter) setDirty(false);
     } catch (error) {
-      setMessage(`${saveFailedPrefix}${String(error)}`);
+      setMessage(saveFailedPrefix + errorText(error));
     } finally {
       setSaving(false);
     }
@@ -135,7 +136,7 @@ export function ClientEditor() {
       await actions.deleteClient(form.id);
       setNameTurn((n) => n + 1);
     } catch (error) {
-      setMessage(`${deleteFailedPrefix}${String(error)}`);
+      setMessage(deleteFailedPrefix + errorText(error));
       setAskTurn((n) => n + 1);
     } finally {
       setSaving(false);
@@ -158,6 +159,7 @@ export function ClientEditor() {
       <div className="flex gap-5">
         <ClientList currentId={form.id} onNewClient={newClient} />
 
+        {/* eslint-disable-next-line jsx-a11y/no-static-element-interactions -- Enter comes up from the form's fields; the area itself takes no focus. */}
         <div
           className="min-w-0 flex-1 space-y-4"
           onFocus={(e) => keepClearOfFooter(e, footer.current)}

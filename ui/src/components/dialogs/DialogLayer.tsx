@@ -48,6 +48,7 @@ export function DialogLayer({
   useSaveKey(panel, onSave);
   const shade = topmost ? 'z-50 bg-black/45' : 'z-40 bg-black/40';
   return (
+    // eslint-disable-next-line jsx-a11y/click-events-have-key-events, jsx-a11y/no-static-element-interactions -- A click beside the panel is the pointer's way to close; Escape and the dialog's own buttons are the keyboard's.
     <div
       data-testid={testId}
       className={`fixed inset-0 flex justify-center backdrop-blur-sm ${shade} ${layerClass}`}

@@ -4,6 +4,7 @@
 
 import { useId, useState, type ReactNode } from 'react';
 import { openUrl } from '../../ipc/shell';
+import { errorText } from '../../ipc/transport';
 import { buildReportMailto, systemText } from '../../lib/problemReport';
 import { useActions, useAppState } from '../../state/react';
 import { DialogLayer, DialogTitleBar } from './DialogLayer';
@@ -197,7 +198,7 @@ export function HelpDialog() {
     try {
       await openUrl(buildReportMailto(appVersion, systemText()));
     } catch (error) {
-      setReportError(String(error));
+      setReportError(errorText(error));
     }
   };
 

@@ -135,6 +135,7 @@ export function ToolsMenu() {
         Tools
       </button>
       {open && (
+        // eslint-disable-next-line jsx-a11y/interactive-supports-focus -- Its items take the focus, as a menu's do; their keys bubble up to it.
         <div
           ref={menu}
           role="menu"

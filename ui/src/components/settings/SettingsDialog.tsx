@@ -3,6 +3,7 @@
 // Each tab draws from its own file; what outlasts a change of tab is kept here.
 
 import { useEffect, useRef, useState } from 'react';
+import { errorText } from '../../ipc/transport';
 import type { BrandingValidation } from '../../lib/types';
 import { useActions, useAppContainer } from '../../state/react';
 import { useNumberRefusals } from '../controls/numberRefusals';
@@ -80,7 +81,7 @@ export function SettingsDialog() {
     try {
       await actions.saveConfig(values());
     } catch (e) {
-      setError(String(e));
+      setError(errorText(e));
     } finally {
       setSaving(false);
     }
@@ -98,7 +99,7 @@ export function SettingsDialog() {
       setStoredForm(sent);
       await actions.checkForUpdates();
     } catch (e) {
-      setError(String(e));
+      setError(errorText(e));
     } finally {
       setChecking(false);
     }

@@ -4,6 +4,7 @@
 
 import { useState } from 'react';
 import { openDialog, type DialogFilter } from '../../ipc/shell';
+import { errorText } from '../../ipc/transport';
 import { useActions } from '../../state/react';
 
 const backupFilter: DialogFilter = { name: 'Tallyvane backups', extensions: ['json'] };
@@ -44,7 +45,7 @@ export function useDataBackup(setError: (text: string) => void): DataBackup {
       const folder = await openDialog({ directory: true });
       if (folder !== null) await actions.exportDataBackup(folder);
     } catch (e) {
-      setError(String(e));
+      setError(errorText(e));
     } finally {
       setExporting(false);
     }
@@ -59,7 +60,7 @@ export function useDataBackup(setError: (text: string) => void): DataBackup {
         setOutcome(null);
       }
     } catch (e) {
-      setError(String(e));
+      setError(errorText(e));
     }
   }
 
@@ -74,7 +75,7 @@ export function useDataBackup(setError: (text: string) => void): DataBackup {
     } catch (e) {
       // A refused file is the answer to the question, as a restore that went through is: asking
       // again would only try the same file.
-      setOutcome({ restored: false, path, text: String(e) });
+      setOutcome({ restored: false, path, text: errorText(e) });
     } finally {
       setRestorePath('');
       setRestoring(false);

@@ -36,7 +36,7 @@ export function FirstClientStep({ client, editClient, fieldId, refusals }: First
         style="money"
         value={client[key]}
         take={blankIsZero}
-        onValue={(value) => editClient({ [key]: value } as Partial<Client>)}
+        onValue={(value) => editClient({ [key]: value })}
         {...refusals.field(key, label)}
       />
     </FormField>
@@ -76,7 +76,7 @@ export function FirstClientStep({ client, editClient, fieldId, refusals }: First
               className={fieldInput}
               value={client.billingModel}
               choices={billingModels}
-              onChange={(e) => editClient({ billingModel: e.target.value as Client['billingModel'] })}
+              onChange={(e) => editClient({ billingModel: e.target.value })}
             />
           </FormField>
           {amountField('hourlyRate', retainer ? 'Overage rate' : 'Hourly rate')}

@@ -3,6 +3,7 @@
 // it afresh at each opening, above every other dialog, so it always starts at "Basics".
 
 import { useEffect, useId, useRef, useState } from 'react';
+import { errorText } from '../../ipc/transport';
 import { blankClientForm, firstClientRecord, newClientDefaults } from '../../lib/clientForm';
 import { basicsConfigValues, basicsFrom, moneyExample, type Basics } from '../../lib/setupBasics';
 import type { Client } from '../../lib/types';
@@ -68,7 +69,7 @@ export function SetupAssistant() {
       await actions.saveConfig(basicsConfigValues(basics, config));
       setStep('client');
     } catch (e) {
-      setError(String(e));
+      setError(errorText(e));
     } finally {
       setBusy(false);
     }
@@ -95,7 +96,7 @@ export function SetupAssistant() {
       }
       await actions.completeOnboarding();
     } catch (e) {
-      setError(String(e));
+      setError(errorText(e));
     } finally {
       setBusy(false);
     }
@@ -135,6 +136,7 @@ export function SetupAssistant() {
         <StepBadge number={2} label="First client" state={step === 'client' ? 'current' : 'later'} />
       </ol>
       <div className="flex min-h-0 flex-1 flex-col overflow-y-auto lg:grid lg:grid-cols-[1.2fr_0.8fr] lg:overflow-hidden">
+        {/* eslint-disable-next-line jsx-a11y/no-static-element-interactions -- Enter comes up from the step's fields; the area itself takes no focus. */}
         <div
           className="flex flex-col gap-3 p-5 lg:overflow-y-auto"
           onKeyDown={(e) => {

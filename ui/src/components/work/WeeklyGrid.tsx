@@ -10,9 +10,9 @@ import { useCallback, useLayoutEffect, useMemo, useRef, type FocusEvent } from '
 import { dayHeading, isWeekend, weekDays } from '../../lib/dates';
 import { gridKeyAction } from '../../lib/gridKeys';
 import { weekRowChoices, type RowChoices, type WeekRowChoices } from '../../lib/rowChoices';
-import { rowsEqual } from '../../lib/rows';
+import { rowsEqual, type RowPlace } from '../../lib/rows';
 import type { Client, RowData } from '../../lib/types';
-import { activeClients, addTarget, rowAssignment, selectedClient } from '../../lib/weekChoices';
+import { activeClients, addTarget, assignedPlaces, rowAssignment, selectedClient } from '../../lib/weekChoices';
 import { shallowEqual, useActions, useAppContainer, useAppState } from '../../state/react';
 import { focusIsLost } from '../controls/focusBack';
 import { ClientTabs } from './ClientTabs';
@@ -29,16 +29,15 @@ export const addRowTitle = 'Add usage row';
 export const allProjectsUsedTitle = 'All active client projects are already on this week';
 
 /**
- * The choices of every row, computed again only when a client or a project changed (`assignment`
- * spells out the rows' clients and projects, all that the choices read of the rows); a row whose
- * choices come out the same keeps its previous object, so it does not render again.
+ * The choices of every row, computed again only when a client or a row's place changed; a row
+ * whose choices come out the same keeps its previous object, so it does not render again.
  */
-function useRowChoices(rows: RowData[], assignment: string, clients: Client[], active: Client[]): RowChoices[] {
+function useRowChoices(places: RowPlace[], clients: Client[], active: Client[]): RowChoices[] {
   const previous = useRef<WeekRowChoices>({ choices: [], texts: [] });
   return useMemo(() => {
-    previous.current = weekRowChoices(previous.current, rows, clients, active);
+    previous.current = weekRowChoices(previous.current, places, clients, active);
     return previous.current.choices;
-  }, [assignment, clients, active]);
+  }, [places, clients, active]);
 }
 
 export function WeeklyGrid() {
@@ -63,12 +62,13 @@ export function WeeklyGrid() {
   const addButton = useRef<HTMLButtonElement>(null);
 
   const active = useMemo(() => activeClients(clients), [clients]);
+  // The rows' places keep their object while only hours or notes are typed.
   const assignment = rowAssignment(rows);
-  const choices = useRowChoices(rows, assignment, clients, active);
+  const places = useMemo(() => assignedPlaces(assignment), [assignment]);
+  const choices = useRowChoices(places, clients, active);
   const target = useMemo(
-    () => addTarget(clients, rows, clientTabs, view.activeClientId),
-    // `rows` counts only through `assignment`.
-    [assignment, clients, clientTabs, view.activeClientId],
+    () => addTarget(clients, places, clientTabs, view.activeClientId),
+    [places, clients, clientTabs, view.activeClientId],
   );
   const days = useMemo(() => weekDays(view.weekStart), [view.weekStart]);
   const weekend = useMemo(() => days.map(isWeekend), [days]);

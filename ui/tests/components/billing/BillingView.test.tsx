@@ -127,10 +127,7 @@ describe('BillingView', () => {
     expect(within(card()).getByRole('button', { name: 'PDF...' })).toBeDisabled();
     expect(within(card()).getByRole('button', { name: 'HTML' })).toBeDisabled();
     expect(fake.callsOf('export_invoice_pdf')[0]).toMatchObject({ clientId: 'c1', month: '2026-05-01' });
-    await act(async () => {
-      fake.pending('export_invoice_pdf')[0].release();
-      await settle();
-    });
+    await act(() => fake.pending('export_invoice_pdf')[0].release());
     expect(within(card()).getByRole('button', { name: 'PDF' })).toBeEnabled();
   });
 
@@ -255,7 +252,7 @@ describe('PaidAmountEditor', () => {
     const view = render(
       <PaidAmountEditor amountPaid={amountPaid} amountDue={amountDue} currencyCode="USD" currency="$" onSave={onSave} />,
     );
-    return { user, view, field: screen.getByLabelText('Paid amount') as HTMLInputElement };
+    return { user, view, field: screen.getByLabelText<HTMLInputElement>('Paid amount') };
   }
 
   it('typing more than due saves the due amount once, even with Save clicked during the blur', async () => {

@@ -56,7 +56,7 @@ function setup(fields: { clients?: Client[]; editingClient?: Client | null; week
 }
 
 const saveButton = () => screen.getByRole('button', { name: /^(Save Client|Saving)$/ });
-const field = (label: string) => screen.getByLabelText(label) as HTMLInputElement;
+const field = (label: string) => screen.getByLabelText<HTMLInputElement>(label);
 const chipNames = () => screen.queryAllByTestId('project-chip').map((c) => c.textContent?.replace(/^×/, ''));
 const sentClient = (fake: FakeCore, i = 0) => fake.callsOf('save_client')[i].client as Client;
 

@@ -126,7 +126,7 @@ describe('ExportDestinationDialog', () => {
 
   it('keeps the typed folder exactly and shows it trimmed, or the default when blank', async () => {
     const { app, user } = renderDialogs({ pendingExport: { type: 'csv', title: 'CSV export', destination: '' } });
-    const field = screen.getByLabelText('Destination folder') as HTMLInputElement;
+    const field = screen.getByLabelText<HTMLInputElement>('Destination folder');
     const shown = screen.getByTestId('export-destination-shown');
     expect(field).toHaveAttribute('placeholder', 'Default: Downloads/Documents');
     expect(shown).toHaveTextContent('Default: Downloads/Documents');
@@ -143,7 +143,7 @@ describe('ExportDestinationDialog', () => {
   it('"Browse" asks for one folder; a chosen one replaces the field, a cancelled or failed picker changes nothing', async () => {
     const { app, core, user } = renderDialogs({ pendingExport: invoiceRequest({ destination: '/typed' }) });
     const before = { status: app.get().status, statusColor: app.get().statusColor };
-    const field = screen.getByLabelText('Destination folder') as HTMLInputElement;
+    const field = screen.getByLabelText<HTMLInputElement>('Destination folder');
     const browse = screen.getByRole('button', { name: 'Browse' });
 
     await user.click(browse);

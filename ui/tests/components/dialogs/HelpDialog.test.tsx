@@ -92,7 +92,7 @@ describe('HelpDialog', () => {
     await user.click(reportButton());
     // Cleared at the start of the attempt, while the opener has not answered yet.
     expect(screen.queryByRole('alert')).not.toBeInTheDocument();
-    fake.pending('plugin:opener|open_url')[0].fail('Still no handler');
+    void fake.pending('plugin:opener|open_url')[0].fail('Still no handler');
     expect(await screen.findByRole('alert')).toHaveTextContent('Could not open your email app: Still no handler');
     expect(screen.getByRole('dialog')).toBeInTheDocument();
     expect(fake.callsOf('plugin:opener|open_url')).toHaveLength(2);

@@ -143,7 +143,7 @@ function press(init: KeyboardEventInit, target: EventTarget = window) {
 }
 
 describe('shortcuts', () => {
-  it('do nothing before start-up has finished', async () => {
+  it('do nothing before start-up has finished', () => {
     const core = new FakeCore().install();
     core.hold('get_week_rows');
     render(
@@ -195,7 +195,7 @@ describe('shortcuts', () => {
     act(() => app.actions.updateNotes(0, 'design'));
     const saveKey = () => user.keyboard('{Control>}s{/Control}');
 
-    await act(async () => app.actions.setShowClients(true));
+    act(() => app.actions.setShowClients(true));
     const editor = screen.getByRole('dialog', { name: 'Clients & Retainers' });
     await user.type(within(editor).getByLabelText('Client name'), 'Beta');
     await saveKey();
@@ -206,11 +206,11 @@ describe('shortcuts', () => {
     await user.type(within(editor).getByLabelText('Invoice To'), 'ap@beta.example{Enter}');
     await vi.waitFor(() => expect(core.callsOf('save_client')).toHaveLength(2));
     expect((core.callsOf('save_client')[1].client as { invoiceTo: string }).invoiceTo).toBe('ap@beta.example');
-    await act(async () => app.actions.setShowClients(false));
+    act(() => app.actions.setShowClients(false));
 
-    await act(async () => app.actions.setShowHelp(true));
+    act(() => app.actions.setShowHelp(true));
     expect(press({ key: 's', ctrlKey: true }, screen.getByRole('dialog', { name: 'Help' })).defaultPrevented).toBe(true);
-    await act(async () => app.actions.setShowHelp(false));
+    act(() => app.actions.setShowHelp(false));
     expect(core.callsOf('save_week_rows')).toEqual([]);
     expect(app.get().hasUnsavedChanges).toBe(true);
 
@@ -218,7 +218,7 @@ describe('shortcuts', () => {
     press({ key: 's', ctrlKey: true });
     await vi.waitFor(() => expect(core.callsOf('save_week_rows')).toHaveLength(1));
 
-    await act(async () => app.actions.setShowSettings(true));
+    act(() => app.actions.setShowSettings(true));
     press({ key: 's', metaKey: true }, screen.getByRole('dialog', { name: 'Settings' }));
     await vi.waitFor(() => expect(core.callsOf('save_config')).toHaveLength(1));
     await vi.waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
@@ -284,10 +284,10 @@ describe('tabs and footer', () => {
 describe('dialogs with a form', () => {
   interface Case {
     dialog: string;
-    open(app: AppState): void;
+    open: (app: AppState) => void;
     field: string;
     close: string;
-    shown(app: AppState): boolean;
+    shown: (app: AppState) => boolean;
   }
   const cases: Case[] = [
     { dialog: 'Clients & Retainers', open: (a) => a.actions.setShowClients(true), field: 'Client name', close: 'Close dialog', shown: (a) => a.get().showClients },
@@ -313,7 +313,7 @@ describe('dialogs with a form', () => {
         const question = screen.getByRole('dialog', { name: 'Discard unsaved changes?' });
         await user.click(within(question).getByRole('button', { name: 'Keep editing' }));
         expect(c.shown(app), `${how}, kept`).toBe(true);
-        expect((within(screen.getByRole('dialog', { name: c.dialog })).getByLabelText(c.field) as HTMLInputElement).value, how).toMatch(/Typed$/);
+        expect(within(screen.getByRole('dialog', { name: c.dialog })).getByLabelText<HTMLInputElement>(c.field).value, how).toMatch(/Typed$/);
         await closeIt();
         await user.click(within(screen.getByRole('dialog', { name: 'Discard unsaved changes?' })).getByRole('button', { name: 'Discard changes' }));
         expect(c.shown(app), `${how}, discarded`).toBe(false);

@@ -36,7 +36,7 @@ function setup(opts: { loaded?: ConfigPublic | null; clients?: Client[] } = {}) 
 }
 
 const button = (name: string | RegExp) => screen.getByRole('button', { name });
-const field = (label: string) => screen.getByLabelText(label) as HTMLInputElement;
+const field = (label: string) => screen.getByLabelText<HTMLInputElement>(label);
 const alertText = () => screen.queryByRole('alert')?.textContent ?? null;
 
 async function passBasics(user: ReturnType<typeof userEvent.setup>, name = 'Jane Consulting') {
