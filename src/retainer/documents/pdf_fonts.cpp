@@ -111,7 +111,14 @@ std::vector<std::string> UndrawableCharacters::texts() const {
   return out;
 }
 
-PdfFaceMetrics::PdfFaceMetrics(std::vector<std::uint16_t> widths) : widths_(std::move(widths)) {}
+PdfFaceMetrics::PdfFaceMetrics(std::vector<std::uint16_t> widths, std::vector<Wide> beyond_bmp)
+    : widths_(std::move(widths)), beyond_bmp_(std::move(beyond_bmp)) {}
+
+const PdfFaceMetrics::Wide* PdfFaceMetrics::find(char32_t c) const {
+  auto it = std::lower_bound(beyond_bmp_.begin(), beyond_bmp_.end(), c,
+                             [](const Wide& w, char32_t code) { return w.code < code; });
+  return it != beyond_bmp_.end() && it->code == c ? &*it : nullptr;
+}
 
 PdfFonts PdfFonts::embedded(std::shared_ptr<const PdfFaceMetrics> sans, std::shared_ptr<const PdfFaceMetrics> sans_bold) {
   PdfFonts f;

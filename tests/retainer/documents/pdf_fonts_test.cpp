@@ -35,7 +35,9 @@ TEST(PdfFonts, EmbeddedFacesKeepTheTextAndMarkOnlyWhatNoFaceHas) {
       {"Nguyễn Văn An…", "Nguyễn Văn An…"},
       {"€ £ ¥ ₹ zł", "€ £ ¥ ₹ zł"},
       {"日本語", "???"},                           // no embedded face has these
-      {"a\U0001F600b", "a?b"},                     // nor anything beyond the Basic Multilingual Plane
+      {"X \U00010300 \U0001D7DD \U0001F643 \U0001F600 \u263A Y",  // past U+FFFF as well
+       "X \U00010300 \U0001D7DD \U0001F643 \U0001F600 \u263A Y"},
+      {"a\U0001F9E0b\U0001D11E", "a?b?"},          // what they lack there is missing as anywhere
       {"line\r\nbreak\ttab", "line  break tab"},  // white space without a glyph shows as a space
       {std::string("a\0b", 3), "a?b"},
       {"\xFF", "?"},
@@ -71,6 +73,8 @@ TEST(PdfFonts, WidthsAreTheFacesOwnAtTheirSize) {
   EXPECT_NEAR(fonts.width_mm(PdfWeight::Regular, 10.0f, "i"), 0.9772f, 1e-3);
   EXPECT_NEAR(fonts.width_mm(PdfWeight::Regular, 10.0f, "W"), 3.4854f, 1e-3);
   EXPECT_NEAR(fonts.width_mm(PdfWeight::Regular, 20.0f, "iW"), 2 * (0.9772f + 3.4854f), 2e-3);
+  // Past U+FFFF too: U+1F600 is 2135 units, 1042 thousandths, 3.6760 mm at 10 pt.
+  EXPECT_NEAR(fonts.width_mm(PdfWeight::Regular, 10.0f, "\U0001F600"), 3.6760f, 1e-3);
   EXPECT_GT(fonts.width_mm(PdfWeight::Bold, 10.0f, "Invoice"), fonts.width_mm(PdfWeight::Regular, 10.0f, "Invoice"));
   EXPECT_EQ(fonts.width_mm(PdfWeight::Regular, 10.0f, ""), 0.0f);
 }
