@@ -27,7 +27,9 @@ foreach(target IN LISTS tallyvane_fuzz_targets)
   target_include_directories(${program} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
   target_link_libraries(${program} PRIVATE ${library})
   if(TALLYVANE_LIBFUZZER)
-    target_compile_options(${program} PRIVATE -fsanitize=fuzzer)
+    # libFuzzer's main comes in at the link only: the sources are instrumented by the
+    # -fsanitize=fuzzer-no-link every unit of the build has (scripts/fuzz), so they compile with
+    # the very options of the precompiled headers they share, which clang insists on.
     target_link_options(${program} PRIVATE -fsanitize=fuzzer)
     add_test(NAME fuzz_corpus_${name} COMMAND ${program} -runs=0 ${corpus})
   else()
