@@ -54,6 +54,20 @@ std::string collapse_white_space(std::string_view text) {
   return out;
 }
 
+// The text with every white space character outside ASCII as a space.
+std::string with_white_space_as_spaces(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for_each_scalar(text, [&](UChar32 c, std::string_view bytes) {
+    if (c >= 0x80 && is_white_space(static_cast<char32_t>(c))) {
+      out.push_back(' ');
+    } else {
+      out += bytes;
+    }
+  });
+  return out;
+}
+
 float units_to_mm(unsigned long long units, float size) {
   return static_cast<float>(static_cast<double>(units) * size / 1000.0 / kMmToPt);
 }
@@ -153,7 +167,9 @@ PdfFonts::Shaped PdfFonts::shape(PdfWeight weight, std::string_view text) const 
       if (c >= 0x80 && !is_white_space(static_cast<char32_t>(c))) undrawable_->note(static_cast<char32_t>(c));
     });
   }
-  const std::string folded = embedded_ ? std::string() : pdf_safe_text(text);
+  // White space no face shows is a space, in the standard fonts as in the embedded ones (folding
+  // alone would make "?" of it).
+  const std::string folded = embedded_ ? std::string() : pdf_safe_text(with_white_space_as_spaces(text));
   const std::string_view source = embedded_ ? text : std::string_view(folded);
   auto face_of = [&](char32_t c) -> const Face* {
     for (const Face& face : faces) {
@@ -249,6 +265,8 @@ std::vector<std::string> PdfFonts::wrap(PdfWeight weight, float size, std::strin
       std::size_t end = *next;
       for (++next; next != characters.end() && *next <= brk && fits(start, *next); ++next) end = *next;
       emit(start, end);
+      // A space after the cut is where the line ended: the next one starts with the next word.
+      while (end < s.size() && s[end] == ' ') ++end;
       start = end;
       fit = start;
     }

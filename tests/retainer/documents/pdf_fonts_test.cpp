@@ -91,6 +91,8 @@ TEST(PdfFonts, StandardFontsFoldToAscii) {
       {"Łódź Straße", PdfWeight::Regular, "Lodz Strasse"},
       {"Ελένη", PdfWeight::Bold, "?????"},
       {"€5", PdfWeight::Regular, "EUR5"},
+      // White space they lack shows as a space, as in the embedded faces, and wraps as one.
+      {"a\u0085b\u2028c\u3000d\u202Fe", PdfWeight::Regular, "a b c d e"},
   };
   for (const Case& c : cases) {
     const auto runs = fonts.runs(c.weight, 9.0f, c.text);
@@ -98,6 +100,7 @@ TEST(PdfFonts, StandardFontsFoldToAscii) {
     EXPECT_EQ(runs[0].text, c.shown);
     EXPECT_EQ(runs[0].font, c.weight == PdfWeight::Bold ? PdfFont::HelveticaBold : PdfFont::Helvetica);
   }
+  EXPECT_EQ(fonts.wrap(PdfWeight::Regular, 9.0f, "a\u0085b\u2028c\u3000d\u202Fe", 100.0f), (Lines{"a b c d e"}));
   // Helvetica's own widths: "i" 222 and "W" 944 thousandths of the em.
   EXPECT_NEAR(fonts.width_mm(PdfWeight::Regular, 10.0f, "iW"), 1.166f * 3.52778f, 1e-3);
 }
@@ -131,6 +134,13 @@ TEST(PdfFonts, WrapsByMeasuredWidth) {
   EXPECT_EQ(pieces, (Lines{std::string(15, 'W'), std::string(15, 'W'), std::string(10, 'W') + " x"}));
   // Never between a letter and its combining accent, and at least one character a line.
   EXPECT_EQ(fonts.wrap(PdfWeight::Regular, 9.0f, "e\u0301e\u0301", 0.1f), (Lines{"e\u0301", "e\u0301"}));
+  // A word cut where a space follows leaves no empty line and no line that starts with the space.
+  EXPECT_EQ(fonts.wrap(PdfWeight::Regular, 9.0f, "ab cd", 0.1f), (Lines{"a", "b", "c", "d"}));
+  EXPECT_EQ(fonts.wrap(PdfWeight::Regular, 9.0f, word + " x", width(std::string(40, 'W') + " x")), (Lines{word + " x"}));
+  EXPECT_EQ(fonts.wrap(PdfWeight::Regular, 9.0f, word + " x", width(std::string(20, 'W') + " x")),
+            (Lines{std::string(20, 'W'), std::string(20, 'W') + " x"}));
+  EXPECT_EQ(fonts.wrap(PdfWeight::Regular, 9.0f, word + " x", width(std::string(20, 'W') + " ")),
+            (Lines{std::string(20, 'W'), std::string(20, 'W'), "x"}));
 }
 
 TEST(PdfFonts, EveryWrappedLineFitsItsColumn) {
