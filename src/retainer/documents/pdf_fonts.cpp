@@ -243,7 +243,10 @@ std::vector<std::string> PdfFonts::wrap(PdfWeight weight, float size, std::strin
   auto fits = [&](std::size_t start, std::size_t end) {
     return static_cast<double>(before[trimmed_end(start, end)] - before[start]) <= room;
   };
-  auto emit = [&](std::size_t start, std::size_t end) { lines.push_back(s.substr(start, trimmed_end(start, end) - start)); };
+  // A stretch that is only spaces (a no-break space the standard fonts show as one) makes no line.
+  auto emit = [&](std::size_t start, std::size_t end) {
+    if (const std::size_t kept = trimmed_end(start, end); kept > start) lines.push_back(s.substr(start, kept - start));
+  };
 
   std::vector<std::size_t> characters;  // made when a word must be cut
   std::size_t start = 0;

@@ -101,6 +101,9 @@ TEST(PdfFonts, StandardFontsFoldToAscii) {
     EXPECT_EQ(runs[0].font, c.weight == PdfWeight::Bold ? PdfFont::HelveticaBold : PdfFont::Helvetica);
   }
   EXPECT_EQ(fonts.wrap(PdfWeight::Regular, 9.0f, "a\u0085b\u2028c\u3000d\u202Fe", 100.0f), (Lines{"a b c d e"}));
+  // A no-break space they show as a space does not make a line of its own.
+  EXPECT_EQ(fonts.wrap(PdfWeight::Regular, 9.0f, "\u00A0abc", fonts.width_mm(PdfWeight::Regular, 9.0f, "abc")),
+            (Lines{"abc"}));
   // Helvetica's own widths: "i" 222 and "W" 944 thousandths of the em.
   EXPECT_NEAR(fonts.width_mm(PdfWeight::Regular, 10.0f, "iW"), 1.166f * 3.52778f, 1e-3);
 }
