@@ -10,8 +10,12 @@ set(tallyvane_fuzz_targets
   command_args:tallyvane_commands
   data_file:tallyvane_ledger
   date:tallyvane_support
+  document_texts:tallyvane_documents
   hours:tallyvane_ledger
+  invoice_documents:tallyvane_documents
   legacy_settings:tallyvane_settings
+  money_text:tallyvane_documents
+  period_csv:tallyvane_documents
   settings_file:tallyvane_settings
   update_manifest:tallyvane_commands)
 
