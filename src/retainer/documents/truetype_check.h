@@ -33,8 +33,8 @@ inline constexpr std::size_t kMaxGlyphsBeyondBmp = 0x800;
 
 // The characters past U+FFFF (up to U+10FFFF) that the font's Unicode cmap of format 12 maps to
 // a glyph other than 0 and below `glyph_count`, ascending, each once; the lowest
-// kMaxGlyphsBeyondBmp of them should there be more. None when the font has no such subtable or
-// one that does not lie inside its table. Only for bytes that is_sound_truetype accepts.
+// kMaxGlyphsBeyondBmp of them should there be more. None when the bytes hold no such subtable
+// or one that does not lie inside them.
 std::vector<TrueTypeGlyph> truetype_glyphs_beyond_bmp(std::string_view bytes, unsigned glyph_count);
 
 }  // namespace tv
