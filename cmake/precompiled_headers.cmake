@@ -50,8 +50,8 @@ target_compile_options(tallyvane_pch_image_tests PRIVATE ${TALLYVANE_TEST_COMPIL
 tallyvane_precompiled(core
   tallyvane_json tallyvane_settings tallyvane_ledger tallyvane_billing tallyvane_documents
   tallyvane_protocol tallyvane_runtime tallyvane_window_rules tallyvane_commands tallyvane-ipc-host
-  fuzz_branding_image fuzz_command_args fuzz_data_file fuzz_hours fuzz_legacy_settings
-  fuzz_settings_file fuzz_update_manifest)
+  fuzz_branding_image fuzz_command_args fuzz_data_file fuzz_document_texts fuzz_hours fuzz_invoice_documents
+  fuzz_legacy_settings fuzz_money_text fuzz_period_csv fuzz_settings_file fuzz_update_manifest)
 if(TALLYVANE_BUILD_BENCH)
   tallyvane_precompiled(core tallyvane_bench_fixture tallyvane_bench_ledger)
   if(TARGET tallyvane_bench)

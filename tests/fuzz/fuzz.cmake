@@ -10,8 +10,12 @@ set(tallyvane_fuzz_targets
   command_args:tallyvane_commands
   data_file:tallyvane_ledger
   date:tallyvane_support
+  document_texts:tallyvane_documents
   hours:tallyvane_ledger
+  invoice_documents:tallyvane_documents
   legacy_settings:tallyvane_settings
+  money_text:tallyvane_documents
+  period_csv:tallyvane_documents
   settings_file:tallyvane_settings
   update_manifest:tallyvane_commands)
 
@@ -27,7 +31,9 @@ foreach(target IN LISTS tallyvane_fuzz_targets)
   target_include_directories(${program} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
   target_link_libraries(${program} PRIVATE ${library})
   if(TALLYVANE_LIBFUZZER)
-    target_compile_options(${program} PRIVATE -fsanitize=fuzzer)
+    # libFuzzer's main comes in at the link only: the sources are instrumented by the
+    # -fsanitize=fuzzer-no-link every unit of the build has (scripts/fuzz), so they compile with
+    # the very options of the precompiled headers they share, which clang insists on.
     target_link_options(${program} PRIVATE -fsanitize=fuzzer)
     add_test(NAME fuzz_corpus_${name} COMMAND ${program} -runs=0 ${corpus})
   else()

@@ -46,6 +46,21 @@ double rate_of(const StoreData& data, const std::string& client_id) {
   return 0.0;
 }
 
+// rate x hours with two decimals for a line past the range of money, of which no invoice can
+// be made: the product of the two numbers as written, exact (the product of the doubles may
+// leave their range, and print as "inf").
+std::string plain_product_text(double rate, double hours) {
+  const auto r = shortest_decimal(rate);
+  const auto h = shortest_decimal(hours);
+  if (!r || !h) return format_fixed(rate * hours, 2);  // both are finite: never
+  const Int128 digits = Int128{r->digits} * h->digits;  // below 10^34
+  const int exponent = r->exponent + h->exponent;
+  if (exponent < 0) return plain_money_text(Money{*round_scaled(digits, exponent + 2, 1, HalfRounding::ToEven)});
+  std::string text = plain_money_text(Money{digits * 100});
+  text.insert(text.size() - 3, static_cast<std::size_t>(exponent), '0');
+  return text;
+}
+
 // A ledger written elsewhere may hold two invoices whose files share one name: "INV-001" and
 // "inv 001" give one stem, and the print-ready HTML of "A-7" is named as the HTML of
 // "A-7-print". The export of one would silently replace the other's file, so it is refused
@@ -290,7 +305,7 @@ std::optional<std::string> period_csv_text(const StoreData& data, std::string_vi
                           // product, as no invoice of it can be made.
                           const auto amount = amount_for_minutes(minutes, rate);
                           const std::string amount_text =
-                              amount ? plain_money_text(*amount) : format_fixed(rate * hours, 2);
+                              amount ? plain_money_text(*amount) : plain_product_text(rate, hours);
                           const std::string hours_text =
                               amount ? spreadsheet_hours_text(minutes, rate, *amount) : format_fixed(hours, 2);
                           lines.emplace_back(day, format_date(day) + "," + csv_escape(row.clientName) + "," +

@@ -54,6 +54,20 @@ std::string collapse_white_space(std::string_view text) {
   return out;
 }
 
+// The text with every white space character outside ASCII as a space.
+std::string with_white_space_as_spaces(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for_each_scalar(text, [&](UChar32 c, std::string_view bytes) {
+    if (c >= 0x80 && is_white_space(static_cast<char32_t>(c))) {
+      out.push_back(' ');
+    } else {
+      out += bytes;
+    }
+  });
+  return out;
+}
+
 float units_to_mm(unsigned long long units, float size) {
   return static_cast<float>(static_cast<double>(units) * size / 1000.0 / kMmToPt);
 }
@@ -111,7 +125,14 @@ std::vector<std::string> UndrawableCharacters::texts() const {
   return out;
 }
 
-PdfFaceMetrics::PdfFaceMetrics(std::vector<std::uint16_t> widths) : widths_(std::move(widths)) {}
+PdfFaceMetrics::PdfFaceMetrics(std::vector<std::uint16_t> widths, std::vector<Wide> beyond_bmp)
+    : widths_(std::move(widths)), beyond_bmp_(std::move(beyond_bmp)) {}
+
+const PdfFaceMetrics::Wide* PdfFaceMetrics::find(char32_t c) const {
+  auto it = std::lower_bound(beyond_bmp_.begin(), beyond_bmp_.end(), c,
+                             [](const Wide& w, char32_t code) { return w.code < code; });
+  return it != beyond_bmp_.end() && it->code == c ? &*it : nullptr;
+}
 
 PdfFonts PdfFonts::embedded(std::shared_ptr<const PdfFaceMetrics> sans, std::shared_ptr<const PdfFaceMetrics> sans_bold) {
   PdfFonts f;
@@ -146,7 +167,9 @@ PdfFonts::Shaped PdfFonts::shape(PdfWeight weight, std::string_view text) const 
       if (c >= 0x80 && !is_white_space(static_cast<char32_t>(c))) undrawable_->note(static_cast<char32_t>(c));
     });
   }
-  const std::string folded = embedded_ ? std::string() : pdf_safe_text(text);
+  // White space no face shows is a space, in the standard fonts as in the embedded ones (folding
+  // alone would make "?" of it).
+  const std::string folded = embedded_ ? std::string() : pdf_safe_text(with_white_space_as_spaces(text));
   const std::string_view source = embedded_ ? text : std::string_view(folded);
   auto face_of = [&](char32_t c) -> const Face* {
     for (const Face& face : faces) {
@@ -220,7 +243,10 @@ std::vector<std::string> PdfFonts::wrap(PdfWeight weight, float size, std::strin
   auto fits = [&](std::size_t start, std::size_t end) {
     return static_cast<double>(before[trimmed_end(start, end)] - before[start]) <= room;
   };
-  auto emit = [&](std::size_t start, std::size_t end) { lines.push_back(s.substr(start, trimmed_end(start, end) - start)); };
+  // A stretch that is only spaces (a no-break space the standard fonts show as one) makes no line.
+  auto emit = [&](std::size_t start, std::size_t end) {
+    if (const std::size_t kept = trimmed_end(start, end); kept > start) lines.push_back(s.substr(start, kept - start));
+  };
 
   std::vector<std::size_t> characters;  // made when a word must be cut
   std::size_t start = 0;
@@ -242,6 +268,8 @@ std::vector<std::string> PdfFonts::wrap(PdfWeight weight, float size, std::strin
       std::size_t end = *next;
       for (++next; next != characters.end() && *next <= brk && fits(start, *next); ++next) end = *next;
       emit(start, end);
+      // A space after the cut is where the line ended: the next one starts with the next word.
+      while (end < s.size() && s[end] == ' ') ++end;
       start = end;
       fit = start;
     }

@@ -22,19 +22,26 @@ inline constexpr float kMmToPt = 2.834646f;
 enum class PdfFont { Sans, SansBold, Helvetica, HelveticaBold };
 enum class PdfWeight { Regular, Bold };
 
-// The advance widths of one face, in thousandths of the font size, for the characters of the
-// Basic Multilingual Plane it has a glyph for (the document's encoding carries no others).
+// The advance widths of one face, in thousandths of the font size, for the characters it has a
+// glyph for.
 class PdfFaceMetrics {
  public:
   static constexpr std::uint16_t kNoGlyph = 0xFFFF;
-  // One entry per code point from U+0000 to U+FFFF; kNoGlyph where the face has none.
-  explicit PdfFaceMetrics(std::vector<std::uint16_t> widths);
-  bool has(char32_t c) const { return c < widths_.size() && widths_[c] != kNoGlyph; }
+  struct Wide {
+    char32_t code = 0;
+    std::uint16_t width = 0;
+  };
+  // `widths`: one entry per code point from U+0000 to U+FFFF, kNoGlyph where the face has none;
+  // `beyond_bmp`: the characters past U+FFFF the face has, ascending.
+  explicit PdfFaceMetrics(std::vector<std::uint16_t> widths, std::vector<Wide> beyond_bmp = {});
+  bool has(char32_t c) const { return c < widths_.size() ? widths_[c] != kNoGlyph : find(c) != nullptr; }
   // Only for a character the face has.
-  unsigned width(char32_t c) const { return widths_[c]; }
+  unsigned width(char32_t c) const { return c < widths_.size() ? widths_[c] : find(c)->width; }
 
  private:
+  const Wide* find(char32_t c) const;
   std::vector<std::uint16_t> widths_;
+  std::vector<Wide> beyond_bmp_;
 };
 
 // A stretch of one text drawn in one font, with its width at the size it was measured at.

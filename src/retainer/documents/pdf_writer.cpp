@@ -95,13 +95,13 @@ std::string document_id(std::string_view title, const PdfPages& pages) {
 const PdfFonts& built_in_pdf_fonts() {
   static const PdfFonts fonts = [] {
     auto scratch = pdf_writer_detail::PreparedDoc::create("");
-    HPDF_FontDef sans = scratch ? scratch->parse_font(dejavu_sans_font_bytes(), false) : nullptr;
-    if (!sans) return standard_pdf_fonts();
-    HPDF_FontDef bold = scratch->parse_font(dejavu_sans_bold_font_bytes(), false);
+    const auto sans = scratch ? scratch->parse_font(dejavu_sans_font_bytes(), false) : pdf_writer_detail::ParsedFont{};
+    if (!sans.def) return standard_pdf_fonts();
+    const auto bold = scratch->parse_font(dejavu_sans_bold_font_bytes(), false);
     PdfFonts out = PdfFonts::embedded(pdf_writer_detail::truetype_metrics(sans),
-                                      bold ? pdf_writer_detail::truetype_metrics(bold) : nullptr);
-    HPDF_FontDef_Free(sans);
-    if (bold) HPDF_FontDef_Free(bold);
+                                      bold.def ? pdf_writer_detail::truetype_metrics(bold) : nullptr);
+    HPDF_FontDef_Free(sans.def);
+    if (bold.def) HPDF_FontDef_Free(bold.def);
     return out;
   }();
   return fonts;
@@ -175,10 +175,8 @@ PdfFonts PdfWriter::add_fonts(std::string_view regular_ttf, std::string_view bol
   if (!p->sans) p->sans = p->load_font(regular_ttf, pdf_writer_detail::FontSlot::Sans);
   if (!p->sans) return standard_pdf_fonts();
   if (!p->sans_bold) p->sans_bold = p->load_font(bold_ttf, pdf_writer_detail::FontSlot::SansBold);
-  const auto metrics = [](HPDF_Font font) {
-    return pdf_writer_detail::truetype_metrics(pdf_writer_detail::font_def_of(font));
-  };
-  return PdfFonts::embedded(metrics(p->sans), p->sans_bold ? metrics(p->sans_bold) : nullptr);
+  using pdf_writer_detail::FontSlot;
+  return PdfFonts::embedded(p->metrics_of(FontSlot::Sans), p->sans_bold ? p->metrics_of(FontSlot::SansBold) : nullptr);
 }
 
 std::optional<PdfImageSize> PdfWriter::add_image(std::string_view file_bytes) {
@@ -238,7 +236,7 @@ Result<std::string> PdfWriter::save(const PdfPages& pages) {
         HPDF_Page_BeginText(page);
         HPDF_Page_SetFontAndSize(page, font, text->size);
         HPDF_Page_MoveTextPos(page, text->x * kMmToPt, text->y * kMmToPt);
-        HPDF_Page_ShowText(page, pdf_writer_detail::without_nul(text->text).c_str());
+        HPDF_Page_ShowText(page, p->font_text(text->font, text->text).c_str());
         HPDF_Page_EndText(page);
       } else if (const auto* line = std::get_if<PdfLineOp>(&op)) {
         HPDF_Page_SetRGBStroke(page, kRuleRed, kRuleGreen, kRuleBlue);

@@ -22,6 +22,7 @@
 
 #include "retainer/documents/pdf_drawing.h"
 #include "retainer/documents/pdf_fonts.h"
+#include "retainer/documents/truetype_check.h"
 
 namespace tv::pdf_writer_detail {
 
@@ -61,9 +62,22 @@ HPDF_FontDef font_def_of(HPDF_Font font);
 // Whether the bytes are those of the built-in fonts themselves (not a copy).
 bool is_built_in_pair(std::string_view regular, std::string_view bold);
 
+// The characters past U+FFFF a font draws, ascending. libharu writes each character of a text
+// as its UTF-16 unit (one past U+FFFF as a space) and reads only the font's BMP cmap, so a text
+// shown in the font stands for the i-th of these with the surrogate code U+D800 + i, which no
+// character uses, and the parsed cmap is given those codes (map_beyond_bmp): libharu then
+// measures them, embeds their glyphs and maps their codes to glyphs as it does any other's.
+using BeyondBmp = std::vector<TrueTypeGlyph>;
+
+// A TrueType font as libharu parsed it, with the characters past U+FFFF it was given.
+struct ParsedFont {
+  HPDF_FontDef def = nullptr;
+  BeyondBmp beyond_bmp;
+};
+
 // The widths of a parsed TrueType font, read from libharu's own cmap and metrics as it writes
 // them into the font's /W array; only the codes inside the cmap's ranges are looked up.
-std::shared_ptr<const PdfFaceMetrics> truetype_metrics(HPDF_FontDef def);
+std::shared_ptr<const PdfFaceMetrics> truetype_metrics(const ParsedFont& font);
 
 // A value of a document written once, when its font was loaded: libharu writes the name that
 // stands for it in each file instead (see PreparedDoc::prewrite_widths), and the file takes these
@@ -83,6 +97,8 @@ struct PreparedDoc {
   HPDF_Font sans_bold = nullptr;
   HPDF_Font helvetica = nullptr;
   HPDF_Font helvetica_bold = nullptr;
+  BeyondBmp sans_beyond_bmp;
+  BeyondBmp sans_bold_beyond_bmp;
   HPDF_UINT prepared_objects = 0;
   bool reusable = false;
   std::vector<PrewrittenValue> prewritten;
@@ -101,8 +117,13 @@ struct PreparedDoc {
   }
 
   static std::unique_ptr<PreparedDoc> create(std::string_view title);
-  HPDF_FontDef parse_font(std::string_view ttf_bytes, bool embedding);
+  ParsedFont parse_font(std::string_view ttf_bytes, bool embedding);
   HPDF_Font load_font(std::string_view ttf_bytes, FontSlot slot);
+  // The metrics of an embedded font, as loaded.
+  std::shared_ptr<const PdfFaceMetrics> metrics_of(FontSlot slot);
+  // The text as libharu is to be given it in the font: characters past U+FFFF as the codes
+  // that stand for them, and never a NUL byte.
+  std::string font_text(PdfFont font, std::string_view text) const;
   bool prewrite_widths(HPDF_Font font, FontSlot slot);
   HPDF_Font font_for(PdfFont font);
   bool add_font_file(HPDF_Font font, FontSlot slot);

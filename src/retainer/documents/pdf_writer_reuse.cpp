@@ -1,9 +1,10 @@
 // The reuse code of the PDF writer, built on libharu's internals (its documents' cross-reference
-// table, font attributes and streams), kept in this one file for the next upgrade of libharu:
-// prepared documents of the built-in fonts, cut back after each save and drawn on again; the
-// compressed glyph subsets kept for a run; the faces' widths read from libharu's own metrics,
-// and their /W arrays written once; and the ToUnicode map libharu gets wrong. The bytes written
-// are those libharu would write.
+// table, font attributes, parsed cmaps and streams), kept in this one file for the next upgrade
+// of libharu: prepared documents of the built-in fonts, cut back after each save and drawn on
+// again; the compressed glyph subsets kept for a run; the faces' widths read from libharu's own
+// metrics, and their /W arrays written once; the characters past U+FFFF, which libharu does not
+// map; and the ToUnicode map libharu gets wrong. The bytes written are those libharu would write.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -14,16 +15,18 @@
 #include "retainer/documents/embedded_font.h"
 #include "retainer/documents/pdf_writer_private.h"
 #include "retainer/documents/truetype_check.h"
+#include "support/scalar_walk.h"
 
 namespace tv::pdf_writer_detail {
 
 namespace {
 
 // The font's codes are the UTF-16 code units of the text (libharu's UTF-8 encoder under
-// Identity-H), so the text of every code is that code itself. libharu writes a code-to-CID
-// map there instead, which readers refuse as a ToUnicode map. Ranges stay within one high
-// byte, as the format asks; the surrogate codes stand for no character and are left out.
-std::string identity_to_unicode_cmap() {
+// Identity-H), so the text of every code is that code itself, but for the surrogate codes that
+// stand for the characters past U+FFFF (BeyondBmp): each of those is its character's pair.
+// libharu writes a code-to-CID map there instead, which readers refuse as a ToUnicode map.
+// Ranges stay within one high byte, and a block holds at most 100 entries, as the format asks.
+std::string identity_to_unicode_cmap(const BeyondBmp& beyond_bmp) {
   std::vector<unsigned> highs;
   for (unsigned high = 0; high <= 0xFF; ++high) {
     if (high < 0xD8 || high > 0xDF) highs.push_back(high);
@@ -44,6 +47,15 @@ std::string identity_to_unicode_cmap() {
     out += fmt::format("{} beginbfrange\n", count);
     for (std::size_t i = first; i < first + count; ++i) out += fmt::format("<{0:02X}00> <{0:02X}FF> <{0:02X}00>\n", highs[i]);
     out += "endbfrange\n";
+  }
+  for (std::size_t first = 0; first < beyond_bmp.size(); first += 100) {
+    const std::size_t count = std::min<std::size_t>(100, beyond_bmp.size() - first);
+    out += fmt::format("{} beginbfchar\n", count);
+    for (std::size_t i = first; i < first + count; ++i) {
+      const char32_t above = beyond_bmp[i].code - 0x10000;
+      out += fmt::format("<{:04X}> <{:04X}{:04X}>\n", 0xD800 + i, 0xD800 + (above >> 10), 0xDC00 + (above & 0x3FF));
+    }
+    out += "endbfchar\n";
   }
   out +=
       "endcmap\n"
@@ -140,6 +152,108 @@ void record_error(HPDF_STATUS code, HPDF_STATUS detail, void* user_data) {
   }
 }
 
+constexpr unsigned kFirstBeyondBmpCode = 0xD800;
+
+// Gives libharu's parsed format 4 cmap of the font one segment for each run of the characters
+// past U+FFFF whose glyphs follow each other, at the codes that stand for them, in code order as
+// libharu's lookup wants (it takes the first segment that ends at or above a code). A segment
+// that reads glyph indices from the font's own array finds its entry relative to the end of the
+// segments, so the ones before those inserted are moved on by as many. False, with the cmap as
+// it was, when it is no format 4 cmap or already maps any of those codes; the font then draws
+// no character past U+FFFF.
+bool map_beyond_bmp(HPDF_FontDef def, const BeyondBmp& beyond_bmp) {
+  auto* attr = static_cast<HPDF_TTFontDefAttr>(def->attr);
+  HPDF_TTF_CmapRange& cmap = attr->cmap;
+  if (beyond_bmp.empty()) return true;
+  if (cmap.format != 4 || beyond_bmp.size() > kMaxGlyphsBeyondBmp) return false;
+  struct Segment {
+    HPDF_UINT16 start, end;
+    HPDF_INT16 delta;
+  };
+  std::vector<Segment> added;
+  for (std::size_t i = 0; i < beyond_bmp.size(); ++i) {
+    const auto code = static_cast<HPDF_UINT16>(kFirstBeyondBmpCode + i);
+    const bool follows = i > 0 && beyond_bmp[i].code == beyond_bmp[i - 1].code + 1 &&
+                         beyond_bmp[i].glyph == beyond_bmp[i - 1].glyph + 1;
+    if (follows) {
+      added.back().end = code;
+    } else {
+      added.push_back({code, code, static_cast<HPDF_INT16>(static_cast<HPDF_UINT16>(beyond_bmp[i].glyph - code))});
+    }
+  }
+  const std::size_t count = cmap.seg_count_x2 / 2u;
+  const HPDF_UINT16 last_code = added.back().end;
+  std::size_t at = 0;  // the first segment that ends at or above the codes
+  while (at < count && cmap.end_count[at] < kFirstBeyondBmpCode) ++at;
+  if (at < count && cmap.start_count[at] <= last_code) return false;
+  if ((count + added.size()) * 2 > 0xFFFF) return false;
+  for (std::size_t i = 0; i < at; ++i) {
+    if (cmap.id_range_offset[i] != 0 && cmap.id_range_offset[i] + added.size() * 2 > 0xFFFF) return false;
+  }
+  const std::size_t total = count + added.size();
+  auto* end = static_cast<HPDF_UINT16*>(HPDF_GetMem(def->mmgr, sizeof(HPDF_UINT16) * total));
+  auto* start = static_cast<HPDF_UINT16*>(HPDF_GetMem(def->mmgr, sizeof(HPDF_UINT16) * total));
+  auto* delta = static_cast<HPDF_INT16*>(HPDF_GetMem(def->mmgr, sizeof(HPDF_INT16) * total));
+  auto* range_offset = static_cast<HPDF_UINT16*>(HPDF_GetMem(def->mmgr, sizeof(HPDF_UINT16) * total));
+  if (!end || !start || !delta || !range_offset) {
+    for (void* p : {static_cast<void*>(end), static_cast<void*>(start), static_cast<void*>(delta),
+                    static_cast<void*>(range_offset)}) {
+      if (p) HPDF_FreeMem(def->mmgr, p);
+    }
+    return false;
+  }
+  for (std::size_t i = 0, from = 0; i < total; ++i) {
+    if (i >= at && i < at + added.size()) {
+      const Segment& segment = added[i - at];
+      end[i] = segment.end;
+      start[i] = segment.start;
+      delta[i] = segment.delta;
+      range_offset[i] = 0;
+      continue;
+    }
+    end[i] = cmap.end_count[from];
+    start[i] = cmap.start_count[from];
+    delta[i] = cmap.id_delta[from];
+    const HPDF_UINT16 offset = cmap.id_range_offset[from];
+    range_offset[i] = static_cast<HPDF_UINT16>(offset != 0 && i < at ? offset + added.size() * 2 : offset);
+    ++from;
+  }
+  HPDF_FreeMem(def->mmgr, cmap.end_count);
+  HPDF_FreeMem(def->mmgr, cmap.start_count);
+  HPDF_FreeMem(def->mmgr, cmap.id_delta);
+  HPDF_FreeMem(def->mmgr, cmap.id_range_offset);
+  cmap.end_count = end;
+  cmap.start_count = start;
+  cmap.id_delta = delta;
+  cmap.id_range_offset = range_offset;
+  cmap.seg_count_x2 = static_cast<HPDF_UINT16>(total * 2);
+  return true;
+}
+
+// The text with each character past U+FFFF as the code that stands for it in the font, in the
+// UTF-8 form libharu's encoder reads back to that code; "?" for one the font lacks.
+std::string with_beyond_bmp_codes(std::string_view text, const BeyondBmp& beyond_bmp) {
+  std::string out;
+  out.reserve(text.size());
+  for_each_scalar(text, [&](UChar32 c, std::string_view bytes) {
+    if (c <= 0xFFFF) {
+      out += bytes;
+      return;
+    }
+    auto it = std::lower_bound(beyond_bmp.begin(), beyond_bmp.end(), static_cast<char32_t>(c),
+                               [](const TrueTypeGlyph& g, char32_t code) { return g.code < code; });
+    if (it == beyond_bmp.end() || it->code != static_cast<char32_t>(c)) {
+      out.push_back('?');
+      return;
+    }
+    const auto code = static_cast<unsigned>(kFirstBeyondBmpCode + (it - beyond_bmp.begin()));
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  });
+  return out;
+}
+
 bool is_same_bytes(std::string_view bytes, std::string_view built_in) {
   return bytes.data() == built_in.data() && bytes.size() == built_in.size();
 }
@@ -152,14 +266,16 @@ bool is_built_in_pair(std::string_view regular, std::string_view bold) {
 
 HPDF_FontDef font_def_of(HPDF_Font font) { return static_cast<HPDF_FontAttr>(font->attr)->fontdef; }
 
-std::shared_ptr<const PdfFaceMetrics> truetype_metrics(HPDF_FontDef def) {
+std::shared_ptr<const PdfFaceMetrics> truetype_metrics(const ParsedFont& font) {
+  HPDF_FontDef def = font.def;
   auto* attr = static_cast<HPDF_TTFontDefAttr>(def->attr);
   std::vector<std::uint16_t> widths(0x10000, PdfFaceMetrics::kNoGlyph);
+  auto width_of = [&](HPDF_UINT16 gid) { return static_cast<std::uint16_t>(HPDF_TTFontDef_GetGidWidth(def, gid)); };
   auto take = [&](unsigned code) {
+    // The surrogate codes are no characters; those the font was given stand for the ones past U+FFFF.
+    if (code >= 0xD800 && code <= 0xDFFF) return;
     const HPDF_UINT16 gid = HPDF_TTFontDef_GetGlyphid(def, static_cast<HPDF_UINT16>(code));
-    if (gid != 0 && gid < attr->num_glyphs) {
-      widths[code] = static_cast<std::uint16_t>(HPDF_TTFontDef_GetGidWidth(def, gid));
-    }
+    if (gid != 0 && gid < attr->num_glyphs) widths[code] = width_of(gid);
   };
   if (attr->cmap.format == 0) {
     for (unsigned code = 0; code < 0x100; ++code) take(code);
@@ -168,7 +284,10 @@ std::shared_ptr<const PdfFaceMetrics> truetype_metrics(HPDF_FontDef def) {
       for (unsigned code = attr->cmap.start_count[i]; code <= attr->cmap.end_count[i]; ++code) take(code);
     }
   }
-  return std::make_shared<const PdfFaceMetrics>(std::move(widths));
+  std::vector<PdfFaceMetrics::Wide> beyond_bmp;
+  beyond_bmp.reserve(font.beyond_bmp.size());
+  for (const TrueTypeGlyph& glyph : font.beyond_bmp) beyond_bmp.push_back({glyph.code, width_of(glyph.glyph)});
+  return std::make_shared<const PdfFaceMetrics>(std::move(widths), std::move(beyond_bmp));
 }
 
 std::unique_ptr<PreparedDoc> PreparedDocPool::take() {
@@ -214,30 +333,36 @@ std::unique_ptr<PreparedDoc> PreparedDoc::create(std::string_view title) {
   return p;
 }
 
-// A TrueType font read from memory; libharu keeps the stream to copy glyphs from when saving.
-// Nothing, with the error forgotten, when the bytes do not parse.
-HPDF_FontDef PreparedDoc::parse_font(std::string_view ttf_bytes, bool embedding) {
-  if (ttf_bytes.size() > kMaxFontBytes || !is_sound_truetype(ttf_bytes)) return nullptr;
+// A TrueType font read from memory, its characters past U+FFFF mapped; libharu keeps the stream
+// to copy glyphs from when saving. Nothing, with the error forgotten, when the bytes do not parse.
+ParsedFont PreparedDoc::parse_font(std::string_view ttf_bytes, bool embedding) {
+  if (ttf_bytes.size() > kMaxFontBytes || !is_sound_truetype(ttf_bytes)) return {};
   HPDF_Stream data = HPDF_MemStream_New(doc->mmgr, static_cast<HPDF_UINT>(ttf_bytes.size()));
   if (!data || HPDF_Stream_Write(data, reinterpret_cast<const HPDF_BYTE*>(ttf_bytes.data()),
                                  static_cast<HPDF_UINT>(ttf_bytes.size())) != HPDF_OK) {
     if (data) HPDF_Stream_Free(data);
     forget_error();
-    return nullptr;
+    return {};
   }
-  HPDF_FontDef def = HPDF_TTFontDef_Load(doc->mmgr, data, embedding ? HPDF_TRUE : HPDF_FALSE);
+  ParsedFont font{HPDF_TTFontDef_Load(doc->mmgr, data, embedding ? HPDF_TRUE : HPDF_FALSE), {}};
+  HPDF_FontDef def = font.def;
   auto* attr = def ? static_cast<HPDF_TTFontDefAttr>(def->attr) : nullptr;
   // A format 4 cmap without ranges has no character at all.
+  if (def && !failed() && !(attr->cmap.format != 0 && attr->cmap.seg_count_x2 == 0)) {
+    font.beyond_bmp = truetype_glyphs_beyond_bmp(ttf_bytes, attr->num_glyphs);
+    if (!map_beyond_bmp(def, font.beyond_bmp)) font.beyond_bmp.clear();
+  }
   if (!def || failed() || (attr->cmap.format != 0 && attr->cmap.seg_count_x2 == 0)) {
     if (def) HPDF_FontDef_Free(def);
     forget_error();
-    return nullptr;
+    return {};
   }
-  return def;
+  return font;
 }
 
 HPDF_Font PreparedDoc::load_font(std::string_view ttf_bytes, FontSlot slot) {
-  HPDF_FontDef def = parse_font(ttf_bytes, true);
+  ParsedFont parsed = parse_font(ttf_bytes, true);
+  HPDF_FontDef def = parsed.def;
   if (!def) return nullptr;
   if (HPDF_Doc_RegisterFontDef(doc, def) != HPDF_OK) {
     forget_error();
@@ -257,7 +382,7 @@ HPDF_Font PreparedDoc::load_font(std::string_view ttf_bytes, FontSlot slot) {
   HPDF_Dict cid_map = attr->map_stream;
   const auto cid_map_bytes = cid_map ? stream_bytes(cid_map->stream) : std::nullopt;
   const auto cid_map_packed = cid_map_bytes ? deflated(doc->mmgr, *cid_map_bytes) : std::nullopt;
-  const auto to_unicode_packed = deflated(doc->mmgr, identity_to_unicode_cmap());
+  const auto to_unicode_packed = deflated(doc->mmgr, identity_to_unicode_cmap(parsed.beyond_bmp));
   // libharu hands the font's filter on to these streams when it writes them; they carry
   // their compressed bytes already.
   font->filter = HPDF_STREAM_FILTER_NONE;
@@ -272,7 +397,19 @@ HPDF_Font PreparedDoc::load_font(std::string_view ttf_bytes, FontSlot slot) {
     forget_error();
     return nullptr;
   }
+  (slot == FontSlot::Sans ? sans_beyond_bmp : sans_bold_beyond_bmp) = std::move(parsed.beyond_bmp);
   return font;
+}
+
+std::shared_ptr<const PdfFaceMetrics> PreparedDoc::metrics_of(FontSlot slot) {
+  HPDF_Font font = slot == FontSlot::Sans ? sans : sans_bold;
+  return truetype_metrics({font_def_of(font), slot == FontSlot::Sans ? sans_beyond_bmp : sans_bold_beyond_bmp});
+}
+
+std::string PreparedDoc::font_text(PdfFont font, std::string_view text) const {
+  if (font == PdfFont::Sans) return without_nul(with_beyond_bmp_codes(text, sans_beyond_bmp));
+  if (font == PdfFont::SansBold) return without_nul(with_beyond_bmp_codes(text, sans_bold_beyond_bmp));
+  return without_nul(text);
 }
 
 // The /W array of a font holds the width of every glyph, some 5,000 numbers that libharu would

@@ -155,7 +155,8 @@ TEST_F(InvoiceCommands, AutoPrintNotGivenMeansTheViewingFile) {
 }
 
 // The PDF export names the characters of the invoice that its fonts cannot draw, for the page's
-// warning: Greek, arrows and ellipses are in the fonts, Chinese is not.
+// warning: Greek, arrows, ellipses and some characters past U+FFFF are in the fonts, Chinese is
+// not, nor every emoji.
 TEST_F(InvoiceCommands, APdfExportNamesTheCharactersItsFontsCannotDraw) {
   const std::string args = R"({"clientId":"c1","month":"2026-05-01","exportFolder":")" + exports_path().string() + "\"}";
   struct Case {
@@ -165,6 +166,8 @@ TEST_F(InvoiceCommands, APdfExportNamesTheCharactersItsFontsCannotDraw) {
   const Case cases[] = {
       {"Ωμέγα → Ltd…", {}},
       {"東京商事 (Ωμέγα → 東京)", {"東", "京", "商", "事"}},
+      {"X 𐌀 𝟝 🙃 😀 ☺ Y", {}},
+      {"X 𐌀 🧠 😀 東", {"🧠", "東"}},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(call("save_client", ordered_json{{"client", {{"id", "c1"}, {"name", "Acme Co"}, {"billingContact", c.contact},

@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -128,6 +129,36 @@ TEST(CsvEscape, QuotesOnlyWhatSplitsACell) {
       {" =1+1 ", " =1+1 "},
   };
   for (const Case& c : cases) EXPECT_EQ(csv_escape(c.text), c.want) << c.text;
+}
+
+// A line past the range of money, of which no invoice can be made, shows the product of its
+// rate and hours as written, however large: the product of the two doubles can leave their range
+// and printed "inf".
+TEST(PeriodCsv, LinesPastTheRangeOfMoneyShowTheProductOfTheirNumbers) {
+  const std::string zeros_30(30, '0');
+  struct Case {
+    double rate;
+    const char* hours;
+    std::string rest;  // hours, rate and amount
+  };
+  const Case cases[] = {
+      {1e30, "2", "2.00,1" + zeros_30 + ".00,2" + zeros_30 + ".00"},
+      {1e29, "10.5", "10.50,1" + std::string(29, '0') + ".00,105" + std::string(28, '0') + ".00"},
+      {-1e31, "1", "1.00,-1" + std::string(31, '0') + ".00,-1" + std::string(31, '0') + ".00"},
+      {std::numeric_limits<double>::max(), "24h",
+       "24.00,17976931348623157" + std::string(292, '0') + ".00,431446352366955768" + std::string(292, '0') + ".00"},
+  };
+  for (const Case& c : cases) {
+    StoreData data;
+    Client client;
+    client.id = "c1";
+    client.hourlyRate = c.rate;
+    data.clients = {client};
+    data.weeks["2026-02-02"] = {row("c1", "A", "P", "", {c.hours, "", "", "", "", "", ""})};
+    EXPECT_EQ(period_csv_text(data, "2026-02-10"),
+              "Date,Client,Project,Notes,Hours,Hourly Rate,Amount\n2026-02-02,A,P,," + c.rest + "\n")
+        << c.rate;
+  }
 }
 
 TEST_F(ExportTest, PeriodCsvGoldenAndName) {

@@ -35,7 +35,9 @@ TEST(PdfFonts, EmbeddedFacesKeepTheTextAndMarkOnlyWhatNoFaceHas) {
       {"Nguyễn Văn An…", "Nguyễn Văn An…"},
       {"€ £ ¥ ₹ zł", "€ £ ¥ ₹ zł"},
       {"日本語", "???"},                           // no embedded face has these
-      {"a\U0001F600b", "a?b"},                     // nor anything beyond the Basic Multilingual Plane
+      {"X \U00010300 \U0001D7DD \U0001F643 \U0001F600 \u263A Y",  // past U+FFFF as well
+       "X \U00010300 \U0001D7DD \U0001F643 \U0001F600 \u263A Y"},
+      {"a\U0001F9E0b\U0001D11E", "a?b?"},          // what they lack there is missing as anywhere
       {"line\r\nbreak\ttab", "line  break tab"},  // white space without a glyph shows as a space
       {std::string("a\0b", 3), "a?b"},
       {"\xFF", "?"},
@@ -71,6 +73,8 @@ TEST(PdfFonts, WidthsAreTheFacesOwnAtTheirSize) {
   EXPECT_NEAR(fonts.width_mm(PdfWeight::Regular, 10.0f, "i"), 0.9772f, 1e-3);
   EXPECT_NEAR(fonts.width_mm(PdfWeight::Regular, 10.0f, "W"), 3.4854f, 1e-3);
   EXPECT_NEAR(fonts.width_mm(PdfWeight::Regular, 20.0f, "iW"), 2 * (0.9772f + 3.4854f), 2e-3);
+  // Past U+FFFF too: U+1F600 is 2135 units, 1042 thousandths, 3.6760 mm at 10 pt.
+  EXPECT_NEAR(fonts.width_mm(PdfWeight::Regular, 10.0f, "\U0001F600"), 3.6760f, 1e-3);
   EXPECT_GT(fonts.width_mm(PdfWeight::Bold, 10.0f, "Invoice"), fonts.width_mm(PdfWeight::Regular, 10.0f, "Invoice"));
   EXPECT_EQ(fonts.width_mm(PdfWeight::Regular, 10.0f, ""), 0.0f);
 }
@@ -87,6 +91,8 @@ TEST(PdfFonts, StandardFontsFoldToAscii) {
       {"Łódź Straße", PdfWeight::Regular, "Lodz Strasse"},
       {"Ελένη", PdfWeight::Bold, "?????"},
       {"€5", PdfWeight::Regular, "EUR5"},
+      // White space they lack shows as a space, as in the embedded faces, and wraps as one.
+      {"a\u0085b\u2028c\u3000d\u202Fe", PdfWeight::Regular, "a b c d e"},
   };
   for (const Case& c : cases) {
     const auto runs = fonts.runs(c.weight, 9.0f, c.text);
@@ -94,6 +100,10 @@ TEST(PdfFonts, StandardFontsFoldToAscii) {
     EXPECT_EQ(runs[0].text, c.shown);
     EXPECT_EQ(runs[0].font, c.weight == PdfWeight::Bold ? PdfFont::HelveticaBold : PdfFont::Helvetica);
   }
+  EXPECT_EQ(fonts.wrap(PdfWeight::Regular, 9.0f, "a\u0085b\u2028c\u3000d\u202Fe", 100.0f), (Lines{"a b c d e"}));
+  // A no-break space they show as a space does not make a line of its own.
+  EXPECT_EQ(fonts.wrap(PdfWeight::Regular, 9.0f, "\u00A0abc", fonts.width_mm(PdfWeight::Regular, 9.0f, "abc")),
+            (Lines{"abc"}));
   // Helvetica's own widths: "i" 222 and "W" 944 thousandths of the em.
   EXPECT_NEAR(fonts.width_mm(PdfWeight::Regular, 10.0f, "iW"), 1.166f * 3.52778f, 1e-3);
 }
@@ -127,6 +137,13 @@ TEST(PdfFonts, WrapsByMeasuredWidth) {
   EXPECT_EQ(pieces, (Lines{std::string(15, 'W'), std::string(15, 'W'), std::string(10, 'W') + " x"}));
   // Never between a letter and its combining accent, and at least one character a line.
   EXPECT_EQ(fonts.wrap(PdfWeight::Regular, 9.0f, "e\u0301e\u0301", 0.1f), (Lines{"e\u0301", "e\u0301"}));
+  // A word cut where a space follows leaves no empty line and no line that starts with the space.
+  EXPECT_EQ(fonts.wrap(PdfWeight::Regular, 9.0f, "ab cd", 0.1f), (Lines{"a", "b", "c", "d"}));
+  EXPECT_EQ(fonts.wrap(PdfWeight::Regular, 9.0f, word + " x", width(std::string(40, 'W') + " x")), (Lines{word + " x"}));
+  EXPECT_EQ(fonts.wrap(PdfWeight::Regular, 9.0f, word + " x", width(std::string(20, 'W') + " x")),
+            (Lines{std::string(20, 'W'), std::string(20, 'W') + " x"}));
+  EXPECT_EQ(fonts.wrap(PdfWeight::Regular, 9.0f, word + " x", width(std::string(20, 'W') + " ")),
+            (Lines{std::string(20, 'W'), std::string(20, 'W'), "x"}));
 }
 
 TEST(PdfFonts, EveryWrappedLineFitsItsColumn) {

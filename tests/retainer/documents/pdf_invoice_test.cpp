@@ -5,8 +5,10 @@
 #include <atomic>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <thread>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "test_support/document_test_support.h"
@@ -15,6 +17,7 @@
 #include "retainer/branding/branding.h"
 #include "retainer/documents/embedded_font.h"
 #include "retainer/documents/pdf_writer.h"
+#include "support/scalar_walk.h"
 
 namespace tv {
 namespace {
@@ -542,7 +545,7 @@ TEST(PdfInvoice, NotesTheCharactersItsFontsCannotDraw) {
   v.recipient_name = "Ωμέγα → Ltd… 東京";
   v.sender_address_html = "Zoë Ørsted, Łódź · Иван";
   v.recipient_address_html = "北京市<br />Ελλάδα";
-  v.work_lines = {{"Website", "Review with 李 and 😀", 2, make_date(2025, 3, 5)}};
+  v.work_lines = {{"Website", "Review with 李, 😀 and 🧠", 2, make_date(2025, 3, 5)}};
   v.config.currency_symbol = "元";
   UndrawableCharacters undrawable;
   auto pdf = render_invoice_pdf(finished(v), &undrawable);
@@ -551,12 +554,12 @@ TEST(PdfInvoice, NotesTheCharactersItsFontsCannotDraw) {
     std::sort(texts.begin(), texts.end());
     return texts;
   };
-  EXPECT_EQ(sorted(undrawable.texts()), sorted({"東", "京", "北", "市", "李", "😀", "元"}));
+  EXPECT_EQ(sorted(undrawable.texts()), sorted({"東", "京", "北", "市", "李", "🧠", "元"}));
 
   TempFolder dir;
   write_bytes(dir / "i.pdf", *pdf);
   const std::string text = run_tool({"pdftotext", (dir / "i.pdf").string(), "-"}).out;
-  for (const char* drawn : {"Ωμέγα → Ltd… ??", "Zoë Ørsted, Łódź · Иван", "Review with ? and ?"}) {
+  for (const char* drawn : {"Ωμέγα → Ltd… ??", "Zoë Ørsted, Łódź · Иван", "Review with ?, 😀 and ?"}) {
     EXPECT_NE(text.find(drawn), std::string::npos) << drawn << "\n" << text;
   }
 
@@ -567,6 +570,79 @@ TEST(PdfInvoice, NotesTheCharactersItsFontsCannotDraw) {
   v.recipient_name = "Zoë → 東";
   ASSERT_TRUE(render_invoice_pdf(finished(v), "not a font", "not a font", &folded).ok());
   EXPECT_EQ(sorted(folded.texts()), sorted({"ë", "→", "東"}));
+}
+
+// The glyph mupdf finds drawn for each character of the file, by the name the font gives it,
+// for the characters whose glyphs DejaVu names by their code point ("uni20B8", "u1F600").
+std::map<char32_t, std::set<std::string>> glyph_names_by_code(const std::string& pdf) {
+  const std::string trace = run_tool({"mutool", "trace", pdf}).out;
+  std::map<char32_t, std::set<std::string>> out;
+  const std::string unicode = "<g unicode=\"", glyph = "\" glyph=\"";
+  for (std::size_t at = trace.find(unicode); at != std::string::npos; at = trace.find(unicode, at + 1)) {
+    const std::size_t text = at + unicode.size();
+    const std::size_t name = trace.find(glyph, text);
+    if (name == std::string::npos) break;
+    char32_t code = 0;
+    bool first = true;
+    for_each_scalar(std::string_view(trace).substr(text, name - text), [&](UChar32 c, std::string_view) {
+      if (first) code = static_cast<char32_t>(c);
+      first = false;
+    });
+    const std::size_t name_start = name + glyph.size();
+    const std::string glyph_name = trace.substr(name_start, trace.find('"', name_start) - name_start);
+    if (glyph_name.rfind("uni", 0) == 0 || (glyph_name.size() == 6 && glyph_name[0] == 'u')) out[code].insert(glyph_name);
+  }
+  return out;
+}
+
+// Every character the fonts have prints as typed, past U+FFFF as well, in both faces and in the
+// money texts: readers find the very characters in the file, each is drawn with the font's own
+// glyph for it, and only what the fonts lack is noted (and printed as "?"). The BMP characters
+// chosen stand in the parts of the font's character map that index its glyph array, which the
+// characters past U+FFFF are mapped in beside. A document drawn on a prepared one is the same.
+TEST(PdfInvoice, EveryCharacterTheFontsHavePrintsAsTyped) {
+  InvoiceExportView v = base_view();
+  v.recipient_name = "X 𐌀 𝟝 🙃 😀 ☺ Y";
+  v.sender_address_html = "Ꙅ ⅋ ✁ ⍺ 𝔸𝕓 🂡";
+  v.work_lines = {{"Website", "Review 😀 with 東 and 🧠", 2, make_date(2025, 3, 5)}};
+  v.config.currency_symbol = "₸";
+  UndrawableCharacters undrawable;
+  auto pdf = render_invoice_pdf(finished(v), &undrawable);
+  ASSERT_TRUE(pdf.ok()) << pdf.error();
+  EXPECT_EQ(undrawable.texts(), (std::vector<std::string>{"東", "🧠"}));
+  const std::string fresh_font(dejavu_sans_font_bytes());
+  const std::string fresh_bold(dejavu_sans_bold_font_bytes());
+  auto fresh = render_invoice_pdf(finished(v), fresh_font, fresh_bold);
+  ASSERT_TRUE(fresh.ok()) << fresh.error();
+  EXPECT_EQ(*fresh, *pdf);
+
+  TempFolder dir;
+  write_bytes(dir / "i.pdf", *pdf);
+  const std::string path = (dir / "i.pdf").string();
+  // poppler leaves out the spaces between one-letter words; the characters are the point here.
+  const auto without_spaces = [](std::string text) {
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+    return text;
+  };
+  const std::string text = without_spaces(run_tool({"pdftotext", path, "-"}).out);
+  for (const char* typed : {"X 𐌀 𝟝 🙃 😀 ☺ Y", "Ꙅ ⅋ ✁ ⍺ 𝔸𝕓 🂡", "Review 😀 with ? and ?", "₸100.00"}) {
+    EXPECT_NE(text.find(without_spaces(typed)), std::string::npos) << typed << "\n" << text;
+  }
+
+  const auto drawn = glyph_names_by_code(path);
+  for (const auto& [code, names] : drawn) {
+    const auto hex = static_cast<unsigned>(code);
+    const std::string own = code > 0xFFFF ? fmt::format("u{:05X}", hex) : fmt::format("uni{:04X}", hex);
+    EXPECT_EQ(names, (std::set<std::string>{own}))
+        << fmt::format("U+{:04X}", static_cast<unsigned>(code));
+  }
+  for (char32_t code : {U'𐌀', U'𝟝', U'🙃', U'😀', U'𝔸', U'𝕓', U'🂡', U'Ꙅ', U'⅋', U'✁', U'⍺', U'₸'}) {
+    EXPECT_TRUE(drawn.contains(code)) << fmt::format("U+{:04X} is not drawn", static_cast<unsigned>(code));
+  }
+
+  const ToolRun check = run_tool({"qpdf", "--check", path});
+  EXPECT_EQ(check.exit_code, 0) << check.out;
+  EXPECT_EQ(check.out.find("WARNING"), std::string::npos) << check.out;
 }
 
 // A logo chosen in the settings prints in its own colours, also from a 16-bit file (the image
