@@ -34,6 +34,39 @@ Result<std::string> read_file(const std::string& path, std::uint64_t max_bytes =
 // Reads a whole file as text; invalid UTF-8 fails with "stream did not contain valid UTF-8".
 Result<std::string> read_text_file(const std::string& path, std::uint64_t max_bytes = kMaxReadBytes);
 
+// The bytes of a whole file, to be read where they are. A large file is mapped as the system's
+// cache holds it (no new memory is taken for it and nothing is copied), a small one read.
+class FileText {
+ public:
+  explicit FileText(std::string bytes);
+  FileText(FileText&& other) noexcept;
+  FileText(const FileText&) = delete;
+  FileText& operator=(const FileText&) = delete;
+  FileText& operator=(FileText&&) = delete;
+  ~FileText();
+
+  // The bytes the file held when it was opened (a file that grew since is not seen longer).
+  std::string_view view() const;
+  // Whether the file was cut short under the map: its pages past the new end then read as
+  // zeros, where the system would stop the program (SIGBUS), and whatever was made of the bytes
+  // must be made again from a plain read.
+  bool cut_short() const;
+
+ private:
+  friend Result<FileText> map_text_file(const std::string& path, std::uint64_t max_bytes);
+  FileText(const char* mapped, std::size_t size, int slot);
+
+  std::string read_;
+  const char* mapped_ = nullptr;
+  std::size_t size_ = 0;
+  int slot_ = -1;
+};
+
+// read_text_file's answers (a folder, what is not a regular file, the bound, text that is not
+// UTF-8) for the bytes of a file held as FileText. A file cut short while its bytes are checked
+// is read the plain way.
+Result<FileText> map_text_file(const std::string& path, std::uint64_t max_bytes = kMaxReadBytes);
+
 // A byte count as people read it: "512 B", "10.3 MiB", "2 TiB".
 std::string size_text(std::uint64_t bytes);
 

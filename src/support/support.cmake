@@ -9,6 +9,7 @@ tallyvane_library(tallyvane_support FOLDER support SOURCES
   files.cpp
   files_aside.cpp
   files_atomic.cpp
+  files_map.cpp
   files_read.cpp
   files_write_behind.cpp
   folders.cpp

@@ -16,6 +16,7 @@
 #include <vector>
 #include <grp.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/sysmacros.h>
@@ -177,6 +178,128 @@ TEST(ReadTextFile, RefusesBytesThatAreNotUtf8) {
   auto missing = read_text_file(dir / "none.json");
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+}
+
+// A large file is mapped instead of read, a small one read: either way the answer is the one
+// read_text_file gives, the bytes or the same refusal.
+TEST(MapTextFile, AnswersAsTheReadDoes) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  TempFolder dir;
+  std::string large(2 * kMiB + 321, 'a');
+  for (std::size_t i = 0; i < large.size(); i += 80) large[i] = '\n';
+  std::string large_broken = large;
+  large_broken[kMiB + 4321] = '\xFF';
+  put(dir / "small.json", "{\"name\":\"Caf\u00e9\"}");
+  put(dir / "small-broken.json", "{\"name\":\"Caf\xe9\"}");
+  put(dir / "large.json", large);
+  put(dir / "large-broken.json", large_broken);
+  put(dir / "empty.json", "");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
+  struct Case {
+    std::string path;
+    std::uint64_t max_bytes;
+  };
+  const Case cases[] = {
+      {dir / "small.json", kMaxReadBytes},  {dir / "small-broken.json", kMaxReadBytes},
+      {dir / "large.json", kMaxReadBytes},  {dir / "large-broken.json", kMaxReadBytes},
+      {dir / "empty.json", kMaxReadBytes},  {dir / "large.json", large.size()},
+      {dir / "large.json", large.size() - 1}, {dir / "missing.json", kMaxReadBytes},
+      {dir / "folder", kMaxReadBytes},      {dir / "pipe", kMaxReadBytes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " within " + std::to_string(c.max_bytes));
+    auto read = read_text_file(c.path, c.max_bytes);
+    auto mapped = map_text_file(c.path, c.max_bytes);
+    ASSERT_EQ(mapped.ok(), read.ok()) << (read ? mapped.error() : read.error());
+    if (!read) {
+      EXPECT_EQ(mapped.error(), read.error());
+      continue;
+    }
+    EXPECT_FALSE(mapped->cut_short());
+    EXPECT_TRUE(mapped->view() == *read);
+  }
+}
+
+// Another program may cut a file short while it is mapped; touching a page past its new end
+// would stop the program (SIGBUS). The pages that are gone read as zeros instead, the bytes say
+// that they were cut short, and a later map of the shorter file reads it as it is. In a child,
+// so that a guard that fails ends the child and not the test run.
+TEST(MapTextFile, AFileCutShortUnderTheMapReadsAsZerosAndSaysSo) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  TempFolder dir;
+  const std::string path = dir / "ledger.json";
+  std::string text(3 * kMiB + 123, 'x');
+  for (std::size_t i = 0; i < text.size(); i += 100) text[i] = '\n';
+  put(path, text);
+  constexpr std::size_t kCutAt = kMiB + 77;
+  const auto outcome = run_in_child([&]() -> std::string {
+    auto mapped = map_text_file(path);
+    if (!mapped) return mapped.error();
+    if (mapped->cut_short() || mapped->view() != text) return "not mapped whole";
+    if (::truncate(path.c_str(), kCutAt) != 0) return "no truncate";
+    const std::string seen(mapped->view());
+    std::string answer = mapped->cut_short() ? "cut short" : "not told";
+    if (seen.size() != text.size()) answer += ", another size";
+    if (seen.compare(0, kCutAt, text, 0, kCutAt) != 0) answer += ", the bytes before the cut changed";
+    if (seen.find_first_not_of('\0', kCutAt) != std::string::npos) answer += ", bytes past the cut";
+    auto again = map_text_file(path);
+    if (!again || again->cut_short() || again->view() != std::string_view(text).substr(0, kCutAt)) {
+      answer += ", the shorter file misread";
+    }
+    return answer;
+  });
+  EXPECT_EQ(outcome.signal, 0);
+  EXPECT_EQ(outcome.answer, "cut short");
+}
+
+// A bus error in memory that no map of a file being read holds is the program's own: it goes
+// to the handler that was there before, or, with none, ends the program as it always did.
+TEST(MapTextFile, ABusErrorElsewhereIsLeftToTheHandlerBefore) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  TempFolder dir;
+  put(dir / "ledger.json", std::string(2 * kMiB, 'x'));
+  put(dir / "other.bin", std::string(2 * kMiB, 'y'));
+  static volatile sig_atomic_t handled_before = 0;
+  struct Case {
+    const char* name;
+    bool handler_before;
+    int signal;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"the system's default before", false, SIGBUS, ""},
+      {"a handler of its own before", true, 0, "handled by the one before"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto outcome = run_in_child([&]() -> std::string {
+      struct sigaction before {};
+      ::sigemptyset(&before.sa_mask);
+      if (c.handler_before) {
+        // Mends its own fault as such a handler would: zeros over the page, then on.
+        before.sa_flags = SA_SIGINFO;
+        before.sa_sigaction = [](int, siginfo_t* info, void*) {
+          const auto page = reinterpret_cast<std::uintptr_t>(info->si_addr) & ~std::uintptr_t{4095};
+          ::mmap(reinterpret_cast<void*>(page), 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+          handled_before = 1;
+        };
+      } else {
+        before.sa_handler = SIG_DFL;
+      }
+      ::sigaction(SIGBUS, &before, nullptr);
+      auto mapped = map_text_file(dir / "ledger.json");
+      if (!mapped) return mapped.error();
+      const int fd = ::open((dir / "other.bin").c_str(), O_RDONLY);
+      void* other = ::mmap(nullptr, 2 * kMiB, PROT_READ, MAP_PRIVATE, fd, 0);
+      ::close(fd);
+      if (other == MAP_FAILED || ::truncate((dir / "other.bin").c_str(), 0) != 0) return "no map";
+      const char last = static_cast<volatile const char*>(other)[2 * kMiB - 1];
+      return last == 0 && handled_before ? "handled by the one before" : "went on";
+    });
+    EXPECT_EQ(outcome.signal, c.signal);
+    EXPECT_EQ(outcome.answer, c.answer);
+  }
 }
 
 TEST(CreateFolders, MakesEveryMissingParent) {

@@ -79,12 +79,9 @@ DataStore DataStore::load_file(std::string path, const Clock& clock) {
   store.seen = FileStamp{file_identity(*target), std::nullopt};
   if (!store.seen->identity) return store;
 
-  auto text = read_text_file(*target, kMaxDataFileBytes);
-  if (text) store.seen->digest = digest_of(*text);
-  Result<StoreData> parsed = text ? parse_data_file(*text, /*checked_utf8=*/true) : Result<StoreData>(text.take_error());
-  // Another program's text that reads as the empty ledger is kept, and set aside, as one that
-  // does not read.
-  if (parsed && !holds_a_ledger(*text)) parsed = fail("it " + std::string(kHoldsNoLedger));
+  DataFileRead read = read_data_file(*target, store.seen->identity);
+  store.seen->digest = read.digest;
+  Result<StoreData>& parsed = read.data;
   if (parsed) {
     store.data = std::move(*parsed);
     if (auto repair = repair_read_two_ways(store.data)) {
@@ -116,10 +113,8 @@ namespace {
 // (or is no file: the write then refuses to replace it).
 std::optional<std::string> no_ledger_reason(const std::string& path) {
   if (!is_regular_file(path)) return std::nullopt;
-  auto text = read_text_file(path, kMaxDataFileBytes);
-  if (!text) return text.error();
-  if (auto parsed = parse_data_file(*text, /*checked_utf8=*/true); !parsed) return parsed.error();
-  if (!holds_a_ledger(*text)) return "it " + std::string(kHoldsNoLedger);
+  DataFileRead read = read_data_file(path, file_identity(path));
+  if (!read.data) return read.data.error();
   return std::nullopt;
 }
 

@@ -263,6 +263,36 @@ Result<StoreData> parse_data_file(std::string_view text, bool checked_utf8) {
   return json::parse_text<StoreData>(text);
 }
 
+namespace {
+
+// The store in a file's text, and the digest of that text made beside the parse: the digest is
+// wanted only by a later save, so the load does not wait for it after the parse.
+DataFileRead read_text(std::string_view text) {
+  Beside<ContentDigest> digest = start_beside([text] { return digest_of(text); });
+  Result<StoreData> data = parse_data_file(text, /*checked_utf8=*/true);
+  // Another program's text that reads as the empty ledger is kept, and set aside, as one that
+  // does not read.
+  if (data && !holds_a_ledger(text)) data = fail("it " + std::string(kHoldsNoLedger));
+  return {std::move(data), digest.get()};
+}
+
+}  // namespace
+
+DataFileRead read_data_file(const std::string& path, const std::optional<FileIdentity>& identity,
+                            const std::function<void()>& while_mapped) {
+  auto bytes = map_text_file(path, kMaxDataFileBytes);
+  if (!bytes) return {bytes.take_error(), std::nullopt};
+  if (while_mapped) while_mapped();
+  DataFileRead read = read_text(bytes->view());
+  // Made of bytes that were not the file's all along: what the file holds now is read whole.
+  if (bytes->cut_short() || file_identity(path) != identity) {
+    auto text = read_text_file(path, kMaxDataFileBytes);
+    if (!text) return {text.take_error(), std::nullopt};
+    read = read_text(*text);
+  }
+  return read;
+}
+
 Status read_json(json::Source& src, StoreData& out) {
   return json::read_record(src, out, "StoreData", store_fields());
 }
