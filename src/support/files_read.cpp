@@ -110,10 +110,9 @@ Result<std::string> read_file_checked(const std::string& path, std::uint64_t max
     // A file that grows while it is read is held to the same bound.
     if (contents.size() + static_cast<std::size_t>(n) > max_bytes) {
       struct stat now {};
-      return files_detail::too_large_to_read(path,
-                                             ::fstat(fd.get(), &now) == 0 ? static_cast<std::uint64_t>(now.st_size)
-                                                                          : contents.size() + static_cast<std::size_t>(n),
-                                             max_bytes);
+      const std::uint64_t grown = ::fstat(fd.get(), &now) == 0 ? static_cast<std::uint64_t>(now.st_size)
+                                                               : contents.size() + static_cast<std::size_t>(n);
+      return files_detail::too_large_to_read(path, grown, max_bytes);
     }
     contents.append(buffer, static_cast<std::size_t>(n));
   }

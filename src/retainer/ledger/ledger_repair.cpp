@@ -148,7 +148,9 @@ std::vector<std::string> keep_one_record_a_month(StoreData& data, std::vector<In
   using Key = std::tuple<std::string_view, std::string_view, std::size_t>;
   std::vector<Key> order;
   order.reserve(data.invoices.size());
-  for (std::size_t i = 0; i < data.invoices.size(); ++i) order.emplace_back(data.invoices[i].clientId, data.invoices[i].month, i);
+  for (std::size_t i = 0; i < data.invoices.size(); ++i) {
+    order.emplace_back(data.invoices[i].clientId, data.invoices[i].month, i);
+  }
   std::sort(order.begin(), order.end());
   const auto same_month = [](const Key& a, const Key& b) {
     return std::get<0>(a) == std::get<0>(b) && std::get<1>(a) == std::get<1>(b);
