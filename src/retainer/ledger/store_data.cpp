@@ -236,9 +236,12 @@ std::function<Status(json::Source&, StoreData&)> stretch_reader(Container StoreD
 
 std::optional<StoreData> read_in_stretches(std::string_view text, bool checked_utf8) {
   // This thread reads the first stretch of the weeks once the others are started; the invoice
-  // records are read and joined apart, while it does.
-  Stretched<Weeks, join_weeks> weeks{helper_threads() + 1, true};
-  Stretched<std::vector<InvoiceRecord>, join_invoices> invoices{helper_threads(), false};
+  // records are read and joined apart, while it does. A job's threads read two stretches each
+  // but this one, most of them the weeks': a week's rows take about three times what a month's
+  // records take to read, and the last stretch to end ends the load.
+  const std::size_t invoice_stretches = helper_threads() >= 3 ? helper_threads() - 1 : helper_threads();
+  Stretched<Weeks, join_weeks> weeks{2 * helper_threads() + 1 - invoice_stretches, true};
+  Stretched<std::vector<InvoiceRecord>, join_invoices> invoices{invoice_stretches, false};
   const json::Fields<StoreData> fields = {
       {"clients", &StoreData::clients},
       {"weeks", stretch_reader(&StoreData::weeks, weeks), {}},
