@@ -16,6 +16,7 @@
 #include "ledger_fixture.h"
 #include "retainer/ledger/data_store.h"
 #include "retainer/ledger/weeks.h"
+#include "support/file_stamp.h"
 #include "support/files.h"
 
 namespace {
@@ -51,6 +52,20 @@ void BM_SaveDataFile(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a save's check of the file costs when it compares the bytes as well (the file's times
+// cannot tell a change within their resolution): the digest of the whole file read back. A save
+// checks twice, before it writes and before its rename; BM_SaveDataFile is the scale.
+void BM_DigestOfDataFile(benchmark::State& state) {
+  tv::DataStore store = store_at("digest.json");
+  if (!store.save()) return state.SkipWithError("could not write the ledger");
+  for (auto _ : state) {
+    auto digest = tv::digest_of_file(store.path);
+    if (!digest) return state.SkipWithError(digest.error().c_str());
+    benchmark::DoNotOptimize(*digest);
+  }
+}
+BENCHMARK(BM_DigestOfDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The text part of a save alone, made piece by piece as a save makes it.
 void BM_DataFileText(benchmark::State& state) {

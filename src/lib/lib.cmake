@@ -18,7 +18,8 @@ tallyvane_library(tallyvane_runtime FOLDER lib/runtime USES retainer/ledger supp
 target_link_libraries(tallyvane_runtime PUBLIC tallyvane_ledger Threads::Threads)
 
 # What the window decides without a window: the asset scope, the navigation lock, the page's
-# media types, the rendering choice, the shell's permissions and its own commands, closing.
+# media types, the rendering choice, the shell's permissions and its own commands, closing, and
+# the window's sizes on its monitor.
 tallyvane_library(tallyvane_window_rules FOLDER lib/window_rules USES lib/protocol support/json support SOURCES
   asset_scope.cpp
   media_types.cpp
@@ -26,7 +27,8 @@ tallyvane_library(tallyvane_window_rules FOLDER lib/window_rules USES lib/protoc
   rendering_choice.cpp
   shell_commands.cpp
   shell_permissions.cpp
-  window_closing.cpp)
+  window_closing.cpp
+  window_sizes.cpp)
 target_link_libraries(tallyvane_window_rules PUBLIC tallyvane_protocol)
 target_compile_definitions(tallyvane_window_rules PUBLIC TALLYVANE_APP_VERSION="${PROJECT_VERSION}")
 
@@ -47,8 +49,9 @@ find_package(CURL REQUIRED)
 target_link_libraries(tallyvane_commands PUBLIC
   tallyvane_protocol tallyvane_runtime tallyvane_window_rules tallyvane_documents CURL::libcurl)
 
-# The core behind standard input and output, for the page's browser tests.
-tallyvane_program(tallyvane-ipc-host FOLDER lib/ipc_host USES lib/commands lib/protocol support SOURCES main.cpp)
+# The core behind standard input and output, for the page's browser tests. Like the window it
+# reaches, through any chain of headers, nothing below the command core's header.
+tallyvane_program(tallyvane-ipc-host FOLDER lib/ipc_host TRANSITIVE USES lib/commands lib/protocol support SOURCES main.cpp)
 target_link_libraries(tallyvane-ipc-host PRIVATE tallyvane_commands)
 
 # The window shell: the only code that sees GTK, GLib and WebKit.

@@ -62,14 +62,24 @@ Result<ContentDigest> digest_of_file(const std::string& path) {
   return digest.digest();
 }
 
+bool times_in_whole_seconds(const FileIdentity& identity) {
+  return identity.modified_nanoseconds == 0 && identity.changed_nanoseconds == 0;
+}
+
 bool holds_as_stamped(const std::string& path, FileStamp& stamp) {
-  const std::optional<FileIdentity> now = file_identity(path);
-  if (now == stamp.identity) return true;
+  return holds_as_stamped(path, file_identity(path), stamp);
+}
+
+bool holds_as_stamped(const std::string& path, const std::optional<FileIdentity>& now, FileStamp& stamp) {
+  const auto same_bytes = [&] {
+    auto digest = digest_of_file(path);
+    return digest && *digest == *stamp.digest;
+  };
+  if (now == stamp.identity) return !now || !stamp.digest || !times_in_whole_seconds(*now) || same_bytes();
   if (!now || !stamp.identity || !stamp.digest) return false;
   // Bytes of another length are other bytes: nothing to read.
   if (now->size != stamp.identity->size) return false;
-  auto digest = digest_of_file(path);
-  if (!digest || *digest != *stamp.digest) return false;
+  if (!same_bytes()) return false;
   stamp.identity = now;
   return true;
 }

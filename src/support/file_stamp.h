@@ -75,6 +75,19 @@ struct FileStamp {
 // identity changed (a sync tool writing the same bytes back), the same bytes. When the bytes are
 // the same, the stamp takes the new identity, so that the next look is a stat alone again. A file
 // that is gone counts as changed here; what that means is the caller's to decide.
+//
+// Where the file system keeps times in whole seconds (times_in_whole_seconds), the same identity
+// does not tell: a change in place within the second of the stamp, its modification time put
+// back, leaves every part of it as it was. There the bytes are compared as well, whenever a
+// digest is known; elsewhere the stat alone decides, as comparing always would cost a save of the
+// ten-year ledger about a tenth of its time (BM_DigestOfDataFile, twice a save).
 bool holds_as_stamped(const std::string& path, FileStamp& stamp);
+
+// The same, with the file's identity as just looked at (nothing when there is no file).
+bool holds_as_stamped(const std::string& path, const std::optional<FileIdentity>& now, FileStamp& stamp);
+
+// Whether the file's times carry no fraction of a second, as on ext3, ext4 made with small
+// inodes, FAT and many network shares.
+bool times_in_whole_seconds(const FileIdentity& identity);
 
 }  // namespace tv

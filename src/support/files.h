@@ -120,7 +120,8 @@ using BeforeRename = std::function<Status()>;
 
 // Writes `contents` to a temporary file of its own beside `path` (is_temp_file_of), syncs it,
 // renames it over `path` and syncs the folder. The temporary file is created new, under a name
-// no other save uses, and never through a link. Only a file is replaced: when `path` (or what a
+// no other save uses, and never through a link; it takes the permission bits of the file it
+// replaces (a new file gets those the umask leaves). Only a file is replaced: when `path` (or what a
 // link there leads to) is a folder, FIFO, socket or device, nothing is written. On any failure
 // answers "Cannot save <path>: " and the reason (the OS text, or not_a_file_reason), removes
 // the temporary file and leaves the old file as it was. A symbolic link at `path` is replaced

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include <fmt/format.h>
@@ -71,6 +72,15 @@ std::string numbered_name(const std::string& path, int n) {
   return path.substr(0, cut) + "-" + std::to_string(n) + path.substr(cut);
 }
 
+// The permission bits of the file at `path` (links followed), which the file that replaces it
+// takes: a ledger the user made readable to them alone stays so after a save. Nothing when no
+// file is there. Only the read, write and execute bits: a set-user-ID bit is no file's to hand on.
+std::optional<mode_t> permissions_of(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return st.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
+}
+
 }  // namespace
 
 namespace files_detail {
@@ -84,12 +94,16 @@ void sync_folder_of(const std::string& path) {
   if (dir.get() >= 0) (void)fsync_retrying(dir.get());
 }
 
-Status TempFile::write(const std::function<Status(const ByteSink&)>& produce) {
+Status TempFile::write(const std::function<Status(const ByteSink&)>& produce, std::optional<mode_t> mode) {
   auto created = create_temp_file(save_files_stem(path_));
   if (!created) return cannot_save(path_, created.error());
   temp_ = std::move(created->second);
   created_ = true;
   Fd fd{created->first};
+  // Set while the file is still empty, so the bytes are never readable by more users than the
+  // file they replace. A file system that keeps no permissions (FAT) may refuse: the save goes on,
+  // as there is nothing to keep there.
+  if (mode) (void)::fchmod(fd.get(), *mode);
   WriteBehind behind{fd.get()};
   // The producer's own failures (a number it will not write) come back as they are; a failed
   // write of a piece names the file.
@@ -183,7 +197,7 @@ Status write_file_atomic_streamed(const std::string& path, const std::function<S
   // and so take it from the user.
   if (auto reason = not_a_file_reason(path)) return files_detail::cannot_save(path, *reason);
   files_detail::TempFile temp(path);
-  if (auto written = temp.write(produce); !written) return written;
+  if (auto written = temp.write(produce, permissions_of(path)); !written) return written;
   return temp.replace(before_rename);
 }
 

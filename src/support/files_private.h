@@ -4,6 +4,7 @@
 // one save, its writing and the folder's sync. Included by those files only.
 #pragma once
 
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -125,8 +126,10 @@ class TempFile {
     if (created_ && !placed_) ::unlink(temp_.c_str());
   }
 
-  // Creates the temporary file and writes what `produce` hands the sink, then syncs it.
-  Status write(const std::function<Status(const ByteSink&)>& produce);
+  // Creates the temporary file, gives it `mode` (the permission bits of the file it is to
+  // replace) before a byte is written, and writes what `produce` hands the sink, then syncs it.
+  // Without a mode it keeps the one a new file gets.
+  Status write(const std::function<Status(const ByteSink&)>& produce, std::optional<mode_t> mode = std::nullopt);
   // Renames the written file over `path`, replacing what is there, once `before_rename`
   // (when given) lets it.
   Status replace(const BeforeRename& before_rename);

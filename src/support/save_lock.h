@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "support/result.h"
@@ -16,6 +17,9 @@ inline constexpr std::chrono::seconds kSaveLockWait{10};
 // The lock file of the saves of `path`: "<stem>.lock" beside it (save_files_stem).
 std::string lock_path_for(const std::string& path);
 
+// Work a thread does between two tries while it waits for a turn (see SaveLock::take).
+using WhileWaiting = std::function<void()>;
+
 // One save's turn at a file, held until it goes out of scope.
 class SaveLock {
  public:
@@ -27,8 +31,13 @@ class SaveLock {
   // this machine writes them any more, so a crash left them. Where the folder cannot hold a
   // lock file (not writable, missing: the save then fails on its own) or the file system keeps
   // no locks, the turn is taken without one. Fails with "Cannot save <path>: " and why: the lock
-  // file's error, or `wait` spent waiting.
-  static Result<SaveLock> take(const std::string& path, std::chrono::milliseconds wait = kSaveLockWait);
+  // file's error, or `wait` spent waiting. While another process holds the turn, `while_waiting`
+  // (when given) runs between two tries.
+  //
+  // A thread that holds the turn at `path` already has it again at once, as a SaveLock that lets
+  // go of nothing: a change that took its turn before it changed anything saves under that turn.
+  static Result<SaveLock> take(const std::string& path, std::chrono::milliseconds wait = kSaveLockWait,
+                               const WhileWaiting& while_waiting = {});
 
   SaveLock(SaveLock&& other) noexcept;
   SaveLock& operator=(SaveLock&&) = delete;
@@ -37,8 +46,12 @@ class SaveLock {
   ~SaveLock();
 
  private:
-  explicit SaveLock(int fd) : fd_(fd) {}
+  // Holds nothing: no lock could be kept there, or this thread holds the turn already.
+  SaveLock() : fd_(-1) {}
+  SaveLock(int fd, std::string path);
   int fd_;
+  // The file whose turn the lock holds, in this thread's list of turns held.
+  std::string path_;
 };
 
 }  // namespace tv

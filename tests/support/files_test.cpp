@@ -567,6 +567,38 @@ TEST(WriteFileAtomic, TheLongestLegalNameIsSaved) {
   EXPECT_EQ(contents_of(dir / wide), "x");
 }
 
+// A user who closed the ledger to others (chmod 600) finds it closed after every save, and its
+// bytes are never in a file more open than that, not even the temporary one.
+TEST(WriteFileAtomic, TheNewFileTakesThePermissionsOfTheOneItReplaces) {
+  TempFolder dir;
+  const std::string target = dir / "tallyvane_data.json";
+  const auto mode_of = [](const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 07777u;
+  };
+  const mode_t umask_before = ::umask(022);
+  for (const mode_t mode : {0600u, 0640u, 0400u, 0664u, 0755u}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << std::oct << mode);
+    put(target, "old ledger");
+    ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+    mode_t temp_mode = 0;
+    ASSERT_EQ(answer_of(write_file_atomic(target, "new ledger", [&]() -> Status {
+                const auto temps = temp_files_of(target);
+                if (temps.size() == 1) temp_mode = mode_of(temps[0]);
+                return {};
+              })),
+              "ok");
+    EXPECT_EQ(contents_of(target), "new ledger");
+    EXPECT_EQ(mode_of(target), mode);
+    EXPECT_EQ(temp_mode, mode);
+  }
+  // A file that replaces none gets what the umask leaves, as every new file does.
+  const std::string fresh = dir / "tallyvane_config.json";
+  ASSERT_EQ(answer_of(write_file_atomic(fresh, "{}")), "ok");
+  EXPECT_EQ(mode_of(fresh), 0644u);
+  ::umask(umask_before);
+}
+
 TEST(WriteNewFileAtomic, TakesTheNextFreeNameAndNeverReplacesOne) {
   TempFolder dir;
   put(dir / "backup.json", "someone's file");

@@ -1,6 +1,7 @@
-// The turns of saves of one file between processes: a second process waits for the first, a
-// dead process holds nothing, a turn clears what crashed saves left, and a lock file that is not
-// a file is named.
+// The turns of saves of one file between processes: a second process waits for the first (doing
+// its own work between tries), a thread that holds the turn has it again at once, a dead process
+// holds nothing, a turn clears what crashed saves left, and a lock file that is not a file is
+// named.
 #include "support/save_lock.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "support/files.h"
 #include "test_support/file_bytes.h"
 #include "test_support/temp_folder.h"
+#include "test_support/turn_holder.h"
 
 namespace tv {
 namespace {
@@ -25,61 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A process that holds the turn at `path` from when it says so until it is told to let go (or
-// is killed).
-class Holder {
- public:
-  explicit Holder(const std::string& path, std::chrono::milliseconds wait = kSaveLockWait) {
-    int to_child[2], from_child[2];
-    if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) std::abort();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(to_child[1]);
-      ::close(from_child[0]);
-      auto turn = SaveLock::take(path, wait);
-      const char said = turn ? 'y' : 'n';
-      if (::write(from_child[1], &said, 1) != 1) ::_exit(3);
-      char go = 0;
-      (void)::read(to_child[0], &go, 1);
-      ::_exit(turn ? 0 : 2);
-    }
-    ::close(to_child[0]);
-    ::close(from_child[1]);
-    release_ = to_child[1];
-    said_ = from_child[0];
-  }
-  ~Holder() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    ::close(release_);
-    ::close(said_);
-  }
-
-  // Whether it took the turn.
-  bool holds() {
-    char said = 0;
-    return ::read(said_, &said, 1) == 1 && said == 'y';
-  }
-  // Lets go and ends.
-  void release() {
-    const char go = 'g';
-    (void)::write(release_, &go, 1);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  void kill() {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  int said_ = -1;
-};
+using Holder = testing::TurnHolder;
 
 std::string answer_of(const Result<SaveLock>& turn) { return turn ? "ok" : turn.error(); }
 
@@ -100,6 +48,38 @@ TEST(SaveLock, AnotherProcessWaitsForTheTurnUntilItIsLetGo) {
     EXPECT_FALSE(other.holds());
   }
   EXPECT_TRUE(fs::is_regular_file(path + ".lock"));
+}
+
+// A change takes its turn before it changes anything and saves under it: the save's own take of
+// the turn in the same thread must not wait for the change, which waits for the save.
+TEST(SaveLock, TheThreadThatHoldsTheTurnHasItAgainAtOnce) {
+  const testing::TempFolder dir;
+  const std::string path = dir / "tallyvane_data.json";
+  {
+    auto turn = SaveLock::take(path, 200ms);
+    ASSERT_EQ(answer_of(turn), "ok");
+    { EXPECT_EQ(answer_of(SaveLock::take(path, 200ms)), "ok"); }
+    // Letting go of the second lets go of nothing: the first still keeps other processes out.
+    Holder other(path, 200ms);
+    EXPECT_FALSE(other.holds());
+  }
+  Holder later(path, 200ms);
+  EXPECT_TRUE(later.holds());
+}
+
+// While another process saves, the waiting thread does its own work between tries; the turn is
+// taken as soon as the other lets go.
+TEST(SaveLock, TheWaitDoesTheWaitersWorkBetweenTries) {
+  const testing::TempFolder dir;
+  const std::string path = dir / "tallyvane_data.json";
+  Holder holder(path);
+  ASSERT_TRUE(holder.holds());
+  int runs = 0;
+  auto turn = SaveLock::take(path, kSaveLockWait, [&] {
+    if (++runs == 3) holder.release();
+  });
+  EXPECT_EQ(answer_of(turn), "ok");
+  EXPECT_GE(runs, 3);
 }
 
 TEST(SaveLock, ALockLeftByADeadProcessIsNoLock) {

@@ -3,7 +3,11 @@
 
 #include <utility>
 
+#include "lib/commands/command_context.h"
 #include "lib/commands/dispatch.h"
+#include "lib/runtime/runtime.h"
+#include "lib/runtime/store_state.h"
+#include "lib/window_rules/shell_commands.h"
 #include "lib/window_rules/shell_permissions.h"
 #include "retainer/documents/pdf_writer.h"
 #include "retainer/ledger/data_store.h"
@@ -16,30 +20,51 @@ constexpr std::size_t kWorkerThreads = 4;
 
 }  // namespace
 
-CommandCore::CommandCore(const Clock& clock, Desktop* desktop) : CommandCore(DataStore::load(clock), clock, desktop) {}
-
-// The settings file is looked at once the data file is loaded.
-CommandCore::CommandCore(DataStore loaded, const Clock& clock, Desktop* desktop)
-    : load_problem_(loaded.load_problem),
-      settings_problem_(settings_problem_at_start()),
-      store_(std::move(loaded)),
-      workers_(kWorkerThreads),
-      context_{store_, workers_, clock} {
-  context_.desktop = desktop;
-  if (desktop) {
-    shell_.emplace(ShellServices{*desktop, [this](const std::string& path) { return context_.exports.contains(path); }});
+// Destroyed from the last member up: the documents' thread and the shell's services first, the
+// workers before the store they work on.
+struct CommandCore::Parts {
+  // The settings file is looked at once the data file is loaded.
+  Parts(DataStore loaded, const Clock& clock, Desktop* desktop)
+      : load_problem(loaded.load_problem),
+        settings_problem(settings_problem_at_start()),
+        store(std::move(loaded)),
+        workers(kWorkerThreads),
+        context{store, workers, clock} {
+    context.desktop = desktop;
+    if (desktop) {
+      shell.emplace(ShellServices{*desktop, [this](const std::string& path) { return context.exports.contains(path); }});
+    }
   }
-}
+
+  std::optional<std::string> load_problem;
+  std::optional<std::string> settings_problem;
+  StoreState store;
+  WorkerPool workers;
+  CommandContext context;
+  std::optional<ShellServices> shell;
+  std::optional<BackgroundTask> documents;
+};
+
+CommandCore::CommandCore(const Clock& clock, Desktop* desktop)
+    : parts_(std::make_unique<Parts>(DataStore::load(clock), clock, desktop)) {}
+
+CommandCore::~CommandCore() = default;
+
+const std::optional<std::string>& CommandCore::load_problem() const { return parts_->load_problem; }
+
+const std::optional<std::string>& CommandCore::settings_problem() const { return parts_->settings_problem; }
+
+CommandContext& CommandCore::context() { return parts_->context; }
 
 void CommandCore::prepare_documents() {
-  if (!documents_) documents_.emplace(prepare_pdf_documents);
+  if (!parts_->documents) parts_->documents.emplace(prepare_pdf_documents);
 }
 
 void CommandCore::route(CommandMessage message) {
   if (!is_shell_command(message.name)) {
-    dispatch_command(context_, std::move(message));
-  } else if (shell_) {
-    handle_shell_command(*shell_, std::move(message));
+    dispatch_command(parts_->context, std::move(message));
+  } else if (parts_->shell) {
+    handle_shell_command(*parts_->shell, std::move(message));
   } else if (message.name == kAppVersionKey) {
     // Of the shell's own commands only the version is there without a window.
     answer_app_version(message.responder);

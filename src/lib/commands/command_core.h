@@ -1,19 +1,21 @@
 // The command core as every transport starts it (the window, the test host, the command tests):
-// the data file loaded with its problems, the ledger's queue, the worker threads, the command
-// context, and the one route of every message the page sends.
+// the data file loaded with its problems, and the one route of every message the page sends.
+// What it runs on (the ledger's queue, the worker threads, the command context) stays in
+// command_core.cpp, so a transport compiles nothing of the ledger and a change to the ledger
+// rebuilds no transport.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
-#include "lib/commands/command_context.h"
 #include "lib/protocol/command_message.h"
-#include "lib/runtime/runtime.h"
-#include "lib/runtime/store_state.h"
-#include "lib/window_rules/shell_commands.h"
 #include "support/clock.h"
 
 namespace tv {
+
+class Desktop;
+struct CommandContext;
 
 class CommandCore {
  public:
@@ -22,14 +24,16 @@ class CommandCore {
   // the window's; without one (the test host, the tests) the shell's commands but the version
   // are unknown and "open_export_file" fails once its checks pass.
   explicit CommandCore(const Clock& clock, Desktop* desktop = nullptr);
+  ~CommandCore();
   CommandCore(const CommandCore&) = delete;
   CommandCore& operator=(const CommandCore&) = delete;
 
   // Why the data file, or the settings file, could not be used; nothing when it could.
-  const std::optional<std::string>& load_problem() const { return load_problem_; }
-  const std::optional<std::string>& settings_problem() const { return settings_problem_; }
+  const std::optional<std::string>& load_problem() const;
+  const std::optional<std::string>& settings_problem() const;
 
-  CommandContext& context() { return context_; }
+  // What the commands work with, for the tests that call the dispatcher themselves.
+  CommandContext& context();
 
   // Prepares the PDF writer on a thread of its own at a low priority, so that the first PDF
   // export costs what the later ones do.
@@ -41,15 +45,8 @@ class CommandCore {
   void route(CommandMessage message);
 
  private:
-  CommandCore(DataStore loaded, const Clock& clock, Desktop* desktop);
-
-  std::optional<std::string> load_problem_;
-  std::optional<std::string> settings_problem_;
-  StoreState store_;
-  WorkerPool workers_;
-  CommandContext context_;
-  std::optional<ShellServices> shell_;
-  std::optional<BackgroundTask> documents_;
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
 };
 
 }  // namespace tv

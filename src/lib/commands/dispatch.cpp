@@ -15,8 +15,9 @@ namespace {
 enum class Runs { OnCaller, OnWorker };
 // A store command queues exactly one store operation; it takes its turn at the store when it
 // is sent. ("save_config" touches the store only when the first day of the week changed, and
-// queues that move itself, under the settings lock.)
-enum class Store { Untouched, Takes };
+// queues that move itself, under the settings lock.) A command that only reads the ledger is
+// answered even while a change sent before it waits for another copy of the program's save.
+enum class Store { Untouched, Reads, Changes };
 
 struct CommandEntry {
   std::string_view name;
@@ -26,30 +27,30 @@ struct CommandEntry {
 };
 
 constexpr CommandEntry kCommands[] = {
-    {"get_config", Runs::OnWorker, command_get_config, Store::Takes},
+    {"get_config", Runs::OnWorker, command_get_config, Store::Reads},
     {"save_config", Runs::OnWorker, command_save_config},
     {"save_ui_prefs", Runs::OnCaller, command_save_ui_prefs},
     {"set_onboarding_completed", Runs::OnCaller, command_set_onboarding_completed},
-    {"get_clients", Runs::OnWorker, command_get_clients, Store::Takes},
-    {"save_client", Runs::OnWorker, command_save_client, Store::Takes},
-    {"delete_client", Runs::OnWorker, command_delete_client, Store::Takes},
-    {"get_week_rows", Runs::OnWorker, command_get_week_rows, Store::Takes},
-    {"save_week_rows", Runs::OnWorker, command_save_week_rows, Store::Takes},
-    {"copy_last_week", Runs::OnWorker, command_copy_last_week, Store::Takes},
-    {"get_burn_summaries", Runs::OnWorker, command_get_burn_summaries, Store::Takes},
-    {"get_monthly_invoices", Runs::OnWorker, command_get_monthly_invoices, Store::Takes},
-    {"get_invoice_months", Runs::OnWorker, command_get_invoice_months, Store::Takes},
-    {"reassign_invoice_number", Runs::OnWorker, command_reassign_invoice_number, Store::Takes},
-    {"update_invoice_status", Runs::OnWorker, command_update_invoice_status, Store::Takes},
+    {"get_clients", Runs::OnWorker, command_get_clients, Store::Reads},
+    {"save_client", Runs::OnWorker, command_save_client, Store::Changes},
+    {"delete_client", Runs::OnWorker, command_delete_client, Store::Changes},
+    {"get_week_rows", Runs::OnWorker, command_get_week_rows, Store::Reads},
+    {"save_week_rows", Runs::OnWorker, command_save_week_rows, Store::Changes},
+    {"copy_last_week", Runs::OnWorker, command_copy_last_week, Store::Changes},
+    {"get_burn_summaries", Runs::OnWorker, command_get_burn_summaries, Store::Reads},
+    {"get_monthly_invoices", Runs::OnWorker, command_get_monthly_invoices, Store::Changes},
+    {"get_invoice_months", Runs::OnWorker, command_get_invoice_months, Store::Reads},
+    {"reassign_invoice_number", Runs::OnWorker, command_reassign_invoice_number, Store::Changes},
+    {"update_invoice_status", Runs::OnWorker, command_update_invoice_status, Store::Changes},
     // The check decodes the whole image (seconds for a large photograph): never on the window's thread.
     {"validate_branding_image", Runs::OnWorker, command_validate_branding_image},
-    {"export_period_csv", Runs::OnWorker, command_export_period_csv, Store::Takes},
-    {"export_invoice_html", Runs::OnWorker, command_export_invoice_html, Store::Takes},
-    {"export_invoice_pdf", Runs::OnWorker, command_export_invoice_pdf, Store::Takes},
+    {"export_period_csv", Runs::OnWorker, command_export_period_csv, Store::Changes},
+    {"export_invoice_html", Runs::OnWorker, command_export_invoice_html, Store::Changes},
+    {"export_invoice_pdf", Runs::OnWorker, command_export_invoice_pdf, Store::Changes},
     // The desktop is called on the window's thread and answers there, so no worker waits for it.
     {"open_export_file", Runs::OnCaller, command_open_export_file},
-    {"export_data_backup", Runs::OnWorker, command_export_data_backup, Store::Takes},
-    {"restore_data_backup", Runs::OnWorker, command_restore_data_backup, Store::Takes},
+    {"export_data_backup", Runs::OnWorker, command_export_data_backup, Store::Changes},
+    {"restore_data_backup", Runs::OnWorker, command_restore_data_backup, Store::Changes},
     {"get_changelog", Runs::OnCaller, command_get_changelog},
     {"check_for_update", Runs::OnWorker, command_check_for_update},
 };
@@ -117,7 +118,10 @@ bool dispatch_command(CommandContext& context, CommandMessage message) {
   }
   // Nothing of an asynchronous command runs here: its arguments are read on the worker. Its
   // turn at the store is taken now, so store commands run in the order they were sent.
-  if (entry->store == Store::Takes) message.store_turn = context.store.take_turn();
+  if (entry->store != Store::Untouched) {
+    message.store_turn =
+        context.store.take_turn(entry->store == Store::Reads ? StoreAccess::Reads : StoreAccess::Changes);
+  }
   context.workers.post([&context, handler = entry->handler, message = std::move(message)] {
     run_handler(handler, context, message);
   });

@@ -12,6 +12,7 @@
 #include "lib/shell/gobject_ptr.h"
 #include "lib/shell/main_window.h"
 #include "lib/shell/main_window_options.h"
+#include "lib/shell/session_signals.h"
 #include "lib/shell/startup_notice.h"
 #include "lib/shell/system_desktop.h"
 #include "lib/window_rules/rendering_choice.h"
@@ -87,6 +88,8 @@ void on_second_instance(GtkApplication* app, const std::vector<std::string>&, co
 }
 
 int run_application(int argc, char** argv, const ShellHooks& hooks) {
+  // Before the first thread starts, so that every thread and web process holds them too.
+  hold_session_end_signals();
   choose_rendering();
   // The store is loaded before the single-instance guard acts, so a second launch reads the
   // data file too (loading never writes it).

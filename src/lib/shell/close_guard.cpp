@@ -4,12 +4,10 @@
 // which has the focus, so Enter saves and Escape cancels.
 #include "lib/shell/close_guard.h"
 
-#include <glib-unix.h>
-#include <signal.h>
-
 #include <string>
 
 #include "lib/shell/gobject_ptr.h"
+#include "lib/shell/session_signals.h"
 #include "lib/window_rules/window_closing.h"
 
 namespace tv {
@@ -22,8 +20,6 @@ constexpr const char* kSaveScript =
     "const page = window.__TALLYVANE_PAGE__; return page ? await page.saveBeforeClose() : true;";
 constexpr const char* kSessionEndScript =
     "const page = window.__TALLYVANE_PAGE__; return page ? await page.saveBeforeSessionEnd() : true;";
-// What the end of a session sends: logout and shutdown, a closed terminal, Ctrl+C.
-constexpr int kSessionEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 struct CloseGuard {
   GtkWindow* window;
@@ -167,12 +163,6 @@ void carry_out(CloseGuard& guard, CloseAction action) {
   }
 }
 
-gboolean on_session_end(gpointer data) {
-  auto& guard = *static_cast<CloseGuard*>(data);
-  carry_out(guard, guard.closing.end_session());
-  return G_SOURCE_CONTINUE;
-}
-
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   auto& guard = *static_cast<CloseGuard*>(data);
   const CloseAction action = guard.closing.request();
@@ -188,8 +178,8 @@ void guard_window_close(GtkWindow* window, WebKitWebView* view) {
   // ends, which it does when the window has closed.
   auto* guard = new CloseGuard{window, view, {}, nullptr};
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), guard);
-  // Taken on the main loop, where the window lives (GLib's handler only marks them).
-  for (const int signal : kSessionEndSignals) g_unix_signal_add(signal, on_session_end, guard);
+  // Logout and shutdown, a closed terminal, Ctrl+C: taken on the main loop, where the window lives.
+  on_session_end_signal([guard] { carry_out(*guard, guard->closing.end_session()); });
   g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                      static_cast<CloseGuard*>(data)->window = nullptr;
                    }),

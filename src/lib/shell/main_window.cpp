@@ -10,6 +10,7 @@
 #include "lib/shell/main_window_options.h"
 #include "lib/shell/page_assets.h"
 #include "lib/shell/uri_schemes.h"
+#include "lib/shell/window_fit.h"
 #include "lib/window_rules/navigation_policy.h"
 
 namespace tv {
@@ -80,11 +81,9 @@ GtkWindow* create_main_window(GtkApplication* app, CommandRouter route) {
   GtkWindow* window = GTK_WINDOW(widget);
   g_object_set_data(G_OBJECT(window), kLabelKey, const_cast<char*>(kMainWindow.label.data()));
   gtk_window_set_title(window, std::string(kMainWindow.title).c_str());
-  gtk_window_set_default_size(window, kMainWindow.width, kMainWindow.height);
 
   WebKitWebView* view = make_web_view(std::move(route));
-  // The window cannot shrink below its child.
-  gtk_widget_set_size_request(GTK_WIDGET(view), kMainWindow.min_width, kMainWindow.min_height);
+  fit_window_to_monitor(window, GTK_WIDGET(view), kMainWindow.sizes);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_object_set_data(G_OBJECT(window), kViewKey, view);
   guard_window_close(window, view);

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "lib/window_rules/window_sizes.h"
+
 namespace tv {
 
 struct MainWindowOptions {
@@ -12,10 +14,8 @@ struct MainWindowOptions {
   std::string_view title = "Tallyvane";
   // The page's entry document on the page's own origin.
   std::string_view entry_path = "index.html";
-  int width = 1440;
-  int height = 640;
-  int min_width = 1024;
-  int min_height = 480;
+  // As asked for; on a monitor with less room, both give way to it (window_fit.h).
+  WindowSizes sizes{{1440, 640}, {1024, 480}};
 };
 
 inline constexpr MainWindowOptions kMainWindow{};

@@ -7,22 +7,32 @@ set(shell_dir ${PROJECT_SOURCE_DIR}/src/lib/shell)
 set(shell_out ${CMAKE_BINARY_DIR}/shell_resources)
 file(MAKE_DIRECTORY ${shell_out})
 
-# The icons are drawn once, as SVG, and rendered at the sizes the program needs.
+# The icon is drawn once, as SVG, and rendered at the sizes that are needed: 128 px for the
+# window, 1024 px for the page, and the icon theme's sizes for the launcher entry (its 128 px
+# icon is the window's).
 set(icon_svg ${PROJECT_SOURCE_DIR}/resources/icons/tallyvane-icon.svg)
-set(window_icon ${shell_out}/window-128.png)
-set(app_icon ${shell_out}/app-icon-1024.png)
+set(TALLYVANE_THEME_ICON_SIZES 16 24 32 48 64 128 256 512)
 find_program(RSVG_CONVERT rsvg-convert)
-if(RSVG_CONVERT)
-  set(render_128 ${RSVG_CONVERT} -w 128 -h 128 -o ${window_icon} ${icon_svg})
-  set(render_1024 ${RSVG_CONVERT} -w 1024 -h 1024 -o ${app_icon} ${icon_svg})
-else()
+if(NOT RSVG_CONVERT)
   find_program(IMAGEMAGICK_CONVERT convert REQUIRED)
-  set(render_128 ${IMAGEMAGICK_CONVERT} -background none ${icon_svg} -resize 128x128 PNG32:${window_icon})
-  set(render_1024 ${IMAGEMAGICK_CONVERT} -background none -density 768 ${icon_svg} -resize 1024x1024 PNG32:${app_icon})
 endif()
-add_custom_command(OUTPUT ${window_icon} ${app_icon}
-  COMMAND ${render_128}
-  COMMAND ${render_1024}
+set(icon_renders "")
+set(icon_outputs "")
+foreach(size IN LISTS TALLYVANE_THEME_ICON_SIZES ITEMS 1024)
+  set(png ${shell_out}/icon-${size}.png)
+  if(RSVG_CONVERT)
+    list(APPEND icon_renders COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${icon_svg})
+  elseif(size EQUAL 1024)
+    list(APPEND icon_renders COMMAND ${IMAGEMAGICK_CONVERT} -background none -density 768 ${icon_svg} -resize 1024x1024 PNG32:${png})
+  else()
+    list(APPEND icon_renders COMMAND ${IMAGEMAGICK_CONVERT} -background none ${icon_svg} -resize ${size}x${size} PNG32:${png})
+  endif()
+  list(APPEND icon_outputs ${png})
+endforeach()
+set(window_icon ${shell_out}/icon-128.png)
+set(app_icon ${shell_out}/icon-1024.png)
+add_custom_command(OUTPUT ${icon_outputs}
+  ${icon_renders}
   DEPENDS ${icon_svg}
   COMMENT "Rendering the icons")
 
@@ -32,8 +42,10 @@ set(ui_dist ${PROJECT_SOURCE_DIR}/ui/dist)
 file(GLOB_RECURSE ui_dist_files CONFIGURE_DEPENDS ${ui_dist}/*)
 if(EXISTS ${ui_dist}/index.html)
   set(page_dir ${ui_dist})
+  set(TALLYVANE_PLACEHOLDER_PAGE OFF)
 else()
   set(page_dir ${PROJECT_SOURCE_DIR}/resources/page-placeholder)
+  set(TALLYVANE_PLACEHOLDER_PAGE ON)
   message(STATUS "ui/dist is missing: the program embeds the placeholder page")
 endif()
 file(GLOB_RECURSE page_files RELATIVE ${page_dir} CONFIGURE_DEPENDS ${page_dir}/*)
@@ -71,7 +83,7 @@ add_custom_command(OUTPUT ${shell_out}/tallyvane_resources.c
   DEPENDS ${shell_out}/tallyvane.gresource.xml ${resource_inputs}
   COMMENT "Building the program's resources")
 
-tallyvane_library(tallyvane_shell FOLDER lib/shell WINDOW
+tallyvane_library(tallyvane_shell FOLDER lib/shell WINDOW TRANSITIVE
   USES lib/commands lib/protocol lib/window_rules support SOURCES
   app.cpp
   bridge.cpp
@@ -79,9 +91,11 @@ tallyvane_library(tallyvane_shell FOLDER lib/shell WINDOW
   main_thread.cpp
   main_window.cpp
   page_assets.cpp
+  session_signals.cpp
   startup_notice.cpp
   system_desktop.cpp
-  uri_schemes.cpp)
+  uri_schemes.cpp
+  window_fit.cpp)
 target_sources(tallyvane_shell PRIVATE ${shell_out}/tallyvane_resources.c)
 target_link_libraries(tallyvane_shell PUBLIC PkgConfig::SHELL_DEPS nlohmann_json::nlohmann_json Threads::Threads)
 target_link_libraries(tallyvane_shell PUBLIC tallyvane_commands tallyvane_window_rules)

@@ -8,6 +8,7 @@
 #include "lib/shell/gobject_ptr.h"
 #include "lib/shell/main_window.h"
 #include "lib/shell/main_window_options.h"
+#include "lib/shell/session_signals.h"
 #include "lib/window_rules/shell_commands.h"
 
 namespace tv {
@@ -43,6 +44,10 @@ void on_dialog_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 struct LaunchCall {
   std::function<void(Status)> done;
   std::string failure_prefix;
+  std::string no_application_text;
+  // The program is started on the main thread before the launch answers: it must not inherit the
+  // program's held signals.
+  SessionSignalsLetThrough let_through;
 };
 
 void on_launched(GObject*, GAsyncResult* result, gpointer data) {
@@ -51,12 +56,14 @@ void on_launched(GObject*, GAsyncResult* result, gpointer data) {
   const bool ok = g_app_info_launch_default_for_uri_finish(result, &raw_error);
   GErrorPtr error(raw_error);
   if (ok) return call->done({});
-  call->done(fail(call->failure_prefix + error_text(error.get(), "no application can open it")));
+  call->done(fail(call->failure_prefix + error_text(error.get(), call->no_application_text.c_str())));
 }
 
-void launch_default(const std::string& uri, std::string failure_prefix, std::function<void(Status)> done) {
-  auto* call = new LaunchCall{std::move(done), std::move(failure_prefix)};
-  g_app_info_launch_default_for_uri_async(uri.c_str(), nullptr, nullptr, on_launched, call);
+void launch_default(const std::string& uri, std::string failure_prefix, std::function<void(Status)> done,
+                    GAppLaunchContext* context = nullptr,
+                    std::string no_application_text = "no application can open it") {
+  auto* call = new LaunchCall{std::move(done), std::move(failure_prefix), std::move(no_application_text), {}};
+  g_app_info_launch_default_for_uri_async(uri.c_str(), context, nullptr, on_launched, call);
 }
 
 struct RevealCall {
@@ -115,10 +122,14 @@ class SystemDesktop final : public Desktop {
   }
 
   void open_uri(const std::string& uri, std::function<void(Status)> done) override {
-    GError* raw_error = nullptr;
-    const bool ok = gtk_show_uri_on_window(main_window(), uri.c_str(), GDK_CURRENT_TIME, &raw_error);
-    GErrorPtr error(raw_error);
-    done(ok ? Status{} : Status{fail(error_text(error.get(), "no application can open the address"))});
+    // As GTK's own showing of an address launches it, on the window's display, but with an answer
+    // once the program has been started (GTK starts it later, after answering).
+    GtkWindow* window = main_window();
+    GdkDisplay* display = window ? gtk_widget_get_display(GTK_WIDGET(window)) : gdk_display_get_default();
+    GObjectPtr<GdkAppLaunchContext> context(gdk_display_get_app_launch_context(display));
+    gdk_app_launch_context_set_timestamp(context.get(), GDK_CURRENT_TIME);
+    launch_default(uri, "", std::move(done), G_APP_LAUNCH_CONTEXT(context.get()),
+                   "no application can open the address");
   }
 
   void reveal_in_folder(const std::string& path, std::function<void(Status)> done) override {

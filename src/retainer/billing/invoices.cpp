@@ -169,6 +169,24 @@ std::optional<Date> first_day_with_hours(const DataStore& store) {
   return first;
 }
 
+// The counter as a change of the settings found it and as it saved it.
+struct CounterMove {
+  std::optional<Config> before;
+  std::optional<Config> after;
+};
+
+// Saves the ledger that holds numbers the counter already moved past. The counter goes first:
+// a number is never in the data file while the counter stands at or below it, so no kill and no
+// failure can hand it out again; a kill between the two saves leaves a gap at most. When the
+// ledger cannot be saved, its records go back, and so does the counter (unless another change
+// of the settings moved it since), so that no number is used up; should that fail too, the
+// numbers skipped are only a gap.
+Status save_behind_counter(StoreEdit& edit, const CounterMove& counter, const Clock& clock) {
+  Status saved = edit.save();
+  if (!saved && counter.after) (void)take_back_settings(clock, *counter.before, *counter.after);
+  return saved;
+}
+
 std::vector<InvoiceRecord> records_of_month(const DataStore& store, const std::string& month_key) {
   std::vector<InvoiceRecord> records;
   for (const InvoiceRecord& r : store.data.invoices) {
@@ -190,14 +208,14 @@ Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::
   const std::string now = now_rfc3339(clock);
   const std::vector<BurnSummary> summaries = burn_summaries(store, reference, clock);
 
-  // Only the month's records change. The ledger is saved before the counter: a ledger save that
-  // fails (a full disk) puts the records back and leaves the counter where it was, so no number
-  // is used up and the numbers run without a gap. A counter save that fails after it reuses
-  // nothing either: the next number is taken past every number the records hold.
+  // Only the month's records change. The counter is saved before the ledger that holds the
+  // numbers it handed out (see save_behind_counter).
   StoreEdit edit(store);
   edit.invoices([&](const InvoiceRecord& r) { return r.month == month_key; });
-  bool ledger_saved = false;
-  Status settings_saved = update_settings(clock, [&](Config& settings) -> Result<SettingsWrite> {
+  // No number is taken for a ledger that cannot be saved behind it.
+  if (auto ready = edit.ready(); !ready) return ready.take_error();
+  CounterMove counter;
+  Status counted = update_settings(clock, [&](Config& settings) -> Result<SettingsWrite> {
     std::vector<Billing> bills;
     bills.reserve(summaries.size());
     for (const BurnSummary& s : summaries) {
@@ -208,46 +226,46 @@ Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::
     }
     // The records as the call found them: numbers of records it removes stay taken until it ends.
     InvoiceNumbersInUse in_use(store.data.invoices, &edit.kept_invoices());
+    const Config before = settings;
     bool numbered = false;
     for (const Billing& b : bills) {
       auto handed_out = sync_client(store, b, month_key, now, settings, in_use);
       if (!handed_out) return handed_out.take_error();
       numbered = *handed_out || numbered;
     }
-    if (auto saved = edit.save(); !saved) return saved.take_error();
-    ledger_saved = true;
     // Only a handed-out number changes the settings; otherwise their file stays as it is.
-    return numbered ? SettingsWrite::Save : SettingsWrite::Keep;
+    if (!numbered) return SettingsWrite::Keep;
+    counter = CounterMove{before, settings};
+    return SettingsWrite::Save;
   });
-  // Once the ledger holds the records, the month is made: a counter that could not be written
-  // behind them costs nothing, since the next number goes past them.
-  if (!ledger_saved) return settings_saved.take_error();
+  // A counter that cannot be saved hands out nothing: the records go back.
+  if (!counted) return counted.take_error();
+  if (auto saved = save_behind_counter(edit, counter, clock); !saved) return saved.take_error();
   return records_of_month(store, month_key);
 }
 
 Result<InvoiceRecord> reassign_invoice_number(DataStore& store, std::string_view client_id, std::string_view month,
                                               const Clock& clock) {
+  InvoiceRecord* r = find_record(store, client_id, month);
+  if (!r) return fail(std::string(kInvoiceNotFound));
   const std::string now = now_rfc3339(clock);
   StoreEdit edit(store);
-  edit.invoices([&](const InvoiceRecord& r) { return matches(r, client_id, month); });
-  bool ledger_saved = false;
-  Status settings_saved = update_settings(clock, [&](Config& settings) -> Status {
-    // A missing record, no number left or a ledger save that fails ends the call before the
-    // counter is saved, so no number is used up.
-    InvoiceRecord* r = find_record(store, client_id, month);
-    if (!r) return fail(std::string(kInvoiceNotFound));
+  edit.invoices([&](const InvoiceRecord& record) { return matches(record, client_id, month); });
+  if (auto ready = edit.ready(); !ready) return ready.take_error();
+  CounterMove counter;
+  Status counted = update_settings(clock, [&](Config& settings) -> Status {
+    // No number left ends the call before the counter is saved.
+    const Config before = settings;
     auto number = assign_invoice_number(settings, InvoiceNumbersInUse(store.data.invoices));
     if (!number) return number.take_error();
     r->invoiceNumber = std::move(*number);
     r->updatedAt = now;
-    if (auto saved = edit.save(); !saved) return saved;
-    ledger_saved = true;
+    counter = CounterMove{before, settings};
     return {};
   });
-  // Saved in the ledger, the new number is held by the record, and the next one goes past it
-  // even when the counter could not be saved.
-  if (!ledger_saved) return settings_saved.take_error();
-  return *find_record(store, client_id, month);
+  if (!counted) return counted.take_error();
+  if (auto saved = save_behind_counter(edit, counter, clock); !saved) return saved.take_error();
+  return *r;
 }
 
 Result<InvoiceRecord> set_invoice_status(DataStore& store, std::string_view client_id, std::string_view month,

@@ -33,10 +33,12 @@ inline constexpr std::string_view kInvoiceUnpaid = "unpaid";
 // unlocked record with nothing to bill and nothing paid is removed, and a client with
 // something to bill and no record gets a new one with the next invoice number that no record
 // holds (a numbering that started again goes on past the numbers in use). A client whose month
-// would bill past the range of money is left out, its records as they were. Saves the store first
-// (when that fails the records are put back and the counter stays where it was, so no number is
-// used up), then the settings when a number was handed out; a counter that cannot be saved then
-// is no error, as the next number is taken past those the records hold. Answers
+// would bill past the range of money is left out, its records as they were. When a number was
+// handed out, saves the settings first, then the store, so that the data file never holds a
+// number the saved counter has not moved past: no number is handed out twice, whatever fails or
+// is killed (a kill between the two saves leaves a gap). A counter that cannot be saved fails the
+// call with the records as they were; a store that cannot be saved puts them back and the counter
+// too, so no number is used up. Answers
 // every record of the month in store order, those of inactive and deleted clients included. A
 // month whose first day is after today (UTC) is not brought up to date: its records are answered
 // as they are, nothing is created, changed or saved, and no number is handed out.
@@ -44,9 +46,9 @@ Result<std::vector<InvoiceRecord>> sync_monthly_invoices(DataStore& store, std::
                                                          const Clock& clock);
 
 // Gives the first record of (client_id, month) the next number that no record holds (its own
-// old one included), locked or not; saves the store, then the settings. When the store's save
-// fails the record keeps its old number and the counter stays; when no number is left, nothing
-// changes. A counter that cannot be saved after the store is no error (see above).
+// old one included), locked or not; saves the settings, then the store, as above. When either
+// save fails the record keeps its old number and the counter is where it was; when no number is
+// left, nothing changes.
 Result<InvoiceRecord> reassign_invoice_number(DataStore& store, std::string_view client_id, std::string_view month,
                                               const Clock& clock);
 

@@ -244,6 +244,8 @@ Result<BrandingAssets> validate_and_prepare_branding(const std::string& path, bo
   v.invoice_logo_path = display_path(assets.invoice_logo_path);
 
   if (!v.ok) return assets;
+  // Until the logo's pixels and everything made from them are let go, at the end of this call.
+  const auto turn = take_codec_turn();
   // The check decodes the pixels as the save does: a file whose header is whole but whose
   // picture is not (cut short, or claiming pixels it does not hold) is refused while the logo is
   // being chosen, in the words the save would give.

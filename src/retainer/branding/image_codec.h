@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,12 @@ inline constexpr CodecLimits kCodecLimits = {
 // the codec's disk limit as it stands (a stricter system policy lowers it), since images too
 // large for memory are held on disk.
 std::uint64_t codec_working_space();
+
+// The codec's limits count the pixels of every image of the process together. Work that holds
+// images (a logo decoded, and what is made from it) holds this turn for as long as it holds them,
+// so that each has the whole of the limits and a file gets the same answer however many are read
+// at once: two side by side would be refused what either alone is given.
+std::unique_lock<std::mutex> take_codec_turn();
 
 // The largest image file (a logo) that is read; a large photograph is some tens of MB.
 inline constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t{256} << 20;

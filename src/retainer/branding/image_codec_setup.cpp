@@ -79,6 +79,11 @@ std::uint64_t codec_working_space() {
   return Magick::ResourceLimits::disk();
 }
 
+std::unique_lock<std::mutex> take_codec_turn() {
+  static std::mutex turn;
+  return std::unique_lock<std::mutex>(turn);
+}
+
 std::uint64_t direct_pixel_bytes(std::uint64_t pixels) { return pixels * sizeof(MagickCore::PixelPacket); }
 
 namespace {

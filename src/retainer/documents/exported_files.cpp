@@ -3,10 +3,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <system_error>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "retainer/settings/config.h"
@@ -78,26 +83,63 @@ void take_back_count(DataStore& store, const InvoiceRecord& before) {
   }
 }
 
+// The export folder as a running export holds it: shared by every export while its second name
+// may stand, alone by one that removes a second name left by an export that was killed, so that a
+// name a running export holds (of this session or another) is never removed. Where the folder
+// cannot be held (a file system without locks), nothing is removed. Let go when it ends.
+class FolderHold {
+ public:
+  explicit FolderHold(const std::string& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  FolderHold(const FolderHold&) = delete;
+  FolderHold& operator=(const FolderHold&) = delete;
+  ~FolderHold() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  // Waits a little for an export that holds the folder alone: it only removes one name.
+  bool share() {
+    for (int waits = 0;; ++waits) {
+      if (take(LOCK_SH)) return true;
+      if (errno != EWOULDBLOCK || waits == kShareWaits) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  // Removes the regular file `path` of the folder when no other export holds the folder, then
+  // holds it shared again; false when it was not removed.
+  bool remove_alone(const std::string& path) {
+    // Taking it alone lets the shared hold go first, taken or not.
+    const bool alone = take(LOCK_EX);
+    struct stat st {};
+    const bool removed = alone && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0;
+    return share() && removed;
+  }
+
+ private:
+  static constexpr int kShareWaits = 100;
+  bool take(int kind) { return fd_ >= 0 && ::flock(fd_, kind | LOCK_NB) == 0; }
+  const int fd_;
+};
+
 // An earlier file under an export's name, given a second name while the new file is written: a
 // hard link, made at once whatever the size, in the same folder. Should the export fail once the
 // new file has taken the name, the earlier one is put back (or, when there was none, the new one
-// removed). Where no second name can be had (a file system without links, a name left there),
-// nothing can be put back and the new file must wait for the count before it takes the name.
+// removed). A second name that an export killed on its way left there is removed first. Where no
+// second name can be had (a file system without links, a name a running export holds), nothing
+// can be put back and the new file must wait for the count before it takes the name.
 class EarlierFile {
  public:
-  explicit EarlierFile(const std::string& path) : path_(path) {
+  explicit EarlierFile(const std::string& path) : path_(path), folder_(parent_path(path)) {
     std::string second = ".";
     second += file_name(path);
     second += kSecondNameEnd;
     second_ = join_path(parent_path(path), second);
-    if (::link(path_.c_str(), second_.c_str()) == 0) {
-      state_ = State::Kept;
-    } else if (errno == ENOENT) {
-      state_ = State::None;
-    }
+    const bool shared = folder_.share();
+    if (!give_second_name() && shared && folder_.remove_alone(second_)) give_second_name();
   }
   EarlierFile(const EarlierFile&) = delete;
   EarlierFile& operator=(const EarlierFile&) = delete;
+  // The folder is let go after the second name.
   ~EarlierFile() {
     if (state_ == State::Kept) ::unlink(second_.c_str());
   }
@@ -115,9 +157,22 @@ class EarlierFile {
   }
 
  private:
+  // False only when the second name is taken.
+  bool give_second_name() {
+    if (::link(path_.c_str(), second_.c_str()) == 0) {
+      state_ = State::Kept;
+    } else if (errno == ENOENT) {
+      state_ = State::None;
+    } else {
+      return errno != EEXIST;
+    }
+    return true;
+  }
+
   static constexpr std::string_view kSecondNameEnd = ".earlier";
   enum class State { Unknown, None, Kept };
   const std::string path_;
+  FolderHold folder_;
   std::string second_;
   State state_ = State::Unknown;
 };

@@ -15,8 +15,6 @@
 namespace tv {
 namespace {
 
-constexpr double kDayHoursLimit = 24.0;
-
 // The byte length of the white space character at `pos` as JavaScript's trim() and \s know it
 // (ASCII tab to carriage return and space, U+00A0, U+1680, U+2000 to U+200A, U+2028, U+2029,
 // U+202F, U+205F, U+3000 and U+FEFF), or 0.

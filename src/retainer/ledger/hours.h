@@ -6,6 +6,9 @@
 
 namespace tv {
 
+// The most hours one day cell holds: a text past them counts for nothing.
+inline constexpr double kDayHoursLimit = 24.0;
+
 // The hours of a day cell: blank is none; a number ("1.5", "1,5", "2."), hours ("2h"), whole
 // minutes ("45m"), both ("1h 30m", "1h 30") or a clock's "1:30" / "1:30h" are hours up to a
 // day's 24. Any other text, a sign included ("-2", "+1"), and more than 24 hours ("25") counts

@@ -1,19 +1,62 @@
-// Keeping what a change of the ledger replaces, and putting it back.
+// Keeping what a change of the ledger replaces, and putting it back; the change's turn at the
+// data file, and what its thread does while it waits for it.
 #include "retainer/ledger/store_edit.h"
 
 #include <algorithm>
 #include <type_traits>
 
+#include "support/files.h"
+
 namespace tv {
+
+namespace {
+
+thread_local WhileChangeWaits* t_while_change_waits = nullptr;
+
+}  // namespace
+
+WhileChangeWaits::WhileChangeWaits(std::function<void()> work)
+    : work_(std::move(work)), outer_(t_while_change_waits) {
+  t_while_change_waits = this;
+}
+
+WhileChangeWaits::~WhileChangeWaits() { t_while_change_waits = outer_; }
+
+void WhileChangeWaits::run() {
+  WhileChangeWaits* current = t_while_change_waits;
+  if (!current || current->running_ || !current->work_) return;
+  current->running_ = true;
+  struct Done {
+    bool& running;
+    ~Done() { running = false; }
+  } done{current->running_};
+  current->work_();
+}
 
 StoreEdit::~StoreEdit() { put_back(); }
 
+void StoreEdit::take_turn() {
+  if (turn_asked_) return;
+  turn_asked_ = true;
+  if (store_.save_blocked) return;
+  auto target = save_target(store_.path);
+  if (!target) return;
+  auto taken = SaveLock::take(*target, kSaveLockWait, [] { WhileChangeWaits::run(); });
+  if (!taken) {
+    turn_failed_ = taken.take_error();
+    return;
+  }
+  turn_.emplace(std::move(*taken));
+}
+
 std::vector<Client>& StoreEdit::clients() {
+  take_turn();
   kept_.emplace_back(KeptClients{store_.data.clients});
   return store_.data.clients;
 }
 
 void StoreEdit::put_week(const std::string& key, WeekRows rows) {
+  take_turn();
   auto& weeks = store_.data.weeks;
   auto found = weeks.find(key);
   if (found == weeks.end()) {
@@ -26,16 +69,19 @@ void StoreEdit::put_week(const std::string& key, WeekRows rows) {
 }
 
 void StoreEdit::put_weeks(decltype(StoreData::weeks) weeks) {
+  take_turn();
   kept_.emplace_back(KeptWeeks{std::move(store_.data.weeks)});
   store_.data.weeks = std::move(weeks);
 }
 
 void StoreEdit::put_data(StoreData data) {
+  take_turn();
   kept_.emplace_back(KeptData{std::move(store_.data)});
   store_.data = std::move(data);
 }
 
 std::vector<InvoiceRecord>& StoreEdit::invoices(std::function<bool(const InvoiceRecord&)> touched) {
+  take_turn();
   KeptInvoices kept{std::move(touched), {}, {}};
   const auto& list = store_.data.invoices;
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -56,12 +102,14 @@ const std::vector<InvoiceRecord>& StoreEdit::kept_invoices() const {
 }
 
 Status StoreEdit::save() {
-  Status saved = store_.save();
+  // Under the turn already held, the save's own take of it comes at once.
+  Status saved = turn_failed_ ? store_.save() : turn_failed_;
   if (saved) {
     kept_.clear();
   } else {
     put_back();
   }
+  turn_.reset();
   return saved;
 }
 

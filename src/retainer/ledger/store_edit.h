@@ -8,6 +8,11 @@
 //
 // Only what an operation touches is kept, and whole parts it replaces are moved aside, not
 // copied, so a change of one week of a ten-year ledger keeps that week alone.
+//
+// The change takes its turn at the data file (SaveLock) before it keeps anything, and so before
+// anything changes, and holds it to its save: while another copy of the program is saving, the
+// ledger in memory is still as every read expects it, and the thread may answer reads meanwhile
+// (WhileChangeWaits).
 #pragma once
 
 #include <cstddef>
@@ -19,8 +24,29 @@
 
 #include "retainer/ledger/data_store.h"
 #include "support/result.h"
+#include "support/save_lock.h"
 
 namespace tv {
+
+// What the thread that changes the ledger does while a change waits for its turn at the data file
+// (another copy of the program saving it, up to kSaveLockWait): the command side answers the reads
+// queued meanwhile, from the ledger as it stands, which the waiting change has not touched. Set
+// on the thread that makes it, for its lifetime; a thread without one only waits.
+class WhileChangeWaits {
+ public:
+  explicit WhileChangeWaits(std::function<void()> work);
+  ~WhileChangeWaits();
+  WhileChangeWaits(const WhileChangeWaits&) = delete;
+  WhileChangeWaits& operator=(const WhileChangeWaits&) = delete;
+
+  // Runs this thread's work, if it has one and it is not running already.
+  static void run();
+
+ private:
+  std::function<void()> work_;
+  WhileChangeWaits* outer_;
+  bool running_ = false;
+};
 
 class StoreEdit {
  public:
@@ -50,8 +76,14 @@ class StoreEdit {
   // the list is being changed, until the edit next keeps something.
   const std::vector<InvoiceRecord>& kept_invoices() const;
 
+  // Whether the change holds its turn at the data file, once something was kept: the error of
+  // taking it otherwise (another program saving for too long, a lock file that is no file), which
+  // save() will answer. A change that must do something first that only makes sense when the
+  // ledger can be saved (moving the invoice counter) asks before.
+  Status ready() const { return turn_failed_; }
+
   // Saves the ledger. On success the change stays and nothing is kept any longer; on failure
-  // everything is put back before the error is answered.
+  // everything is put back before the error is answered. Lets go of the turn either way.
   Status save();
 
  private:
@@ -76,10 +108,16 @@ class StoreEdit {
   using Kept = std::variant<KeptClients, KeptWeek, KeptWeeks, KeptData, KeptInvoices>;
 
   void put_back() noexcept;
+  // Takes the turn at the data file, the first time something is kept. Where no turn can be had
+  // before the save (the save is refused, or the link leads nowhere), the save says why itself.
+  void take_turn();
 
   DataStore& store_;
   // Undone last to first, so that each part gets back the value it had before the first change.
   std::vector<Kept> kept_;
+  bool turn_asked_ = false;
+  std::optional<SaveLock> turn_;
+  Status turn_failed_;
 };
 
 }  // namespace tv

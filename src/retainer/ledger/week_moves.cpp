@@ -1,6 +1,7 @@
 // The moves of the week map: each recorded cell goes to the week and day that hold its date
-// under the new first day; rows that meet are joined and cells that meet are summed. Hours
-// are never dropped: a week whose cells cannot be dated stays as it is.
+// under the new first day; rows that meet are joined and cells that meet are summed while the
+// sum stays a day's hours. Hours are never dropped: a week whose cells cannot be dated stays as
+// it is, and a cell that fits in no row of its kind gets a row of its own.
 #include "retainer/ledger/week_moves.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <tuple>
 
 #include "retainer/ledger/hours.h"
 #include "support/numbers.h"
@@ -24,16 +26,13 @@ bool writable_as_key(Date d) {
   return y >= std::chrono::year{0} && y <= std::chrono::year{9999};
 }
 
-}  // namespace
+// The four texts of a row's migration identity, where they stand.
+auto identity_texts(const RowData& row) { return std::tie(row.clientId, row.clientName, row.project, row.notes); }
 
-MigrationIdentity migration_identity(const RowData& row) {
-  return {row.clientId, row.clientName, row.project, row.notes};
-}
+bool same_identity(const RowData& a, const RowData& b) { return identity_texts(a) == identity_texts(b); }
 
-RowData& upsert_migrated_row(WeekRows& rows, const RowData& row) {
-  const MigrationIdentity identity = migration_identity(row);
-  auto found = std::find_if(rows.begin(), rows.end(), [&](const RowData& r) { return migration_identity(r) == identity; });
-  if (found != rows.end()) return *found;
+// A new row of `row`'s identity with seven empty cells, appended.
+RowData& append_row_like(WeekRows& rows, const RowData& row) {
   RowData fresh;
   fresh.clientId = row.clientId;
   fresh.clientName = row.clientName;
@@ -41,6 +40,36 @@ RowData& upsert_migrated_row(WeekRows& rows, const RowData& row) {
   fresh.notes = row.notes;
   rows.push_back(std::move(fresh));
   return rows.back();
+}
+
+}  // namespace
+
+MigrationIdentity migration_identity(const RowData& row) { return identity_texts(row); }
+
+RowData& upsert_migrated_row(WeekRows& rows, const RowData& row) {
+  auto found = std::find_if(rows.begin(), rows.end(), [&](const RowData& r) { return same_identity(r, row); });
+  if (found != rows.end()) return *found;
+  return append_row_like(rows, row);
+}
+
+void place_moved_cell(WeekRows& rows, const RowData& row, std::size_t index, std::string_view text) {
+  const double moved = parse_hours(text);
+  for (RowData& target : rows) {
+    if (!same_identity(target, row)) continue;
+    std::string& cell = target.days[index];
+    if (is_blank(cell)) {
+      cell = trim(text);
+      return;
+    }
+    // A sum past a day's hours would be written as a cell that counts for nothing: those hours
+    // would be gone from the burn and the invoice.
+    const double total = parse_hours(cell) + moved;
+    if (total <= kDayHoursLimit) {
+      cell = merged_text(total);
+      return;
+    }
+  }
+  append_row_like(rows, row).days[index] = trim(text);
 }
 
 std::string merged_text(double total_hours) {
@@ -87,9 +116,8 @@ void move_week(WeekMap& moved, const std::string& key, const WeekRows& rows, std
       if (is_blank(row.days[i])) continue;
       const Date day = add_days(*key_date, static_cast<long long>(i));
       const Date start = week_start_of(day, first);
-      RowData& target = upsert_migrated_row(moved[format_date(start)], row);
-      std::string& cell = target.days[static_cast<std::size_t>(days_between(start, day))];
-      cell = is_blank(cell) ? trim(row.days[i]) : merged_text(parse_hours(cell) + parse_hours(row.days[i]));
+      const auto index = static_cast<std::size_t>(days_between(start, day));
+      place_moved_cell(moved[format_date(start)], row, index, row.days[i]);
     }
   }
 }

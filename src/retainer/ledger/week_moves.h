@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "retainer/ledger/row_data.h"
@@ -24,6 +26,13 @@ MigrationIdentity migration_identity(const RowData& row);
 // The first row of `rows` with the identity of `row`; otherwise a new row with its four texts
 // and seven empty cells, appended. The reference stays valid until `rows` next grows.
 RowData& upsert_migrated_row(WeekRows& rows, const RowData& row);
+
+// Puts a moved cell's text at `index` of the week's first row of `row`'s identity where it
+// fits: an empty cell takes the text trimmed; a cell with hours takes the merged text of both,
+// when their sum stays a day's hours (kDayHoursLimit). Where it fits in no row of that identity,
+// it goes into a new one of its own, appended, so no hours are lost to a merged cell that reads
+// as none.
+void place_moved_cell(WeekRows& rows, const RowData& row, std::size_t index, std::string_view text);
 
 // Hours written as "{h}h {m}m", "{h}h" or "{m}m" after rounding to whole minutes (halves away
 // from zero, held within a signed 64-bit count); the empty text for a total at or below zero.

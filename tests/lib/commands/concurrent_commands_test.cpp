@@ -10,6 +10,7 @@
 #include "command_fixture.h"
 #include "retainer/settings/config.h"
 #include "support/json/json.h"
+#include "test_support/turn_holder.h"
 
 namespace tv {
 namespace {
@@ -132,6 +133,52 @@ TEST_F(ConcurrentCommands, StoreCommandsRunInTheOrderTheyWereSent) {
   const auto file = ordered_json::parse(read_bytes(data_path()));
   EXPECT_EQ(file["weeks"]["2026-05-18"][0]["notes"], "save " + std::to_string(kSaves));
   EXPECT_EQ(file["weeks"]["2026-05-18"][0]["days"][0], std::to_string(kSaves));
+}
+
+// Another session is stuck mid-save of the data file (it holds the save's turn). This session's
+// save of the week waits for the turn, up to ten seconds; the reads of the week, the clients and
+// the settings sent behind it are answered meanwhile, from the ledger as it stands, and the save
+// goes through once the other session lets go.
+TEST_F(ConcurrentCommands, ReadsAreAnsweredWhileASaveWaitsForAnotherSessionsSave) {
+  const auto week_of = [](const std::string& notes) {
+    return ordered_json{{"weekStart", "2026-05-18"},
+                        {"rows", ordered_json::array({ordered_json{{"clientId", "c1"}, {"clientName", "Acme"},
+                                                                   {"project", ""}, {"notes", notes},
+                                                                   {"days", {"2", "", "", "", "", "", ""}}}})}};
+  };
+  auto client = send("save_client", ordered_json::parse(R"({"client":{"id":"c1","name":"Acme","active":true}})"));
+  ASSERT_TRUE(wait(client).ok);
+  auto first = send("save_week_rows", week_of("before"));
+  ASSERT_EQ(wait(first), value("null"));
+
+  testing::TurnHolder other_session(data_path().string());
+  ASSERT_TRUE(other_session.holds());
+  auto save = send("save_week_rows", week_of("after"));
+  struct Read {
+    const char* name;
+    ordered_json args;
+    std::future<CommandAnswer> answer{};
+    std::string text{};
+  };
+  Read reads[] = {
+      {"get_week_rows", ordered_json{{"weekStart", "2026-05-18"}}},
+      {"get_clients", ordered_json::object()},
+      {"get_config", ordered_json::object()},
+  };
+  for (Read& read : reads) read.answer = send(read.name, read.args);
+  for (Read& read : reads) {
+    SCOPED_TRACE(read.name);
+    const CommandAnswer answer = wait(read.answer);
+    EXPECT_TRUE(answer.ok) << answer.text;
+    EXPECT_EQ(save.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "answered only after the save";
+    read.text = answer.text;
+  }
+  EXPECT_EQ(ordered_json::parse(reads[0].text)[0]["notes"], "before");
+
+  other_session.release();
+  EXPECT_EQ(wait(save), value("null"));
+  const auto file = ordered_json::parse(read_bytes(data_path()));
+  EXPECT_EQ(file["weeks"]["2026-05-18"][0]["notes"], "after");
 }
 
 }  // namespace

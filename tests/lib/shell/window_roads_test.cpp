@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -293,27 +296,125 @@ TEST(Closing, WithAutosaveOffTheWindowAsksCancelKeepsItAndSaveStoresTheWeekThenC
   EXPECT_EQ(stored_row(run)["days"], days) << run.data.dump(2);
 }
 
+// The processes of `group` that still run; one that has ended and waits for its new parent to
+// take its status counts as ended.
+std::vector<pid_t> running_in_group(pid_t group) {
+  std::vector<pid_t> running;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    // "pid (comm) state ppid pgrp ...": the name in parentheses may hold spaces and parentheses.
+    const std::string stat = testing::read_bytes(entry.path() / "stat");
+    const std::size_t end = stat.rfind(')');
+    if (end == std::string::npos) continue;
+    char state = 0;
+    long parent = 0, process_group = 0;
+    if (std::sscanf(stat.c_str() + end + 1, " %c %ld %ld", &state, &parent, &process_group) != 3) continue;
+    if (process_group == group && state != 'Z' && state != 'X') running.push_back(std::stoi(name));
+  }
+  return running;
+}
+
+// Whether every process of `group` has ended within the deadline.
+bool group_ends(pid_t group, std::chrono::seconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (!running_in_group(group).empty()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
 // Logout, shutdown or a closed terminal just after typing: the window closes as its close button
-// closes it, the hours typed are in the data file, and nothing was asked.
+// closes it, the hours typed are in the data file, and nothing was asked. A logout and a
+// terminal's Ctrl+C or close signal the web processes too, at the same moment: they outlive it
+// until the program has taken the page's edits, and end with the program.
 TEST(Closing, TheEndOfTheSessionClosesTheWindowAndTheTypedHoursAreInTheDataFile) {
   REQUIRE_WINDOW_ENVIRONMENT();
   struct Case {
     const char* signal;
     bool auto_save;
+    bool whole_group;
   };
   // With autosave off the hours are only in the window: they are saved as the question's "Save"
-  // would save them.
-  const Case cases[] = {{"TERM", true}, {"HUP", true}, {"INT", false}};
+  // would save them. With autosave on the signal comes while the autosave still waits.
+  const Case cases[] = {{"TERM", true, false}, {"HUP", true, false}, {"INT", false, false},
+                        {"TERM", true, true},  {"TERM", false, true}, {"HUP", true, true},
+                        {"HUP", false, true},  {"INT", true, true},  {"INT", false, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.signal);
-    const Launch run = closing_launch(std::string("session-end-") + c.signal, "session_end.js", c.auto_save,
-                                      std::string("//@signal ") + c.signal + "\n");
+    const std::string name = std::string(c.signal) + (c.auto_save ? "-autosave" : "") + (c.whole_group ? "-group" : "");
+    SCOPED_TRACE(name);
+    const std::string step = c.whole_group ? "//@signal-group " : "//@signal ";
+    const Launch run = closing_launch("session-end-" + name, "session_end.js", c.auto_save, step + c.signal + "\n");
     ASSERT_CLOSED_BY_ITSELF(run);
     EXPECT_ROAD_DONE(run, "ended");
     EXPECT_FALSE(run.report.contains("questions")) << run.report.dump(2);
     Json days = row_days(std::nullopt);
     days[typed_day()] = "6";
     EXPECT_EQ(stored_row(run)["days"], days) << run.data.dump(2);
+    if (c.whole_group) {
+      ASSERT_TRUE(run.report.contains("processGroup")) << run.report.dump(2);
+      EXPECT_TRUE(group_ends(run.report["processGroup"].get<pid_t>(), std::chrono::seconds(30)))
+          << "still running: " << Json(running_in_group(run.report["processGroup"].get<pid_t>()));
+    }
+  }
+}
+
+// A desktop entry of the test's own, the default application of web addresses and CSV files: each
+// start of it notes how its process holds signals, in a file "opened.<pid>" of the home.
+void prepare_test_opener(const testing::TempFolder& home) {
+  // Read by the shell itself before it starts anything: a shell holds every signal back for a
+  // moment while it starts a command.
+  const std::string opener = home.write("opener.sh",
+                                        "#!/bin/sh\n"
+                                        "while IFS= read -r line; do\n"
+                                        "  case \"$line\" in SigBlk:*) note=\"$line\" ;; esac\n"
+                                        "done < /proc/self/status\n"
+                                        "printf '%s\\n' \"$note\" > \"$HOME/opening.$$\"\n"
+                                        "mv \"$HOME/opening.$$\" \"$HOME/opened.$$\"\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  home.write("data/applications/tallyvane-test-opener.desktop",
+             "[Desktop Entry]\nType=Application\nName=Test opener\nNoDisplay=true\nExec=" + opener +
+                 " %u\nMimeType=x-scheme-handler/https;text/csv;\n");
+  home.write("config/mimeapps.list",
+             "[Default Applications]\nx-scheme-handler/https=tallyvane-test-opener.desktop\n"
+             "text/csv=tallyvane-test-opener.desktop\n");
+}
+
+// What the test opener noted, once `count` starts have noted it (nothing past the deadline).
+std::vector<std::string> opener_notes(const testing::TempFolder& home, std::size_t count) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    std::vector<std::string> notes;
+    for (const auto& entry : std::filesystem::directory_iterator(home.path())) {
+      if (entry.path().filename().string().rfind("opened.", 0) == 0) notes.push_back(testing::read_bytes(entry.path()));
+    }
+    if (notes.size() >= count || std::chrono::steady_clock::now() > end) return notes;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+// The program holds the end-of-session signals back, for its web processes; a program it has the
+// desktop start for the user must end with the session as any other, so it holds none of them.
+TEST(OpenedPrograms, AProgramTheDesktopStartsForTheUserHoldsNoSignalOfTheSessionsEnd) {
+  REQUIRE_WINDOW_ENVIRONMENT();
+  const Launch run = launch("opened", {"opened_programs.js"}, Json{{"today", iso(Today{}.day)}},
+                            [](const testing::TempFolder& home) {
+                              Json settings = prepared_settings();
+                              settings["export_folder"] = home / "exports";
+                              home.write("data/tallyvane/tallyvane_data.json", prepared_data().dump(2));
+                              home.write("config/tallyvane/tallyvane_config.json", settings.dump(2));
+                              prepare_test_opener(home);
+                            });
+  ASSERT_LAUNCHED(run);
+  EXPECT_ROAD_DONE(run, "opened");
+  const std::vector<std::string> notes = opener_notes(*run.home, 2);
+  ASSERT_EQ(notes.size(), 2u) << "the desktop started the test opener " << notes.size() << " times";
+  for (const std::string& note : notes) {
+    SCOPED_TRACE(note);
+    unsigned long long blocked = 0;
+    ASSERT_EQ(std::sscanf(note.c_str(), "SigBlk: %llx", &blocked), 1);
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) EXPECT_EQ(blocked & (1ull << (signal - 1)), 0u) << signal;
   }
 }
 

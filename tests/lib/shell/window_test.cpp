@@ -18,8 +18,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "test_support/child_process.h"
 #include "lib/shell/page_assets.h"
+#include "support/dates.h"
+#include "test_support/child_process.h"
+#include "test_support/scoped_env.h"
 #include "test_support/temp_folder.h"
 #include "window_session.h"
 
@@ -286,6 +288,81 @@ TEST(Program, ASettingsFileThatDoesNotReadIsNamedInAWarningOverTheWindow) {
   EXPECT_EQ(probe.wait(10s), std::optional<int>(0));
   // Nothing saved the settings, so the file is where it was, byte for byte.
   EXPECT_EQ(window_testing::read_bytes(settings_file), broken);
+}
+
+// Three active clients, each with a row of the week holding today.
+Json three_clients_this_week() {
+  const auto day = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+  const auto monday = day - (std::chrono::weekday(day) - std::chrono::Monday);
+  Json clients = Json::array();
+  Json rows = Json::array();
+  for (const char* name : {"Brightline Analytics", "Brightline Media Group", "Keller & Söhne Logistik"}) {
+    const std::string id = std::string("client-") + std::to_string(clients.size() + 1);
+    clients.push_back({{"id", id}, {"name", name}, {"project", "Build"}, {"projects", {"Build"}}, {"hourlyRate", 95.5},
+                       {"billingModel", "hourly"}, {"warningPercent", 80.0}, {"active", true}});
+    rows.push_back({{"clientId", id}, {"clientName", name}, {"project", "Build"}, {"notes", "Sprint work"},
+                    {"days", {"10h 30m", "2", "", "", "", "", "1"}}});
+  }
+  const std::string week = format_date(monday);
+  return {{"clients", clients}, {"weeks", {{week, rows}}}, {"invoices", Json::array()}};
+}
+
+// What the page shows at the edge of the window: the right ends of "Tools", the last burn card
+// and the first remove button, against the page's and the screen's width, in CSS pixels.
+constexpr const char* kEdgesScript = R"js(
+  const end = Date.now() + 30000;
+  const ready = () => document.querySelectorAll('[data-testid="burn-card"]').length === 3 &&
+    document.querySelector('button[title="Remove row"]');
+  while (!ready()) {
+    if (Date.now() > end) throw new Error("the week and its burn cards never showed");
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  const right = (el) => Math.round(el.getBoundingClientRect().right);
+  const tools = [...document.querySelectorAll("header button")].find((b) => b.textContent.trim() === "Tools");
+  return {
+    pixelRatio: window.devicePixelRatio,
+    screen: [screen.width, screen.height],
+    page: [window.innerWidth, window.innerHeight],
+    scrollWidth: document.documentElement.scrollWidth,
+    tools: right(tools),
+    lastCard: Math.max(...[...document.querySelectorAll('[data-testid="burn-card"]')].map(right)),
+    remove: right(document.querySelector('button[title="Remove row"]')),
+  };
+)js";
+
+TEST(Program, AtTwiceTheScaleOnA1920x1200ScreenTheWindowAndItsLeastSizeFitTheScreen) {
+  REQUIRE_WINDOW_ENVIRONMENT();
+  testing::TempFolder home;
+  use_home(home, "g");
+  home.write("data/tallyvane/tallyvane_data.json", three_clients_this_week().dump(2));
+  home.write("config/tallyvane/tallyvane_config.json",
+             R"({"onboarding_completed":true,"check_updates":false,"week_start_day":1,"consultant_name":"Ada Consulting"})");
+  const std::string script = home.write("edges.js", kEdgesScript);
+  // A screen of its own, at twice the scale: 960 by 600 logical pixels, the work area too (no panels).
+  testing::ScopedEnv scale("GDK_SCALE", "2");
+  ChildProcess probe({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1920x1200x24", TALLYVANE_WINDOW_PROBE, "--script",
+                      script, "--report", home / "report.json"});
+  ASSERT_TRUE(probe.started());
+  ASSERT_TRUE(probe.wait_for_line("READY", 120s)) << "the probe never finished its script";
+  probe.write_line("close");
+  probe.wait(10s);
+  const Json report = window_testing::read_json_file(home / "report.json");
+  ASSERT_TRUE(report.is_object());
+  ASSERT_FALSE(report.contains("scriptError")) << report.dump(2);
+  EXPECT_EQ(report["scale"], 2);
+  EXPECT_EQ(report["workArea"], Json({960, 600}));
+  // The window opens within the screen and cannot be made wider or taller than it.
+  EXPECT_LE(report["windowSize"][0].get<int>(), 960) << report.dump(2);
+  EXPECT_LE(report["windowSize"][1].get<int>(), 600) << report.dump(2);
+  EXPECT_EQ(report["minimumSize"], Json({960, 480}));
+  const Json& page = report["script"];
+  EXPECT_EQ(page["pixelRatio"], 2);
+  EXPECT_EQ(page["screen"], Json({960, 600}));
+  const int width = page["page"][0].get<int>();
+  EXPECT_LE(width, 960) << page.dump();
+  // Nothing the user needs lies beyond the window's edge.
+  EXPECT_LE(page["scrollWidth"].get<int>(), width) << page.dump();
+  for (const char* edge : {"tools", "lastCard", "remove"}) EXPECT_LE(page[edge].get<int>(), width) << edge << " " << page.dump();
 }
 
 TEST(Program, WithoutADisplayEndsWithTheStartUpFailureStatus) {

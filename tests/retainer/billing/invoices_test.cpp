@@ -533,8 +533,9 @@ TEST_F(InvoicesTest, AClientPastTheRangeOfMoneyIsLeftOutAlone) {
   }
 }
 
-// A file size limit stands in for a full disk: the ledger is saved first, so when it cannot be
-// written, no number is used up and the next call hands out the very same ones.
+// A file size limit stands in for a full disk: the counter is saved first, and put back when the
+// ledger cannot be written behind it, so no number is used up and the next call hands out the
+// very same ones.
 TEST_F(InvoicesTest, ALedgerThatCannotBeSavedUsesNoNumberUp) {
   store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0), client("b", "Beta", "retainerFlat", 0, 200, 0)};
   store_.data.invoices = {record("a", "2026-01-01", "INV-040")};
@@ -542,7 +543,7 @@ TEST_F(InvoicesTest, ALedgerThatCannotBeSavedUsesNoNumberUp) {
   store_.data.weeks["2026-01-05"].back().notes = std::string(kPastTheLimit, 'n');  // the ledger passes the limit
   settings(0, 41);
   const StoreData before = store_.data;
-  const std::string settings_before = settings_bytes();
+  const Config settings_before = Config::load();
   const auto outcome = on_a_full_disk([&] {
     auto synced = sync();
     auto renumbered = reassign_invoice_number(store_, "a", "2026-01-01", clock_);
@@ -551,7 +552,7 @@ TEST_F(InvoicesTest, ALedgerThatCannotBeSavedUsesNoNumberUp) {
            (store_.data == before ? "ledger as it was" : "ledger changed");
   });
   EXPECT_EQ(outcome, "File too large (os error 27)\nFile too large (os error 27)\nledger as it was");
-  EXPECT_EQ(settings_bytes(), settings_before);
+  EXPECT_EQ(Config::load(), settings_before);
   EXPECT_FALSE(fs::exists(data_file()));
 
   auto got = sync();
@@ -565,33 +566,41 @@ TEST_F(InvoicesTest, ALedgerThatCannotBeSavedUsesNoNumberUp) {
   EXPECT_EQ(Config::load().next_invoice_number, 44u);
 }
 
-// The settings pass the limit and the ledger does not: the ledger holds the numbers, which is
-// what counts; the counter left behind hands none of them out again.
-TEST_F(InvoicesTest, ACounterThatCannotBeSavedReusesNoNumber) {
+// The settings pass the limit and the ledger does not. Had the ledger kept numbers the counter
+// never moved past, the first of them would go to another client's invoice as soon as its record
+// went (its hours taken out), and that export would replace the first client's file. A counter
+// that cannot be saved hands out nothing instead.
+TEST_F(InvoicesTest, ACounterThatCannotBeSavedHandsOutNoNumber) {
   store_.data.clients = {client("a", "Acme", "retainerFlat", 0, 100, 0), client("b", "Beta", "retainerFlat", 0, 200, 0)};
   store_.data.invoices = {record("a", "2026-01-01", "INV-040")};
   write_settings(fmt::format(R"({{"consultant_address": "{}", "invoice_number_prefix": "INV", "next_invoice_number": 41}})",
                              std::string(kPastTheLimit, 'a')));
   const std::string settings_before = settings_bytes();
+  const StoreData before = store_.data;
   const auto outcome = on_a_full_disk([&] {
     auto synced = sync();
     auto renumbered = reassign_invoice_number(store_, "a", "2026-01-01", clock_);
-    if (!synced.ok() || !renumbered.ok()) return std::string("refused");
-    return synced->at(1).invoiceNumber + " " + renumbered->invoiceNumber;
+    return answer_of(synced.ok() ? std::string("ok") : synced.error()) + "\n" +
+           answer_of(renumbered.ok() ? std::string("ok") : renumbered.error()) + "\n" +
+           (store_.data == before ? "ledger as it was" : "ledger changed");
   });
-  EXPECT_EQ(outcome, "INV-042 INV-043");
+  EXPECT_EQ(outcome, "File too large (os error 27)\nFile too large (os error 27)\nledger as it was");
   EXPECT_EQ(settings_bytes(), settings_before);
+  EXPECT_FALSE(fs::exists(data_file()));
 
-  store_ = DataStore::load(clock_);
-  ASSERT_EQ(store_.data.invoices.size(), 3u);
-  EXPECT_EQ(store_.data.invoices[0].invoiceNumber, "INV-043");
-  EXPECT_EQ(store_.data.invoices[1].invoiceNumber, "INV-041");
-  EXPECT_EQ(store_.data.invoices[2].invoiceNumber, "INV-042");
-  store_.data.clients.push_back(client("c", "Gamma", "retainerFlat", 0, 300, 0));
+  // The numbers the failed calls would have handed out are the next ones, each given once.
   auto got = sync();
   ASSERT_TRUE(got.ok()) << got.error();
-  EXPECT_EQ(got->at(2).invoiceNumber, "INV-044");
-  EXPECT_EQ(Config::load().next_invoice_number, 45u);
+  EXPECT_EQ(got->at(0).invoiceNumber, "INV-041");
+  EXPECT_EQ(got->at(1).invoiceNumber, "INV-042");
+  store_.data.clients.at(1).retainerFee = 0;  // Beta's February has nothing to bill: its record goes
+  store_.data.clients.push_back(client("c", "Gamma", "retainerFlat", 0, 300, 0));
+  got = sync();
+  ASSERT_TRUE(got.ok()) << got.error();
+  ASSERT_EQ(got->size(), 2u);
+  EXPECT_EQ(got->at(1).clientId, "c");
+  EXPECT_EQ(got->at(1).invoiceNumber, "INV-043");
+  EXPECT_EQ(Config::load().next_invoice_number, 44u);
 }
 
 TEST_F(InvoicesTest, ReassignGivesANewNumberEvenWhenLocked) {

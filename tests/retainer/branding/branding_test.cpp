@@ -6,9 +6,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <latch>
+#include <thread>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
 
 #include "test_support/image_fixtures.h"
 #include "test_support/scoped_env.h"
@@ -268,6 +273,57 @@ TEST_F(BrandingTest, WhatTheCheckAcceptsTheSavePrepares) {
     EXPECT_EQ(prepared.error(), c.refused);
   }
   EXPECT_FALSE(fs::exists(branding()));
+}
+
+// A grey RGB PNG of width x height, encoded row by row: a 10000 x 10000 one is a few hundred KB,
+// made without holding its pixels.
+std::string large_png(std::uint32_t width, std::uint32_t height) {
+  std::string out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t size) {
+        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), size);
+      },
+      [](png_structp) {});
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, 0, PNG_FILTER_NONE);
+  png_set_compression_strategy(png, Z_RLE);
+  png_write_info(png, info);
+  const std::vector<png_byte> row(std::size_t{width} * 3, 0x80);
+  for (std::uint32_t y = 0; y < height; ++y) png_write_row(png, row.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// The codec's limits hold for the whole process: a logo whose pixels take more than half of what
+// it gives images, which a check or a save alone accepts, is accepted by a check and a save sent
+// together too, as the page sends them.
+TEST_F(BrandingTest, ALargeLogoIsAcceptedByACheckAndASaveSentTogether) {
+  ASSERT_GT(direct_pixel_bytes(std::uint64_t{10000} * 10000), codec_working_space() / 2);
+  const std::string path = input("poster.png", large_png(10000, 10000));
+  std::latch start(2);
+  Result<BrandingAssets> saved = fail("not run");
+  std::thread save([&] {
+    start.arrive_and_wait();
+    saved = validate_and_prepare_branding(path, true);
+  });
+  start.arrive_and_wait();
+  auto checked = validate_branding_image(path);
+  save.join();
+  ASSERT_TRUE(checked.ok()) << checked.error();
+  ASSERT_TRUE(saved.ok()) << saved.error();
+  for (const BrandingValidation& v : {*checked, saved->validation}) {
+    EXPECT_TRUE(v.ok);
+    EXPECT_THAT(v.errors, IsEmpty());
+    EXPECT_EQ(v.width, 10000u);
+    EXPECT_EQ(v.height, 10000u);
+  }
+  EXPECT_EQ(png_header(icon()).width, kIconSide);
+  EXPECT_EQ(png_header(logo()).width, kInvoiceLogoBound);
 }
 
 TEST_F(BrandingTest, SquarePngGivesAnRgbaIconAndAnEnlargedLogo) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <vector>
@@ -48,6 +51,21 @@ std::string answer_as_user(const fs::path& through, const fs::path& own, const s
     return opened && testing::become_ordinary_user() ? body() : "cannot run as nobody";
   }).answer;
 }
+
+// An export of another session running in `folder`: it holds the folder, as every running export
+// does while its second name may stand.
+class RunningExport {
+ public:
+  explicit RunningExport(const fs::path& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    EXPECT_EQ(::flock(fd_, LOCK_SH), 0) << std::strerror(errno);
+  }
+  RunningExport(const RunningExport&) = delete;
+  RunningExport& operator=(const RunningExport&) = delete;
+  ~RunningExport() { ::close(fd_); }
+
+ private:
+  const int fd_;
+};
 
 // A store in a private data folder, the user folders redirected, the clock pinned.
 class ExportTest : public ::testing::Test {
@@ -187,6 +205,43 @@ TEST_F(ExportTest, InvoiceFilesAreCountedOnTheRecord) {
   EXPECT_EQ(names, (std::vector<std::string>{"tallyvane-invoice-inv-001-print.html", "tallyvane-invoice-inv-001.html",
                                              "tallyvane-invoice-inv-001.pdf"}));
   EXPECT_EQ(store_.data.invoices[0].exportCount, 4u);
+}
+
+// A kill -9 during an export leaves the hidden second name of the earlier file: a link to the
+// file under the export's name (killed before the new file took it) or the earlier file alone
+// (killed after). The next export of the invoice removes it; one that a running export holds
+// stays.
+TEST_F(ExportTest, ASecondNameLeftByAKilledExportIsRemovedAndOneARunningExportHoldsStays) {
+  fs::create_directories(dir_ / "out");
+  const fs::path pdf = dir_ / "out" / "tallyvane-invoice-inv-001.pdf";
+  const fs::path second = dir_ / "out" / ".tallyvane-invoice-inv-001.pdf.earlier";
+  const auto names = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir_ / "out")) found.push_back(entry.path().filename());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const std::function<void()> left_by[] = {
+      [&] { fs::create_hard_link(pdf, second); },
+      [&] { write_bytes(second, "the export before last"); },
+  };
+  for (std::size_t i = 0; i < std::size(left_by); ++i) {
+    SCOPED_TRACE(i);
+    write_bytes(pdf, "the export of last week");
+    left_by[i]();
+    auto exported = export_invoice_pdf(store_, Config::load(), "c1", "2026-02-01", out(), clock_);
+    ASSERT_TRUE(exported.ok()) << exported.error();
+    EXPECT_EQ(read_bytes(pdf).substr(0, 5), "%PDF-");
+    EXPECT_EQ(names(), std::vector<std::string>{pdf.filename()});
+  }
+
+  write_bytes(second, "held by a running export");
+  const RunningExport running(dir_ / "out");
+  auto exported = export_invoice_pdf(store_, Config::load(), "c1", "2026-02-01", out(), clock_);
+  ASSERT_TRUE(exported.ok()) << exported.error();
+  EXPECT_EQ(read_bytes(pdf).substr(0, 5), "%PDF-");
+  EXPECT_EQ(read_bytes(second), "held by a running export");
+  EXPECT_EQ(store_.data.invoices[0].exportCount, 3u);
 }
 
 TEST_F(ExportTest, InvoiceNamesFromNumberOrFallbackStem) {
@@ -378,14 +433,22 @@ TEST_F(FailedExportTest, ACountThatCannotBeSavedLeavesNoFile) {
     expect_as_it_was(store_, {{pdf_, "the export of last week"}, {html_, "<p>the export of last week</p>"}});
   }
 
-  // The earlier file cannot be given a second name while the new one is written (the name is
-  // taken): the new file then waits for the count, and the folder stays as it was all the same.
+  // The earlier file cannot be given a second name while the new one is written: an export that
+  // still runs holds the name. The new file then waits for the count, and the folder stays as it
+  // was all the same.
   const std::string taken = "." + pdf_ + ".earlier";
-  write_bytes(dir_ / "out" / taken, "left by a crash");
+  write_bytes(dir_ / "out" / taken, "held by a running export");
+  {
+    const RunningExport running(dir_ / "out");
+    ASSERT_FALSE(exports[0]().ok());
+    expect_as_it_was(store_, {{pdf_, "the export of last week"},
+                              {html_, "<p>the export of last week</p>"},
+                              {taken, "held by a running export"}});
+  }
+  // Once no export runs, the name is one a killed export left: it goes, and the earlier file is
+  // put back under its name.
   ASSERT_FALSE(exports[0]().ok());
-  expect_as_it_was(store_, {{pdf_, "the export of last week"},
-                            {html_, "<p>the export of last week</p>"},
-                            {taken, "left by a crash"}});
+  expect_as_it_was(store_, {{pdf_, "the export of last week"}, {html_, "<p>the export of last week</p>"}});
   store_.path = saved_path;
 }
 

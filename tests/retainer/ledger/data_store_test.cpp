@@ -110,6 +110,31 @@ TEST(DataStoreFile, FailedSaveKeepsTheOldFileAndTheChangeInMemory) {
   EXPECT_EQ(clients(reloaded)[0].name, "Acme");
 }
 
+// Client names, rates and addresses the user closed to other users of the machine stay closed
+// after the next save of either file.
+TEST(DataStoreFile, TheDataFileAndTheSettingsKeepTheirPermissionsThroughASave) {
+  ledger_testing::DataHome home;
+  const FixedClock clock(kNow);
+  DataStore store = DataStore::load(clock);
+  ASSERT_TRUE(store.save().ok());
+  const auto change_settings = [&] {
+    return update_settings(clock, [](Config& c) -> Status {
+      c.consultant_name += "x";
+      return {};
+    });
+  };
+  ASSERT_TRUE(change_settings().ok());
+  const fs::path settings_file = home.share().parent_path() / "config" / "tallyvane" / "tallyvane_config.json";
+  constexpr fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
+  for (const fs::path& file : {home.data_file(), settings_file}) fs::permissions(file, kOwnerOnly);
+
+  ASSERT_TRUE(save_client(store, Client{.id = "c1", .name = "Acme", .billingModel = "hourly"}, clock).ok());
+  ASSERT_TRUE(change_settings().ok());
+  for (const fs::path& file : {home.data_file(), settings_file}) {
+    EXPECT_EQ(fs::status(file).permissions(), kOwnerOnly) << file;
+  }
+}
+
 TEST(DataStoreFile, NumberThatIsNotFiniteIsNeverWritten) {
   ledger_testing::DataHome home;
   FixedClock clock(kNow);

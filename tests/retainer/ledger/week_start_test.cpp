@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include <gtest/gtest.h>
 
 #include "test_support/ledger_test_support.h"
@@ -90,6 +92,48 @@ TEST_F(WeekStartTest, CellsMeetingInOnePlaceMergeOneAfterAnother) {
   };
   // "-1" is no hours, so it adds nothing.
   EXPECT_EQ(migrate(weeks, kSunday), (Weeks{{"2024-03-17", {row("c1", "A", "", "", {"3h", "", "", "", "", "", ""})}}}));
+}
+
+// Every day cell holds at most a day's hours; a merge past them would write a cell that counts
+// for nothing, and those hours would be gone from the burn and the invoice.
+TEST_F(WeekStartTest, CellsWhoseSumPassesADayStayInRowsOfTheirOwn) {
+  using Days = std::array<std::string, 7>;
+  const auto on_sunday = [](const char* text) { return Days{text, "", "", "", "", "", ""}; };
+  struct Case {
+    std::vector<const char*> cells;  // in the order they reach Sunday 2024-03-17
+    std::vector<Days> want;          // the rows of c1 in week 2024-03-17
+  };
+  const Case cases[] = {
+      {{"20h", "10h"}, {on_sunday("20h"), on_sunday("10h")}},
+      {{"20h", "4h"}, {on_sunday("24h")}},
+      {{"20h", "10h", "3h"}, {on_sunday("23h"), on_sunday("10h")}},
+      {{"20h", "10h", "15"}, {on_sunday("20h"), on_sunday("10h"), on_sunday("15")}},
+      {{"24", "30m"}, {on_sunday("24"), on_sunday("30m")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.cells));
+    // Weeks that start on Monday 11, Tuesday 12 and Wednesday 13 March: their Sunday cells all
+    // fall on Sunday 17 March when weeks start on Sunday.
+    Weeks weeks;
+    double recorded = 0.0;
+    for (std::size_t i = 0; i < c.cells.size(); ++i) {
+      Days days;
+      days[6 - i] = c.cells[i];
+      weeks[fmt::format("2024-03-1{}", 1 + i)] = {row("c1", "A", "", "", days)};
+      recorded += parse_hours(c.cells[i]);
+    }
+    const Weeks moved = migrate(weeks, kSunday);
+    ASSERT_EQ(moved.size(), 1u);
+    std::vector<Days> got;
+    double kept = 0.0;
+    for (const RowData& r : moved.at("2024-03-17")) {
+      EXPECT_EQ(r.clientId, "c1");
+      got.push_back(r.days);
+      for (const std::string& cell : r.days) kept += parse_hours(cell);
+    }
+    EXPECT_EQ(got, c.want);
+    EXPECT_DOUBLE_EQ(kept, recorded);
+  }
 }
 
 TEST_F(WeekStartTest, EmptyRowsEmptyWeeksAndKeysThatAreNoDates) {

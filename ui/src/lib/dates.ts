@@ -35,13 +35,34 @@ export function toDateKey(date: Date): string {
   return keyOf(date.getFullYear(), date.getMonth() + 1, date.getDate());
 }
 
-/** The first day of the week holding today, for a first day of the week 0 (Sunday) to 6. */
-export function currentWeekStart(startDay: number = 1): string {
+/** The weekday of a key, Sunday 0 to Saturday 6, judged at midday so that no clock change moves it. */
+function weekdayOf(key: string): number {
+  const p = parseKey(key);
+  return p ? new Date(p.year, p.month - 1, p.day, 12).getDay() : 0;
+}
+
+/** The first day of the week holding the day `key`, for a first day of the week 0 (Sunday) to 6. */
+export function weekStartOf(key: string, startDay: number = 1): string {
   const truncated = Math.trunc(startDay);
   const d = Number.isFinite(truncated) ? Math.min(6, Math.max(0, truncated)) : 1;
-  const today = new Date();
-  const offset = (today.getDay() - d + 7) % 7;
-  return addDays(toDateKey(today), -offset);
+  return addDays(key, -((weekdayOf(key) - d + 7) % 7));
+}
+
+/** The first day of the week holding today, for a first day of the week 0 (Sunday) to 6. */
+export function currentWeekStart(startDay: number = 1): string {
+  return weekStartOf(toDateKey(new Date()), startDay);
+}
+
+/**
+ * The week to show once the first day of the week is `startDay`, while the week of key `shown`
+ * was shown: the same week when it begins on that day; else, when it held today, the week that
+ * holds today, and otherwise the one that holds most of its days (the one holding its fourth).
+ */
+export function weekShownAfterStartDay(shown: string, startDay: number): string {
+  const today = toDateKey(new Date());
+  if (weekStartOf(shown, startDay) === shown) return shown;
+  if (shown <= today && today <= addDays(shown, 6)) return weekStartOf(today, startDay);
+  return weekStartOf(addDays(shown, 3), startDay);
 }
 
 export function currentMonthKey(): string {

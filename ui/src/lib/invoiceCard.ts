@@ -4,6 +4,7 @@
 import { amountOfCents, centsOf, formatMoney, formatRate, quantityText, wholeMinutes } from './money';
 import { dateFormatter, localeFor, normalizeDateFormat, toDateKey } from './dates';
 import { formatHours } from './hours';
+import { readNumberText } from './numberText';
 import type { InvoiceRecord } from './types';
 
 const datePattern = /^(\d{4})-(\d{2})-(\d{2})/;
@@ -25,63 +26,68 @@ export function needsReview(inv: InvoiceRecord): boolean {
   return !inv.sentAt || isMonthAndNameNumber(inv.invoiceNumber, inv.month, inv.clientName);
 }
 
-/** Today in the current month; otherwise the last day of the record's month; today when it does not read. */
-export function defaultSentDate(month: string): string {
-  const today = toDateKey(new Date());
-  const m = monthPattern.exec(month);
-  if (!m) return today;
-  if (month.slice(0, 7) === today.slice(0, 7)) return today;
-  const year = Number(m[1]);
-  const mon = Number(m[2]);
-  const last = new Date(Date.UTC(year, mon, 0)).getUTCDate();
-  return `${m[1]}-${m[2]}-${pad2(last)}`;
+const dayKeyOnly = /^(\d{4})-(\d{2})-(\d{2})$/;
+const momentPattern = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?(?:Z|[+-]\d{2}:?\d{2})?$/i;
+
+/** Whether the text is a day of the calendar written YYYY-MM-DD ("2026-02-30" is none). */
+export function isDayKey(text: string): boolean {
+  const m = dayKeyOnly.exec(text);
+  if (!m) return false;
+  const [y, mo, d] = [Number(m[1]), Number(m[2]), Number(m[3])];
+  const date = new Date(Date.UTC(y, mo - 1, d));
+  return date.getUTCFullYear() === y && date.getUTCMonth() === mo - 1 && date.getUTCDate() === d;
 }
 
+/**
+ * The day a stored sent date names. The page stores the day itself (YYYY-MM-DD); earlier versions
+ * stored some as a moment in UTC ("2026-11-30T12:00:00.000Z"), which names the day the user's
+ * clock showed then, not the UTC date. Any other text: its first ten characters, as ever.
+ */
+export function sentDay(sentAt: string): string {
+  const text = sentAt.trim();
+  if (isDayKey(text)) return text;
+  if (momentPattern.test(text)) {
+    const moment = new Date(text);
+    if (!Number.isNaN(moment.getTime())) return toDateKey(moment);
+  }
+  return text.slice(0, 10);
+}
+
+/** The sent date an action stores: the given day when it is one, else today; always a day (YYYY-MM-DD). */
+export function sentDateKey(date?: string | null): string {
+  return date && isDayKey(date) ? date : toDateKey(new Date());
+}
+
+/** The sent date a card offers: the day picked in its calendar, else the stored one, else today. */
 export function cardSentDate(inv: InvoiceRecord, picked: string | undefined): string {
   if (picked) return picked;
-  if (inv.sentAt) return inv.sentAt.slice(0, 10);
-  return defaultSentDate(inv.month);
+  if (inv.sentAt) return sentDay(inv.sentAt);
+  return sentDateKey();
 }
 
 /** "May 5" / "5 May" as the calendar date itself, in UTC so no zone moves it; ISO as it stands. */
 export function shortSentDate(text: string, dateFormat: string): string {
-  const m = datePattern.exec(text);
-  if (!m) return text.slice(0, 10);
+  const day = sentDay(text);
+  const m = datePattern.exec(day);
+  if (!m) return day;
   if (normalizeDateFormat(dateFormat) === 'iso') return m[0];
   const utc = new Date(Date.UTC(Number(m[1]), Number(m[2]) - 1, Number(m[3])));
   return dateFormatter(localeFor(dateFormat), { month: 'short', day: 'numeric', timeZone: 'UTC' }).format(utc);
 }
 
-// The figures of an amount, with a currency sign or a minus before or after them. Inside, only
-// digits and the marks that group them or end them.
-const amountShape = /^([\p{Sc}\s-]*)([.,]?\d(?:[\d.,'’\s]*\d)?)([.,]?[\p{Sc}\s]*)$/u;
-const groupMarks = /[.,'’\s]/gu;
-const decimalTail = /[.,](\d{1,2})$/;
+export const noAmountText = 'no amount was typed';
 
 /**
- * The amount a person means by the text, or null when it does not read as one. The last "." or
- * "," followed by one or two digits at the end is the decimal mark; every other ".", ",", space
- * and apostrophe groups thousands, so 1.234,50, 1,234.50 and 1 234,50 are all 1234.5. The
- * currency's own symbol and code (`currency`, any case) may stand around the figures, as may any
- * currency sign; a minus before them reads as a negative amount.
+ * A typed paid amount, read as every number field of the page reads a number (in the user's
+ * locale, the currency's own symbol and code allowed around it), or why it is none: a blank field
+ * holds no amount.
  */
-export function readPaidAmount(text: string, currency: string[] = []): number | null {
-  let t = text;
-  for (const mark of currency) {
-    const m = mark.trim();
-    if (m !== '' && !/\d/.test(m)) t = t.replace(new RegExp(escapeRegExp(m), 'giu'), ' ');
-  }
-  const m = amountShape.exec(t.trim());
-  if (!m) return null;
-  const [, before, figures] = m;
-  const tail = decimalTail.exec(figures);
-  const whole = (tail ? figures.slice(0, tail.index) : figures).replace(groupMarks, '');
-  const value = Number(`${whole === '' ? '0' : whole}.${tail ? tail[1] : '0'}`);
-  if (!Number.isFinite(value)) return null;
-  return before.includes('-') ? -value : value;
+export function readPaidAmount(text: string, currency: string[] = [], locale?: string): { amount: number } | { reason: string } {
+  const reading = readNumberText(text, locale, currency);
+  if (reading.kind === 'blank') return { reason: noAmountText };
+  if (reading.kind === 'refused') return { reason: reading.reason };
+  return { amount: reading.value };
 }
-
-const escapeRegExp = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
 /** The editor's amount of a read value: from 0 up to what is due. */
 export function paidAmountWithin(read: number, amountDue: number): number {

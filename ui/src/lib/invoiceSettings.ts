@@ -2,16 +2,14 @@
 
 import { configDefaults } from './configValues';
 
-/** The leading decimal number of the text clamped to 0..100; the previous value when there is none. */
-export function clampPercent(text: string, previous: number): number {
-  const value = parseFloat(text);
-  return Number.isFinite(value) ? Math.min(100, Math.max(0, value)) : previous;
+/** A typed percent clamped to 0..100; the previous value for a blank field (null). */
+export function clampPercent(read: number | null, previous: number): number {
+  return read === null ? previous : Math.min(100, Math.max(0, read));
 }
 
-/** The leading number rounded down, at least 1; the current value when the text holds none. */
-export function readNextInvoiceNumber(text: string, current: number): number {
-  const value = parseFloat(text);
-  return Number.isFinite(value) ? Math.max(1, Math.floor(value)) : current;
+/** A typed number rounded down, at least 1; the current value for a blank field (null). */
+export function readNextInvoiceNumber(read: number | null, current: number): number {
+  return read === null ? current : Math.max(1, Math.floor(read));
 }
 
 /** "INV-007": the trimmed prefix (INV when blank) and the number with at least three digits. */

@@ -60,6 +60,7 @@ export interface WeekEditingActions {
   commitRows(newRows: RowData[]): void;
   applyRowsEdit(newRows: RowData[], undoStack: RowData[][], redoStack: RowData[][], label: EditLabel): void;
   addRow(client?: Client): void;
+  addGridRow(): void;
   deleteRow(i: number): void;
   updateRowClient(i: number, clientId: string): void;
   updateProject(i: number, project: string): void;
@@ -92,7 +93,7 @@ export interface BillingActions {
   markInvoiceSent(clientId: string, date?: string): Promise<void>;
   unlockInvoice(clientId: string): Promise<void>;
   updateInvoicePayment(clientId: string, amount: unknown, date?: string): Promise<void>;
-  refusePaidAmount(clientId: string, text: string): void;
+  refusePaidAmount(clientId: string, reason: string): void;
   reassignInvoiceNumber(clientId: string, month: string): Promise<void>;
   toggleBillingRowCollapsed(key: string, defaultCollapsed: boolean): void;
 }

@@ -4,6 +4,7 @@
 import * as core from '../ipc/commands';
 import type { InvoiceStatusChange } from '../ipc/commands';
 import { addMonths, currentMonthKey } from '../lib/dates';
+import { isDayKey, sentDateKey, sentDay } from '../lib/invoiceCard';
 import type { InvoiceRecord } from '../lib/types';
 import type { BillingActions } from './actionTypes';
 import type { AppContext } from './context';
@@ -17,9 +18,8 @@ export const markedSentText = (name: string) => `Marked ${name} sent and locked`
 export const unlockedText = (name: string) => `Unlocked ${name} invoice`;
 export const paymentRecordedText = (name: string) => `Recorded payment for ${name}`;
 export const numberChangedText = (number: string) => `Invoice number changed to ${number}.`;
-/** A paid amount whose text does not read as money is not recorded. */
-export const paymentRefusedText = (name: string, text: string) =>
-  `Payment not recorded for ${name}: ${text === '' ? 'no amount was typed' : `"${text}" is not an amount`}.`;
+/** A paid amount whose text does not read as money is not recorded; the reason says why. */
+export const paymentRefusedText = (name: string, reason: string) => `Payment not recorded for ${name}: ${reason}.`;
 
 /** The red prefixes of the invoice actions; the billing view shows nothing of its own. */
 export const markPaidFailedPrefix = 'Mark paid failed: ';
@@ -38,22 +38,6 @@ export function earliestBillingMonth(months: string[]): string {
   return months.reduce((min, m) => (m < min ? m : min));
 }
 
-/**
- * Noon local time of a YYYY-MM-DD date as a UTC timestamp with milliseconds; the present for any
- * other text, and for a date that does not exist in the calendar.
- */
-export function sentTimestamp(date?: string | null): string {
-  const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(date ?? '');
-  if (m) {
-    const [y, mo, d] = [Number(m[1]), Number(m[2]), Number(m[3])];
-    const noon = new Date(y, mo - 1, d, 12, 0, 0, 0);
-    if (noon.getFullYear() === y && noon.getMonth() === mo - 1 && noon.getDate() === d) {
-      return noon.toISOString();
-    }
-  }
-  return new Date().toISOString();
-}
-
 /** The "update_invoice_status" change that records a payment of `amount` on the record. */
 export function paymentChange(inv: InvoiceRecord, amount: unknown, date?: string | null): InvoiceStatusChange {
   const due = Number.isFinite(inv.amountDue) ? Math.max(0, inv.amountDue) : 0;
@@ -63,7 +47,7 @@ export function paymentChange(inv: InvoiceRecord, amount: unknown, date?: string
   if (value >= due) {
     change.status = 'paid';
     change.locked = true;
-    if (!inv.sentAt) change.sentAt = sentTimestamp(date);
+    if (!inv.sentAt) change.sentAt = sentDateKey(date);
   }
   return change;
 }
@@ -78,7 +62,7 @@ export function paidChange(inv: InvoiceRecord, paid: boolean, date?: string | nu
     amountPaid: Number.isFinite(inv.amountDue) ? inv.amountDue : 0,
     locked: true,
   };
-  if (!inv.sentAt) change.sentAt = date || new Date().toISOString();
+  if (!inv.sentAt) change.sentAt = sentDateKey(date);
   return change;
 }
 
@@ -137,7 +121,9 @@ export function billingActions(ctx: AppContext): BillingActions {
     async markInvoiceSent(clientId: string, date?: string): Promise<void> {
       const inv = find(clientId);
       if (!inv) return;
-      const sentAt = date || inv.sentAt || new Date().toISOString();
+      // A stored date is sent back as the day it names, so every stored sent date has one form.
+      const stored = inv.sentAt ? sentDay(inv.sentAt) : '';
+      const sentAt = date ? sentDateKey(date) : isDayKey(stored) ? stored : inv.sentAt || sentDateKey();
       const change = { clientId, month: inv.month, status: inv.status, locked: true, sentAt };
       await changeStatus(change, markSentFailedPrefix, () =>
         setHeldStatus(ctx, { status: markedSentText(inv.clientName), statusColor: 'green' }, statusHoldMs),
@@ -160,9 +146,9 @@ export function billingActions(ctx: AppContext): BillingActions {
     },
 
     /** The paid amount field was left with a text that is not an amount: said in red, nothing sent. */
-    refusePaidAmount(clientId: string, text: string): void {
+    refusePaidAmount(clientId: string, reason: string): void {
       const name = find(clientId)?.clientName ?? '';
-      showStatus(ctx, paymentRefusedText(name, text), 'red');
+      showStatus(ctx, paymentRefusedText(name, reason), 'red');
     },
 
     /** The core takes the number from the settings, so they are read again; the list is not. */

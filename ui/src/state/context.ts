@@ -24,6 +24,8 @@ export interface Runtime {
   invoiceRefresh: number;
   /** The tail of the one queue through which every write of a week goes, in the order issued. */
   weekWrites: Promise<void>;
+  /** Writes of a week issued through that queue whose answer has not come yet. */
+  weekWritesUnderWay: number;
   /** Week saves under way with the work after their answer (autosave loop, manual save). */
   savesUnderWay: Set<Promise<unknown>>;
   /**
@@ -44,6 +46,7 @@ export function newRuntime(): Runtime {
     burnRefresh: 0,
     invoiceRefresh: 0,
     weekWrites: Promise.resolve(),
+    weekWritesUnderWay: 0,
     savesUnderWay: new Set(),
     rowsLocked: 0,
   };

@@ -6,10 +6,11 @@
 // or write hours under a week key of the old first day of the week after the settings moved them.
 
 import * as core from '../ipc/commands';
+import { weekShownAfterStartDay } from '../lib/dates';
 import type { Client, ConfigPublic, SaveConfigValues } from '../lib/types';
 import type { DataChangeActions, SaveConfigOptions } from './actionTypes';
 import type { AppContext } from './context';
-import { prefsFromConfig, weekStartFor } from './fields';
+import { prefsFromConfig, weekStartDayOf, weekStartFor } from './fields';
 import { configOr, listOr } from './shared';
 import { showStatus } from './status';
 import { readWeek } from './weekRead';
@@ -130,18 +131,20 @@ export function dataChangeActions(ctx: AppContext): DataChangeActions {
     },
 
     /**
-     * Brings the grid back to the current week under the (possibly new) first day of the week and
-     * closes the settings dialog, unless asked to keep it open.
+     * Keeps the grid on the week shown, which a new first day of the week moves to the week of
+     * its days (`weekShownAfterStartDay`), and closes the settings dialog, unless asked to keep it
+     * open.
      */
     async saveConfig(values: SaveConfigValues, options: SaveConfigOptions = {}): Promise<void> {
       await withRowsHeld(async () => {
         await core.saveConfig(values);
         const config = await core.getConfig();
         const read = configOr(config, null);
+        const startDay = weekStartDayOf(read ?? { weekStartDay: values.weekStartDay });
         ctx.actions.dropAutosave();
         showStatus(ctx, settingsSavedText, 'green', {
           config: read,
-          weekStart: weekStartFor(read ?? { weekStartDay: values.weekStartDay }),
+          weekStart: weekShownAfterStartDay(get().weekStart, startDay),
           ...(options.keepOpen ? {} : { showSettings: false }),
         });
         await ctx.actions.loadWeek();

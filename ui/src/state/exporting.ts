@@ -90,10 +90,19 @@ export function exportingActions(ctx: AppContext): ExportingActions {
 
   const exportFolder = () => (get().config?.exportFolder ?? '').trim();
 
-  async function writeCsv(folder: string): Promise<void> {
+  /**
+   * A date in the month the CSV covers: the month shown, which on the Billing tab is the billing
+   * month and on the Work tab the month of the displayed week's first day.
+   */
+  function csvReference(): string {
+    const s = get();
+    return s.activeTab === 'billing' ? s.billingReference : s.weekStart;
+  }
+
+  async function writeCsv(reference: string, folder: string): Promise<void> {
     showStatus(ctx, exportingCsvText(folder), 'gray');
     try {
-      const path = await core.exportPeriodCsv(get().weekStart, folder);
+      const path = await core.exportPeriodCsv(reference, folder);
       await showWrittenFile(path);
       setHeldStatus(ctx, { status: csvExportedText(path), statusColor: 'green' }, statusHoldMs);
     } catch (error) {
@@ -167,17 +176,21 @@ export function exportingActions(ctx: AppContext): ExportingActions {
   }
 
   return {
-    /** The CSV of the calendar month that holds the displayed week's first day. */
+    /**
+     * The CSV of the month shown (`csvReference`), decided when asked for: the destination
+     * question names that month, and its answer writes it.
+     */
     async exportCsv(): Promise<void> {
       const folder = exportFolder();
+      const reference = csvReference();
       if (folder === '') {
         showStatus(ctx, confirmCsvText(''), 'yellow', {
-          pendingExport: { type: 'csv', title: csvExportTitle, destination: '' },
+          pendingExport: { type: 'csv', title: csvExportTitle, destination: '', month: reference },
         });
         return;
       }
       if (!(await ctx.actions.flushUnsavedWeek())) return;
-      await writeCsv(folder);
+      await writeCsv(reference, folder);
     },
 
     exportInvoicePdf: (clientId: string, month: string) => runInvoiceExport(clientId, month, 'pdf'),
@@ -201,7 +214,7 @@ export function exportingActions(ctx: AppContext): ExportingActions {
       if (!(await ctx.actions.flushUnsavedWeek())) return;
       const dest = request.destination.trim();
       if (request.type === 'csv') {
-        await writeCsv(dest);
+        await writeCsv(request.month ?? csvReference(), dest);
         return;
       }
       if (!request.clientId || !request.month) {

@@ -30,6 +30,7 @@ export interface PendingExport {
   title: string;
   destination: string;
   clientId?: string;
+  /** The invoice's month key; for the CSV, a date in the month it covers. */
   month?: string;
   locked?: boolean;
   format?: ExportFormat;
@@ -169,8 +170,13 @@ export function prefsFromConfig(config: Partial<ConfigPublic> | null | undefined
   };
 }
 
-/** The current week under the settings' first day of the week (Monday without settings). */
-export function weekStartFor(config: Partial<ConfigPublic> | null | undefined): string {
+/** The settings' first day of the week (Monday without settings). */
+export function weekStartDayOf(config: Partial<ConfigPublic> | null | undefined): number {
   const day = config?.weekStartDay;
-  return currentWeekStart(typeof day === 'number' ? day : 1);
+  return typeof day === 'number' ? day : 1;
+}
+
+/** The current week under the settings' first day of the week. */
+export function weekStartFor(config: Partial<ConfigPublic> | null | undefined): string {
+  return currentWeekStart(weekStartDayOf(config));
 }

@@ -3,6 +3,7 @@
 
 import { cloneRows, emptyRow, firstFreeProject, isProjectTaken, rowsEqual } from '../lib/rows';
 import type { Client, RowData } from '../lib/types';
+import { addTarget } from '../lib/weekChoices';
 import type { EditLabel, WeekEditingActions } from './actionTypes';
 import type { AppContext } from './context';
 import { statusHoldMs, undoLimit } from './fields';
@@ -14,6 +15,8 @@ export const unsavedChangesText = (label: EditLabel) => `${label}. Unsaved chang
 export const noUnsavedChangesText = (label: EditLabel) => `${label}. No unsaved changes.`;
 export const allProjectsTakenText = (clientName: string) =>
   `All projects for ${clientName} are already on this week.`;
+/** Why no row is added where no active client has a project left for it. */
+export const allActiveProjectsTakenText = 'All active client projects are already on this week.';
 export const projectTakenText = 'That client/project is already on this week.';
 
 /** The stack with one more entry, its oldest entries dropped beyond the limit. */
@@ -47,7 +50,9 @@ export function weekEditingActions(ctx: AppContext): WeekEditingActions {
 
     applyRowsEdit(newRows: RowData[], undoStack: RowData[][], redoStack: RowData[][], label: EditLabel): void {
       const s = get();
-      const unsaved = !rowsEqual(newRows, s.savedRows);
+      // While a write of the week is under way the core is about to hold other rows than the saved
+      // copy, so rows equal to that copy are not saved yet either.
+      const unsaved = !rowsEqual(newRows, s.savedRows) || runtime.weekWritesUnderWay > 0;
       const auto = s.autoSave;
       const fields = { rows: newRows, undoStack, redoStack, hasUnsavedChanges: unsaved };
       if (unsaved && auto) {
@@ -74,6 +79,20 @@ export function weekEditingActions(ctx: AppContext): WeekEditingActions {
         row.project = project;
       }
       ctx.actions.commitRows([...get().rows, row]);
+    },
+
+    /**
+     * The row "+ Add row" and Enter on a row's last day add: for the client the tabs select, else an
+     * empty row. Where no active client has a project left for it, such a row could hold nothing:
+     * none is added, and the status says why.
+     */
+    addGridRow(): void {
+      if (!editable()) return;
+      const s = get();
+      const target = addTarget(s.clients, s.rows, s.clientTabs, s.activeClientId);
+      // A selected client without a free project is refused by addRow, which names it.
+      if (target.enabled || target.client) ctx.actions.addRow(target.client);
+      else showStatus(ctx, allActiveProjectsTakenText, 'yellow');
     },
 
     deleteRow(i: number): void {

@@ -3,6 +3,7 @@
 
 import * as core from '../ipc/commands';
 import { addDays } from '../lib/dates';
+import { namesClient } from '../lib/rows';
 import type { DiscardChoice, WeekNavigationActions } from './actionTypes';
 import type { AppContext } from './context';
 import { weekStartFor, type AppFields, type PendingDiscardAction } from './fields';
@@ -13,6 +14,10 @@ export const decisionNeededText = 'Unsaved changes need a decision before contin
 export const navigationCancelledText = 'Navigation cancelled. Unsaved changes remain.';
 export const copyingText = "Copying last week's rows...";
 export const copiedText = (n: number) => `Copied ${n} row(s). Saved.`;
+/** A copy into a week that already had rows: the rows copied, and the rows it kept. */
+export const copiedBesideText = (copied: number, kept: number) =>
+  `Copied ${copied} row(s) from last week; kept this week's ${kept}. Saved.`;
+export const nothingCopiedText = 'Nothing copied: last week has no row that this week lacks.';
 export const copyFailedPrefix = 'Copy failed: ';
 export const confirmClearText = 'Confirm clearing this week.';
 export const clearedText = 'Cleared this week.';
@@ -67,12 +72,27 @@ export function weekNavigationActions(ctx: AppContext): WeekNavigationActions {
   const toNextWeek = weekStep((s) => addDays(s.weekStart, 7));
   const toHomeWeek = weekStep((s) => weekStartFor(s.config));
 
+  /** What the copy did, told from the rows the week had stored before it and the rows it answered. */
+  function copyReport(kept: number, answered: number): { text: string; color: 'green' | 'yellow' } {
+    const copied = answered - kept;
+    if (copied <= 0) return { text: nothingCopiedText, color: 'yellow' };
+    if (kept === 0) return { text: copiedText(answered), color: 'green' };
+    return { text: copiedBesideText(copied, kept), color: 'green' };
+  }
+
   async function copyStep(): Promise<void> {
     ctx.actions.dropAutosave();
+    // The core appends last week's rows to the rows it stores for the week, which the saved copy
+    // holds (with any empty row the core keeps nothing of).
+    const s = get();
+    const kept = s.rowsWeek === s.weekStart ? s.savedRows.filter(namesClient).length : 0;
     const shown = await readWeek(ctx, {
       progress: copyingText,
       send: (k) => ctx.actions.enqueueWeekWrite(() => core.copyLastWeek(k)),
-      shown: (rows, fields) => showStatus(ctx, copiedText(rows.length), 'green', fields),
+      shown: (rows, fields) => {
+        const { text, color } = copyReport(kept, rows.length);
+        showStatus(ctx, text, color, fields);
+      },
       failedPrefix: copyFailedPrefix,
     });
     if (shown) await ctx.actions.refreshBurnAndInvoices('inTurn');

@@ -120,11 +120,12 @@ export function weekSavingActions(ctx: AppContext): WeekSavingActions {
 
   /** Runs one write of a week after every write issued before it has answered. */
   function enqueueWeekWrite<T>(send: () => Promise<T>): Promise<T> {
+    runtime.weekWritesUnderWay += 1;
     const run = runtime.weekWrites.then(send);
-    runtime.weekWrites = run.then(
-      () => undefined,
-      () => undefined,
-    );
+    const settled = () => {
+      runtime.weekWritesUnderWay -= 1;
+    };
+    runtime.weekWrites = run.then(settled, settled);
     return run;
   }
 

@@ -1,7 +1,7 @@
 // What axe-core finds in each view of the built page in Chromium: the Work tab with its burn cards
 // and grid, the tools menu, the Billing tab with an open invoice card and its calendar, each tab
-// of the settings dialog and a refused restore, the client editor, the help dialog and both steps
-// of the setup assistant. No view may have a serious or critical violation. One page walks every
+// of the settings dialog and a refused restore, the client editor and its delete question, the
+// help dialog and both steps of the setup assistant. No view may have a serious or critical violation. One page walks every
 // view, so axe is injected once.
 
 import { createRequire } from 'node:module';
@@ -163,6 +163,9 @@ describe('axe-core on every view of the page', () => {
       await editor.getByRole('button', { name: /Beta Labs/ }).click();
       await editor.getByLabel('Monthly retainer fee').waitFor(patience);
       found['client editor'] = await seriousViolations(page, '[role="dialog"]');
+      await editor.getByRole('button', { name: 'Delete', exact: true }).click();
+      await editor.getByRole('button', { name: 'Keep client' }).waitFor(patience);
+      found['client editor, delete question'] = await seriousViolations(page, '[role="dialog"]');
       await editor.getByRole('button', { name: 'Close', exact: true }).click();
 
       await openTool(page, 'Help');

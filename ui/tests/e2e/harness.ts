@@ -258,6 +258,17 @@ export async function farPartsShown(page: Page): Promise<void> {
   );
 }
 
+/** The focused control as a user tells it: a grid cell by its address, else by its name; "nothing" for the page. */
+export const focusedName = (page: Page) =>
+  page.evaluate(() => {
+    const el = document.activeElement as HTMLElement | null;
+    if (!el || el === document.body) return 'nothing';
+    const address = el.getAttribute('data-grid-cell');
+    if (address) return `cell ${address}`;
+    const label = el.id ? document.querySelector(`label[for="${el.id}"]`)?.textContent : null;
+    return el.getAttribute('aria-label') ?? label ?? el.textContent?.trim() ?? el.tagName;
+  });
+
 /** Waits until the status line tells `text` of what the test did last. */
 export async function waitForStatus(page: Page, text: string): Promise<void> {
   await farPartsShown(page);

@@ -9,7 +9,7 @@
 import type { Locator, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { defaultConfig, FakeCore, makeClient, makeInvoice, makeRow } from '../support/fakeCore';
-import { fakeBackend, type OpenedPage, patience, sharedBrowser, withPage } from './harness';
+import { fakeBackend, focusedName, type OpenedPage, patience, sharedBrowser, withPage } from './harness';
 
 const now = '2026-05-20T09:00:00Z';
 const week = '2026-05-18';
@@ -51,17 +51,6 @@ const hasFocus = (target: Locator) => target.evaluate((el) => el === document.ac
 async function waitForFocus(target: Locator): Promise<void> {
   await expect.poll(() => hasFocus(target), patience).toBe(true);
 }
-
-/** The focused control as a user tells it: a grid cell by its address, else by its name. */
-const focusedName = (page: Page) =>
-  page.evaluate(() => {
-    const el = document.activeElement as HTMLElement | null;
-    if (!el || el === document.body) return 'nothing';
-    const address = el.getAttribute('data-grid-cell');
-    if (address) return `cell ${address}`;
-    const label = el.id ? document.querySelector(`label[for="${el.id}"]`)?.textContent : null;
-    return el.getAttribute('aria-label') ?? label ?? el.textContent?.trim() ?? el.tagName;
-  });
 
 async function openTool(page: Page, item: string | RegExp): Promise<void> {
   await page.getByRole('button', { name: 'Tools' }).click();
@@ -222,8 +211,8 @@ describe('the page from the keyboard', () => {
         'Today',
         'Add usage row',
         'Tools',
+        // The tabs are one stop, the selected tab; the arrows choose between them.
         'Work',
-        'Billing',
         'Show compact burn cards',
         ...rowStops(0, true),
         ...rowStops(1, true),

@@ -68,6 +68,27 @@ function coreWith(count: number, days: string[], settings: Record<string, unknow
 }
 
 /**
+ * Readies a core with the three clients whose names share their first word, 20 projects each, and
+ * a week of `count` rows holding `days`, a client's projects in turn.
+ */
+function coreWithWeek(count: number, days: string[], prefs: Prefs = {}) {
+  return async (host: IpcHost): Promise<Client[]> => {
+    await coreWith(0, days, {}, prefs)(host);
+    const projects = Array.from({ length: 20 }, (_, i) => `Project ${String(i + 1).padStart(2, '0')}`);
+    const clients: Client[] = [];
+    for (const name of names.slice(0, 3)) {
+      clients.push((await host.must('save_client', { client: makeClient({ id: '', name, project: projects[0], projects, hourlyRate: 100 }) })) as Client);
+    }
+    const rows: RowData[] = Array.from({ length: count }, (_, i) => {
+      const client = clients[Math.floor(i / projects.length) % clients.length];
+      return { clientId: client.id, clientName: client.name, project: projects[i % projects.length], notes: 'Sprint work', days };
+    });
+    await host.must('save_week_rows', { weekStart: week, rows });
+    return clients;
+  };
+}
+
+/**
  * Opens the page on the core in a window of the size for `body`, once it shows the week, and
  * closes it after, so each size is measured on a page of its own, the core serving one at a time.
  */
@@ -161,12 +182,13 @@ function textGaps(locator: Locator) {
   });
 }
 
-/** The width a choice needs to show its longest label, against the width it has. */
+/** The width a choice needs to show its longest label in its own font, against the width it has. */
 function choiceRoom(locator: Locator) {
   return locator.evaluate((el) => {
     const copy = el.cloneNode(true) as HTMLSelectElement;
     copy.style.width = 'max-content';
     copy.style.position = 'absolute';
+    copy.style.font = getComputedStyle(el).font;
     document.body.appendChild(copy);
     const needs = copy.getBoundingClientRect().width;
     copy.remove();
@@ -374,9 +396,72 @@ describe.skipIf(!hostPath)('the week at common window sizes', () => {
     }
   });
 
-  it('below 1280 px scrolls sideways under the client and project columns, the headings staying in view', async () => {
+  it('shows the whole week from a window 960 px wide, and a 60-row week at 1280 px beside a scroll bar that takes room', async () => {
+    // A scroll bar that takes room, as where scroll bars do not overlay the page, is modelled by a
+    // root 16 px narrower than the window (the browser under test hides its scroll bars).
+    const cases = [
+      { width: 960, height: 600, bar: false },
+      { width: 1024, height: 600, bar: false },
+      { width: 1024, height: 600, bar: true },
+      { width: 1280, height: 720, bar: true },
+    ];
+    for (const compactView of [false, true]) {
+      const setup = coreWithWeek(60, ['10h 30m', '6h 20m', '', '8h', '', '', '2h 15m'], { compactView });
+      await withCore(browser(), { setup }, async (session) => {
+        const clients = session.ready;
+        for (const c of cases) {
+          await atSize(session, c, async (page) => {
+            const at = `${c.width}x${c.height}${c.bar ? ' with a scroll bar' : ''} ${compactView ? 'compact' : 'normal'}`;
+            await expect.poll(() => page.getByTestId('week-row').count(), patience).toBe(60);
+            if (c.bar) await page.evaluate(() => (document.documentElement.style.marginRight = '16px'));
+            const seen = await page.evaluate(() => {
+              const right = document.body.getBoundingClientRect().right;
+              const outside = (el: Element) => {
+                const box = el.getBoundingClientRect();
+                return box.left < -0.5 || box.right > right + 0.5;
+              };
+              const rows = document.querySelectorAll('[data-testid="week-row"]');
+              const needed = [
+                ...document.querySelectorAll('main thead th'),
+                ...[rows[0], rows[rows.length - 1]].flatMap((row) => [
+                  row.querySelector('[data-testid="row-total"]')!,
+                  row.querySelector('button[title="Remove row"]')!,
+                ]),
+                document.querySelector('[data-testid="week-total"]')!,
+              ];
+              return {
+                outside: needed.filter(outside).map((el) => el.textContent || el.getAttribute('title') || el.getAttribute('aria-label')),
+                scrollsSideways: document.documentElement.scrollWidth > document.documentElement.clientWidth + 1,
+              };
+            });
+            expect(seen, at).toEqual({ outside: [], scrollsSideways: false });
+            const cells = page.locator('[data-grid-cell^="0-"][inputmode="decimal"]');
+            expect(await textsWhole(cells), at).toEqual(Array(7).fill(true));
+            for (const totals of ['day-total', 'week-total']) {
+              const shown = page.getByTestId(totals);
+              expect(await textsWhole(shown), `${at} ${totals}`).toEqual(Array(await shown.count()).fill(true));
+            }
+            expect(await textsWhole(page.getByTestId('row-total').first()), at).toEqual([true]);
+            // A chooser too narrow for its client's name tells it as its title.
+            const choosers = await page.locator('[data-grid-cell$="-0"]').evaluateAll((els) =>
+              els.map((el) => {
+                const select = el as HTMLSelectElement;
+                const label = select.selectedOptions[0]?.textContent ?? '';
+                return { label, title: select.title };
+              }),
+            );
+            expect(new Set(choosers.map((chooser) => chooser.label)), at).toEqual(new Set(clients.map((client) => client.name)));
+            for (const chooser of choosers) expect(chooser.title, at).toBe(chooser.label);
+          });
+        }
+      });
+    }
+  });
+
+  it('narrower than the week scrolls sideways under the client and project columns, the headings staying in view', async () => {
     await withCore(browser(), { setup: coreWith(12, ['6h 20m', '1', '', '', '', '', '2h']) }, async (session) => {
-      await atSize(session, narrow, async (page) => {
+      // A window narrower than the table's least width (900 px), as a small screen's work area leaves.
+      await atSize(session, { width: 880, height: 480 }, async (page) => {
         await expect.poll(() => page.getByTestId('week-row').count(), patience).toBe(12);
         const before = await weekBoxes(page, 0);
         expect(before.main.scrollsSideways).toBe(true);
@@ -415,7 +500,11 @@ describe.skipIf(!hostPath)('the week at common window sizes', () => {
 
   it("shows the setup assistant's notes whole, each step scrolled to its end", async () => {
     await withCore(browser(), { setup: coreWith(0, [], {}, { firstRun: true }) }, async (session) => {
-      for (const size of [...wide, narrow]) {
+      const small = [
+        { width: 1024, height: 600 },
+        { width: 960, height: 600 },
+      ];
+      for (const size of [...wide, narrow, ...small]) {
         await atSize(session, size, async (page) => {
           const assistant = page.getByRole('dialog', { name: 'Setup assistant' });
           for (const step of ['Basics', 'First client']) {
@@ -434,8 +523,37 @@ describe.skipIf(!hostPath)('the week at common window sizes', () => {
               const room = area.getBoundingClientRect();
               return { whole: el.scrollHeight <= el.clientHeight + 1, inView: box.top >= room.top - 0.5 && box.bottom <= room.bottom + 0.5 };
             });
-            expect(shown, `${size.width} ${step}`).toEqual({ whole: true, inView: true });
+            expect(shown, `${size.width}x${size.height} ${step}`).toEqual({ whole: true, inView: true });
+            // The dialog itself, with its way on, stays inside the window.
+            const primary = assistant.getByRole('button', { name: step === 'Basics' ? 'Save basics' : 'Save first client' });
+            for (const box of [await assistant.boundingBox(), await primary.boundingBox()]) {
+              const inside = box!.x >= 0 && box!.y >= 0 && box!.x + box!.width <= size.width && box!.y + box!.height <= size.height;
+              expect(inside, `${size.width}x${size.height} ${step}: ${JSON.stringify(box)}`).toBe(true);
+            }
           }
+        });
+      }
+    });
+  });
+
+  it('shows the first-run card whole in a small window: its steps, their texts and both buttons', async () => {
+    await withCore(browser(), { setup: coreWith(0, []) }, async (session) => {
+      for (const size of [narrow, { width: 1024, height: 600 }, { width: 960, height: 600 }]) {
+        await atSize(session, size, async (page) => {
+          const card = page.getByTestId('setup-card');
+          await card.getByRole('button', { name: 'Add Client' }).waitFor();
+          const cut = await card.evaluate((el) => {
+            const view = document.documentElement.clientWidth;
+            const parts = [el, ...el.querySelectorAll('h2, p, li, li div, button')];
+            return parts
+              .filter((part) => {
+                const box = part.getBoundingClientRect();
+                const clipped = part.scrollWidth > part.clientWidth + 1 || part.scrollHeight > part.clientHeight + 1;
+                return box.left < 0 || box.right > view + 0.5 || clipped;
+              })
+              .map((part) => part.textContent);
+          });
+          expect(cut, `${size.width}x${size.height}`).toEqual([]);
         });
       }
     });

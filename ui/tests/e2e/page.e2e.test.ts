@@ -118,15 +118,15 @@ describe('the built page on the fake core', () => {
 
   it('reads the number fields of the dialogs as they are typed key by key', async () => {
     // Each text is typed one key at a time over the field's emptied or selected text; the unfinished
-    // forms in between ("-", "1e") must neither be replaced nor eat the next key.
+    // forms in between ("-", "1,") must neither be replaced nor eat the next key.
     const cases: { dialog: 'clients' | 'settings'; label: string; how: 'empty' | 'select'; keys: string; shown: string; sent: [string, number] }[] = [
       { dialog: 'clients', label: 'Hourly rate', how: 'empty', keys: '-5', shown: '-5', sent: ['hourlyRate', -5] },
       { dialog: 'clients', label: 'Rollover hours', how: 'select', keys: '1.05', shown: '1.05', sent: ['rolloverHours', 1.05] },
-      { dialog: 'clients', label: 'Warning at % used', how: 'empty', keys: '1e2', shown: '1e2', sent: ['warningPercent', 100] },
-      { dialog: 'settings', label: 'Tax %', how: 'select', keys: '-2', shown: '0', sent: ['taxRate', 0] },
+      { dialog: 'clients', label: 'Warning at % used', how: 'empty', keys: '1,000', shown: '1,000', sent: ['warningPercent', 1000] },
+      { dialog: 'settings', label: 'Tax %', how: 'select', keys: '-2', shown: '-2', sent: ['taxRate', 0] },
       { dialog: 'settings', label: 'Tax %', how: 'select', keys: '7.25', shown: '7.25', sent: ['taxRate', 7.25] },
-      { dialog: 'settings', label: 'Next invoice #', how: 'select', keys: '-3', shown: '1', sent: ['nextInvoiceNumber', 1] },
-      { dialog: 'settings', label: 'Next invoice #', how: 'select', keys: '12.9', shown: '12', sent: ['nextInvoiceNumber', 12] },
+      { dialog: 'settings', label: 'Next invoice #', how: 'select', keys: '-3', shown: '-3', sent: ['nextInvoiceNumber', 1] },
+      { dialog: 'settings', label: 'Next invoice #', how: 'select', keys: '12.9', shown: '12.9', sent: ['nextInvoiceNumber', 12] },
     ];
     for (const c of cases) {
       const name = `${c.label} ${c.how} ${c.keys}`;
@@ -163,14 +163,14 @@ describe('the built page on the fake core', () => {
       await dialog.getByRole('heading', { name: 'First client' }).waitFor();
       await dialog.getByLabel('Client name').fill('Acme');
       await dialog.getByLabel('Billing model').selectOption('retainerFlat');
-      // An emptied field stays empty, and the unfinished "1e" neither is replaced nor eats the "3".
+      // An emptied field stays empty, and the unfinished "4," neither is replaced nor eats the "000".
       const fee = dialog.getByLabel('Monthly retainer fee');
       await fee.click();
       await fee.press('Control+A');
       await fee.press('Backspace');
       expect(await fee.inputValue()).toBe('');
-      await fee.pressSequentially('4e3');
-      expect(await fee.inputValue()).toBe('4e3');
+      await fee.pressSequentially('4,000');
+      expect(await fee.inputValue()).toBe('4,000');
       const rate = dialog.getByLabel('Overage rate');
       await rate.click();
       await rate.press('Control+A');

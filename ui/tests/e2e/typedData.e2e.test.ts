@@ -7,6 +7,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
+import { numberText } from '../../src/lib/numberText';
 import type { Client, RowData } from '../../src/lib/types';
 import { statusHoldMs } from '../../src/state/fields';
 import { makeClient, makeRow } from '../support/fakeCore';
@@ -232,7 +233,7 @@ describe.skipIf(!hostPath)('numbers typed the European way', () => {
       const typeAmount = async (typed: string, stored: number) => {
         await field.click();
         await expect.poll(() => field.evaluate((e) => e === document.activeElement), patience).toBe(true);
-        await expect.poll(() => field.inputValue(), patience).toBe(stored.toFixed(2));
+        await expect.poll(() => field.inputValue(), patience).toBe(numberText(stored, 'money', 'en-US'));
         await field.fill(typed);
         await page.keyboard.press('Tab');
       };
@@ -259,7 +260,7 @@ describe.skipIf(!hostPath)('numbers typed the European way', () => {
 
       for (const typed of ['12abc', '1-2', '']) {
         await typeAmount(typed, stored);
-        const text = typed === '' ? 'no amount was typed' : `"${typed}" is not an amount`;
+        const text = typed === '' ? 'no amount was typed' : `"${typed}" is not a number`;
         await waitForStatus(page, `Payment not recorded for Acme: ${text}.`);
         expect(await statusColour(page)).toContain('text-red-600');
         await expect.poll(() => field.inputValue(), patience).toBe('$1,100.00');

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createAppState, type AppState } from '../../src/state/appState';
-import { earliestBillingMonth, paidChange, paymentChange, sentTimestamp } from '../../src/state/billing';
+import { earliestBillingMonth, paidChange, paymentChange } from '../../src/state/billing';
 import type { InvoiceRecord, RowData, SaveConfigValues } from '../../src/lib/types';
 import { defaultConfig, FakeCore, type FakeCoreData, makeClient, makeInvoice, makeRow, settle } from '../support/fakeCore';
 
@@ -51,15 +51,12 @@ async function releaseHeld(fake: FakeCore, cmd: string, done: Promise<unknown>):
 
 describe('invoice changes', () => {
   it('builds the payment and paid changes with only the keys that apply', () => {
-    process.env.TZ = 'Europe/Berlin';
-    const noon = '2026-05-20T10:00:00.000Z';
-    const now = today.toISOString();
     const inv = (o: Partial<InvoiceRecord> = {}) => makeInvoice({ amountDue: 1200, ...o });
     const cases: { name: string; got: object; want: object }[] = [
       {
         name: 'payment above due',
-        got: paymentChange(inv(), '5000', '2026-05-20'),
-        want: { status: 'paid', amountPaid: 1200, locked: true, sentAt: noon },
+        got: paymentChange(inv(), '5000', '2026-05-19'),
+        want: { status: 'paid', amountPaid: 1200, locked: true, sentAt: '2026-05-19' },
       },
       { name: 'negative payment', got: paymentChange(inv(), '-5'), want: { status: 'unpaid', amountPaid: 0 } },
       { name: 'empty payment', got: paymentChange(inv(), ''), want: { status: 'unpaid', amountPaid: 0 } },
@@ -68,7 +65,7 @@ describe('invoice changes', () => {
       {
         name: 'nothing due',
         got: paymentChange(inv({ amountDue: 0 }), 10, 'someday'),
-        want: { status: 'paid', amountPaid: 0, locked: true, sentAt: now },
+        want: { status: 'paid', amountPaid: 0, locked: true, sentAt: '2026-05-20' },
       },
       {
         name: 'paid with a sent date kept',
@@ -85,6 +82,11 @@ describe('invoice changes', () => {
         got: paidChange(inv(), true, '2026-05-19'),
         want: { status: 'paid', amountPaid: 1200, locked: true, sentAt: '2026-05-19' },
       },
+      {
+        name: 'mark paid without a day',
+        got: paidChange(inv(), true),
+        want: { status: 'paid', amountPaid: 1200, locked: true, sentAt: '2026-05-20' },
+      },
       { name: 'mark unpaid', got: paidChange(inv({ locked: true }), false), want: { status: 'unpaid', amountPaid: 0, locked: false } },
     ];
     for (const c of cases) {
@@ -92,16 +94,21 @@ describe('invoice changes', () => {
     }
   });
 
-  it('reads a sent date as local noon, and anything else as now', () => {
-    process.env.TZ = 'Europe/Berlin';
-    const cases: [string | undefined, string][] = [
-      ['2026-05-20', '2026-05-20T10:00:00.000Z'],
-      ['2026-01-15', '2026-01-15T11:00:00.000Z'],
-      ['2026-5-20', today.toISOString()],
-      ['2026-02-30', today.toISOString()],
-      [undefined, today.toISOString()],
-    ];
-    for (const [date, want] of cases) expect(sentTimestamp(date), String(date)).toBe(want);
+  it('stores every sent date as the day it names, whichever action sets it and whatever the zone', async () => {
+    // 00:30 on 21 May in Auckland is still 20 May in UTC: the day is the user's.
+    process.env.TZ = 'Pacific/Auckland';
+    vi.setSystemTime(new Date(2026, 4, 21, 0, 30));
+    const { fake, app } = await start({
+      invoices: [
+        makeInvoice({ clientId: 'c1', amountDue: 500 }),
+        makeInvoice({ clientId: 'c2', clientName: 'Beta', sentAt: '2026-05-04T23:00:00.000Z' }),
+        makeInvoice({ clientId: 'c3', clientName: 'Corvid' }),
+      ],
+    });
+    await app.actions.updateInvoicePayment('c1', 500);
+    await app.actions.markInvoiceSent('c2');
+    await app.actions.toggleInvoicePaid('c3', true);
+    expect(fake.callsOf('update_invoice_status').map((c) => c.sentAt)).toEqual(['2026-05-21', '2026-05-05', '2026-05-21']);
   });
 
   it('sends the change, refreshes the month, then shows the result; a failure is red and rejects', async () => {
@@ -257,6 +264,30 @@ describe('exports', () => {
     expect(status(app)).toEqual(['Invoice export cancelled', 'yellow']);
   });
 
+  it('writes the CSV of the month shown: the billing month on Billing, the week of the grid on Work', async () => {
+    // The week shown is in May; the billing view is moved back to March.
+    const cases = [
+      { tab: 'billing', folder: '/out', want: '2026-03-01' },
+      { tab: 'billing', folder: '', want: '2026-03-01' },
+      { tab: 'work', folder: '/out', want: A },
+      { tab: 'work', folder: '', want: A },
+    ] as const;
+    for (const c of cases) {
+      const { fake, app } = await start({ config: defaultConfig({ exportFolder: c.folder }) });
+      app.set({ billingReference: '2026-03-01' });
+      app.actions.setActiveTab(c.tab);
+      await app.actions.exportCsv();
+      const at = `${c.tab} ${c.folder}`;
+      if (c.folder === '') {
+        expect(app.get().pendingExport, at).toMatchObject({ type: 'csv', month: c.want });
+        // The answer writes the month the question named, whatever is shown by then.
+        app.actions.setActiveTab(c.tab === 'work' ? 'billing' : 'work');
+        await app.actions.confirmPendingExport();
+      }
+      expect(fake.callsOf('export_period_csv'), at).toEqual([{ reference: c.want, exportFolder: c.folder }]);
+    }
+  });
+
   it('writes a backup to the given folder, else the export folder, and rejects after the red text', async () => {
     const { fake, app } = await start({ config: defaultConfig({ exportFolder: ' /out ' }) });
     app.actions.updateDay(0, 0, '2');
@@ -326,21 +357,30 @@ describe('changes that read the week again', () => {
     }
   });
 
-  it('settings save brings the grid to the current week under the new first day', async () => {
+  it('settings save keeps the grid on the week shown, the week of its days under a new first day', async () => {
     const { fake, app } = await start();
-    app.set({ weekStart: '2026-04-06' });
-    await app.actions.loadWeek();
-    app.set({ showSettings: true });
-    await app.actions.saveConfig(settings({ weekStartDay: 0 }));
-    expect(app.get().weekStart).toBe('2026-05-17');
-    expect(app.get().showSettings).toBe(false);
-    expect(fake.callsOf('get_week_rows').at(-1)).toEqual({ weekStart: '2026-05-17' });
-    expect(app.get().rowsWeek).toBe('2026-05-17');
+    const cases = [
+      // An earlier week stays; a new first day moves it to the week holding most of its days.
+      { shown: '2026-04-06', startDay: 1, want: '2026-04-06' },
+      { shown: '2026-04-06', startDay: 0, want: '2026-04-05' },
+      // The week holding today stays the week holding today.
+      { shown: A, startDay: 0, want: '2026-05-17' },
+    ];
+    for (const c of cases) {
+      fake.data.config = defaultConfig({ weekStartDay: 1 });
+      app.set({ weekStart: c.shown });
+      await app.actions.loadWeek();
+      app.set({ showSettings: true });
+      await app.actions.saveConfig(settings({ weekStartDay: c.startDay }));
+      const at = `${c.shown} start ${c.startDay}`;
+      expect([app.get().weekStart, app.get().rowsWeek, app.get().showSettings], at).toEqual([c.want, c.want, false]);
+      expect(fake.callsOf('get_week_rows').at(-1), at).toEqual({ weekStart: c.want });
+    }
 
     // The save before an update check leaves the dialog open, and still moves the grid.
     app.set({ showSettings: true });
     await app.actions.saveConfig(settings({ weekStartDay: 1 }), { keepOpen: true });
-    expect([app.get().showSettings, app.get().weekStart, fake.callsOf('save_config').length]).toEqual([true, A, 2]);
+    expect([app.get().showSettings, app.get().weekStart, fake.callsOf('save_config').length]).toEqual([true, A, 4]);
 
     fake.fail('save_config', 'Selected logo file does not exist');
     await expect(app.actions.saveConfig(settings())).rejects.toBe('Selected logo file does not exist');

@@ -166,15 +166,21 @@ describe('autosave', () => {
   });
 
   it('saves again when the rows changed while a save was under way, ending with the rows shown', async () => {
-    const cases: { name: string; during: (app: AppState) => void; last: string; status: string }[] = [
-      { name: 'an edit', during: (app) => typeDay(app, '3'), last: '3', status: 'Autosaved.' },
-      // Back to the rows saved before: no new timer, the loop's own check saves them. The green
-      // undo text holds against "Autosaved.".
+    // Back to the rows saved before, while the save of other rows is under way: those rows are
+    // about to be stored, so the rows shown are not saved yet and are saved after them.
+    const cases: { name: string; during: (app: AppState) => void; last: string; shown: string }[] = [
+      { name: 'an edit', during: (app) => typeDay(app, '3'), last: '3', shown: 'Edited. Autosaving...' },
+      {
+        name: 'an edit back to the saved text',
+        during: (app) => typeDay(app, '1'),
+        last: '1',
+        shown: 'Edited. Autosaving...',
+      },
       {
         name: 'an undo to the saved rows',
         during: (app) => app.actions.undo(),
         last: '1',
-        status: 'Undo applied. No unsaved changes.',
+        shown: 'Undo applied. Autosaving...',
       },
     ];
     for (const c of cases) {
@@ -184,6 +190,11 @@ describe('autosave', () => {
       await vi.advanceTimersByTimeAsync(300);
       expect(fake.pending('save_week_rows'), c.name).toHaveLength(1);
       c.during(app);
+      expect([app.get().status, app.get().statusColor, app.get().hasUnsavedChanges], c.name).toEqual([
+        c.shown,
+        'gray',
+        true,
+      ]);
       await vi.advanceTimersByTimeAsync(300);
       expect(app.get().status, c.name).not.toBe('Autosaved.');
       await fake.pending('save_week_rows')[0].release();
@@ -192,8 +203,35 @@ describe('autosave', () => {
       await vi.advanceTimersByTimeAsync(1000);
       expect(sentSaves(fake).map((s) => s.rows[0]), c.name).toEqual([`of ${A}:2`, `of ${A}:${c.last}`]);
       expect(fake.data.weeks[A][0].days[0], c.name).toBe(c.last);
-      expect([app.get().status, app.get().hasUnsavedChanges], c.name).toEqual([c.status, false]);
+      expect([app.get().status, app.get().hasUnsavedChanges], c.name).toEqual(['Autosaved.', false]);
     }
+  });
+
+  it('without autosave, an edit back to the saved rows during a save is unsaved until saved again', async () => {
+    const { app, fake } = await start({ autoSave: false });
+    fake.hold('save_week_rows');
+    typeDay(app, '2');
+    const saving = app.actions.saveCurrentWeek();
+    await settle();
+    expect(fake.pending('save_week_rows')).toHaveLength(1);
+    typeDay(app, '1');
+    expect([app.get().status, app.get().statusColor, app.get().hasUnsavedChanges]).toEqual([
+      'Edited. Unsaved changes.',
+      'yellow',
+      true,
+    ]);
+    await releaseUntil(fake, 'save_week_rows', saving);
+    expect(sentSaves(fake).map((s) => s.rows[0])).toEqual([`of ${A}:2`, `of ${A}:1`]);
+    expect(fake.data.weeks[A][0].days[0]).toBe('1');
+    expect(app.get().hasUnsavedChanges).toBe(false);
+    // With no write under way, the same edit back is what it says.
+    typeDay(app, '4');
+    typeDay(app, '1');
+    expect([app.get().status, app.get().statusColor, app.get().hasUnsavedChanges]).toEqual([
+      'Edited. No unsaved changes.',
+      'green',
+      false,
+    ]);
   });
 
   it('keeps the changed mark with the red text when the save fails, and tries again after the next edit', async () => {
@@ -615,7 +653,7 @@ describe('changing the week', () => {
     ]);
     expect(app.get().rows.map((r) => `${r.project}:${r.days[0]}`)).toEqual(['General:2', 'Old:']);
     expect([app.get().status, app.get().undoStack, app.get().hasUnsavedChanges]).toEqual([
-      'Copied 2 row(s). Saved.',
+      "Copied 1 row(s) from last week; kept this week's 1. Saved.",
       [],
       false,
     ]);
@@ -628,6 +666,60 @@ describe('changing the week', () => {
     await releaseUntil(fake, 'copy_last_week', copying);
     expect(app.get().weekStart).toBe(B);
     expect(app.get().rows).toEqual([]);
+  });
+
+  it('the copy of last week tells the rows it copied, the rows the week kept, or that it copied nothing', async () => {
+    const last = '2026-05-11';
+    const cases: {
+      name: string;
+      weeks: Record<string, RowData[]>;
+      before?: (app: AppState) => void;
+      rows: string[];
+      status: [string, string];
+    }[] = [
+      {
+        name: 'an empty week takes all of last week',
+        weeks: { [last]: [rowOf(last, '4'), rowOf(last, '2', 'Old')] },
+        rows: ['General', 'Old'],
+        status: ['Copied 2 row(s). Saved.', 'green'],
+      },
+      {
+        name: 'a week with rows keeps them and takes the rest',
+        weeks: { [last]: [rowOf(last, '4'), rowOf(last, '2', 'Old'), rowOf(last, '', 'New')], [A]: [rowOf(A, '1')] },
+        rows: ['General', 'Old', 'New'],
+        status: ["Copied 2 row(s) from last week; kept this week's 1. Saved.", 'green'],
+      },
+      {
+        name: 'a week holding all of last week',
+        weeks: { [last]: [rowOf(last, '4'), rowOf(last, '2', 'Old')], [A]: [rowOf(A, '1'), rowOf(A, '', 'Old')] },
+        rows: ['General', 'Old'],
+        status: ['Nothing copied: last week has no row that this week lacks.', 'yellow'],
+      },
+      {
+        name: 'an empty week after an empty week',
+        weeks: {},
+        rows: [],
+        status: ['Nothing copied: last week has no row that this week lacks.', 'yellow'],
+      },
+      {
+        name: 'an empty row without a client, saved before the copy, is not a row the week kept',
+        weeks: { [last]: [rowOf(last, '4'), rowOf(last, '2', 'Old')], [A]: [rowOf(A, '1')] },
+        before: (app) => app.actions.addRow(),
+        rows: ['General', 'Old'],
+        status: ["Copied 1 row(s) from last week; kept this week's 1. Saved.", 'green'],
+      },
+    ];
+    for (const c of cases) {
+      const { app, fake } = await start({ weeks: c.weeks });
+      c.before?.(app);
+      await app.actions.copyLastWeek();
+      expect(fake.callsOf('copy_last_week'), c.name).toHaveLength(1);
+      expect(app.get().rows.map((r) => r.project), c.name).toEqual(c.rows);
+      expect([app.get().status, app.get().statusColor, app.get().hasUnsavedChanges], c.name).toEqual([
+        ...c.status,
+        false,
+      ]);
+    }
   });
 
   it('clearing always asks and then stores the empty week; a failure keeps the rows', async () => {

@@ -12,6 +12,7 @@ import {
   toDateKey,
   weekDays,
   weekRangeLabel,
+  weekShownAfterStartDay,
 } from '../../src/lib/dates';
 
 const originalTz = process.env.TZ;
@@ -71,6 +72,28 @@ for (const [zone, offset] of Object.entries(zones)) {
         expect(currentMonthKey(), label).toBe(c.month);
         expect(toDateKey(new Date()), label).toBe(c.day);
       }
+    });
+
+    it('keeps the week shown when the first day of the week changes: its own days, or today', () => {
+      // Wednesday 20 May 2026; the weeks shown begin on Monday.
+      vi.useFakeTimers();
+      vi.setSystemTime(at(2026, 5, 20, 23, 30));
+      const cases = [
+        { shown: '2026-04-06', start: 1, want: '2026-04-06' },
+        // The week under the new first day that holds most of the shown days (the fourth is Thursday 9 April).
+        { shown: '2026-04-06', start: 0, want: '2026-04-05' },
+        { shown: '2026-04-06', start: 2, want: '2026-04-07' },
+        { shown: '2026-04-06', start: 4, want: '2026-04-09' },
+        { shown: '2026-04-06', start: 5, want: '2026-04-03' },
+        // Across the spring-forward night and a month's end.
+        { shown: '2026-03-23', start: 0, want: '2026-03-22' },
+        { shown: '2026-06-29', start: 6, want: '2026-06-27' },
+        // The week holding today stays the week holding today, even where most of its days go elsewhere.
+        { shown: '2026-05-18', start: 0, want: '2026-05-17' },
+        { shown: '2026-05-18', start: 4, want: '2026-05-14' },
+        { shown: '2026-05-18', start: 3, want: '2026-05-20' },
+      ];
+      for (const c of cases) expect(weekShownAfterStartDay(c.shown, c.start), `${c.shown} start ${c.start}`).toBe(c.want);
     });
 
     it('adds calendar days and months, whatever the clocks do', () => {

@@ -1,13 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   calendarCells,
-  defaultSentDate,
+  cardSentDate,
   invoiceBalance,
   isMonthAndNameNumber,
   modelSummary,
   monthTotals,
   paidAmountWithin,
   readPaidAmount,
+  sentDateKey,
+  sentDay,
   shortSentDate,
   weekdayNames,
 } from '../../src/lib/invoiceCard';
@@ -19,6 +21,18 @@ beforeEach(() => {
   vi.setSystemTime(new Date(2026, 11, 15, 23, 30));
 });
 afterEach(() => vi.useRealTimers());
+
+/** Runs `body` with the process in the time zone `tz`, then puts the zone back. */
+function inZone(tz: string, body: () => void) {
+  const zone = process.env.TZ;
+  process.env.TZ = tz;
+  try {
+    body();
+  } finally {
+    if (zone === undefined) delete process.env.TZ;
+    else process.env.TZ = zone;
+  }
+}
 
 describe('invoice card rules', () => {
   it('recognises a month-and-name number on the whole joined text', () => {
@@ -34,31 +48,45 @@ describe('invoice card rules', () => {
     }
   });
 
-  it('reads a paid amount as a person writing money means it, and clamps it to what is due', () => {
-    const cases: [string, number | null][] = [
-      ['1,234.50', 1234.5], ['1.234,50', 1234.5], ['1234,5', 1234.5], ['1 234,50', 1234.5],
-      ["1'234.50", 1234.5], ['1\u2019234.50', 1234.5], ['12\u202f000,5', 12000.5], ['1,234', 1234], ['1.234', 1234],
-      ['5,460,000', 5460000], ['$12,000.00', 12000], ['$ 99.90', 99.9], ['99,9 \u20ac', 99.9], ['0,05', 0.05],
-      [',5', 0.5], ['12.', 12], ['-3', -3], ['$-3', -3],
-      ['abc', null], ['', null], ['  ', null], ['12abc', null], ['12abc34', null], ['1-2', null], ['1e5', null], ['$', null],
+  it('reads a paid amount as every number field reads, the currency around it, and clamps it to what is due', () => {
+    const amount = (text: string, locale: string, currency: string[] = []) => {
+      const read = readPaidAmount(text, currency, locale);
+      return 'amount' in read ? read.amount : read.reason;
+    };
+    const cases: [string, string, number | string][] = [
+      ['2.380,00', 'de-DE', 2380], ['2.380,00', 'en-US', 2380], ['2,380.00', 'en-US', 2380], ['1.250', 'de-DE', 1250],
+      ['1.250', 'en-US', 1.25], ['$12,000.00', 'en-US', 12000], ['99,9 \u20ac', 'de-DE', 99.9], ['$-3', 'en-US', -3],
+      ['', 'de-DE', 'no amount was typed'], ['  ', 'en-US', 'no amount was typed'], ['$', 'en-US', '"$" is not a number'],
+      ['12abc', 'en-US', '"12abc" is not a number'], ['99.90', 'de-DE', '"99.90" reads two ways: write 99,90 (decimal mark ",")'],
     ];
-    for (const [text, want] of cases) expect(readPaidAmount(text), text).toBe(want);
+    for (const [text, locale, want] of cases) expect(amount(text, locale), `${text} ${locale}`).toBe(want);
     // The configured symbol and code, in any case, may stand around the figures.
     const currency = ['F CFA', 'XOF'];
-    const withCurrency: [string, number | null][] = [
-      ['F CFA 5,460,000', 5460000], ['5 460 000 f cfa', 5460000], ['XOF 1.250', 1250], ['1250 xof', 1250],
-      ['F CFA', null], ['EUR 12', null],
+    const withCurrency: [string, number | string][] = [
+      ['F CFA 5,460,000', 5460000], ['5 460 000 f cfa', 5460000], ['XOF 1.250', 1.25], ['1250 xof', 1250],
+      ['F CFA', '"F CFA" is not a number'], ['EUR 12', '"EUR 12" is not a number'],
     ];
-    for (const [text, want] of withCurrency) expect(readPaidAmount(text, currency), text).toBe(want);
+    for (const [text, want] of withCurrency) expect(amount(text, 'en-US', currency), text).toBe(want);
     const clamps: [number, number, number][] = [[-3, 2000, 0], [5000, 2000, 2000], [250, 2000, 250], [10, Number.NaN, 0]];
     for (const [read, due, want] of clamps) expect(paidAmountWithin(read, due), `${read}/${due}`).toBe(want);
   });
 
-  it('defaults the sent date to today in the current month, else the month end', () => {
-    const cases: [string, string][] = [
-      ['2026-12-01', '2026-12-15'], ['2028-02-01', '2028-02-29'], ['2026-11-01', '2026-11-30'], ['junk', '2026-12-15'],
+  it('offers today as the sent date of a card without one, whatever its month, else the stored or picked day', () => {
+    const cases: [Partial<InvoiceRecord>, string | undefined, string][] = [
+      [{ month: '2026-12-01' }, undefined, '2026-12-15'],
+      [{ month: '2026-11-01' }, undefined, '2026-12-15'],
+      [{ month: '2027-01-01' }, undefined, '2026-12-15'],
+      [{ month: 'junk' }, undefined, '2026-12-15'],
+      [{ month: '2026-11-01', sentAt: '2026-11-28' }, undefined, '2026-11-28'],
+      [{ month: '2026-11-01', sentAt: '2026-11-28' }, '2026-12-02', '2026-12-02'],
     ];
-    for (const [month, want] of cases) expect(defaultSentDate(month), month).toBe(want);
+    for (const [fields, picked, want] of cases) expect(cardSentDate(makeInvoice(fields), picked), JSON.stringify(fields)).toBe(want);
+    // What the actions store: the day given when it is one, else today.
+    const keys: [string | undefined, string][] = [
+      ['2026-11-30', '2026-11-30'], ['2028-02-29', '2028-02-29'], ['2026-02-30', '2026-12-15'], ['2026-5-20', '2026-12-15'],
+      ['2026-11-30T12:00:00.000Z', '2026-12-15'], [undefined, '2026-12-15'],
+    ];
+    for (const [date, want] of keys) expect(sentDateKey(date), String(date)).toBe(want);
   });
 
   it('lays out a month calendar from the week start', () => {
@@ -79,7 +107,30 @@ describe('invoice card rules', () => {
       ['2026-05-05T00:10:00Z', 'iso', '2026-05-05'],
       ['someday soon', 'us', 'someday so'],
     ];
-    for (const [text, fmt, want] of cases) expect(shortSentDate(text, fmt), text).toBe(want);
+    inZone('UTC', () => {
+      for (const [text, fmt, want] of cases) expect(shortSentDate(text, fmt), text).toBe(want);
+    });
+  });
+
+  it("reads an older file's sent moment as the day the user's clock showed then", () => {
+    // Noon of 30 November in each zone, as earlier versions stored a payment's sent date there.
+    const cases: [string, string, string][] = [
+      ['Pacific/Auckland', '2026-11-29T23:00:00.000Z', '2026-11-30'],
+      ['America/Los_Angeles', '2026-11-30T20:00:00.000Z', '2026-11-30'],
+      ['Europe/Berlin', '2026-11-30T11:00:00.000Z', '2026-11-30'],
+      // "Mark sent" without a date stored the moment: 00:30 on 1 December in Berlin.
+      ['Europe/Berlin', '2026-11-30T23:30:00.000Z', '2026-12-01'],
+      ['Europe/Berlin', '2026-11-30T23:30:00+00:00', '2026-12-01'],
+      ['Europe/Berlin', ' 2026-11-30 ', '2026-11-30'],
+      ['Europe/Berlin', 'someday soon', 'someday so'],
+    ];
+    for (const [tz, stored, want] of cases) {
+      inZone(tz, () => {
+        expect(sentDay(stored), `${stored} in ${tz}`).toBe(want);
+        expect(cardSentDate(makeInvoice({ sentAt: stored }), undefined), `${stored} in ${tz}`).toBe(want);
+      });
+    }
+    inZone('Pacific/Auckland', () => expect(shortSentDate('2026-11-29T23:00:00.000Z', 'europe')).toBe('30 Nov'));
   });
 
   it('summarises each billing model, billed hours as the invoice prints them', () => {

@@ -2,18 +2,14 @@ import { describe, expect, it } from 'vitest';
 import { clampPercent, invoiceNumberExample, isAtOrPastCounter, readNextInvoiceNumber } from '../../src/lib/invoiceSettings';
 
 describe('invoice settings fields', () => {
-  it('clamps a percent and keeps the previous value for text without a number', () => {
-    const cases: [string, number][] = [
-      ['7.25', 7.25], ['150', 100], ['-2', 0], ['', 5], ['abc', 5], ['12abc', 12], ['0', 0],
-    ];
-    for (const [text, expected] of cases) expect(clampPercent(text, 5), text).toBe(expected);
+  it('clamps a typed percent and keeps the previous value for a blank field', () => {
+    const cases: [number | null, number][] = [[7.25, 7.25], [150, 100], [-2, 0], [null, 5], [0, 0]];
+    for (const [read, expected] of cases) expect(clampPercent(read, 5), String(read)).toBe(expected);
   });
 
-  it('reads the next invoice number as a whole number of at least 1', () => {
-    const cases: [string, number][] = [
-      ['250', 250], ['0', 1], ['-3', 1], ['12.9', 12], ['', 42], ['x', 42], ['5000000000', 5000000000],
-    ];
-    for (const [text, expected] of cases) expect(readNextInvoiceNumber(text, 42), text).toBe(expected);
+  it('takes the next invoice number as a whole number of at least 1', () => {
+    const cases: [number | null, number][] = [[250, 250], [0, 1], [-3, 1], [12.9, 12], [null, 42], [5000000000, 5000000000]];
+    for (const [read, expected] of cases) expect(readNextInvoiceNumber(read, 42), String(read)).toBe(expected);
   });
 
   it('writes the example number with the trimmed prefix and three digits at least', () => {

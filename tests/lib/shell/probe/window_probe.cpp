@@ -5,8 +5,9 @@
 // a line "close" (or the end) on standard input closes window "main". A second launch of it
 // prints "SECOND-INSTANCE" in the first.
 //
-// With --script <file> it drives the page instead of the fixed checks: the file is a list of
-// steps, run in order once the page has loaded. A step is page script, run as the body of an
+// With --script <file> it drives the page instead of the fixed checks (the report then tells the
+// window's size, its least size and its monitor's work area as the page has loaded): the file is
+// a list of steps, run in order once the page has loaded. A step is page script, run as the body of an
 // async function; a line "//@step" ends one and starts the next, and a line
 // "//@keys <key> <key> ..." is a step of real key presses, sent to the web view as GTK key
 // events the way the keyboard gives them (names as GDK spells them: "a", "shift+A", "9",
@@ -16,7 +17,10 @@
 // middle of the element the selector finds (the run stops when there is none). A line
 // "//@close" asks to close window "main" as its title bar's button does, and the run goes on at
 // once; a line "//@signal <TERM|HUP|INT>" sends the process that signal, as the end of a session
-// does, and the run goes on at once; a line "//@question <key> ..." waits for the question a close asks, notes its texts in the
+// does, and the run goes on at once; a line "//@signal-group <TERM|HUP|INT>" sends it to the whole
+// process group, the web processes with it, as a logout or a terminal's Ctrl+C does (the probe then
+// runs as a group of its own, named in the report's "processGroup", so the test is never in it);
+// a line "//@question <key> ..." waits for the question a close asks, notes its texts in the
 // report's "questions" and sends it the keys. The value the last page step returns lands in the
 // report as "script"; a step that throws (or an unknown key, or a question that never comes) stops
 // the run and lands there as "scriptError". The page is then saved to --snapshot too, unless the
@@ -28,6 +32,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,7 +50,7 @@ namespace {
 
 // One step of a --script file.
 struct ScriptStep {
-  enum Kind { Page, Keys, Close, Signal, Question, Click } kind = Page;
+  enum Kind { Page, Keys, Close, Signal, GroupSignal, Question, Click } kind = Page;
   std::string text;  // page script, the key names, the signal, or the selector of a click
 };
 
@@ -204,6 +209,7 @@ std::vector<ScriptStep> read_script(const std::string& path) {
   constexpr std::string_view kQuestion = "//@question ";
   constexpr std::string_view kClick = "//@click ";
   constexpr std::string_view kSignal = "//@signal ";
+  constexpr std::string_view kGroupSignal = "//@signal-group ";
   for (std::string line; std::getline(in, line);) {
     if (line == "//@step") {
       flush_page();
@@ -216,6 +222,9 @@ std::vector<ScriptStep> read_script(const std::string& path) {
     } else if (line.rfind(kSignal, 0) == 0) {
       flush_page();
       steps.push_back({ScriptStep::Signal, line.substr(kSignal.size())});
+    } else if (line.rfind(kGroupSignal, 0) == 0) {
+      flush_page();
+      steps.push_back({ScriptStep::GroupSignal, line.substr(kGroupSignal.size())});
     } else if (line.rfind(kQuestion, 0) == 0) {
       flush_page();
       steps.push_back({ScriptStep::Question, line.substr(kQuestion.size())});
@@ -455,7 +464,8 @@ void run_next_step() {
       gtk_window_close(probe.window);
       run_next_step();
       return;
-    case ScriptStep::Signal: {
+    case ScriptStep::Signal:
+    case ScriptStep::GroupSignal: {
       const int signal = step.text == "TERM" ? SIGTERM : step.text == "HUP" ? SIGHUP : step.text == "INT" ? SIGINT : 0;
       if (signal == 0) {
         probe.report["scriptError"] = {{"step", probe.next_step - 1}, {"error", "unknown signal " + step.text}};
@@ -463,7 +473,11 @@ void run_next_step() {
         return;
       }
       probe.closing = true;
-      ::kill(::getpid(), signal);
+      if (step.kind == ScriptStep::GroupSignal) {
+        ::kill(0, signal);
+      } else {
+        ::kill(::getpid(), signal);
+      }
       run_next_step();
       return;
     }
@@ -488,12 +502,30 @@ void run_next_step() {
   }
 }
 
+// The window's size, its least size (the page's size request) and its monitor's work area, in
+// logical pixels, as the window shows the page.
+void report_sizes() {
+  int width = 0, height = 0;
+  gtk_window_get_size(probe.window, &width, &height);
+  probe.report["windowSize"] = {width, height};
+  gtk_widget_get_size_request(GTK_WIDGET(probe.view), &width, &height);
+  probe.report["minimumSize"] = {width, height};
+  GdkWindow* own = gtk_widget_get_window(GTK_WIDGET(probe.window));
+  if (GdkMonitor* monitor = own ? gdk_display_get_monitor_at_window(gdk_window_get_display(own), own) : nullptr) {
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    probe.report["workArea"] = {area.width, area.height};
+    probe.report["scale"] = gdk_monitor_get_scale_factor(monitor);
+  }
+}
+
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED || probe.started) return;
   probe.started = true;
   if (!probe.script.empty()) {
     // Key presses go to the window's focus widget: it must be the page from the start.
     probe.report["viewHasFocus"] = gtk_window_get_focus(probe.window) == GTK_WIDGET(probe.view);
+    report_sizes();
     run_next_step();
     return;
   }
@@ -532,6 +564,12 @@ int main(int argc, char** argv) {
   probe.inside_asset = option(argc, argv, "--inside-asset");
   probe.outside_asset = option(argc, argv, "--outside-asset");
   if (const std::string script = option(argc, argv, "--script"); !script.empty()) probe.script = read_script(script);
+  // A signal to the process group reaches the probe and the web processes it starts, never the test.
+  if (std::any_of(probe.script.begin(), probe.script.end(),
+                  [](const ScriptStep& step) { return step.kind == ScriptStep::GroupSignal; })) {
+    ::setpgid(0, 0);
+    probe.report["processGroup"] = ::getpgrp();
+  }
 
   tv::ShellHooks hooks;
   const char* id = std::getenv("TALLYVANE_PROBE_APP_ID");

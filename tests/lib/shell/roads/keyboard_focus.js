@@ -33,7 +33,8 @@ await d.road('menu', async () => {
 await d.road('calendar', async () => {
   d.click(d.button(document, 'Billing'));
   const card = await d.until('the invoice card', () => d.testId('invoice-card'));
-  d.click(d.button(card, 'Show invoice controls'));
+  // Its name also tells the invoice; its tooltip says what it does.
+  d.click(card.querySelector('button[title="Show invoice controls"]'));
   await d.until('the sent date', () => card.querySelector('button[title="Sent date"]'));
   return {};
 });

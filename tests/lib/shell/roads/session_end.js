@@ -1,7 +1,8 @@
 // A launch on the prepared home: hours typed with real keys into a day of the grid
-// (d.params.typedDay), and at once the end of the session (d.params.signal), while the autosave
-// still waits or, with autosave off, while the hours are only in the window. The test reads the
-// data file once the program has ended.
+// (d.params.typedDay), and at once the end of the session (the signal step the test adds, to the
+// program alone or to its whole process group), while the autosave still waits or, with autosave
+// off, while the hours are only in the window. The test reads the data file once the program has
+// ended.
 const d = window.__drive;
 
 await d.road('ended', async () => {

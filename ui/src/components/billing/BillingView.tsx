@@ -42,7 +42,10 @@ export function BillingView() {
   const atEarliest = s.billingReference <= earliestBillingMonth(s.invoiceMonths);
   const totals = monthTotals(s.invoices);
   const fmt = (n: number) => formatMoney(n, money.code, money.symbol);
-  const navClass = 'flex h-8 w-8 items-center justify-center rounded-md border border-zinc-300 bg-white hover:bg-zinc-50 disabled:opacity-40';
+  // Dimmed by its colours rather than its opacity at the first month, so that its focus ring
+  // keeps full strength there.
+  const navClass =
+    'flex h-8 w-8 items-center justify-center rounded-md border border-zinc-300 bg-white hover:bg-zinc-50 aria-disabled:border-zinc-300/40 aria-disabled:text-zinc-900/40 aria-disabled:hover:bg-white';
 
   return (
     <section className="rounded-xl border border-zinc-200 bg-white p-4" data-testid="billing-view">
@@ -52,10 +55,13 @@ export function BillingView() {
           <p className="text-sm text-zinc-500">{`Totals for ${title}.`}</p>
         </div>
         <div className="flex items-center justify-center gap-1">
+          {/* Shown and announced as disabled at the first month, but not a disabled control, which
+              would drop the focus to the page: the keyboard that stepped back stays here, where
+              its next Enter changes nothing (the action refuses an earlier month and says so). */}
           <button
             type="button"
             className={navClass}
-            disabled={atEarliest}
+            aria-disabled={atEarliest || undefined}
             title={atEarliest ? noEarlierMonthsTitle : previousMonthTitle}
             aria-label={previousMonthTitle}
             onClick={() => actions.prevBillingMonth()}

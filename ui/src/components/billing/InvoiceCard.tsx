@@ -30,6 +30,8 @@ export const unlockTitle = 'Allow this invoice to recalculate again';
 export const markSentTitle = 'Mark sent and lock invoice amount';
 export const markPaidTitle = 'Mark paid in full';
 export const renumberTitle = 'Assign the next configured invoice number to this invoice';
+/** The toggle's name: what it does and for which invoice, as each card has one. */
+export const toggleName = (title: string, clientName: string, month: string) => `${title} for ${clientName}, ${month}`;
 export const exportedTitle = (n: number) => `This invoice has been exported ${n} times as PDF or HTML`;
 
 /** The actions report their own failures in red; the card only keeps the rejection handled. */
@@ -65,6 +67,7 @@ export function InvoiceCard({ inv, money, dateFormat, weekStartDay, hasExportFol
   const paid = inv.status === 'paid';
   const balance = invoiceBalance(inv);
   const sentDate = cardSentDate(inv, picked);
+  const month = monthTitle(inv.month, dateFormat);
   const nothing = inv.amountDue <= 0;
   const pdfBusy = exportBusy === invoiceExportKey(inv.clientId, inv.month, 'pdf');
   const htmlBusy = exportBusy === invoiceExportKey(inv.clientId, inv.month, 'html');
@@ -88,7 +91,7 @@ export function InvoiceCard({ inv, money, dateFormat, weekStartDay, hasExportFol
           type="button"
           className="flex h-7 w-7 shrink-0 items-center justify-center rounded-md text-zinc-500 hover:bg-zinc-100"
           title={collapsed ? showControlsTitle : hideControlsTitle}
-          aria-label={collapsed ? showControlsTitle : hideControlsTitle}
+          aria-label={toggleName(collapsed ? showControlsTitle : hideControlsTitle, inv.clientName, month)}
           aria-expanded={!collapsed}
           onClick={() => actions.toggleBillingRowCollapsed(key, true)}
         >
@@ -101,7 +104,7 @@ export function InvoiceCard({ inv, money, dateFormat, weekStartDay, hasExportFol
         >
           {inv.clientName}
         </h3>
-        <span className="shrink-0 text-sm text-zinc-500">{monthTitle(inv.month, dateFormat)}</span>
+        <span className="shrink-0 text-sm text-zinc-500">{month}</span>
         <Badge tone={paid ? 'bg-emerald-100 text-emerald-700' : 'bg-amber-100 text-amber-700'}>{paid ? 'Paid' : 'Unpaid'}</Badge>
         {inv.locked && <Badge tone="bg-zinc-200 text-zinc-700">Locked</Badge>}
         {inv.sentAt && <Badge tone="bg-zinc-100 text-zinc-600">{`Sent ${shortSentDate(inv.sentAt, dateFormat)}`}</Badge>}
@@ -153,7 +156,7 @@ export function InvoiceCard({ inv, money, dateFormat, weekStartDay, hasExportFol
               currencyCode={money.code}
               currency={money.symbol}
               onSave={(amount) => actions.updateInvoicePayment(inv.clientId, amount, sentDate)}
-              onRefuse={(text) => actions.refusePaidAmount(inv.clientId, text)}
+              onRefuse={(reason) => actions.refusePaidAmount(inv.clientId, reason)}
             />
           </div>
           <div className="flex items-center gap-2 rounded-md bg-zinc-50 px-2 py-1">

@@ -1,9 +1,11 @@
 // The paid amount of an invoice card: an amount field with a Save button. Enter in the field and
-// leaving it save a changed amount too; a save already running is never started twice.
+// leaving it save a changed amount too; a save already running is never started twice. The amount
+// is typed and shown as the user's locale writes numbers, as in every number field.
 
 import { useEffect, useRef, useState } from 'react';
 import { amountChanged, paidAmountWithin, readPaidAmount } from '../../lib/invoiceCard';
 import { formatMoney } from '../../lib/money';
+import { numberText } from '../../lib/numberText';
 
 export interface PaidAmountEditorProps {
   amountPaid: number;
@@ -11,16 +13,18 @@ export interface PaidAmountEditorProps {
   currencyCode: string;
   currency: string;
   onSave: (amount: number) => Promise<unknown>;
-  /** Told the text that was left in the field and does not read as an amount; nothing is saved. */
-  onRefuse?: (text: string) => void;
+  /** Told why the text left in the field is no amount; nothing is saved. */
+  onRefuse?: (reason: string) => void;
 }
+
+const typedText = (amount: number) => numberText(amount, 'money');
 
 const paidFieldBox = 'col-start-1 row-start-1 rounded-md border px-2 py-1 text-right text-sm tabular-nums';
 // A 2 px ring around the field while it is focused; the border keeps telling a refused amount in red.
 const paidFieldFocus = 'outline-none focus:outline-slate-700 focus:outline-offset-0';
 
 export function PaidAmountEditor({ amountPaid, amountDue, currencyCode, currency, onSave, onRefuse }: PaidAmountEditorProps) {
-  const [text, setText] = useState(() => amountPaid.toFixed(2));
+  const [text, setText] = useState(() => typedText(amountPaid));
   const [focused, setFocused] = useState(false);
   const [saving, setSaving] = useState(false);
   // Read synchronously, so a Save click during the blur cannot start a second save, and an amount
@@ -29,14 +33,15 @@ export function PaidAmountEditor({ amountPaid, amountDue, currencyCode, currency
   const sent = useRef<number | null>(null);
 
   useEffect(() => {
-    setText(amountPaid.toFixed(2));
+    setText(typedText(amountPaid));
     sent.current = null;
   }, [amountPaid]);
 
-  const read = readPaidAmount(text);
-  const refused = read === null;
+  const marks = [currency, currencyCode];
+  const read = readPaidAmount(text, marks);
+  const refused = !('amount' in read);
   // A text that does not read leaves the stored amount standing.
-  const amount = refused ? amountPaid : paidAmountWithin(read, amountDue);
+  const amount = 'amount' in read ? paidAmountWithin(read.amount, amountDue) : amountPaid;
   const pending = (value: number) => amountChanged(value, amountPaid) && sent.current !== value;
 
   const save = (value: number) => {
@@ -55,12 +60,16 @@ export function PaidAmountEditor({ amountPaid, amountDue, currencyCode, currency
       });
   };
 
-  /** Saves what the field holds, or tells that it is no amount. */
-  const commit = (left: string) => {
-    const value = readPaidAmount(left);
-    if (value === null) onRefuse?.(left.trim());
-    else save(paidAmountWithin(value, amountDue));
-    return value;
+  /** Saves what the field holds and gives the amount saved, or tells why it is no amount. */
+  const commit = (left: string): number | null => {
+    const value = readPaidAmount(left, marks);
+    if (!('amount' in value)) {
+      onRefuse?.(value.reason);
+      return null;
+    }
+    const within = paidAmountWithin(value.amount, amountDue);
+    save(within);
+    return within;
   };
 
   const shown = focused ? text : formatMoney(amount, currencyCode, currency);
@@ -83,7 +92,7 @@ export function PaidAmountEditor({ amountPaid, amountDue, currencyCode, currency
           value={shown}
           onFocus={(e) => {
             const input = e.currentTarget;
-            setText(amount.toFixed(2));
+            setText(typedText(amount));
             setFocused(true);
             setTimeout(() => input.select(), 0);
           }}
@@ -93,14 +102,14 @@ export function PaidAmountEditor({ amountPaid, amountDue, currencyCode, currency
             e.preventDefault();
             // The field stays in typing mode and shows the amount it saved.
             const value = commit(e.currentTarget.value);
-            if (value !== null) setText(paidAmountWithin(value, amountDue).toFixed(2));
+            if (value !== null) setText(typedText(value));
           }}
           onBlur={(e) => {
             const value = commit(e.currentTarget.value);
             // Typing mode ends once the leaving event has finished.
             setTimeout(() => {
               setFocused(false);
-              setText((value === null ? amountPaid : paidAmountWithin(value, amountDue)).toFixed(2));
+              setText(typedText(value ?? amountPaid));
             }, 0);
           }}
         />

@@ -4,6 +4,7 @@
 import { billingModels, isRetainerModel } from '../../lib/clientForm';
 import type { Client } from '../../lib/types';
 import { fieldInputClass as fieldInput, FormField } from '../controls/FormField';
+import type { NumberRefusals } from '../controls/numberRefusals';
 import { Select } from '../controls/Select';
 import { NumberField, type NumberKey } from './ClientFields';
 
@@ -15,12 +16,19 @@ export interface BillingFieldsProps {
   form: Client;
   edit: (change: (f: Client) => Client) => void;
   setNumber: (key: NumberKey, value: number) => void;
+  refusals: NumberRefusals<NumberKey>;
 }
 
-export function BillingFields({ form, edit, setNumber }: BillingFieldsProps) {
+/** The number fields the form shows for a model: a retainer's fee and included hours only for a retainer. */
+export function shownNumberKeys(model: string): NumberKey[] {
+  const retainer: NumberKey[] = isRetainerModel(model) ? ['retainerFee', 'retainerHours'] : [];
+  return ['hourlyRate', ...retainer, 'rolloverHours', 'warningPercent'];
+}
+
+export function BillingFields({ form, edit, setNumber, refusals }: BillingFieldsProps) {
   const retainer = isRetainerModel(form.billingModel);
   const feeMissing = !(form.retainerFee > 0);
-  const number = { form, setNumber };
+  const number = { form, setNumber, refusals };
   return (
     <>
       <div className="grid grid-cols-2 gap-4">

@@ -2,14 +2,17 @@
 // The form is the dialog's own copy; it reaches the core only through "Save Client". The footer
 // stays in view at the bottom; a field that takes the focus is scrolled clear of it.
 
-import { useRef, useState, type FocusEvent, type KeyboardEvent } from 'react';
+import { useEffect, useRef, useState, type FocusEvent } from 'react';
 import { clientForm, isRetainerModel } from '../../lib/clientForm';
 import type { Client } from '../../lib/types';
 import { useActions, useAppState } from '../../state/react';
+import { focusIsLost } from '../controls/focusBack';
 import { fieldInputClass as fieldInput, FormField } from '../controls/FormField';
+import { useNumberRefusals } from '../controls/numberRefusals';
+import { isSubmitKey } from '../controls/submitKey';
 import { useEscapeGuard } from '../dialogs/EscapeGuard';
 import { ModalFrame } from '../dialogs/ModalFrame';
-import { BillingFields } from './BillingFields';
+import { BillingFields, shownNumberKeys } from './BillingFields';
 import { TextField, type NumberKey, type TextKey } from './ClientFields';
 import { ClientFooter } from './ClientFooter';
 import { ClientList } from './ClientList';
@@ -21,17 +24,6 @@ export const saveFailedPrefix = 'Save failed: ';
 export const deleteFailedPrefix = 'Delete failed: ';
 export const dirtyNotice = 'Unsaved changes. Click Save Client to persist them.';
 export const unsavedClientText = 'The changes to this client have not been saved.';
-
-/**
- * Enter in a one-line field of the form (text or number) saves the client, as Enter in the payment
- * field saves the payment. The project field takes its Enter first, to add the project.
- */
-function isSubmitKey(event: KeyboardEvent): boolean {
-  if (event.key !== 'Enter' || event.isDefaultPrevented() || event.nativeEvent.isComposing) return false;
-  if (event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return false;
-  const field = event.target;
-  return field instanceof HTMLInputElement && (field.type === 'text' || field.type === 'number');
-}
 
 /** Scrolls the dialog so that a field taking the focus is not left under its sticky footer. */
 function keepClearOfFooter(event: FocusEvent, footer: HTMLElement | null): void {
@@ -49,11 +41,29 @@ export function ClientEditor() {
   const [saving, setSaving] = useState(false);
   const [newProject, setNewProject] = useState('');
   const [dirty, setDirty] = useState(false);
+  // Counts the form's edits: a save leaves the form unsaved when it was edited while the save ran.
+  const edits = useRef(0);
   const [message, setMessage] = useState('');
   const [confirmDelete, setConfirmDelete] = useState(false);
+  const refusals = useNumberRefusals<NumberKey>(() => setDirty(true));
 
   const [loaded, setLoaded] = useState(editingClient);
   const footer = useRef<HTMLDivElement>(null);
+  const nameField = useRef<HTMLInputElement>(null);
+  const deleteButton = useRef<HTMLButtonElement>(null);
+  const keepButton = useRef<HTMLButtonElement>(null);
+  // Bumped where the name is typed next: a new client's form, chosen or left by a delete.
+  const [nameTurn, setNameTurn] = useState(0);
+  useEffect(() => {
+    if (nameTurn > 0) nameField.current?.focus();
+  }, [nameTurn]);
+  // Bumped when the delete's question is asked and when a delete is refused: the focus goes to
+  // its safe choice, from "Confirm delete" or from nowhere (its buttons were disabled while the
+  // delete ran), so that the next Enter deletes nothing.
+  const [askTurn, setAskTurn] = useState(0);
+  useEffect(() => {
+    if (askTurn > 0 && (focusIsLost() || document.activeElement === deleteButton.current)) keepButton.current?.focus();
+  }, [askTurn]);
 
   // Reloads only when another record is chosen (by identity): choosing the loaded one keeps edits.
   // Done while rendering, not in an effect, so that no frame shows the list without a deleted
@@ -65,9 +75,11 @@ export function ClientEditor() {
     setDirty(false);
     setMessage('');
     setConfirmDelete(false);
+    refusals.clear();
   }
 
   const edit = (change: (f: Client) => Client) => {
+    edits.current += 1;
     setForm(change);
     setDirty(true);
   };
@@ -81,15 +93,24 @@ export function ClientEditor() {
   const escape = useEscapeGuard(dirty, close, unsavedClientText);
 
   async function save() {
+    // A number typed that the form did not take is never saved as the value it replaced.
+    const refused = refusals.refuse(shownNumberKeys(form.billingModel));
+    if (refused !== null) {
+      setMessage(refused);
+      return;
+    }
     if (isRetainerModel(form.billingModel) && !(form.retainerFee > 0)) {
       setMessage(feeRequiredText);
       return;
     }
     setMessage('');
     setSaving(true);
+    const sentAfter = edits.current;
     try {
       await actions.saveClient(isNew ? { ...form, active: true } : form);
-      setDirty(false);
+      // The save answers after the burn and the invoices are read again: what was typed
+      // meanwhile is not what was saved.
+      if (edits.current === sentAfter) setDirty(false);
     } catch (error) {
       setMessage(`${saveFailedPrefix}${String(error)}`);
     } finally {
@@ -106,23 +127,36 @@ export function ClientEditor() {
     setMessage('');
     if (!confirmDelete) {
       setConfirmDelete(true);
+      setAskTurn((n) => n + 1);
       return;
     }
     setSaving(true);
     try {
       await actions.deleteClient(form.id);
+      setNameTurn((n) => n + 1);
     } catch (error) {
       setMessage(`${deleteFailedPrefix}${String(error)}`);
+      setAskTurn((n) => n + 1);
     } finally {
       setSaving(false);
     }
   }
 
+  const newClient = () => {
+    actions.setEditingClient(null);
+    setNameTurn((n) => n + 1);
+  };
+
+  const keepClient = () => {
+    setConfirmDelete(false);
+    deleteButton.current?.focus();
+  };
+
   const text = { form, setText };
   return (
     <ModalFrame title={clientEditorTitle} onClose={escape.onEscape} onSave={saveIfAllowed}>
       <div className="flex gap-5">
-        <ClientList currentId={form.id} />
+        <ClientList currentId={form.id} onNewClient={newClient} />
 
         <div
           className="min-w-0 flex-1 space-y-4"
@@ -145,7 +179,7 @@ export function ClientEditor() {
             </div>
           )}
 
-          <TextField {...text} field="name" label="Client name" placeholder="Acme Ltd" />
+          <TextField {...text} inputRef={nameField} field="name" label="Client name" placeholder="Acme Ltd" />
 
           <ProjectsField form={form} edit={edit} newProject={newProject} setNewProject={setNewProject} />
 
@@ -166,10 +200,12 @@ export function ClientEditor() {
             <TextField {...text} field="invoiceBcc" label="Invoice Bcc" placeholder="me@myconsulting.example" />
           </div>
 
-          <BillingFields form={form} edit={edit} setNumber={setNumber} />
+          <BillingFields form={form} edit={edit} setNumber={setNumber} refusals={refusals} />
 
           <ClientFooter
             footerRef={footer}
+            deleteRef={deleteButton}
+            keepRef={keepButton}
             isNew={isNew}
             active={form.active}
             setActive={(on) => edit((f) => ({ ...f, active: on }))}
@@ -177,6 +213,7 @@ export function ClientEditor() {
             saving={saving}
             canSave={canSave}
             remove={() => void remove()}
+            keep={keepClient}
             close={close}
             save={() => void save()}
           />

@@ -5,7 +5,8 @@ import { formatMoney, formatRate } from '../../lib/money';
 import type { Client } from '../../lib/types';
 import { shallowEqual, useActions, useAppState } from '../../state/react';
 
-export function ClientList({ currentId }: { currentId: string }) {
+/** `onNewClient` is what "+ New client" does: the editor loads a new client and takes its name next. */
+export function ClientList({ currentId, onNewClient }: { currentId: string; onNewClient: () => void }) {
   const actions = useActions();
   const clients = useAppState((s) => s.clients);
   const money = useAppState(
@@ -25,7 +26,7 @@ export function ClientList({ currentId }: { currentId: string }) {
       <button
         type="button"
         className="mb-2 w-full rounded-md px-2 py-1.5 text-left text-sm font-medium text-slate-800 hover:bg-gray-100"
-        onClick={() => actions.setEditingClient(null)}
+        onClick={onNewClient}
       >
         + New client
       </button>

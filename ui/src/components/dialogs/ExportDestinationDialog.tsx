@@ -4,6 +4,7 @@
 // field confirms, as the confirm button does.
 
 import { useId, useRef } from 'react';
+import { monthTitle } from '../../lib/dates';
 import type { PendingExport } from '../../state/fields';
 import { useActions, useAppState } from '../../state/react';
 import { chooseFor } from '../controls/chooser';
@@ -12,6 +13,8 @@ import { QuestionFrame } from './QuestionFrame';
 
 export const defaultFolderText = 'Default: Downloads/Documents';
 export const destinationFieldLabel = 'Destination folder';
+/** Which month a CSV export writes, named before the user picks its folder. */
+export const csvMonthText = (month: string) => `The file lists the hours of ${month}.`;
 
 const isPdfInvoice = (r: PendingExport) => r.type === 'invoice' && r.format === 'pdf';
 
@@ -34,6 +37,7 @@ export function confirmExportLabel(r: PendingExport): string {
 
 export function ExportDestinationDialog() {
   const request = useAppState((s) => s.pendingExport);
+  const dateFormat = useAppState((s) => s.config?.dateFormat ?? 'local');
   const actions = useActions();
   const fieldId = useId();
   const field = useRef<HTMLInputElement>(null);
@@ -51,6 +55,11 @@ export function ExportDestinationDialog() {
   const shown = request.destination.trim();
   return (
     <QuestionFrame title={request.title} message={destinationMessage(request)} onClose={actions.cancelPendingExport}>
+      {request.type === 'csv' && request.month && (
+        <p className="mt-2 text-sm font-medium text-slate-900" data-testid="export-month">
+          {csvMonthText(monthTitle(request.month, dateFormat))}
+        </p>
+      )}
       <label
         htmlFor={fieldId}
         className="mt-4 block text-[11px] font-semibold uppercase tracking-wider text-slate-500"

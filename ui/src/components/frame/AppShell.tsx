@@ -7,6 +7,7 @@ import { useActions, useAppContainer, useAppState } from '../../state/react';
 import { BillingView } from '../billing/BillingView';
 import { BurnPanel } from '../work/BurnPanel';
 import { ClientEditor } from '../clients/ClientEditor';
+import { TabPanel } from '../controls/TabList';
 import { saveInTopmostDialog } from '../dialogs/dialogFocus';
 import { DiscardChangesDialog } from '../dialogs/DiscardChangesDialog';
 import { ExportDestinationDialog } from '../dialogs/ExportDestinationDialog';
@@ -15,7 +16,7 @@ import { atViewLeft, Footer } from './Footer';
 import { useFrameEdges } from './frameEdges';
 import { HeaderBar } from './HeaderBar';
 import { HelpDialog } from '../dialogs/HelpDialog';
-import { MainTabs } from './MainTabs';
+import { mainTabsId, MainTabs } from './MainTabs';
 import { SettingsDialog } from '../settings/SettingsDialog';
 import { SetupAssistant } from '../setup/SetupAssistant';
 import { UpdateBanner } from './UpdateBanner';
@@ -98,18 +99,20 @@ export function AppShell() {
       {/* The main area grows with its content: the week's headings and its client and project
           columns stick in the window as the page scrolls. The burn panel keeps the window's width
           and stays in place while the week scrolls sideways. */}
-      <main className="flex-1 space-y-4 p-4">
-        {activeTab === 'work' ? (
-          <>
-            <div className="sticky left-4 w-[calc(var(--view-width,100vw)-2rem)]">
-              <BurnPanel />
-            </div>
-            <WeeklyGrid />
-          </>
-        ) : (
-          <BillingView />
-        )}
-      </main>
+      <TabPanel idPrefix={mainTabsId} selected={activeTab} className="flex-1">
+        <main className="space-y-4 p-4">
+          {activeTab === 'work' ? (
+            <>
+              <div className="sticky left-4 w-[calc(var(--view-width,100vw)-2rem)]">
+                <BurnPanel />
+              </div>
+              <WeeklyGrid />
+            </>
+          ) : (
+            <BillingView />
+          )}
+        </main>
+      </TabPanel>
       <Footer onShowVersions={() => actions.setShowVersionLog(true)} />
       {/* In this order, so that a later dialog lies above an earlier one. */}
       {showClients && <ClientEditor />}

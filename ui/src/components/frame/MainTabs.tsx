@@ -1,7 +1,11 @@
 // The switch between the Work and Billing tabs. A click on the shown tab still reports it, so
-// that the tab's figures are read again.
+// that the tab's figures are read again; the arrows choose the other tab at once.
 
 import type { MainTab } from '../../state/fields';
+import { TabList } from '../controls/TabList';
+
+/** Starts the ids of the two tabs and of the panel they show (`TabPanel` in AppShell). */
+export const mainTabsId = 'main';
 
 const tabs: { value: MainTab; label: string }[] = [
   { value: 'work', label: 'Work' },
@@ -10,24 +14,15 @@ const tabs: { value: MainTab; label: string }[] = [
 
 export function MainTabs({ activeTab, onChange }: { activeTab: MainTab; onChange: (tab: MainTab) => void }) {
   return (
-    <div className="inline-flex rounded-full border border-zinc-200 bg-white p-1 shadow-sm" role="tablist">
-      {tabs.map((tab) => {
-        const on = tab.value === activeTab;
-        return (
-          <button
-            key={tab.value}
-            type="button"
-            role="tab"
-            aria-selected={on}
-            className={`rounded-full px-4 py-1.5 text-sm font-semibold transition-colors ${
-              on ? 'bg-slate-900 text-white' : 'text-zinc-600 hover:text-zinc-900'
-            }`}
-            onClick={() => onChange(tab.value)}
-          >
-            {tab.label}
-          </button>
-        );
-      })}
-    </div>
+    <TabList
+      tabs={tabs}
+      selected={activeTab}
+      onSelect={(tab) => onChange(tab)}
+      idPrefix={mainTabsId}
+      className="inline-flex rounded-full border border-zinc-200 bg-white p-1 shadow-sm"
+      tabClass={(on) =>
+        `rounded-full px-4 py-1.5 text-sm font-semibold transition-colors ${on ? 'bg-slate-900 text-white' : 'text-zinc-600 hover:text-zinc-900'}`
+      }
+    />
   );
 }

@@ -4,6 +4,7 @@
 // move between the items that can act, Escape closes it and Tab closes it and goes on from "Tools".
 
 import { useEffect, useId, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
+import { besideKeyTarget } from '../../lib/keys';
 import { shallowEqual, useActions, useAppState } from '../../state/react';
 import { useDismiss } from '../controls/dismiss';
 import { headerButtonBase, headerLookClasses } from './HeaderButton';
@@ -52,23 +53,6 @@ function ViewToggle({ on, onClick, children }: { on: boolean; onClick: () => voi
 /** The items the keyboard moves between: every item that can act, in the order shown. */
 const menuItems = (menu: HTMLElement | null) =>
   Array.from(menu?.querySelectorAll<HTMLButtonElement>('[role^="menuitem"]:not(:disabled)') ?? []);
-
-/** The item a key moves to from item `at` of `count` (-1: none has the focus), or null for a key the menu leaves alone. */
-export function menuKeyTarget(key: string, at: number, count: number): number | null {
-  if (count === 0) return null;
-  switch (key) {
-    case 'ArrowDown':
-      return (at + 1) % count;
-    case 'ArrowUp':
-      return at <= 0 ? count - 1 : at - 1;
-    case 'Home':
-      return 0;
-    case 'End':
-      return count - 1;
-    default:
-      return null;
-  }
-}
 
 export function ToolsMenu() {
   const [open, setOpen] = useState(false);
@@ -121,7 +105,7 @@ export function ToolsMenu() {
     }
     if (event.altKey || event.ctrlKey || event.metaKey) return;
     const items = menuItems(menu.current);
-    const next = menuKeyTarget(event.key, items.indexOf(document.activeElement as HTMLButtonElement), items.length);
+    const next = besideKeyTarget(event.key, items.indexOf(document.activeElement as HTMLButtonElement), items.length, 'column');
     if (next === null) return;
     event.preventDefault();
     items[next].focus();

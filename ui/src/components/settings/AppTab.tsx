@@ -7,6 +7,7 @@ import { dateFormats, weekStartChoices } from '../../lib/dates';
 import type { DateFormat } from '../../lib/types';
 import { useActions, useAppState } from '../../state/react';
 import { chooseFor } from '../controls/chooser';
+import { focusIsLost, useFocusBack } from '../controls/focusBack';
 import { fieldInputClass as input, FormField } from '../controls/FormField';
 import { Select } from '../controls/Select';
 import { Spinner } from '../controls/Spinner';
@@ -45,6 +46,9 @@ export function AppTab({ form, change, saving, checking, checkNow, backup }: App
   const said = useRef<HTMLDivElement>(null);
   const restoreButton = useRef<HTMLButtonElement>(null);
   const folderField = useRef<HTMLInputElement>(null);
+  const exportButton = useRef<HTMLButtonElement>(null);
+  // Disabled while its folder chooser and the export run: the focus comes back to it after.
+  useFocusBack(exportButton, exporting);
 
   useEffect(() => {
     if (restorePath !== '') question.current?.scrollIntoView({ block: 'nearest' });
@@ -53,7 +57,7 @@ export function AppTab({ form, change, saving, checking, checkNow, backup }: App
   useEffect(() => {
     if (!outcome) return;
     // The question's buttons are gone: the focus stays with the backup, beside what it did.
-    if (!document.activeElement || document.activeElement === document.body) restoreButton.current?.focus();
+    if (focusIsLost()) restoreButton.current?.focus();
     said.current?.scrollIntoView({ block: 'nearest' });
   }, [outcome]);
 
@@ -140,6 +144,7 @@ export function AppTab({ form, change, saving, checking, checkNow, backup }: App
         <p className={hint}>Export a full JSON backup or restore one if local data is lost or damaged.</p>
         <div className="flex gap-2">
           <button
+            ref={exportButton}
             type="button"
             className={`${secondary} min-w-[132px]`}
             disabled={backupBusy}

@@ -5,16 +5,22 @@ import { clampPercent, invoiceNumberExample, readNextInvoiceNumber } from '../..
 import { CurrencySelect } from '../controls/CurrencySelect';
 import { fieldInputClass as input, FormField } from '../controls/FormField';
 import { NumberInput } from '../controls/NumberInput';
+import type { NumberRefusals } from '../controls/numberRefusals';
 import type { ChangeSetting, SettingsForm } from './settingsForm';
+
+/** The settings typed as numbers. */
+export type SettingsNumberKey = 'taxRate' | 'nextInvoiceNumber';
+export const settingsNumberKeys: SettingsNumberKey[] = ['taxRate', 'nextInvoiceNumber'];
 
 export interface InvoicingTabProps {
   form: SettingsForm;
   change: ChangeSetting;
   /** Sets the code and the symbol of a picked currency together. */
   pickCurrency: (code: string, symbol: string) => void;
+  refusals: NumberRefusals<SettingsNumberKey>;
 }
 
-export function InvoicingTab({ form, change, pickCurrency }: InvoicingTabProps) {
+export function InvoicingTab({ form, change, pickCurrency, refusals }: InvoicingTabProps) {
   return (
     <>
       <div className="grid grid-cols-[220px_1fr] gap-3">
@@ -44,13 +50,13 @@ export function InvoicingTab({ form, change, pickCurrency }: InvoicingTabProps) 
         <FormField id="settings-tax-rate" label="Tax %">
           <NumberInput
             id="settings-tax-rate"
-            min="0"
-            max="100"
-            step="0.01"
+            limits={{ min: 0, max: 100, step: 0.01 }}
             className={input}
+            style="plain"
             value={form.taxRate}
-            read={(field) => clampPercent(field.value, form.taxRate)}
+            take={(read) => clampPercent(read, form.taxRate)}
             onValue={(value) => change('taxRate', value)}
+            {...refusals.field('taxRate', 'Tax %')}
           />
         </FormField>
       </div>
@@ -86,12 +92,13 @@ export function InvoicingTab({ form, change, pickCurrency }: InvoicingTabProps) 
           <FormField id="settings-next-number" label="Next invoice #">
             <NumberInput
               id="settings-next-number"
-              min="1"
-              step="1"
+              limits={{ min: 1, step: 1 }}
               className={input}
+              style="whole"
               value={form.nextInvoiceNumber}
-              read={(field) => readNextInvoiceNumber(field.value, form.nextInvoiceNumber)}
+              take={(read) => readNextInvoiceNumber(read, form.nextInvoiceNumber)}
               onValue={(value) => change('nextInvoiceNumber', value)}
+              {...refusals.field('nextInvoiceNumber', 'Next invoice #')}
             />
           </FormField>
         </div>

@@ -5,12 +5,14 @@
 import { useEffect, useRef, useState } from 'react';
 import type { BrandingValidation } from '../../lib/types';
 import { useActions, useAppContainer } from '../../state/react';
+import { useNumberRefusals } from '../controls/numberRefusals';
+import { TabList, TabPanel, type TabChoice } from '../controls/TabList';
 import { useEscapeGuard } from '../dialogs/EscapeGuard';
 import { ModalFrame } from '../dialogs/ModalFrame';
 import { AppTab } from './AppTab';
 import { Busy } from './controls';
 import { useDataBackup } from './dataBackup';
-import { InvoicingTab } from './InvoicingTab';
+import { InvoicingTab, settingsNumberKeys, type SettingsNumberKey } from './InvoicingTab';
 import { ProfileTab } from './ProfileTab';
 import { settingsForm, settingsValues, type ChangeSetting, type SettingsForm } from './settingsForm';
 
@@ -18,11 +20,12 @@ export const settingsTitle = 'Settings';
 export const unsavedSettingsText = 'The changed settings have not been saved.';
 
 type Tab = 'profile' | 'app' | 'invoicing';
-const tabs: [Tab, string][] = [
-  ['profile', 'Profile'],
-  ['app', 'App'],
-  ['invoicing', 'Invoicing'],
+const tabs: { value: Tab; label: string }[] = [
+  { value: 'profile', label: 'Profile' },
+  { value: 'app', label: 'App' },
+  { value: 'invoicing', label: 'Invoicing' },
 ];
+const tabsId = 'settings';
 
 export function SettingsDialog() {
   const actions = useActions();
@@ -33,10 +36,18 @@ export function SettingsDialog() {
   // The values as last stored: Escape asks before it drops a form that differs from them.
   const [storedForm, setStoredForm] = useState(form);
   const [tab, setTab] = useState<Tab>('profile');
+  // A tab chosen by a click puts the focus on its first field; one chosen by the arrows keeps the
+  // focus on the tabs, so the next arrow goes on among them.
+  const [fieldTurn, setFieldTurn] = useState(0);
+  const chooseTab = (next: Tab, by: TabChoice) => {
+    setTab(next);
+    if (by === 'click') setFieldTurn((n) => n + 1);
+  };
   const [logoCheck, setLogoCheck] = useState<BrandingValidation | null>(null);
   const [saving, setSaving] = useState(false);
   const [checking, setChecking] = useState(false);
   const [error, setError] = useState('');
+  const refusals = useNumberRefusals<SettingsNumberKey>();
   const backup = useDataBackup(setError);
   const errorBox = useRef<HTMLDivElement>(null);
 
@@ -48,12 +59,22 @@ export function SettingsDialog() {
   const change: ChangeSetting = (key, value) => setForm((f) => ({ ...f, [key]: value }));
 
   const close = () => actions.setShowSettings(false);
-  const escape = useEscapeGuard(JSON.stringify(form) !== JSON.stringify(storedForm), close, unsavedSettingsText);
+  // A number typed that the form did not take is typed text Escape would lose too.
+  const changed = JSON.stringify(form) !== JSON.stringify(storedForm) || refusals.pending(settingsNumberKeys);
+  const escape = useEscapeGuard(changed, close, unsavedSettingsText);
 
   const values = () => settingsValues(form, container.get().config);
   const saveDisabled = saving || logoCheck?.ok === false;
 
+  /** A number typed that the form did not take is never saved as the value it replaced. */
+  const refused = () => {
+    const message = refusals.refuse(settingsNumberKeys);
+    if (message !== null) setError(message);
+    return message !== null;
+  };
+
   async function save() {
+    if (refused()) return;
     setError('');
     setSaving(true);
     try {
@@ -66,6 +87,7 @@ export function SettingsDialog() {
   }
 
   async function checkNow() {
+    if (refused()) return;
     setChecking(true);
     setError('');
     try {
@@ -87,30 +109,24 @@ export function SettingsDialog() {
       title={settingsTitle}
       onClose={escape.onEscape}
       size="narrow"
-      focusKey={tab}
+      focusKey={fieldTurn}
       onSave={() => {
         if (!saveDisabled) void save();
       }}
     >
-      <div role="tablist" className="mb-4 flex gap-1 rounded-lg border border-gray-200 bg-gray-50 p-1">
-        {tabs.map(([key, text]) => (
-          <button
-            key={key}
-            type="button"
-            role="tab"
-            aria-selected={tab === key}
-            className={`flex-1 rounded-md px-3 py-1.5 text-sm ${
-              tab === key
-                ? 'bg-white font-semibold text-slate-900 shadow-sm'
-                : 'font-medium text-slate-500 hover:bg-white/70 hover:text-slate-900'
-            }`}
-            onClick={() => setTab(key)}
-          >
-            {text}
-          </button>
-        ))}
-      </div>
-      <div role="tabpanel" className="space-y-4">
+      <TabList
+        tabs={tabs}
+        selected={tab}
+        onSelect={chooseTab}
+        idPrefix={tabsId}
+        className="mb-4 flex gap-1 rounded-lg border border-gray-200 bg-gray-50 p-1"
+        tabClass={(on) =>
+          `flex-1 rounded-md px-3 py-1.5 text-sm ${
+            on ? 'bg-white font-semibold text-slate-900 shadow-sm' : 'font-medium text-slate-500 hover:bg-white/70 hover:text-slate-900'
+          }`
+        }
+      />
+      <TabPanel idPrefix={tabsId} selected={tab} className="space-y-4">
         {tab === 'profile' ? (
           <ProfileTab form={form} change={change} logoCheck={logoCheck} setLogoCheck={setLogoCheck} />
         ) : tab === 'app' ? (
@@ -120,9 +136,10 @@ export function SettingsDialog() {
             form={form}
             change={change}
             pickCurrency={(code, symbol) => setForm((f) => ({ ...f, currencyCode: code, currencySymbol: symbol }))}
+            refusals={refusals}
           />
         )}
-      </div>
+      </TabPanel>
       {error !== '' && (
         <div ref={errorBox} role="alert" className="mt-4 scroll-my-6 whitespace-pre-wrap rounded-md bg-red-50 px-3 py-2 text-sm text-red-600">
           {error}

@@ -2,35 +2,42 @@
 // rate and a retainer's fee, and the way to the full client editor.
 
 import { billingModels, fallbackProject, isRetainerModel } from '../../lib/clientForm';
-import { readNumberField } from '../../lib/numberField';
+import { blankIsZero } from '../../lib/numberField';
 import type { Client } from '../../lib/types';
 import { useActions } from '../../state/react';
 import { fieldInputClass as fieldInput, FormField } from '../controls/FormField';
 import { NumberInput } from '../controls/NumberInput';
+import type { NumberRefusals } from '../controls/numberRefusals';
 import { Select } from '../controls/Select';
 import { Note } from './StepParts';
+
+export type AmountKey = 'hourlyRate' | 'retainerFee';
+
+/** The amounts the step shows for a model: a retainer's fee only for a retainer. */
+export const shownAmountKeys = (model: string): AmountKey[] => (isRetainerModel(model) ? ['hourlyRate', 'retainerFee'] : ['hourlyRate']);
 
 export interface FirstClientStepProps {
   client: Client;
   editClient: (change: Partial<Client>) => void;
   fieldId: (name: string) => string;
+  refusals: NumberRefusals<AmountKey>;
 }
 
-export function FirstClientStep({ client, editClient, fieldId }: FirstClientStepProps) {
+export function FirstClientStep({ client, editClient, fieldId, refusals }: FirstClientStepProps) {
   const actions = useActions();
   const retainer = isRetainerModel(client.billingModel);
 
-  const amountField = (key: 'hourlyRate' | 'retainerFee', label: string) => (
+  const amountField = (key: AmountKey, label: string) => (
     <FormField id={fieldId(key)} label={label}>
       <NumberInput
         id={fieldId(key)}
-        min="0"
-        step="0.01"
+        limits={{ min: 0, step: 0.01 }}
         className={fieldInput}
+        style="money"
         value={client[key]}
-        keepBlank
-        read={(input) => readNumberField(input.value, input.validity.badInput, client[key])}
+        take={blankIsZero}
         onValue={(value) => editClient({ [key]: value } as Partial<Client>)}
+        {...refusals.field(key, label)}
       />
     </FormField>
   );

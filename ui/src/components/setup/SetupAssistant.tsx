@@ -7,11 +7,13 @@ import { blankClientForm, firstClientRecord, newClientDefaults } from '../../lib
 import { basicsConfigValues, basicsFrom, moneyExample, type Basics } from '../../lib/setupBasics';
 import type { Client } from '../../lib/types';
 import { useActions, useAppState } from '../../state/react';
+import { isSubmitKey } from '../controls/submitKey';
 import { DialogLayer, DialogTitleBar } from '../dialogs/DialogLayer';
+import { useNumberRefusals } from '../controls/numberRefusals';
 import { useEscapeGuard } from '../dialogs/EscapeGuard';
 import { focusGridStart } from '../work/gridFocus';
 import { BasicsStep } from './BasicsStep';
-import { FirstClientStep } from './FirstClientStep';
+import { FirstClientStep, shownAmountKeys, type AmountKey } from './FirstClientStep';
 import { StepBadge } from './StepParts';
 
 export const assistantTitle = 'Setup assistant';
@@ -33,6 +35,7 @@ export function SetupAssistant() {
   const [client, setClient] = useState<Client>(blankClientForm);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState('');
+  const refusals = useNumberRefusals<AmountKey>();
   // The record last stored by "Save first client" (with the id the core gave it): a retry after a
   // failed completion sends only the completion, and a changed form updates that client in place.
   const stored = useRef<Client | null>(null);
@@ -49,7 +52,8 @@ export function SetupAssistant() {
   const typedClient = stored.current
     ? JSON.stringify({ ...firstClientRecord(client), id: stored.current.id }) !== JSON.stringify(stored.current)
     : JSON.stringify(client) !== JSON.stringify(newClientDefaults);
-  const escape = useEscapeGuard(typedBasics || typedClient, close, unsavedSetupText, true);
+  const typedAmount = refusals.pending(shownAmountKeys(client.billingModel));
+  const escape = useEscapeGuard(typedBasics || typedClient || typedAmount, close, unsavedSetupText, true);
   const editBasics = (change: Partial<Basics>) => setBasics((b) => ({ ...b, ...change }));
   const editClient = (change: Partial<Client>) => setClient((c) => ({ ...c, ...change }));
 
@@ -73,6 +77,12 @@ export function SetupAssistant() {
   const saveFirstClient = async () => {
     if (client.name.trim() === '') {
       setError(clientNameRequiredText);
+      return;
+    }
+    // An amount typed that the form did not take is never saved as the value it replaced.
+    const refused = refusals.refuse(shownAmountKeys(client.billingModel));
+    if (refused !== null) {
+      setError(refused);
       return;
     }
     setBusy(true);
@@ -125,11 +135,19 @@ export function SetupAssistant() {
         <StepBadge number={2} label="First client" state={step === 'client' ? 'current' : 'later'} />
       </ol>
       <div className="flex min-h-0 flex-1 flex-col overflow-y-auto lg:grid lg:grid-cols-[1.2fr_0.8fr] lg:overflow-hidden">
-        <div className="flex flex-col gap-3 p-5 lg:overflow-y-auto">
+        <div
+          className="flex flex-col gap-3 p-5 lg:overflow-y-auto"
+          onKeyDown={(e) => {
+            // Enter in a one-line field goes on as the step's main button does.
+            if (!isSubmitKey(e)) return;
+            e.preventDefault();
+            if (!busy) void saveStep();
+          }}
+        >
           {step === 'profile' ? (
             <BasicsStep basics={basics} editBasics={editBasics} fieldId={fieldId} />
           ) : (
-            <FirstClientStep client={client} editClient={editClient} fieldId={fieldId} />
+            <FirstClientStep client={client} editClient={editClient} fieldId={fieldId} refusals={refusals} />
           )}
         </div>
         <aside className="flex flex-col gap-3 border-t border-gray-200 bg-zinc-50 p-5 lg:overflow-y-auto lg:border-l lg:border-t-0">

@@ -1,9 +1,11 @@
 // The burn panel above the weekly grid: a first-run setup card while there is no client, else one
 // burn card per summary of the current month, moving live with the week's unsaved hours, under a
-// switch between large and compact cards.
+// switch between large and compact cards. The heading names the month the cards count, which is
+// today's whatever week the grid shows.
 
 import { useMemo } from 'react';
 import { burnCardView, liveBurnSummaries } from '../../lib/burn';
+import { currentMonthKey, monthTitle } from '../../lib/dates';
 import type { Client } from '../../lib/types';
 import { shallowEqual, useActions, useAppState } from '../../state/react';
 import { useLaterFrame } from '../frame/laterFrame';
@@ -72,6 +74,8 @@ export function BurnPanel() {
   const currency = config?.currencySymbol?.trim() || '$';
   const Card = burnCompact ? CompactCard : LargeCard;
   const switchTitle = burnCompact ? showLargeTitle : showCompactTitle;
+  // The month the figures were worked out for; before the first ones arrive, today's.
+  const month = monthTitle(burnSummaries[0]?.periodStart ?? currentMonthKey(), config?.dateFormat ?? 'local');
 
   return (
     <section data-testid="burn-panel">
@@ -86,7 +90,9 @@ export function BurnPanel() {
           <SizeIcon compact={burnCompact} />
           {burnCompact ? 'Large' : 'Compact'}
         </button>
-        <h2 className="text-sm font-semibold text-zinc-700">Burn</h2>
+        <h2 className="text-sm font-semibold text-zinc-700" data-testid="burn-heading">
+          Burn <span className="font-normal text-zinc-600">{month}</span>
+        </h2>
       </div>
       {shown.length > 0 && (
         <div

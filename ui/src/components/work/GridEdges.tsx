@@ -3,27 +3,28 @@
 import type { DayHeading } from '../../lib/dates';
 import { dayTotal, weekTotal } from '../../lib/hours';
 import type { RowData } from '../../lib/types';
-import { cellYOf, headCell, minWidthsOf, stickyClient, stickyColumnsOf, totalBox, totalRoom, totalWidth } from './gridLooks';
+import { cellYOf, footTextClass, headCell, minWidthsOf, stickyClient, stickyColumnsOf, totalBox, totalRoom, totalWidth } from './gridLooks';
 
 /**
- * A fixed layout ignores the cells' minimum widths, so the compact table holds at least the sum of
- * its columns (190 + 212 + 146 + 7 x 77 + 88 + 44 px) and scrolls sideways below it. 77 px is the
- * least a day column needs to show a daily total such as "50h 45m" apart from its neighbours, 88 px
- * the total column a week total such as "117h 45m".
+ * The columns' widths where they are set (`gridTableClassOf`): below a window 1280 px wide in
+ * either view, the client and project columns a share of the table (the project column's share
+ * holding "Choose a client first" from a window 1024 px wide) and the notes column the rest; from
+ * 1280 px only in the compact view, where the seven day columns share the rest.
  */
-export const compactTableClass = 'min-w-[1219px] table-fixed';
-
-export function CompactColumns({ days }: { days: string[] }) {
+export function GridColumns({ days, compactView }: { days: string[]; compactView: boolean }) {
+  const wide = compactView
+    ? { client: 'xl:w-[190px]', project: 'xl:w-[212px]', notes: 'xl:w-[146px]', day: 'xl:w-auto', total: 'xl:w-[88px]', remove: 'xl:w-[44px]' }
+    : { client: 'xl:w-auto', project: 'xl:w-auto', notes: '', day: 'xl:w-auto', total: 'xl:w-auto', remove: 'xl:w-auto' };
   return (
     <colgroup>
-      <col className="w-[190px]" />
-      <col className="w-[212px]" />
-      <col className="w-[146px]" />
+      <col className={`w-[16%] ${wide.client}`} />
+      <col className={`w-[17%] ${wide.project}`} />
+      <col className={wide.notes} />
       {days.map((d) => (
-        <col key={d} />
+        <col key={d} className={`w-[62px] ${wide.day}`} />
       ))}
-      <col className="w-[88px]" />
-      <col className="w-[44px]" />
+      <col className={`w-[76px] ${wide.total}`} />
+      <col className={`w-[40px] ${wide.remove}`} />
     </colgroup>
   );
 }
@@ -80,7 +81,7 @@ export function GridFoot({ days, rows, weekend, compactView }: { days: string[];
   const week = weekTotal(rows);
   return (
     <tfoot>
-      <tr className="border-t border-zinc-200 bg-zinc-50 text-sm" data-testid="foot-row">
+      <tr className={`border-t border-zinc-200 bg-zinc-50 ${footTextClass}`} data-testid="foot-row">
         <td colSpan={2} className={`${stickyClient} z-10 bg-zinc-50 bg-clip-padding px-3 ${cellY} font-semibold uppercase text-zinc-600`}>
           Daily Total
         </td>

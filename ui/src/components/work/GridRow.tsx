@@ -54,6 +54,8 @@ export const GridRow = memo(function GridRow({ row, index, choices, compactView,
     [choices.clients],
   );
   const projectChoices = useMemo(() => projects?.map((p) => ({ value: p, label: p })), [projects]);
+  const clientValue = choices.clientOffered ? row.clientId : '';
+  const projectValue = row.project.trim() !== '' ? row.project.trim() : (projects?.[0] ?? '');
   const cellY = cellYOf(compactView);
   const total = rowTotal(row.days);
   const chooser = `w-full bg-transparent outline-none ${fieldFocus} disabled:cursor-not-allowed ${cellY}`;
@@ -81,7 +83,9 @@ export const GridRow = memo(function GridRow({ row, index, choices, compactView,
             aria-label="Client"
             data-grid-cell={`${index}-0`}
             className={chooser}
-            value={choices.clientOffered ? row.clientId : ''}
+            // A narrow window cuts a long name: the chooser still tells it.
+            title={clientChoices.find((c) => c.value === clientValue)?.label}
+            value={clientValue}
             choices={clientChoices}
             onChange={handlers.client}
             onKeyDown={handlers.keys[0]}
@@ -94,7 +98,8 @@ export const GridRow = memo(function GridRow({ row, index, choices, compactView,
             aria-label="Project"
             data-grid-cell={`${index}-1`}
             className={chooser}
-            value={row.project.trim() !== '' ? row.project.trim() : (projects[0] ?? '')}
+            title={projectValue}
+            value={projectValue}
             choices={projectChoices}
             onChange={handlers.project}
             onKeyDown={handlers.keys[1]}
@@ -105,6 +110,7 @@ export const GridRow = memo(function GridRow({ row, index, choices, compactView,
             data-grid-cell={`${index}-1`}
             className={chooser}
             disabled
+            title={row.project !== '' ? row.project : chooseClientFirstText}
             value={row.project}
             choices={
               row.project !== ''

@@ -6,17 +6,20 @@
 // it, as in a spreadsheet. A keystroke renders only its own row: rows are memoised on their row
 // data and their choices, and every handler keeps its identity.
 
-import { useCallback, useMemo, useRef, type FocusEvent } from 'react';
+import { useCallback, useLayoutEffect, useMemo, useRef, type FocusEvent } from 'react';
 import { dayHeading, isWeekend, weekDays } from '../../lib/dates';
 import { gridKeyAction } from '../../lib/gridKeys';
 import { weekRowChoices, type RowChoices, type WeekRowChoices } from '../../lib/rowChoices';
+import { rowsEqual } from '../../lib/rows';
 import type { Client, RowData } from '../../lib/types';
 import { activeClients, addTarget, rowAssignment, selectedClient } from '../../lib/weekChoices';
 import { shallowEqual, useActions, useAppContainer, useAppState } from '../../state/react';
+import { focusIsLost } from '../controls/focusBack';
 import { ClientTabs } from './ClientTabs';
-import { CompactColumns, compactTableClass, GridFoot, GridHead } from './GridEdges';
+import { GridColumns, GridFoot, GridHead } from './GridEdges';
 import { addRowFocused, focusAfterRemoval, focusCell, isTextCell } from './gridFocus';
 import { GridRow, type CellKeyHandler } from './GridRow';
+import { gridTableClassOf } from './gridLooks';
 import { revealGridCell } from './gridReveal';
 
 export const loadingUsageText = 'Loading usage...';
@@ -71,19 +74,34 @@ export function WeeklyGrid() {
   const weekend = useMemo(() => days.map(isWeekend), [days]);
   const headings = useMemo(() => days.map((d) => dayHeading(d, view.dateFormat)), [days, view.dateFormat]);
 
-  // The key handler keeps its identity; the add call it makes is the one of the latest render.
-  const addRowRef = useRef(() => {});
-  const addRow = () => actions.addRow(target.client);
-  addRowRef.current = addRow;
   const rowCount = useCallback(() => app.get().rows.length, [app]);
+  const addRow = useCallback(() => actions.addGridRow(), [actions]);
+
+  // The week as it was before the grid last removed a row, and that row's place: when an undo
+  // brings the week back to it, the focus goes back into the row.
+  const removal = useRef<{ week: string; rows: RowData[]; index: number } | null>(null);
   const onRemove = useCallback(
     (index: number) => {
-      const before = rowCount();
+      const { weekStart, rows: before } = app.get();
       actions.deleteRow(index);
-      if (rowCount() < before) setTimeout(() => focusAfterRemoval(grid.current, index, addButton.current), 0);
+      if (rowCount() === before.length) return;
+      removal.current = { week: weekStart, rows: before, index };
+      setTimeout(() => focusAfterRemoval(grid.current, index, addButton.current), 0);
     },
-    [actions, rowCount],
+    [actions, app, rowCount],
   );
+  useLayoutEffect(() => {
+    const r = removal.current;
+    if (!r) return;
+    if (r.week !== view.weekStart) removal.current = null;
+    // Compared in full only when the count matches: typing leaves the count as it is.
+    if (r.week !== view.weekStart || rows.length !== r.rows.length || !rowsEqual(rows, r.rows)) return;
+    removal.current = null;
+    const active = document.activeElement;
+    // Focus the user has taken elsewhere (a dialog's field) stays there.
+    if (focusIsLost() || (active && grid.current?.contains(active))) focusCell(r.index, 0);
+  }, [rows, view.weekStart]);
+
   const onCellKey = useCallback<CellKeyHandler>((event, row, column) => {
     const cell = event.currentTarget;
     const action = gridKeyAction(event, row, column, isTextCell(cell));
@@ -98,10 +116,10 @@ export function WeeklyGrid() {
       focusCell(action.row, action.column);
       return;
     }
-    addRowRef.current();
+    actions.addGridRow();
     // The new row renders first; the focus then goes to the next row's client chooser.
     setTimeout(() => focusCell(action.row, action.column), 0);
-  }, []);
+  }, [actions]);
 
   // The element a pointer was pressed on: a text cell it focuses keeps the caret where it landed.
   const pressed = useRef<EventTarget | null>(null);
@@ -131,8 +149,8 @@ export function WeeklyGrid() {
       onFocus={onFocus}
     >
       {clientTabs && active.length > 0 && <ClientTabs clients={active} selectedId={selected?.id} />}
-      <table className={`w-full border-collapse text-sm ${compactView ? compactTableClass : ''}`}>
-        {compactView && <CompactColumns days={days} />}
+      <table className={`w-full border-collapse ${gridTableClassOf(compactView)}`}>
+        <GridColumns days={days} compactView={compactView} />
         <GridHead days={days} headings={headings} weekend={weekend} compactView={compactView} />
         <tbody>
           {visible.length === 0 && (

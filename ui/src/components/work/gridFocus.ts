@@ -27,14 +27,20 @@ export function addRowFocused(rowCount: () => number, add: () => void): void {
   if (rowCount() > before) setTimeout(() => focusCell(before, 0), 0);
 }
 
+/** The row number of a cell's address ("<row>-<column>"). */
+const rowOf = (el: HTMLElement) => Number(el.getAttribute('data-grid-cell')?.split('-')[0]);
+
 /**
- * After row `removed` is gone, the focus goes to the remove button of the row drawn next (the rows
- * after it have moved up one place), else to "+ Add row", else to the row drawn before: never to
- * nowhere, where the next Tab would start from the top of the page.
+ * After row `removed` is gone, the focus goes to the first cell of the row drawn in its place (the
+ * rows after it have moved up one place), else of the row drawn last, else to "+ Add row": where
+ * Enter moves on or adds, never to another remove button, whose Enter would remove a second row,
+ * and never nowhere, where the next Tab would start from the top of the page.
  */
 export function focusAfterRemoval(grid: HTMLElement | null, removed: number, addButton: HTMLButtonElement | null): void {
-  const removes = Array.from(grid?.querySelectorAll<HTMLButtonElement>('[data-row-remove]') ?? []);
-  const next = removes.find((b) => Number(b.dataset.rowRemove) >= removed);
-  const target = next ?? (addButton && !addButton.disabled ? addButton : removes[removes.length - 1]);
+  const firsts = Array.from(grid?.querySelectorAll<HTMLElement>('[data-grid-cell$="-0"]') ?? []);
+  const target =
+    firsts.find((el) => rowOf(el) >= removed) ??
+    firsts[firsts.length - 1] ??
+    (addButton && !addButton.disabled ? addButton : document.querySelector<HTMLElement>('[role="tab"][aria-selected="true"]'));
   target?.focus();
 }

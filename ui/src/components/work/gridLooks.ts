@@ -7,19 +7,16 @@ import type { CSSProperties } from 'react';
 /**
  * The client and project columns stay at the left while the week scrolls sideways, the headings
  * at the top while it scrolls down: the page scrolls as a whole, so both stick natively, at the
- * window's left edge and under the frame's top part (`--frame-top`). Below a window 1280 px wide,
- * where the week can scroll sideways, the client column is exactly as wide as the project
- * column's offset says; from there on the week fits and the column takes its share of the room.
- * The project column has room for "Choose a client first". Cells that stick have a ground of
- * their own, so the scrolled cells pass under them.
+ * window's left edge and under the frame's top part (`--frame-top`). The week scrolls sideways
+ * only in a window narrower than its table's least width (`gridTableClassOf`), where the client
+ * column is exactly as wide as the project column's offset says (16 % of 900 px). From a window
+ * 1280 px wide the client column takes its share of the room. The project column has room for
+ * "Choose a client first" from a window 1024 px wide (`GridColumns`). Cells that stick have a
+ * ground of their own, so the scrolled cells pass under them.
  */
 const stickyColumns = {
-  normal: {
-    client: 'w-[220px] min-w-[220px] max-w-[220px] xl:w-auto xl:max-w-none',
-    projectLeft: 'left-[220px]',
-    project: 'min-w-[212px]',
-  },
-  compact: { client: '', projectLeft: 'left-[190px]', project: '' },
+  normal: { client: 'xl:min-w-[220px]', projectLeft: 'left-[144px] xl:left-[220px]', project: 'xl:min-w-[212px]' },
+  compact: { client: '', projectLeft: 'left-[144px] xl:left-[190px]', project: '' },
 };
 export const stickyColumnsOf = (compactView: boolean) => (compactView ? stickyColumns.compact : stickyColumns.normal);
 export const stickyClient = 'sticky left-0';
@@ -33,11 +30,33 @@ export const fieldFocus = 'focus:bg-zinc-50 focus:outline-2 focus:-outline-offse
 
 export const cellYOf = (compactView: boolean) => (compactView ? 'py-1' : 'py-2');
 
-// From a window 1280 px wide the whole week fits; below that it scrolls sideways.
+/**
+ * The least widths of the normal view's columns from a window 1280 px wide, where the table lays
+ * itself out by its content: together they fit 1280 px beside a scroll bar that takes room.
+ * Below 1280 px, and in the compact view, the columns' widths are set (`GridColumns`).
+ */
 export const minWidthsOf = (compactView: boolean) =>
   compactView
-    ? { notes: 'min-w-[180px]', day: 'min-w-[77px]', total: 'min-w-[72px]' }
-    : { notes: 'min-w-[170px]', day: 'min-w-[72px]', total: 'min-w-[84px]' };
+    ? { notes: '', day: '', total: '' }
+    : { notes: 'xl:min-w-[160px]', day: 'xl:min-w-[72px]', total: 'xl:min-w-[84px]' };
+
+/**
+ * The table: below a window 1280 px wide its columns' widths are set (`GridColumns`) and its text
+ * is the extra-small size, so that the whole week, its totals and every remove button fit a window
+ * 960 px wide, the least a 1920 x 1200 screen at twice the scale leaves; narrower still it scrolls
+ * sideways from 900 px. From 1280 px the normal view lays itself out by its content, the compact
+ * view keeps its set widths and scrolls sideways below their sum (190 + 212 + 146 + 7 x 77 + 88 +
+ * 44 px; 77 px is the least a day column needs to show a daily total such as "50h 45m" apart from
+ * its neighbours, 88 px the total column a week total such as "117h 45m").
+ */
+export const gridTableClassOf = (compactView: boolean) =>
+  `min-w-[900px] table-fixed text-xs ${compactView ? 'xl:min-w-[1219px]' : 'xl:table-auto'} xl:text-sm`;
+
+/**
+ * The daily and weekly totals below 1280 px: 11 px, so "50h 40m" stands apart from its neighbours
+ * in a day column of 62 px, in which a day cell shows "10h 30m" whole.
+ */
+export const footTextClass = 'text-[11px] xl:text-sm';
 
 /**
  * A total sits in a box of one line that its text does not resize (size and layout containment),

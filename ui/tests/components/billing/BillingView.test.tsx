@@ -39,7 +39,7 @@ function setup(invoices: InvoiceRecord[], fields: { invoiceMonths?: string[]; bi
 
 const card = (i = 0) => screen.getAllByTestId('invoice-card')[i];
 const expand = async (user: ReturnType<typeof userEvent.setup>, i = 0) =>
-  user.click(within(card(i)).getByRole('button', { name: showControlsTitle }));
+  user.click(within(card(i)).getByTitle(showControlsTitle));
 
 describe('BillingView', () => {
   it('shows the month totals, Outstanding amber above 0 and green at exactly 0', () => {
@@ -64,8 +64,11 @@ describe('BillingView', () => {
   it('navigates months: the earliest disables "‹", "›" goes past today into a month not begun', async () => {
     const { app, user } = setup([makeInvoice()], { billingReference: '2026-04-01' });
     const prev = screen.getByRole('button', { name: 'Previous billing month' });
-    expect(prev).toBeDisabled();
+    // Disabled as announced and drawn, yet holding the focus that reached it.
+    expect(prev).toHaveAttribute('aria-disabled', 'true');
     expect(prev).toHaveAttribute('title', 'No earlier billing months');
+    await user.click(prev);
+    expect(app.get().billingReference).toBe('2026-04-01');
     await user.click(screen.getByRole('button', { name: 'Next billing month' }));
     await user.click(screen.getByRole('button', { name: 'Next billing month' }));
     await act(() => settle());
@@ -73,7 +76,7 @@ describe('BillingView', () => {
     expect(screen.getByText('This month has not begun.')).toBeInTheDocument();
     expect(screen.queryByText(/No invoices for/)).not.toBeInTheDocument();
     expect(screen.queryByTestId('tile-Billed')).not.toBeInTheDocument();
-    expect(prev).toBeEnabled();
+    expect(prev).not.toHaveAttribute('aria-disabled');
     await user.click(screen.getByRole('button', { name: 'June 2026' }));
     expect(app.get().billingReference).toBe('2026-05-01');
   });
@@ -92,7 +95,7 @@ describe('BillingView', () => {
     expect(within(c).getByText('Exported 2x')).toHaveAttribute('title', 'This invoice has been exported 2 times as PDF or HTML');
     expect(within(c).queryByText('Payment')).not.toBeInTheDocument();
     await expand(user);
-    expect(within(c).getByRole('button', { name: 'Hide invoice controls' })).toHaveAttribute('aria-expanded', 'true');
+    expect(within(c).getByRole('button', { name: 'Hide invoice controls for Acme Ltd, May 2026' })).toHaveAttribute('aria-expanded', 'true');
     expect(within(c).getByTestId('invoice-line')).toHaveTextContent('2026-05-Acme Ltd|10.00h at $100.00/hBalance $750.00');
     expect(within(c).getByRole('button', { name: 'Re-number' })).toBeInTheDocument();
   });
@@ -144,12 +147,13 @@ describe('BillingView', () => {
     expect(fake.callsOf('update_invoice_status')).toHaveLength(2);
   });
 
-  it('a picked sent date goes out as local noon with "Mark sent", and Escape closes the calendar', async () => {
+  it('a picked sent date goes out as that day with "Mark sent", and Escape closes the calendar', async () => {
+    // April's invoice sent on 20 May: the calendar offers today.
     const { fake, user } = setup([makeInvoice({ month: '2026-04-01' })], {});
     await expand(user);
-    const picker = within(card()).getByRole('button', { name: 'Apr 30' });
+    const picker = within(card()).getByRole('button', { name: 'May 20' });
     await user.click(picker);
-    expect(screen.getByRole('dialog', { name: 'Sent date calendar' })).toHaveTextContent('April 2026');
+    expect(screen.getByRole('dialog', { name: 'Sent date calendar' })).toHaveTextContent('May 2026');
     // The weekday row starts on the week start day, in small light grey capitals.
     expect(screen.getByTestId('calendar-weekdays')).toHaveTextContent('MonTueWedThuFriSatSun');
     expect(screen.getByTestId('calendar-weekdays')).toHaveClass('text-sm', 'uppercase', 'text-zinc-500');
@@ -162,7 +166,7 @@ describe('BillingView', () => {
     await act(() => settle());
     const change = fake.callsOf('update_invoice_status')[0] as { sentAt: string; locked: boolean };
     expect(change.locked).toBe(true);
-    expect(change.sentAt).toBe('2026-04-07');
+    expect(change.sentAt).toBe('2026-05-07');
   });
 
   it('a status change from the keyboard leaves the focus on the card\'s heading, so a second Enter undoes nothing', async () => {
@@ -195,7 +199,7 @@ describe('BillingView', () => {
   });
 
   it('the calendar is one Tab stop whose keys move by day, week and month, and Enter picks the day', async () => {
-    const { user } = setup([makeInvoice({ month: '2026-04-01' })]);
+    const { user } = setup([makeInvoice({ month: '2026-04-01', sentAt: '2026-04-30' })]);
     await expand(user);
     within(card()).getByRole('button', { name: 'Apr 30' }).focus();
     await user.keyboard('{Enter}');

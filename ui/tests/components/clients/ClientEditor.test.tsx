@@ -1,9 +1,9 @@
-import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ClientEditor } from '../../../src/components/clients/ClientEditor';
 import { addProject, clientForm, makeDefaultProject, removeProject } from '../../../src/lib/clientForm';
-import { readNumberField } from '../../../src/lib/numberField';
+import { blankIsZero, readNumberField } from '../../../src/lib/numberField';
 import type { Client } from '../../../src/lib/types';
 import { createAppState, type AppState } from '../../../src/state/appState';
 import { AppStateProvider, useAppState } from '../../../src/state/react';
@@ -69,7 +69,8 @@ describe('ClientEditor: a new client', () => {
     expect(screen.getByText('New clients start active')).toBeInTheDocument();
     expect(screen.getByRole('button', { name: 'Delete' })).toBeDisabled();
     expect(chipNames()).toEqual(['General']);
-    expect(field('Hourly rate').value).toBe('150');
+    // Money shows with its two decimals, as stored.
+    expect(field('Hourly rate').value).toBe('150.00');
 
     await user.type(field('Client name'), '   ');
     expect(saveButton()).toBeDisabled();
@@ -108,6 +109,22 @@ describe('ClientEditor: a new client', () => {
     await vi.waitFor(() => expect(saveButton()).toHaveTextContent('Save Client'));
     expect(field('Client name').value).toBe('Gamma');
   });
+
+  it('keeps an edit typed after the core stored the client, while the burn is read again, unsaved', async () => {
+    const { fake, user } = setup();
+    fake.hold('get_burn_summaries');
+    await user.type(field('Client name'), 'Gamma');
+    await user.click(saveButton());
+    await vi.waitFor(() => expect(fake.pending('get_burn_summaries')).toHaveLength(1));
+    await user.type(field('Client name'), ' Two');
+    await act(() => fake.pending('get_burn_summaries')[0].release());
+    await vi.waitFor(() => expect(saveButton()).toHaveTextContent('Save Client'));
+    expect(field('Client name').value).toBe('Gamma Two');
+    expect(saveButton()).toBeEnabled();
+    await user.click(saveButton());
+    await vi.waitFor(() => expect(fake.callsOf('save_client')).toHaveLength(2));
+    expect(sentClient(fake, 1).name).toBe('Gamma Two');
+  });
 });
 
 describe('ClientEditor: billing models', () => {
@@ -115,7 +132,7 @@ describe('ClientEditor: billing models', () => {
     const { fake, user } = setup();
     await user.type(field('Client name'), 'Gamma');
     await user.selectOptions(field('Billing model'), 'Flat monthly retainer');
-    expect(field('Hourly / overage rate').value).toBe('150');
+    expect(field('Hourly / overage rate').value).toBe('150.00');
     const note = screen.getByTestId('retainer-note');
     expect(note).toHaveClass('bg-amber-50');
     expect(note).toHaveTextContent('Enter a monthly retainer fee before saving.');
@@ -155,35 +172,90 @@ describe('ClientEditor: billing models', () => {
 });
 
 describe('ClientEditor: number fields', () => {
-  it('reads blank as 0, a number as itself and anything else as the previous value', () => {
-    const cases: { text: string; bad: boolean; expected: number }[] = [
-      { text: '', bad: false, expected: 0 },
-      { text: '  ', bad: false, expected: 0 },
-      { text: '', bad: true, expected: 7 },
-      { text: '-12.5', bad: false, expected: -12.5 },
-      { text: '1e3', bad: false, expected: 1000 },
-      { text: 'abc', bad: false, expected: 7 },
-      { text: 'Infinity', bad: false, expected: 7 },
+  it('reads blank as 0, a number as itself and anything else as a refusal that keeps the value', () => {
+    const cases: { text: string; locale: string; want: number | string }[] = [
+      { text: '', locale: 'en-US', want: 0 },
+      { text: '  ', locale: 'de-DE', want: 0 },
+      { text: '-12.5', locale: 'en-US', want: -12.5 },
+      { text: '2.000', locale: 'de-DE', want: 2000 },
+      { text: '2.000', locale: 'en-US', want: 2 },
+      { text: 'abc', locale: 'en-US', want: '"abc" is not a number' },
+      { text: '1e3', locale: 'en-US', want: '"1e3" is not a number' },
+      { text: '2.50', locale: 'de-DE', want: '"2.50" reads two ways: write 2,50 (decimal mark ",")' },
     ];
-    for (const c of cases) expect(readNumberField(c.text, c.bad, 7), JSON.stringify(c)).toBe(c.expected);
+    for (const c of cases) {
+      const read = readNumberField(c.text, blankIsZero, c.locale);
+      expect('value' in read ? read.value : read.refusal.reason, JSON.stringify(c)).toBe(c.want);
+    }
   });
 
-  it('sends a cleared field as 0 and keeps the value for text that is no number', async () => {
+  it('sends a cleared field as 0, shows each number as stored once left, and saves no number it did not take', async () => {
     const { fake, user } = setup({ editingClient: acme });
     await user.clear(field('Hourly rate'));
     // The emptied field stays empty while it is edited, so the next number is not typed after a 0.
     expect(field('Hourly rate').value).toBe('');
+    await user.tab();
+    expect(field('Hourly rate').value).toBe('0.00');
+
+    // Grouping and decimals as the page's locale (US English here) writes them.
+    await user.clear(field('Rollover hours'));
+    await user.type(field('Rollover hours'), '1,250.5');
+    await user.tab();
+    expect(field('Rollover hours').value).toBe('1,250.5');
+
+    // A text that reads two ways stays, marked, and keeps the value it would have replaced.
     const warning = field('Warning at % used');
-    Object.defineProperty(warning, 'validity', { value: { badInput: true }, configurable: true });
-    fireEvent.change(warning, { target: { value: '' } });
-    // An unfinished text ("-") is not replaced by the kept value, which would eat the keystroke.
-    expect(warning.value).toBe('');
-    fireEvent.blur(warning);
-    expect(warning.value).toBe('80');
-    fireEvent.blur(field('Hourly rate'));
-    expect(field('Hourly rate').value).toBe('0');
+    await user.clear(warning);
+    await user.type(warning, '7,5');
+    expect(warning).not.toHaveAttribute('aria-invalid');
+    await user.tab();
+    const reason = '"7,5" reads two ways: write 7.5 (decimal mark ".")';
+    expect(warning.value).toBe('7,5');
+    expect(warning).toHaveAttribute('aria-invalid', 'true');
+    expect(warning).toHaveAccessibleDescription(reason);
     await user.click(saveButton());
-    expect(sentClient(fake)).toMatchObject({ hourlyRate: 0, warningPercent: 80 });
+    expect(screen.getByRole('alert')).toHaveTextContent(`Warning at % used: ${reason}.`);
+    expect(fake.callsOf('save_client')).toEqual([]);
+    // The focus goes to the field to mend, which still shows why until it is typed into.
+    expect(document.activeElement).toBe(warning);
+    expect(warning).toHaveAccessibleDescription(reason);
+
+    await user.clear(warning);
+    await user.type(warning, '75');
+    await user.tab();
+    expect(warning).not.toHaveAttribute('aria-invalid');
+    await user.click(saveButton());
+    expect(sentClient(fake)).toMatchObject({ hourlyRate: 0, rolloverHours: 1250.5, warningPercent: 75 });
+  });
+
+  it('steps a number with the arrow keys as spin buttons would, within its limits', async () => {
+    const { user } = setup({ editingClient: acme });
+    const warning = field('Warning at % used');
+    warning.focus();
+    await user.keyboard('{ArrowUp}');
+    expect(warning.value).toBe('81');
+    await user.clear(warning);
+    await user.type(warning, '100{ArrowUp}');
+    expect(warning.value).toBe('100');
+    const rollover = field('Rollover hours');
+    rollover.focus();
+    await user.keyboard('{ArrowDown}');
+    expect(rollover.value).toBe('0');
+    await user.keyboard('{ArrowUp}{ArrowUp}{ArrowUp}');
+    expect(rollover.value).toBe('0.75');
+  });
+
+  it('drops a refused text when another client is loaded, also one holding the same number', async () => {
+    const { fake, user } = setup({ editingClient: acme });
+    await user.clear(field('Rollover hours'));
+    await user.type(field('Rollover hours'), '12abc');
+    await user.tab();
+    await user.click(screen.getByRole('button', { name: /^Beta/ }));
+    expect(field('Rollover hours').value).toBe('0');
+    expect(field('Rollover hours')).not.toHaveAttribute('aria-invalid');
+    await user.type(field('Client name'), ' Ltd');
+    await user.click(saveButton());
+    expect(sentClient(fake)).toMatchObject({ name: 'Beta Ltd', rolloverHours: 0 });
   });
 });
 

@@ -111,6 +111,19 @@ describe('ExportDestinationDialog', () => {
     }
   });
 
+  it('names the month a CSV export writes, in the date format of the settings', () => {
+    const cases = [
+      { request: { type: 'csv', title: 'CSV export', destination: '', month: '2026-11-01' }, format: 'us', want: 'The file lists the hours of November 2026.' },
+      { request: { type: 'csv', title: 'CSV export', destination: '', month: '2026-12-14' }, format: 'iso', want: 'The file lists the hours of 2026-12.' },
+      { request: invoiceRequest({ month: '2026-11-01' }), format: 'us', want: null },
+    ] as const;
+    for (const c of cases) {
+      renderDialogs({ pendingExport: c.request }, { config: defaultConfig({ dateFormat: c.format }) });
+      expect(screen.queryByTestId('export-month')?.textContent ?? null, c.want ?? 'invoice').toBe(c.want);
+      document.body.innerHTML = '';
+    }
+  });
+
   it('keeps the typed folder exactly and shows it trimmed, or the default when blank', async () => {
     const { app, user } = renderDialogs({ pendingExport: { type: 'csv', title: 'CSV export', destination: '' } });
     const field = screen.getByLabelText('Destination folder') as HTMLInputElement;

@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { SettingsDialog } from '../../../src/components/settings/SettingsDialog';
@@ -99,11 +99,18 @@ describe('SettingsDialog: values', () => {
     await user.selectOptions(field('Date format'), 'ISO: 2026-05-18');
     await openTab(user, 'Invoicing');
     await user.selectOptions(field('Currency'), 'GBP');
+    // An emptied rate shows the current one again once left; one above 100 shows 100.
     await user.clear(field('Tax %'));
+    await user.tab();
     expect(field('Tax %').value).toBe('5');
-    fireEvent.change(field('Tax %'), { target: { value: '150' } });
+    await user.clear(field('Tax %'));
+    await user.type(field('Tax %'), '150');
+    await user.tab();
     expect(field('Tax %').value).toBe('100');
-    fireEvent.change(field('Next invoice #'), { target: { value: '12.9' } });
+    await user.clear(field('Next invoice #'));
+    await user.type(field('Next invoice #'), '12.9');
+    await user.tab();
+    expect(field('Next invoice #').value).toBe('12');
     await user.clear(field('Invoice number prefix'));
     await user.type(field('Invoice number prefix'), '  ACME  ');
     expect(screen.getByTestId('invoice-example')).toHaveTextContent(/^New invoices get numbers like ACME-012 and/);
@@ -140,6 +147,29 @@ describe('SettingsDialog: values', () => {
     expect(await screen.findByRole('alert')).toHaveTextContent(/^nextInvoiceNumber must be at most 4294967295$/);
     expect(field('Consultant name').value).toBe('Ada Consulting Ltd');
     expect(button('Save')).toBeEnabled();
+  });
+
+  it('saves nothing while a number it did not take stands, also from another tab, nor checks for updates', async () => {
+    const { fake, user } = setup();
+    await openTab(user, 'Invoicing');
+    await user.clear(field('Tax %'));
+    await user.type(field('Tax %'), '7,25');
+    await openTab(user, 'App');
+    const refusal = 'Tax %: "7,25" reads two ways: write 7.25 (decimal mark ".").';
+    await user.click(button('Save'));
+    expect(screen.getByRole('alert')).toHaveTextContent(refusal);
+    await user.click(button('Check for updates now'));
+    expect(fake.callsOf('save_config')).toEqual([]);
+    expect(fake.callsOf('check_for_update')).toEqual([]);
+
+    // Kept across the change of tab, and mended there.
+    await openTab(user, 'Invoicing');
+    expect(field('Tax %').value).toBe('7,25');
+    expect(field('Tax %')).toHaveAttribute('aria-invalid', 'true');
+    await user.clear(field('Tax %'));
+    await user.type(field('Tax %'), '7.25');
+    await user.click(button('Save'));
+    expect(fake.callsOf('save_config')[0]).toMatchObject({ taxRate: 7.25 });
   });
 });
 

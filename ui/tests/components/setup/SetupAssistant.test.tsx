@@ -213,7 +213,7 @@ describe('SetupAssistant: first client', () => {
       expect(field(rateLabel)).toBeInTheDocument();
     }
     await user.selectOptions(field('Billing model'), 'retainerFlat');
-    expect(field('Monthly retainer fee').value).toBe('0');
+    expect(field('Monthly retainer fee').value).toBe('0.00');
     await user.type(field('Client name'), 'Acme');
     await user.click(button('Save first client'));
     await waitFor(() => expect(alertText()).toBe(refusal));
@@ -222,6 +222,26 @@ describe('SetupAssistant: first client', () => {
     // The error stays across Back until the next save attempt.
     await user.click(button('Back'));
     expect(alertText()).toBe(refusal);
+  });
+
+  it('saves no client while an amount it did not take stands, and shows the amount as stored once left', async () => {
+    const { fake, app, user } = setup();
+    await passBasics(user);
+    await user.type(field('Client name'), 'Acme');
+    await user.clear(field('Hourly rate'));
+    await user.type(field('Hourly rate'), '95,50');
+    await user.click(button('Save first client'));
+    expect(alertText()).toBe('Hourly rate: "95,50" reads two ways: write 95.50 (decimal mark ".").');
+    expect(field('Hourly rate').value).toBe('95,50');
+    expect(fake.callsOf('save_client')).toEqual([]);
+
+    await user.clear(field('Hourly rate'));
+    await user.type(field('Hourly rate'), '1,295.5');
+    await user.tab();
+    expect(field('Hourly rate').value).toBe('1,295.50');
+    await user.click(button('Save first client'));
+    await waitFor(() => expect(app.get().showOnboarding).toBe(false));
+    expect(fake.callsOf('save_client')[0].client).toMatchObject({ name: 'Acme', hourlyRate: 1295.5 });
   });
 
   it('retries only the completion after it failed, and updates the same client after an edit', async () => {

@@ -236,9 +236,29 @@ describe('BurnPanel', () => {
     expect(app.get()).toMatchObject({ showClients: true, editingClient: null });
   });
 
+  it('names the month the cards count, not the month of the week the grid shows', () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date(2026, 11, 17, 9, 0));
+    try {
+      const cases = [
+        { burnSummaries: [summary({ periodStart: '2026-12-01', periodEnd: '2026-12-31' })], want: 'Burn December 2026' },
+        // Before the first figures arrive: today's month.
+        { burnSummaries: [], want: 'Burn December 2026' },
+      ];
+      for (const c of cases) {
+        const { app } = setup({ burnSummaries: c.burnSummaries });
+        act(() => app.set({ weekStart: '2026-11-16', rowsWeek: '2026-11-16' }));
+        expect(screen.getByTestId('burn-heading').textContent).toBe(c.want);
+        document.body.innerHTML = '';
+      }
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it('an inactive client alone shows the header and no cards', () => {
     setup({ clients: [makeClient({ active: false })], burnSummaries: [] });
-    expect(screen.getByRole('heading', { name: 'Burn' })).toBeInTheDocument();
+    expect(screen.getByRole('heading', { name: /^Burn\b/ })).toBeInTheDocument();
     expect(screen.queryByTestId('burn-card')).not.toBeInTheDocument();
   });
 });

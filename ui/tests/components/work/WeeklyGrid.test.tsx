@@ -6,6 +6,7 @@ import type { Client, RowData } from '../../../src/lib/types';
 import type { AppFields } from '../../../src/state/fields';
 import { createAppState, type AppState } from '../../../src/state/appState';
 import { AppStateProvider } from '../../../src/state/react';
+import { allActiveProjectsTakenText } from '../../../src/state/weekEditing';
 import { defaultConfig, FakeCore, makeClient, makeRow } from '../../support/fakeCore';
 
 const week = '2026-05-18';
@@ -67,14 +68,15 @@ describe('weekly grid keyboard', () => {
     expect(rows[2]).toEqual(makeRow({ clientId: '', clientName: '', project: '' }));
   });
 
-  it('adds an empty row from the last day cell even while "+ Add row" is disabled', async () => {
+  it('adds no row from the last day cell while "+ Add row" is disabled, and says why', async () => {
     const { app, user } = await renderGrid([makeRow({ clientId: 'c2', clientName: 'Beta', project: 'General' })], [beta]);
     expect(screen.getByText('+ Add row')).toBeDisabled();
     expect(screen.getByText('+ Add row')).toHaveAttribute('title', 'All active client projects are already on this week');
     cell('0-9').focus();
     await user.keyboard('{Enter}');
-    await vi.waitFor(() => expect(focused()).toBe('1-0'));
-    expect(app.get().rows).toHaveLength(2);
+    expect(app.get()).toMatchObject({ status: allActiveProjectsTakenText, statusColor: 'yellow' });
+    expect(app.get().rows).toHaveLength(1);
+    expect(focused()).toBe('0-9');
   });
 
   it('puts the focus on the client chooser of the row "+ Add row" adds, from Enter as from a click', async () => {
@@ -88,7 +90,7 @@ describe('weekly grid keyboard', () => {
     expect(app.get().rows).toHaveLength(3);
   });
 
-  it('puts the focus on the next shown row\'s remove button when a row goes, or on "+ Add row" after the last', async () => {
+  it("puts the focus on the first cell of the row shown in a removed row's place, else of the last shown row, never on a remove button", async () => {
     const rows = [
       makeRow({ clientId: 'c1', project: 'Build' }),
       makeRow({ clientId: 'c2', clientName: 'Beta', project: 'General' }),
@@ -99,15 +101,15 @@ describe('weekly grid keyboard', () => {
       prefs: Partial<AppFields>;
       /** The row removed, by its place among the rows shown. */
       remove: number;
-      /** The week's rows left, by project, and where the focus goes: a shown row's remove button by its place, or "add". */
+      /** The week's rows left, by project, and the address of the cell that takes the focus. */
       left: string[];
-      focus: number | 'add';
+      focus: string;
     }
     const cases: Case[] = [
-      { name: 'a middle row', prefs: {}, remove: 1, left: ['Build', 'Run'], focus: 1 },
-      { name: 'the last row', prefs: {}, remove: 2, left: ['Build', 'General'], focus: 'add' },
+      { name: 'a middle row', prefs: {}, remove: 1, left: ['Build', 'Run'], focus: '1-0' },
+      { name: 'the last row', prefs: {}, remove: 2, left: ['Build', 'General'], focus: '1-0' },
       // Beta's row, hidden by the tabs, is passed over.
-      { name: 'a row before a hidden one', prefs: { clientTabs: true, activeClientId: 'c1' }, remove: 0, left: ['General', 'Run'], focus: 0 },
+      { name: 'a row before a hidden one', prefs: { clientTabs: true, activeClientId: 'c1' }, remove: 0, left: ['General', 'Run'], focus: '1-0' },
     ];
     const removeButtons = () => screen.getAllByRole('button', { name: 'Remove row' });
     for (const c of cases) {
@@ -115,8 +117,7 @@ describe('weekly grid keyboard', () => {
       removeButtons()[c.remove].focus();
       await user.keyboard('{Enter}');
       expect(app.get().rows.map((r) => r.project), c.name).toEqual(c.left);
-      const want = () => (c.focus === 'add' ? screen.getByRole('button', { name: '+ Add row' }) : removeButtons()[c.focus]);
-      await vi.waitFor(() => expect(document.activeElement, c.name).toBe(want()));
+      await vi.waitFor(() => expect(focused(), c.name).toBe(c.focus));
       cleanup();
     }
   });
@@ -442,8 +443,10 @@ describe('weekly grid views', () => {
     const { app } = await renderGrid([makeRow({ clientId: 'c1', project: 'Build', days: ['2', '', '', '', '', '', ''] })], [acme]);
     for (const compactView of [false, true]) {
       act(() => app.set({ compactView }));
-      expect(screen.getByRole('table').classList.contains('table-fixed'), String(compactView)).toBe(compactView);
-      expect(screen.getByTestId('foot-row'), String(compactView)).toHaveClass('text-sm');
+      // Set widths below a window 1280 px wide in both views; from there only the compact view keeps them.
+      expect(screen.getByRole('table'), String(compactView)).toHaveClass('table-fixed');
+      expect(screen.getByRole('table').classList.contains('xl:table-auto'), String(compactView)).toBe(!compactView);
+      expect(screen.getByTestId('foot-row'), String(compactView)).toHaveClass('xl:text-sm');
       expect(screen.getByTestId('foot-row'), String(compactView)).not.toHaveClass('text-xs');
       const remove = screen.getByTitle('Remove row');
       expect(remove).toHaveTextContent('×');
