@@ -98,6 +98,24 @@ bool is_temp_file_of(const std::string& path, std::string_view name);
 // The temporary files of saves of `path` that are in its folder now, as paths.
 std::vector<std::string> temp_files_of(const std::string& path);
 
+// Whether `name` (a file name in the folder of `path`) is the second name that a save of `path`
+// gave the large file it replaced, "<stem>.<8 hex digits>.old", so that the rename did not wait
+// for the old file's blocks to be freed (see write_file_atomic).
+bool is_replaced_file_of(const std::string& path, std::string_view name);
+
+// Removes, beside the caller (remove_beside), the second names of replaced files of `path` that
+// are in its folder now: a save removes its own once it is done, and what a crash or a quick exit
+// left is removed by a later save or the next start. Removing one never takes anything from the
+// user: each is only another name of a file that a save has replaced or is replacing.
+void remove_replaced_files_of(const std::string& path);
+
+// Removes the file at `path` on a thread beside the caller's, at a low priority, one removal at
+// a time in the order asked; where no thread can be had, before it returns.
+void remove_beside(std::string path);
+
+// Waits until every removal asked for so far is done.
+void wait_for_removals();
+
 // A path text holding a NUL character is refused, naming it with the NUL shown as "\0": the
 // system would end the name at the NUL and use another file than the one named.
 Status check_no_nul(std::string_view path);
@@ -119,7 +137,9 @@ Status write_all(int fd, std::string_view contents);
 using BeforeRename = std::function<Status()>;
 
 // Writes `contents` to a temporary file of its own beside `path` (is_temp_file_of), syncs it,
-// renames it over `path` and syncs the folder. The temporary file is created new, under a name
+// renames it over `path` and syncs the folder. A large file that the rename replaces gets a second
+// name just before it (is_replaced_file_of), which is removed beside the caller once the save is
+// done. The temporary file is created new, under a name
 // no other save uses, and never through a link; it takes the permission bits of the file it
 // replaces (a new file gets those the umask leaves). Only a file is replaced: when `path` (or what a
 // link there leads to) is a folder, FIFO, socket or device, nothing is written. On any failure

@@ -11,6 +11,7 @@ tallyvane_library(tallyvane_support FOLDER support SOURCES
   files_atomic.cpp
   files_map.cpp
   files_read.cpp
+  files_removal.cpp
   files_write_behind.cpp
   folders.cpp
   numbers.cpp

@@ -16,6 +16,7 @@
 #include <vector>
 #include <grp.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -27,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/save_lock.h"
 #include "test_support/failing_calls.h"
 #include "test_support/run_in_child.h"
 #include "test_support/sparse_file.h"
@@ -63,6 +65,15 @@ std::string answer_of(const Status& s) { return s ? "ok" : s.error(); }
 bool exists_unfollowed(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The second names of replaced files of `path` in its folder, as paths.
+std::vector<std::string> replaced_files_of(const std::string& path) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
+    if (is_replaced_file_of(path, entry.path().filename().string())) found.push_back(entry.path().string());
+  }
+  return found;
 }
 
 // Sparse files here must claim more than the 1 GiB a whole-file read takes.
@@ -599,6 +610,90 @@ TEST(WriteFileAtomic, TheNewFileTakesThePermissionsOfTheOneItReplaces) {
   ::umask(umask_before);
 }
 
+// The rename of a save frees the blocks of the file it replaces while the caller waits, unless
+// that file has another name. A large one gets a second name just before the rename, which goes
+// once the save is done; a small one costs the rename nothing and gets none. The folder's events
+// tell the order: the second name is made before the rename and removed after it.
+TEST(WriteFileAtomic, ALargeFileItReplacesHasASecondNameFromJustBeforeTheRenameToAfterIt) {
+  struct Case {
+    const char* name;
+    std::size_t old_size;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"a large file", 2 << 20,
+       {"create temporary", "create second name", "moved from temporary", "moved to file", "delete second name"}},
+      {"a small file", 100, {"create temporary", "moved from temporary", "moved to file"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    const std::string target = dir / "tallyvane_data.json";
+    put(target, std::string(c.old_size, 'o'));
+    const int old_file = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(old_file, 0);
+    const int events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(events, 0);
+    ASSERT_GE(::inotify_add_watch(events, dir.path().c_str(), IN_CREATE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE), 0);
+    ASSERT_EQ(answer_of(write_file_atomic(target, "new ledger")), "ok");
+    wait_for_removals();
+    std::vector<std::string> seen;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = ::read(events, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+        const std::string name = e->len > 0 ? e->name : "";
+        const char* what = (e->mask & IN_CREATE) ? "create" : (e->mask & IN_MOVED_FROM) ? "moved from"
+                         : (e->mask & IN_MOVED_TO) ? "moved to" : "delete";
+        const char* which = name == "tallyvane_data.json"        ? "file"
+                            : is_temp_file_of(target, name)       ? "temporary"
+                            : is_replaced_file_of(target, name)   ? "second name"
+                                                                  : "other";
+        seen.push_back(std::string(what) + " " + which);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+    ::close(events);
+    EXPECT_EQ(seen, c.events);
+    EXPECT_EQ(contents_of(target), "new ledger");
+    // The old file has no name left: its blocks are free.
+    struct stat st {};
+    ASSERT_EQ(::fstat(old_file, &st), 0);
+    EXPECT_EQ(st.st_nlink, 0u);
+    ::close(old_file);
+  }
+}
+
+// A crash (or an exit) between a save's rename and the removal of the second name leaves it
+// beside the file; the next save removes it, and only names of that kind of that file.
+TEST(WriteFileAtomic, SecondNamesLeftBesideTheFileGoWithTheNextSave) {
+  TempFolder dir;
+  const std::string target = dir / "tallyvane_data.json";
+  put(target, "ledger");
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"tallyvane_data.json.0123abcd.old", true},
+      {"tallyvane_data.json.ffffffff.old", true},
+      {"tallyvane_data.json.old", false},
+      {"tallyvane_data.json.0123abcd.old.bak", false},
+      {"tallyvane_data.json.0123abcg.old", false},
+      {"tallyvane_data.json.0123abcd.tmp.old", false},
+      {"tallyvane_config.json.0123abcd.old", false},
+  };
+  for (const Case& c : cases) put(dir / c.name, "left");
+  {
+    auto turn = SaveLock::take(target);
+    ASSERT_TRUE(turn.ok()) << turn.error();
+    ASSERT_EQ(answer_of(write_file_atomic(target, "new ledger")), "ok");
+  }
+  wait_for_removals();
+  for (const Case& c : cases) EXPECT_EQ(!path_exists(dir / c.name), c.removed) << c.name;
+  EXPECT_EQ(contents_of(target), "new ledger");
+}
+
 TEST(WriteNewFileAtomic, TakesTheNextFreeNameAndNeverReplacesOne) {
   TempFolder dir;
   put(dir / "backup.json", "someone's file");
@@ -666,17 +761,21 @@ TEST(WriteFileAtomic, AFailingSyncOrRenameFailsTheSaveAndTheNextSaveWorks) {
     // Made on once the sync beside has been failed: a writer done before that thread wakes
     // leaves it all to the sync at the end.
     bool waits_for_the_failure;
+    // Large enough to get a second name before the rename, which must go with the failure.
+    bool large_old_file = false;
   };
   const Case cases[] = {
       {"a sync on the way of a large file", {SYS_fdatasync}, 8 << 20, true},
       {"the sync at the end of a small file", {SYS_fsync}, 100, false},
       {"the sync at the end of a large file", {SYS_fsync}, 8 << 20, false},
       {"the rename", {SYS_rename, SYS_renameat, SYS_renameat2}, 8 << 20, false},
+      {"the rename over a large file", {SYS_rename, SYS_renameat, SYS_renameat2}, 8 << 20, false, true},
   };
   for (const auto& c : cases) {
     TempFolder dir;
     const std::string target = dir / "tallyvane_data.json";
-    put(target, "old ledger");
+    const std::string old = c.large_old_file ? std::string(2 << 20, 'o') : "old ledger";
+    put(target, old);
     auto outcome = run_in_child([&] {
       if (!testing::fail_system_calls(c.calls, EIO)) return std::string("no filter");
       // Made in pieces as a ledger is, so that the large one is synced on the way too.
@@ -695,8 +794,12 @@ TEST(WriteFileAtomic, AFailingSyncOrRenameFailsTheSaveAndTheNextSaveWorks) {
     EXPECT_FALSE(outcome.timed_out) << c.name;
     EXPECT_EQ(outcome.answer, "Cannot save " + target + ": Input/output error (os error 5)") << c.name;
     // Compared whole, not shown: a file that was replaced holds megabytes.
-    EXPECT_TRUE(contents_of(target) == "old ledger") << c.name;
+    EXPECT_TRUE(contents_of(target) == old) << c.name;
     EXPECT_TRUE(temp_files_of(target).empty()) << c.name;
+    EXPECT_TRUE(replaced_files_of(target).empty()) << c.name;
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u) << c.name;
     ASSERT_TRUE(write_file_atomic(target, "new ledger").ok()) << c.name;
     EXPECT_EQ(contents_of(target), "new ledger") << c.name;
   }

@@ -74,6 +74,9 @@ DataStore DataStore::load_file(std::string path, const Clock& clock) {
     store.load_problem = store.save_blocked;
     return store;
   }
+  // A second name of a replaced ledger that a crash or a quick exit left goes, beside the load:
+  // the start does not wait for its blocks to be freed.
+  remove_replaced_files_of(*target);
   // Looked at before it is read: a file replaced in between then differs from the stamp, and the
   // first save compares its bytes instead of taking it for the one that was read.
   store.seen = FileStamp{file_identity(*target), std::nullopt};
