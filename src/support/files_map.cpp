@@ -14,6 +14,7 @@
 
 #include "support/files.h"
 #include "support/files_private.h"
+#include "support/kept_threads.h"
 
 namespace tv {
 
@@ -135,7 +136,11 @@ FileText::~FileText() {
   if (!mapped_) return;
   // Out of the handler's sight first: the range may be mapped again for something else.
   unwatch(slot_);
-  ::munmap(const_cast<char*>(mapped_), size_);
+  // Taking the map apart costs a long ledger's reader a third of a millisecond (every thread of
+  // the process is told of it), which nothing that reads the ledger needs to wait for.
+  void* at = const_cast<char*>(mapped_);
+  const std::size_t size = size_;
+  if (!run_on_kept_thread([at, size] { ::munmap(at, size); })) ::munmap(at, size);
 }
 
 std::string_view FileText::view() const { return mapped_ ? std::string_view(mapped_, size_) : std::string_view(read_); }
