@@ -1,6 +1,5 @@
 // Removing files on a thread beside the caller's: the system frees a file's blocks when its last
 // name goes, and for a large file that takes longer than the rest of a save's rename and sync.
-#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <thread>
 
 #include "support/files.h"
+#include "support/kept_threads.h"
 
 namespace tv {
 namespace {
@@ -28,19 +28,9 @@ struct Removals {
   bool started = false;
 };
 
-// Never destroyed: the thread that removes may still be at work when the program ends.
-Removals* g_removals = nullptr;
-
-Removals& removals() {
-  static const bool made = [] {
-    g_removals = new Removals;
-    // A child of fork() has no thread of its parent's: it starts its own when it removes.
-    ::pthread_atfork(nullptr, nullptr, [] { g_removals = new Removals; });
-    return true;
-  }();
-  (void)made;
-  return *g_removals;
-}
+// The thread that removes may still be at work when the program ends; a child of fork() starts
+// its own when it removes.
+Removals& removals() { return of_the_run<Removals>(); }
 
 void remove_in_turn(Removals* r) {
   (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kRemovalNice);
