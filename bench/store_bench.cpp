@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <string_view>
@@ -33,22 +34,45 @@ tv::DataStore store_at(const std::string& name) {
 // The week of the reference day, where the grid opens.
 std::string busy_week() { return tv::bench::bench_week_key(); }
 
+// Page faults of this process so far: memory the system had to hand over, whatever the machine
+// is doing besides.
+long page_faults() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// The load as the start-up makes it, and the ledger dropped again; "faults" counts the pages of
+// new memory one load took.
 void BM_LoadDataFile(benchmark::State& state) {
   tv::DataStore written = store_at("load.json");
   if (!written.save()) return state.SkipWithError("could not write the ledger");
   const tv::FixedClock clock = tv::bench::bench_clock();
+  long faults = 0;
   for (auto _ : state) {
+    const long before = page_faults();
     tv::DataStore store = tv::DataStore::load_file(written.path, clock);
+    faults += page_faults() - before;
     if (store.load_problem) return state.SkipWithError(store.load_problem->c_str());
     benchmark::DoNotOptimize(store);
   }
+  state.counters["faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LoadDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The second name of the file a save replaced goes after the save's answer (remove_beside): it
+// is waited for outside the time, so that no save is timed while the last one's removal runs.
+void wait_for_removals_untimed(benchmark::State& state) {
+  state.PauseTiming();
+  tv::wait_for_removals();
+  state.ResumeTiming();
+}
 
 void BM_SaveDataFile(benchmark::State& state) {
   tv::DataStore store = store_at("save.json");
   for (auto _ : state) {
     if (!store.save()) return state.SkipWithError("save failed");
+    wait_for_removals_untimed(state);
   }
 }
 BENCHMARK(BM_SaveDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -148,7 +172,9 @@ double median_of(std::vector<double> values) {
 
 // A week saved on the ten-year ledger (the grid's autosave) beside the floor of the same bytes,
 // in turns within one loop, so that both see the same machine however busy it is: the time is
-// the save's, and the counters give the floor's median and the median of the pairs' ratios.
+// the save's to its answer, and the counters give the floor's median, the median of the pairs'
+// ratios and the median time of the removal of the replaced file's second name after the answer,
+// which is waited for before the next pair.
 void BM_WeekSaveBesideFloor(benchmark::State& state) {
   tv::DataStore store = store_at("week-save.json");
   const std::string week = busy_week();
@@ -157,7 +183,7 @@ void BM_WeekSaveBesideFloor(benchmark::State& state) {
   const auto bytes = tv::data_file_text(store.data);
   if (!bytes) return state.SkipWithError(bytes.error().c_str());
   const std::string floor_path = bench_path("week-save-floor.json");
-  std::vector<double> saves, floors, ratios;
+  std::vector<double> saves, floors, ratios, removals;
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     rows.front().days[2] = rows.front().days[2] == "2h" ? "1h 30m" : "2h";
@@ -166,15 +192,19 @@ void BM_WeekSaveBesideFloor(benchmark::State& state) {
     const auto between = Clock::now();
     if (!set_week(store, week, rows)) return state.SkipWithError("save failed");
     const auto end = Clock::now();
+    tv::wait_for_removals();
+    const auto removed = Clock::now();
     const double floor = std::chrono::duration<double>(between - start).count();
     const double save = std::chrono::duration<double>(end - between).count();
     state.SetIterationTime(save);
     saves.push_back(save);
     floors.push_back(floor);
     ratios.push_back(save / floor);
+    removals.push_back(std::chrono::duration<double>(removed - end).count());
   }
   state.counters["floor_ms"] = median_of(floors) * 1e3;
   state.counters["ratio"] = median_of(ratios);
+  state.counters["removal_ms"] = median_of(removals) * 1e3;
 }
 BENCHMARK(BM_WeekSaveBesideFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
@@ -194,6 +224,7 @@ void BM_SaveWeekRows(benchmark::State& state) {
   for (auto _ : state) {
     rows.front().days[2] = rows.front().days[2] == "2h" ? "1h 30m" : "2h";
     if (!set_week(store, week, rows)) return state.SkipWithError("save failed");
+    wait_for_removals_untimed(state);
   }
 }
 BENCHMARK(BM_SaveWeekRows)->Unit(benchmark::kMillisecond)->UseRealTime();

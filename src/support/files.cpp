@@ -1,7 +1,8 @@
 // File operations on POSIX calls, with errors worded as the operating system words them: paths
-// and their names, what is at a path, folders, plain writes. Reading a file is in files_read.cpp,
-// the one atomic write that every save of a user file goes through in files_atomic.cpp, setting
-// aside and keeping under free names in files_aside.cpp.
+// and their names, what is at a path, folders, plain writes. Reading a file is in files_read.cpp
+// (mapping a large one in files_map.cpp), the one atomic write that every save of a user file
+// goes through in files_atomic.cpp, removing beside the caller in files_removal.cpp, setting aside
+// and keeping under free names in files_aside.cpp.
 #include "support/files.h"
 
 #include <cerrno>

@@ -34,6 +34,39 @@ Result<std::string> read_file(const std::string& path, std::uint64_t max_bytes =
 // Reads a whole file as text; invalid UTF-8 fails with "stream did not contain valid UTF-8".
 Result<std::string> read_text_file(const std::string& path, std::uint64_t max_bytes = kMaxReadBytes);
 
+// The bytes of a whole file, to be read where they are. A large file is mapped as the system's
+// cache holds it (no new memory is taken for it and nothing is copied), a small one read.
+class FileText {
+ public:
+  explicit FileText(std::string bytes);
+  FileText(FileText&& other) noexcept;
+  FileText(const FileText&) = delete;
+  FileText& operator=(const FileText&) = delete;
+  FileText& operator=(FileText&&) = delete;
+  ~FileText();
+
+  // The bytes the file held when it was opened (a file that grew since is not seen longer).
+  std::string_view view() const;
+  // Whether the file was cut short under the map: its pages past the new end then read as
+  // zeros, where the system would stop the program (SIGBUS), and whatever was made of the bytes
+  // must be made again from a plain read.
+  bool cut_short() const;
+
+ private:
+  friend Result<FileText> map_text_file(const std::string& path, std::uint64_t max_bytes);
+  FileText(const char* mapped, std::size_t size, int slot);
+
+  std::string read_;
+  const char* mapped_ = nullptr;
+  std::size_t size_ = 0;
+  int slot_ = -1;
+};
+
+// read_text_file's answers (a folder, what is not a regular file, the bound, text that is not
+// UTF-8) for the bytes of a file held as FileText. A file cut short while its bytes are checked
+// is read the plain way.
+Result<FileText> map_text_file(const std::string& path, std::uint64_t max_bytes = kMaxReadBytes);
+
 // A byte count as people read it: "512 B", "10.3 MiB", "2 TiB".
 std::string size_text(std::uint64_t bytes);
 
@@ -65,6 +98,24 @@ bool is_temp_file_of(const std::string& path, std::string_view name);
 // The temporary files of saves of `path` that are in its folder now, as paths.
 std::vector<std::string> temp_files_of(const std::string& path);
 
+// Whether `name` (a file name in the folder of `path`) is the second name that a save of `path`
+// gave the large file it replaced, "<stem>.<8 hex digits>.old", so that the rename did not wait
+// for the old file's blocks to be freed (see write_file_atomic).
+bool is_replaced_file_of(const std::string& path, std::string_view name);
+
+// Removes, beside the caller (remove_beside), the second names of replaced files of `path` that
+// are in its folder now: a save removes its own once it is done, and what a crash or a quick exit
+// left is removed by a later save or the next start. Removing one never takes anything from the
+// user: each is only another name of a file that a save has replaced or is replacing.
+void remove_replaced_files_of(const std::string& path);
+
+// Removes the file at `path` on a thread beside the caller's, at a low priority, one removal at
+// a time in the order asked; where no thread can be had, before it returns.
+void remove_beside(std::string path);
+
+// Waits until every removal asked for so far is done.
+void wait_for_removals();
+
 // A path text holding a NUL character is refused, naming it with the NUL shown as "\0": the
 // system would end the name at the NUL and use another file than the one named.
 Status check_no_nul(std::string_view path);
@@ -86,7 +137,9 @@ Status write_all(int fd, std::string_view contents);
 using BeforeRename = std::function<Status()>;
 
 // Writes `contents` to a temporary file of its own beside `path` (is_temp_file_of), syncs it,
-// renames it over `path` and syncs the folder. The temporary file is created new, under a name
+// renames it over `path` and syncs the folder. A large file that the rename replaces gets a second
+// name just before it (is_replaced_file_of), which is removed beside the caller once the save is
+// done. The temporary file is created new, under a name
 // no other save uses, and never through a link; it takes the permission bits of the file it
 // replaces (a new file gets those the umask leaves). Only a file is replaced: when `path` (or what a
 // link there leads to) is a folder, FIFO, socket or device, nothing is written. On any failure

@@ -1,6 +1,6 @@
 // The one atomic write every save of a user file goes through: a temporary file of its own beside
-// the file, written, synced and renamed into place, the folder synced after; and the temporary
-// files' names.
+// the file, written, synced and renamed into place, the folder synced after; the second name of
+// a large file it replaces; and the names of both.
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -43,8 +43,56 @@ std::string random_hex8() {
 }
 
 constexpr std::string_view kTempSuffix = ".tmp";
-// "." and eight hex digits, then ".tmp".
+// Of a file a save replaced, under its second name: as long as ".tmp", so the stem leaves room.
+constexpr std::string_view kReplacedSuffix = ".old";
+// "." and eight hex digits, then the suffix.
 constexpr std::size_t kTempTagSize = 1 + 8;
+
+// From this size on, a file that a save replaces gets a second name first (see
+// TempFile::replace); below it, freeing its blocks costs the rename next to nothing.
+constexpr off_t kSecondNameFrom = off_t{1} << 20;
+
+// Whether `name` is "<stem of path><.8 hex digits><suffix>", or, when `bare` is allowed,
+// "<stem of path><suffix>".
+bool is_tagged_name_of(const std::string& path, std::string_view name, std::string_view suffix, bool bare) {
+  const std::string stem = file_name(save_files_stem(path));
+  if (!name.starts_with(stem) || !name.ends_with(suffix) || name.size() < stem.size() + suffix.size()) return false;
+  std::string_view tag = name.substr(stem.size(), name.size() - stem.size() - suffix.size());
+  if (tag.empty()) return bare;
+  if (tag.size() != kTempTagSize || tag[0] != '.') return false;
+  return std::all_of(tag.begin() + 1, tag.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+// The files in the folder of `path` whose names `is_one` takes, as paths, in order.
+std::vector<std::string> files_beside(const std::string& path, bool (*is_one)(const std::string&, std::string_view)) {
+  std::string folder = parent_path(path);
+  std::vector<std::string> found;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return found;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (is_one(path, entry->d_name)) found.push_back(join_path(folder, entry->d_name));
+  }
+  ::closedir(dir);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// A second name for the large file at `path` that a rename is about to replace, or nothing where
+// the file is small, has other names already, or the file system makes no second names.
+std::optional<std::string> second_name_of(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < kSecondNameFrom || st.st_nlink != 1) {
+    return std::nullopt;
+  }
+  const std::string stem = save_files_stem(path);
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    std::string name = stem + "." + random_hex8() + std::string(kReplacedSuffix);
+    if (::link(path.c_str(), name.c_str()) == 0) return name;
+    if (errno != EEXIST) break;
+  }
+  return std::nullopt;
+}
 
 // A temporary file of one save, created new under a name of its own: "<stem>.<random>.tmp".
 // A name that is taken (by another save, a file left by a crash, or a link planted in a shared
@@ -122,9 +170,20 @@ Status TempFile::replace(const BeforeRename& before_rename) {
   if (before_rename) {
     if (auto go_on = before_rename(); !go_on) return go_on;
   }
-  if (::rename(temp_.c_str(), path_.c_str()) != 0) return cannot_save(path_, os_error_text(errno));
+  // The system frees the blocks of the file that the rename replaces there and then, while the
+  // caller waits: for a ledger of ten years longer than the whole rest of the rename and the
+  // syncs. Kept under a second name, the old file loses only a name in the rename, and the
+  // second name goes beside the caller once the save is done.
+  std::optional<std::string> second = second_name_of(path_);
+  if (::rename(temp_.c_str(), path_.c_str()) != 0) {
+    const int err = errno;
+    // The old file is still in its place: the second name is only a name.
+    if (second) ::unlink(second->c_str());
+    return cannot_save(path_, os_error_text(err));
+  }
   placed_ = true;
   sync_folder_of(path_);
+  if (second) remove_beside(std::move(*second));
   return {};
 }
 
@@ -164,25 +223,17 @@ std::string save_files_stem(const std::string& path) {
 }
 
 bool is_temp_file_of(const std::string& path, std::string_view name) {
-  const std::string stem = file_name(save_files_stem(path));
-  if (!name.starts_with(stem) || !name.ends_with(kTempSuffix)) return false;
-  std::string_view tag = name.substr(stem.size(), name.size() - stem.size() - kTempSuffix.size());
-  if (tag.empty()) return true;
-  if (tag.size() != kTempTagSize || tag[0] != '.') return false;
-  return std::all_of(tag.begin() + 1, tag.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+  return is_tagged_name_of(path, name, kTempSuffix, true);
 }
 
-std::vector<std::string> temp_files_of(const std::string& path) {
-  std::string folder = parent_path(path);
-  std::vector<std::string> found;
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return found;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (is_temp_file_of(path, entry->d_name)) found.push_back(join_path(folder, entry->d_name));
-  }
-  ::closedir(dir);
-  std::sort(found.begin(), found.end());
-  return found;
+std::vector<std::string> temp_files_of(const std::string& path) { return files_beside(path, is_temp_file_of); }
+
+bool is_replaced_file_of(const std::string& path, std::string_view name) {
+  return is_tagged_name_of(path, name, kReplacedSuffix, false);
+}
+
+void remove_replaced_files_of(const std::string& path) {
+  for (std::string& left : files_beside(path, is_replaced_file_of)) remove_beside(std::move(left));
 }
 
 Status write_file_atomic(const std::string& path, std::string_view contents, const BeforeRename& before_rename) {

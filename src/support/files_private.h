@@ -1,13 +1,14 @@
-// What the files of the file operations share (files.cpp, files_read.cpp, files_atomic.cpp,
-// files_write_behind.cpp, files_aside.cpp): a descriptor that closes itself, the OS error, the
-// failed save's text, the temporary file of one save, its writing and the folder's sync.
-// Included by those files only.
+// What the files of the file operations share (files.cpp, files_read.cpp, files_map.cpp,
+// files_atomic.cpp, files_write_behind.cpp, files_aside.cpp): a descriptor that closes itself,
+// the OS error, a file opened to be read whole, the failed save's text, the temporary file of
+// one save, its writing and the folder's sync. Included by those files only.
 #pragma once
 
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -27,6 +28,7 @@ inline constexpr int kMaxNumberedNames = 1000;
 class Fd {
  public:
   explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   ~Fd() {
@@ -47,6 +49,24 @@ class Fd {
 
 // The OS text of an errno value as an error.
 Error os_error(int err);
+
+// A regular file opened to be read whole, and its size then.
+struct WholeFile {
+  Fd fd;
+  std::uint64_t size;
+};
+
+// Opens `path` to read it whole, failing as read_file does: on a folder, on what is not a
+// regular file, and on a file of more than `max_bytes` (too_large_to_read), before anything is
+// read.
+Result<WholeFile> open_whole_file(const std::string& path, std::uint64_t max_bytes);
+
+// "<path> is too large to read (<size>, more than <max_bytes>)".
+Error too_large_to_read(const std::string& path, std::uint64_t size, std::uint64_t max_bytes);
+
+// Whether a large text is UTF-8, its parts checked side by side on a job's threads, each cut
+// where no character is split.
+bool is_valid_utf8_side_by_side(std::string_view text);
 
 // "Cannot save <path>: <why>": every failed write of a file names it in front of the system's
 // words.

@@ -75,39 +75,16 @@ bool read_in_parts(int fd, std::size_t size, std::string& contents, bool* utf8) 
     contents.clear();
     return false;
   }
-  if (!utf8) return true;
-  // The text is UTF-8 when every piece of it is, cut where no character is split: before a
-  // byte that continues none.
-  const auto cut = [&](std::size_t at) {
-    at = std::min(at, size);
-    while (at < size && (static_cast<unsigned char>(contents[at]) & 0xC0) == 0x80) ++at;
-    return at;
-  };
-  std::atomic<bool> valid = true;
-  run_side_by_side(parts, [&](std::size_t k) {
-    const std::size_t begin = k == 0 ? 0 : cut(k * step);
-    const std::size_t end = cut((k + 1) * step);
-    if (begin < end && !is_valid_utf8(std::string_view(contents).substr(begin, end - begin))) valid = false;
-  });
-  *utf8 = valid;
+  if (utf8) *utf8 = files_detail::is_valid_utf8_side_by_side(contents);
   return true;
 }
 
 // read_file, telling in `utf8` (when given) whether the bytes are UTF-8.
 Result<std::string> read_file_checked(const std::string& path, std::uint64_t max_bytes, bool* utf8) {
-  // O_NONBLOCK so that opening a FIFO returns at once instead of waiting for a writer.
-  files_detail::Fd fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-  if (fd.get() < 0) return files_detail::os_error(errno);
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return files_detail::os_error(errno);
-  if (S_ISDIR(st.st_mode)) return files_detail::os_error(EISDIR);
-  if (!S_ISREG(st.st_mode)) return fail(kNotARegularFile);
-  // Checked before any memory is taken: a sparse file claims terabytes in an instant.
-  auto too_large = [&](std::uint64_t size) {
-    return fail(fmt::format(kTooLargeToRead, path, size_text(size), size_text(max_bytes)));
-  };
-  const auto size = static_cast<std::uint64_t>(st.st_size);
-  if (size > max_bytes) return too_large(size);
+  auto opened = files_detail::open_whole_file(path, max_bytes);
+  if (!opened) return opened.take_error();
+  const files_detail::Fd& fd = opened->fd;
+  const std::uint64_t size = opened->size;
 
   std::string contents;
   // The plain read goes on after the parts, in case the file grew meanwhile.
@@ -133,8 +110,9 @@ Result<std::string> read_file_checked(const std::string& path, std::uint64_t max
     // A file that grows while it is read is held to the same bound.
     if (contents.size() + static_cast<std::size_t>(n) > max_bytes) {
       struct stat now {};
-      return too_large(::fstat(fd.get(), &now) == 0 ? static_cast<std::uint64_t>(now.st_size)
-                                                    : contents.size() + static_cast<std::size_t>(n));
+      const std::uint64_t grown = ::fstat(fd.get(), &now) == 0 ? static_cast<std::uint64_t>(now.st_size)
+                                                               : contents.size() + static_cast<std::size_t>(n);
+      return files_detail::too_large_to_read(path, grown, max_bytes);
     }
     contents.append(buffer, static_cast<std::size_t>(n));
   }
@@ -143,6 +121,48 @@ Result<std::string> read_file_checked(const std::string& path, std::uint64_t max
 }
 
 }  // namespace
+
+namespace files_detail {
+
+Error too_large_to_read(const std::string& path, std::uint64_t size, std::uint64_t max_bytes) {
+  return fail(fmt::format(kTooLargeToRead, path, size_text(size), size_text(max_bytes)));
+}
+
+Result<WholeFile> open_whole_file(const std::string& path, std::uint64_t max_bytes) {
+  // O_NONBLOCK so that opening a FIFO returns at once instead of waiting for a writer.
+  Fd fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  if (fd.get() < 0) return os_error(errno);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return os_error(errno);
+  if (S_ISDIR(st.st_mode)) return os_error(EISDIR);
+  if (!S_ISREG(st.st_mode)) return fail(kNotARegularFile);
+  // Checked before any memory is taken: a sparse file claims terabytes in an instant.
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (size > max_bytes) return too_large_to_read(path, size, max_bytes);
+  return WholeFile{std::move(fd), size};
+}
+
+bool is_valid_utf8_side_by_side(std::string_view text) {
+  // The text is UTF-8 when every piece of it is, cut where no character is split: before a
+  // byte that continues none.
+  const std::size_t size = text.size();
+  const std::size_t parts = job_threads();
+  const std::size_t step = (size + parts - 1) / parts;
+  const auto cut = [&](std::size_t at) {
+    at = std::min(at, size);
+    while (at < size && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    return at;
+  };
+  std::atomic<bool> valid = true;
+  run_side_by_side(parts, [&](std::size_t k) {
+    const std::size_t begin = k == 0 ? 0 : cut(k * step);
+    const std::size_t end = cut((k + 1) * step);
+    if (begin < end && !is_valid_utf8(text.substr(begin, end - begin))) valid = false;
+  });
+  return valid;
+}
+
+}  // namespace files_detail
 
 Result<std::string> read_file(const std::string& path, std::uint64_t max_bytes) {
   return read_file_checked(path, max_bytes, nullptr);

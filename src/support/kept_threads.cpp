@@ -120,19 +120,9 @@ class KeptThreads {
   std::size_t started_ = 0;
 };
 
-// Never destroyed: its threads wait on it until the process ends.
-KeptThreads* threads_of_the_run = nullptr;
-
-KeptThreads& kept_threads() {
-  static const bool made = [] {
-    threads_of_the_run = new KeptThreads;
-    // A child of fork() has none of its parent's threads: it starts its own as it needs them.
-    ::pthread_atfork(nullptr, nullptr, [] { threads_of_the_run = new KeptThreads; });
-    return true;
-  }();
-  (void)made;
-  return *threads_of_the_run;
-}
+// Its threads wait on it until the process ends; a child of fork() starts its own as it needs
+// them.
+KeptThreads& kept_threads() { return of_the_run<KeptThreads>(); }
 
 }  // namespace
 

@@ -98,6 +98,7 @@ Result<SaveLock> SaveLock::take(const std::string& path, std::chrono::millisecon
     pause = std::min(pause * 2, std::chrono::milliseconds(50));
   }
   for (const std::string& left : temp_files_of(path)) ::unlink(left.c_str());
+  remove_replaced_files_of(path);
   return SaveLock(fd, path);
 }
 

@@ -28,7 +28,8 @@ class SaveLock {
   // file and a save on its new one would go at once). The system lets go of the lock when the
   // process that holds it ends, however it ends: a lock left by a dead process is no lock. Once
   // the turn is taken, the temporary files of earlier saves of `path` are removed: no save of
-  // this machine writes them any more, so a crash left them. Where the folder cannot hold a
+  // this machine writes them any more, so a crash left them; so are, beside the caller, the second
+  // names of files those saves replaced (remove_replaced_files_of). Where the folder cannot hold a
   // lock file (not writable, missing: the save then fails on its own) or the file system keeps
   // no locks, the turn is taken without one. Fails with "Cannot save <path>: " and why: the lock
   // file's error, or `wait` spent waiting. While another process holds the turn, `while_waiting`

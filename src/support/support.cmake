@@ -9,7 +9,9 @@ tallyvane_library(tallyvane_support FOLDER support SOURCES
   files.cpp
   files_aside.cpp
   files_atomic.cpp
+  files_map.cpp
   files_read.cpp
+  files_removal.cpp
   files_write_behind.cpp
   folders.cpp
   numbers.cpp

@@ -16,6 +16,8 @@
 #include <vector>
 #include <grp.h>
 #include <poll.h>
+#include <sys/inotify.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/sysmacros.h>
@@ -26,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/save_lock.h"
 #include "test_support/failing_calls.h"
 #include "test_support/run_in_child.h"
 #include "test_support/sparse_file.h"
@@ -62,6 +65,15 @@ std::string answer_of(const Status& s) { return s ? "ok" : s.error(); }
 bool exists_unfollowed(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The second names of replaced files of `path` in its folder, as paths.
+std::vector<std::string> replaced_files_of(const std::string& path) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
+    if (is_replaced_file_of(path, entry.path().filename().string())) found.push_back(entry.path().string());
+  }
+  return found;
 }
 
 // Sparse files here must claim more than the 1 GiB a whole-file read takes.
@@ -177,6 +189,128 @@ TEST(ReadTextFile, RefusesBytesThatAreNotUtf8) {
   auto missing = read_text_file(dir / "none.json");
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+}
+
+// A large file is mapped instead of read, a small one read: either way the answer is the one
+// read_text_file gives, the bytes or the same refusal.
+TEST(MapTextFile, AnswersAsTheReadDoes) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  TempFolder dir;
+  std::string large(2 * kMiB + 321, 'a');
+  for (std::size_t i = 0; i < large.size(); i += 80) large[i] = '\n';
+  std::string large_broken = large;
+  large_broken[kMiB + 4321] = '\xFF';
+  put(dir / "small.json", "{\"name\":\"Caf\u00e9\"}");
+  put(dir / "small-broken.json", "{\"name\":\"Caf\xe9\"}");
+  put(dir / "large.json", large);
+  put(dir / "large-broken.json", large_broken);
+  put(dir / "empty.json", "");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
+  struct Case {
+    std::string path;
+    std::uint64_t max_bytes;
+  };
+  const Case cases[] = {
+      {dir / "small.json", kMaxReadBytes},  {dir / "small-broken.json", kMaxReadBytes},
+      {dir / "large.json", kMaxReadBytes},  {dir / "large-broken.json", kMaxReadBytes},
+      {dir / "empty.json", kMaxReadBytes},  {dir / "large.json", large.size()},
+      {dir / "large.json", large.size() - 1}, {dir / "missing.json", kMaxReadBytes},
+      {dir / "folder", kMaxReadBytes},      {dir / "pipe", kMaxReadBytes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " within " + std::to_string(c.max_bytes));
+    auto read = read_text_file(c.path, c.max_bytes);
+    auto mapped = map_text_file(c.path, c.max_bytes);
+    ASSERT_EQ(mapped.ok(), read.ok()) << (read ? mapped.error() : read.error());
+    if (!read) {
+      EXPECT_EQ(mapped.error(), read.error());
+      continue;
+    }
+    EXPECT_FALSE(mapped->cut_short());
+    EXPECT_TRUE(mapped->view() == *read);
+  }
+}
+
+// Another program may cut a file short while it is mapped; touching a page past its new end
+// would stop the program (SIGBUS). The pages that are gone read as zeros instead, the bytes say
+// that they were cut short, and a later map of the shorter file reads it as it is. In a child,
+// so that a guard that fails ends the child and not the test run.
+TEST(MapTextFile, AFileCutShortUnderTheMapReadsAsZerosAndSaysSo) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  TempFolder dir;
+  const std::string path = dir / "ledger.json";
+  std::string text(3 * kMiB + 123, 'x');
+  for (std::size_t i = 0; i < text.size(); i += 100) text[i] = '\n';
+  put(path, text);
+  constexpr std::size_t kCutAt = kMiB + 77;
+  const auto outcome = run_in_child([&]() -> std::string {
+    auto mapped = map_text_file(path);
+    if (!mapped) return mapped.error();
+    if (mapped->cut_short() || mapped->view() != text) return "not mapped whole";
+    if (::truncate(path.c_str(), kCutAt) != 0) return "no truncate";
+    const std::string seen(mapped->view());
+    std::string answer = mapped->cut_short() ? "cut short" : "not told";
+    if (seen.size() != text.size()) answer += ", another size";
+    if (seen.compare(0, kCutAt, text, 0, kCutAt) != 0) answer += ", the bytes before the cut changed";
+    if (seen.find_first_not_of('\0', kCutAt) != std::string::npos) answer += ", bytes past the cut";
+    auto again = map_text_file(path);
+    if (!again || again->cut_short() || again->view() != std::string_view(text).substr(0, kCutAt)) {
+      answer += ", the shorter file misread";
+    }
+    return answer;
+  });
+  EXPECT_EQ(outcome.signal, 0);
+  EXPECT_EQ(outcome.answer, "cut short");
+}
+
+// A bus error in memory that no map of a file being read holds is the program's own: it goes
+// to the handler that was there before, or, with none, ends the program as it always did.
+TEST(MapTextFile, ABusErrorElsewhereIsLeftToTheHandlerBefore) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  TempFolder dir;
+  put(dir / "ledger.json", std::string(2 * kMiB, 'x'));
+  put(dir / "other.bin", std::string(2 * kMiB, 'y'));
+  static volatile sig_atomic_t handled_before = 0;
+  struct Case {
+    const char* name;
+    bool handler_before;
+    int signal;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"the system's default before", false, SIGBUS, ""},
+      {"a handler of its own before", true, 0, "handled by the one before"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto outcome = run_in_child([&]() -> std::string {
+      struct sigaction before {};
+      ::sigemptyset(&before.sa_mask);
+      if (c.handler_before) {
+        // Mends its own fault as such a handler would: zeros over the page, then on.
+        before.sa_flags = SA_SIGINFO;
+        before.sa_sigaction = [](int, siginfo_t* info, void*) {
+          const auto page = reinterpret_cast<std::uintptr_t>(info->si_addr) & ~std::uintptr_t{4095};
+          ::mmap(reinterpret_cast<void*>(page), 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+          handled_before = 1;
+        };
+      } else {
+        before.sa_handler = SIG_DFL;
+      }
+      ::sigaction(SIGBUS, &before, nullptr);
+      auto mapped = map_text_file(dir / "ledger.json");
+      if (!mapped) return mapped.error();
+      const int fd = ::open((dir / "other.bin").c_str(), O_RDONLY);
+      void* other = ::mmap(nullptr, 2 * kMiB, PROT_READ, MAP_PRIVATE, fd, 0);
+      ::close(fd);
+      if (other == MAP_FAILED || ::truncate((dir / "other.bin").c_str(), 0) != 0) return "no map";
+      const char last = static_cast<volatile const char*>(other)[2 * kMiB - 1];
+      return last == 0 && handled_before ? "handled by the one before" : "went on";
+    });
+    EXPECT_EQ(outcome.signal, c.signal);
+    EXPECT_EQ(outcome.answer, c.answer);
+  }
 }
 
 TEST(CreateFolders, MakesEveryMissingParent) {
@@ -476,6 +610,90 @@ TEST(WriteFileAtomic, TheNewFileTakesThePermissionsOfTheOneItReplaces) {
   ::umask(umask_before);
 }
 
+// The rename of a save frees the blocks of the file it replaces while the caller waits, unless
+// that file has another name. A large one gets a second name just before the rename, which goes
+// once the save is done; a small one costs the rename nothing and gets none. The folder's events
+// tell the order: the second name is made before the rename and removed after it.
+TEST(WriteFileAtomic, ALargeFileItReplacesHasASecondNameFromJustBeforeTheRenameToAfterIt) {
+  struct Case {
+    const char* name;
+    std::size_t old_size;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"a large file", 2 << 20,
+       {"create temporary", "create second name", "moved from temporary", "moved to file", "delete second name"}},
+      {"a small file", 100, {"create temporary", "moved from temporary", "moved to file"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    const std::string target = dir / "tallyvane_data.json";
+    put(target, std::string(c.old_size, 'o'));
+    const int old_file = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(old_file, 0);
+    const int events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(events, 0);
+    ASSERT_GE(::inotify_add_watch(events, dir.path().c_str(), IN_CREATE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE), 0);
+    ASSERT_EQ(answer_of(write_file_atomic(target, "new ledger")), "ok");
+    wait_for_removals();
+    std::vector<std::string> seen;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = ::read(events, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+        const std::string name = e->len > 0 ? e->name : "";
+        const char* what = (e->mask & IN_CREATE) ? "create" : (e->mask & IN_MOVED_FROM) ? "moved from"
+                         : (e->mask & IN_MOVED_TO) ? "moved to" : "delete";
+        const char* which = name == "tallyvane_data.json"        ? "file"
+                            : is_temp_file_of(target, name)       ? "temporary"
+                            : is_replaced_file_of(target, name)   ? "second name"
+                                                                  : "other";
+        seen.push_back(std::string(what) + " " + which);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+    ::close(events);
+    EXPECT_EQ(seen, c.events);
+    EXPECT_EQ(contents_of(target), "new ledger");
+    // The old file has no name left: its blocks are free.
+    struct stat st {};
+    ASSERT_EQ(::fstat(old_file, &st), 0);
+    EXPECT_EQ(st.st_nlink, 0u);
+    ::close(old_file);
+  }
+}
+
+// A crash (or an exit) between a save's rename and the removal of the second name leaves it
+// beside the file; the next save removes it, and only names of that kind of that file.
+TEST(WriteFileAtomic, SecondNamesLeftBesideTheFileGoWithTheNextSave) {
+  TempFolder dir;
+  const std::string target = dir / "tallyvane_data.json";
+  put(target, "ledger");
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"tallyvane_data.json.0123abcd.old", true},
+      {"tallyvane_data.json.ffffffff.old", true},
+      {"tallyvane_data.json.old", false},
+      {"tallyvane_data.json.0123abcd.old.bak", false},
+      {"tallyvane_data.json.0123abcg.old", false},
+      {"tallyvane_data.json.0123abcd.tmp.old", false},
+      {"tallyvane_config.json.0123abcd.old", false},
+  };
+  for (const Case& c : cases) put(dir / c.name, "left");
+  {
+    auto turn = SaveLock::take(target);
+    ASSERT_TRUE(turn.ok()) << turn.error();
+    ASSERT_EQ(answer_of(write_file_atomic(target, "new ledger")), "ok");
+  }
+  wait_for_removals();
+  for (const Case& c : cases) EXPECT_EQ(!path_exists(dir / c.name), c.removed) << c.name;
+  EXPECT_EQ(contents_of(target), "new ledger");
+}
+
 TEST(WriteNewFileAtomic, TakesTheNextFreeNameAndNeverReplacesOne) {
   TempFolder dir;
   put(dir / "backup.json", "someone's file");
@@ -543,17 +761,21 @@ TEST(WriteFileAtomic, AFailingSyncOrRenameFailsTheSaveAndTheNextSaveWorks) {
     // Made on once the sync beside has been failed: a writer done before that thread wakes
     // leaves it all to the sync at the end.
     bool waits_for_the_failure;
+    // Large enough to get a second name before the rename, which must go with the failure.
+    bool large_old_file = false;
   };
   const Case cases[] = {
       {"a sync on the way of a large file", {SYS_fdatasync}, 8 << 20, true},
       {"the sync at the end of a small file", {SYS_fsync}, 100, false},
       {"the sync at the end of a large file", {SYS_fsync}, 8 << 20, false},
       {"the rename", {SYS_rename, SYS_renameat, SYS_renameat2}, 8 << 20, false},
+      {"the rename over a large file", {SYS_rename, SYS_renameat, SYS_renameat2}, 8 << 20, false, true},
   };
   for (const auto& c : cases) {
     TempFolder dir;
     const std::string target = dir / "tallyvane_data.json";
-    put(target, "old ledger");
+    const std::string old = c.large_old_file ? std::string(2 << 20, 'o') : "old ledger";
+    put(target, old);
     auto outcome = run_in_child([&] {
       if (!testing::fail_system_calls(c.calls, EIO)) return std::string("no filter");
       // Made in pieces as a ledger is, so that the large one is synced on the way too.
@@ -572,8 +794,12 @@ TEST(WriteFileAtomic, AFailingSyncOrRenameFailsTheSaveAndTheNextSaveWorks) {
     EXPECT_FALSE(outcome.timed_out) << c.name;
     EXPECT_EQ(outcome.answer, "Cannot save " + target + ": Input/output error (os error 5)") << c.name;
     // Compared whole, not shown: a file that was replaced holds megabytes.
-    EXPECT_TRUE(contents_of(target) == "old ledger") << c.name;
+    EXPECT_TRUE(contents_of(target) == old) << c.name;
     EXPECT_TRUE(temp_files_of(target).empty()) << c.name;
+    EXPECT_TRUE(replaced_files_of(target).empty()) << c.name;
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u) << c.name;
     ASSERT_TRUE(write_file_atomic(target, "new ledger").ok()) << c.name;
     EXPECT_EQ(contents_of(target), "new ledger") << c.name;
   }

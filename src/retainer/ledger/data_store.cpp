@@ -74,17 +74,17 @@ DataStore DataStore::load_file(std::string path, const Clock& clock) {
     store.load_problem = store.save_blocked;
     return store;
   }
+  // A second name of a replaced ledger that a crash or a quick exit left goes, beside the load:
+  // the start does not wait for its blocks to be freed.
+  remove_replaced_files_of(*target);
   // Looked at before it is read: a file replaced in between then differs from the stamp, and the
   // first save compares its bytes instead of taking it for the one that was read.
   store.seen = FileStamp{file_identity(*target), std::nullopt};
   if (!store.seen->identity) return store;
 
-  auto text = read_text_file(*target, kMaxDataFileBytes);
-  if (text) store.seen->digest = digest_of(*text);
-  Result<StoreData> parsed = text ? parse_data_file(*text, /*checked_utf8=*/true) : Result<StoreData>(text.take_error());
-  // Another program's text that reads as the empty ledger is kept, and set aside, as one that
-  // does not read.
-  if (parsed && !holds_a_ledger(*text)) parsed = fail("it " + std::string(kHoldsNoLedger));
+  DataFileRead read = read_data_file(*target, store.seen->identity);
+  store.seen->digest = read.digest;
+  Result<StoreData>& parsed = read.data;
   if (parsed) {
     store.data = std::move(*parsed);
     if (auto repair = repair_read_two_ways(store.data)) {
@@ -116,10 +116,8 @@ namespace {
 // (or is no file: the write then refuses to replace it).
 std::optional<std::string> no_ledger_reason(const std::string& path) {
   if (!is_regular_file(path)) return std::nullopt;
-  auto text = read_text_file(path, kMaxDataFileBytes);
-  if (!text) return text.error();
-  if (auto parsed = parse_data_file(*text, /*checked_utf8=*/true); !parsed) return parsed.error();
-  if (!holds_a_ledger(*text)) return "it " + std::string(kHoldsNoLedger);
+  DataFileRead read = read_data_file(path, file_identity(path));
+  if (!read.data) return read.data.error();
   return std::nullopt;
 }
 

@@ -79,7 +79,8 @@ struct DataStore {
   // memory, with load_problem saying how.
   // The start-up of the window and of the test host both load through it.
   static DataStore load(const Clock& clock);
-  // The same for a given data file path.
+  // The same for a given data file path. The second names of replaced ledgers left beside the
+  // file (remove_replaced_files_of) are removed beside the load.
   static DataStore load_file(std::string path, const Clock& clock);
 
   // Writes the whole store through a temporary file and a rename, through a symbolic link to the

@@ -1,8 +1,11 @@
 // Mending a ledger that reads two ways, and keeping the invoice records it takes out.
 #include "retainer/ledger/ledger_repair.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -127,16 +130,42 @@ std::string record_label(const InvoiceRecord& r) {
   return is_blank(r.invoiceNumber) ? std::string(kWithoutNumber) : fmt::format("\"{}\"", r.invoiceNumber);
 }
 
+// Whether some two records may be of one client and month: every load asks, and almost never
+// finds two, so it looks at numbers made of the texts before it sorts the texts themselves.
+bool two_of_one_month(const std::vector<InvoiceRecord>& invoices) {
+  std::vector<std::size_t> hashes;
+  hashes.reserve(invoices.size());
+  const std::hash<std::string_view> hash;
+  for (const InvoiceRecord& r : invoices) hashes.push_back(hash(r.clientId) * 31 + hash(r.month));
+  std::sort(hashes.begin(), hashes.end());
+  return std::adjacent_find(hashes.begin(), hashes.end()) != hashes.end();
+}
+
 // Keeps one record of each client and month and takes the others out, into `taken_out`.
 std::vector<std::string> keep_one_record_a_month(StoreData& data, std::vector<InvoiceRecord>& taken_out) {
-  std::map<std::pair<std::string, std::string>, std::vector<std::size_t>> by_month;
+  if (!two_of_one_month(data.invoices)) return {};
+  // The records in the order of their client and month, each month's in list order.
+  using Key = std::tuple<std::string_view, std::string_view, std::size_t>;
+  std::vector<Key> order;
+  order.reserve(data.invoices.size());
   for (std::size_t i = 0; i < data.invoices.size(); ++i) {
-    by_month[{data.invoices[i].clientId, data.invoices[i].month}].push_back(i);
+    order.emplace_back(data.invoices[i].clientId, data.invoices[i].month, i);
   }
+  std::sort(order.begin(), order.end());
+  const auto same_month = [](const Key& a, const Key& b) {
+    return std::get<0>(a) == std::get<0>(b) && std::get<1>(a) == std::get<1>(b);
+  };
   std::vector<bool> out(data.invoices.size(), false);
   std::vector<std::string> clauses;
-  for (const auto& [key, places] : by_month) {
-    if (places.size() < 2) continue;
+  for (auto first = order.begin(); first != order.end();) {
+    auto last = first + 1;
+    while (last != order.end() && same_month(*last, *first)) ++last;
+    if (last - first < 2) {
+      first = last;
+      continue;
+    }
+    std::vector<std::size_t> places;
+    for (; first != last; ++first) places.push_back(std::get<2>(*first));
     std::size_t stays = places.front();
     for (std::size_t i : places) {
       if (progress(data.invoices[i]) > progress(data.invoices[stays])) stays = i;
@@ -147,7 +176,8 @@ std::vector<std::string> keep_one_record_a_month(StoreData& data, std::vector<In
       out[i] = true;
       labels.push_back(record_label(data.invoices[i]));
     }
-    clauses.push_back(fmt::format(kRecordsTakenOut, places.size(), key.first, key.second,
+    const InvoiceRecord& month = data.invoices[places.front()];
+    clauses.push_back(fmt::format(kRecordsTakenOut, places.size(), month.clientId, month.month,
                                   record_label(data.invoices[stays]), fmt::join(labels, ", "),
                                   labels.size() == 1 ? "is" : "are"));
   }

@@ -236,9 +236,12 @@ std::function<Status(json::Source&, StoreData&)> stretch_reader(Container StoreD
 
 std::optional<StoreData> read_in_stretches(std::string_view text, bool checked_utf8) {
   // This thread reads the first stretch of the weeks once the others are started; the invoice
-  // records are read and joined apart, while it does.
-  Stretched<Weeks, join_weeks> weeks{helper_threads() + 1, true};
-  Stretched<std::vector<InvoiceRecord>, join_invoices> invoices{helper_threads(), false};
+  // records are read and joined apart, while it does. A job's threads read two stretches each
+  // but this one, most of them the weeks': a week's rows take about three times what a month's
+  // records take to read, and the last stretch to end ends the load.
+  const std::size_t invoice_stretches = helper_threads() >= 3 ? helper_threads() - 1 : helper_threads();
+  Stretched<Weeks, join_weeks> weeks{2 * helper_threads() + 1 - invoice_stretches, true};
+  Stretched<std::vector<InvoiceRecord>, join_invoices> invoices{invoice_stretches, false};
   const json::Fields<StoreData> fields = {
       {"clients", &StoreData::clients},
       {"weeks", stretch_reader(&StoreData::weeks, weeks), {}},
@@ -261,6 +264,36 @@ std::optional<StoreData> read_in_stretches(std::string_view text, bool checked_u
 Result<StoreData> parse_data_file(std::string_view text, bool checked_utf8) {
   if (auto data = read_in_stretches(text, checked_utf8)) return std::move(*data);
   return json::parse_text<StoreData>(text);
+}
+
+namespace {
+
+// The store in a file's text, and the digest of that text made beside the parse: the digest is
+// wanted only by a later save, so the load does not wait for it after the parse.
+DataFileRead read_text(std::string_view text) {
+  Beside<ContentDigest> digest = start_beside([text] { return digest_of(text); });
+  Result<StoreData> data = parse_data_file(text, /*checked_utf8=*/true);
+  // Another program's text that reads as the empty ledger is kept, and set aside, as one that
+  // does not read.
+  if (data && !holds_a_ledger(text)) data = fail("it " + std::string(kHoldsNoLedger));
+  return {std::move(data), digest.get()};
+}
+
+}  // namespace
+
+DataFileRead read_data_file(const std::string& path, const std::optional<FileIdentity>& identity,
+                            const std::function<void()>& while_mapped) {
+  auto bytes = map_text_file(path, kMaxDataFileBytes);
+  if (!bytes) return {bytes.take_error(), std::nullopt};
+  if (while_mapped) while_mapped();
+  DataFileRead read = read_text(bytes->view());
+  // Made of bytes that were not the file's all along: what the file holds now is read whole.
+  if (bytes->cut_short() || file_identity(path) != identity) {
+    auto text = read_text_file(path, kMaxDataFileBytes);
+    if (!text) return {text.take_error(), std::nullopt};
+    read = read_text(*text);
+  }
+  return read;
 }
 
 Status read_json(json::Source& src, StoreData& out) {

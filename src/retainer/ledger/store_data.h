@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -58,6 +59,21 @@ bool holds_a_ledger(std::string_view text);
 // already found to be UTF-8 (`checked_utf8`: read_text_file answers only such text) is not
 // checked again.
 Result<StoreData> parse_data_file(std::string_view text, bool checked_utf8 = false);
+
+// What a load makes of the data file at `path`: its store, or why it is none (the read's error,
+// the parse's, or "it " and kHoldsNoLedger), and the digest of the bytes when they were read.
+struct DataFileRead {
+  Result<StoreData> data;
+  std::optional<ContentDigest> digest;
+};
+
+// Reads the data file at `path` for a load. A large file is mapped, not copied (map_text_file);
+// one that was cut short under the map, or whose identity after the parse is not `identity`
+// (taken before it was opened, as the load's stamp), changed while it was read and is read
+// again the plain way, as a small one is. `while_mapped` runs once the file is mapped, before
+// anything is made of its bytes: where a test changes the file under the map.
+DataFileRead read_data_file(const std::string& path, const std::optional<FileIdentity>& identity,
+                            const std::function<void()>& while_mapped = {});
 
 // The bytes of the data file (and of a backup): the indented JSON of the store. Fails, naming
 // the number, instead of writing one that is not finite.

@@ -3,7 +3,10 @@
 // where reading stopped (the column counts the bytes read on that line). Unknown values are
 // skipped without recursion, so no nesting depth can exhaust the stack.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -363,7 +366,28 @@ class TextSource final : public Source {
   char peek_or_null() const { return i_ < s_.size() ? s_[i_] : '\0'; }
 
   std::optional<char> whitespace() {
+    // Most tokens follow the one before them with no white space, or with one space.
+    if (i_ < s_.size()) {
+      const auto c = static_cast<unsigned char>(s_[i_]);
+      if (c > ' ') return frame_ ? framed(static_cast<char>(c)) : static_cast<char>(c);
+    }
+    return skip_whitespace();
+  }
+
+  std::optional<char> skip_whitespace() {
     while (i_ < s_.size()) {
+      // The indentation of the files' lines is most of their white space: its spaces are passed
+      // eight at a time.
+      if (i_ + 8 <= s_.size()) {
+        std::uint64_t w;
+        std::memcpy(&w, s_.data() + i_, 8);
+        const std::uint64_t others = w ^ 0x2020202020202020ULL;
+        if (others == 0) {
+          i_ += 8;
+          continue;
+        }
+        if constexpr (std::endian::native == std::endian::little) i_ += std::countr_zero(others) / 8;
+      }
       const char c = s_[i_];
       if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return frame_ ? framed(c) : c;
       ++i_;

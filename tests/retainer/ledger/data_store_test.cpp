@@ -13,6 +13,7 @@
 #include "retainer/ledger/clients.h"
 #include "retainer/settings/config.h"
 #include "test_support/sparse_file.h"
+#include "support/dates.h"
 #include "support/files.h"
 
 namespace tv {
@@ -367,6 +368,47 @@ TEST(DataStoreFile, UnusableEntryThatCannotBeCopiedBlocksEverySave) {
 
 // Two copies of the program on one data file (a second login session), or a sync tool that
 // replaces it: a save never drops what another program saved since this one read the file.
+// A long ledger's save gives the file it replaces a second name, which goes once the save is done:
+// the next save still finds the file as this one left it, and nothing stays beside it. A second
+// name that an exit left before it went is removed at the next start, which reads the ledger as
+// it is and writes nothing.
+TEST(DataStoreFile, TheSecondNameOfAReplacedLedgerNeverStaysBehind) {
+  ledger_testing::DataHome home;
+  FixedClock clock(kNow);
+  DataStore store = DataStore::load(clock);
+  for (int w = 0; w < 400; ++w) {
+    WeekRows rows(10, RowData{"c1", "Acme", "Design", "Weekly sync and follow-up", {"1.5", "2h", "", "", "", "", ""}});
+    store.data.weeks[format_date(add_days(make_date(2020, 1, 6), 7LL * w))] = std::move(rows);
+  }
+  const auto beside = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(home.folder())) {
+      if (entry.path() != home.data_file() && entry.path() != home.lock_file()) {
+        names.push_back(entry.path().filename().string());
+      }
+    }
+    return names;
+  };
+  for (int save = 0; save < 3; ++save) {
+    store.data.weeks["2020-01-06"][0].days[0] = std::to_string(save);
+    ASSERT_TRUE(store.save().ok()) << "save " << save;
+  }
+  ASSERT_GT(fs::file_size(home.data_file()), std::uintmax_t{1} << 20);
+  wait_for_removals();
+  EXPECT_EQ(beside(), std::vector<std::string>{});
+  EXPECT_EQ(DataStore::load(clock).data, store.data);
+
+  const std::string written = ledger_testing::read_bytes(home.data_file());
+  const fs::path left = home.folder() / "tallyvane_data.json.0123abcd.old";
+  fs::create_hard_link(home.data_file(), left);
+  const DataStore started = DataStore::load(clock);
+  wait_for_removals();
+  EXPECT_EQ(beside(), std::vector<std::string>{});
+  EXPECT_EQ(started.data, store.data);
+  EXPECT_FALSE(started.load_problem);
+  EXPECT_TRUE(ledger_testing::read_bytes(home.data_file()) == written);
+}
+
 TEST(DataStoreFile, ASaveNeverDropsWhatAnotherProgramSavedSince) {
   namespace lt = ledger_testing;
   const FixedClock clock(kNow);

@@ -2,7 +2,11 @@
 // the finiteness check that keeps a written file readable.
 #include "retainer/ledger/store_data.h"
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <limits>
 
@@ -251,6 +255,55 @@ TEST(StoreDataJson, ALongLedgerReadsAndFailsAsInOneGo) {
   const auto read = parse_data_file(pretty);
   ASSERT_TRUE(read.ok());
   EXPECT_EQ(*read, data);
+}
+
+// A load maps a long data file instead of reading it. What another program does to the file
+// meanwhile must come out as it did when the file was read: the load gives what the file holds
+// once it is done with, or the error that text gives, with the digest of those bytes.
+TEST(ReadDataFile, AFileChangedUnderTheMapLoadsAsItIsThen) {
+  const StoreData data = long_ledger();
+  const std::string pretty = json::to_pretty(data);
+  StoreData other = data;
+  other.clients.front().name = "Acme South";
+  const std::string other_text = json::to_pretty(other);
+  ledger_testing::TempFolder dir;
+  const std::string path = (dir.path() / "tallyvane_data.json").string();
+  const std::string beside = (dir.path() / "other.json").string();
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"left alone", [] {}},
+      {"cut short", [&] { ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(pretty.size() / 2)), 0); }},
+      // A new file in its place: the map still holds the one it replaced.
+      {"replaced by another ledger",
+       [&] {
+         ledger_testing::write_bytes(beside, other_text);
+         ASSERT_EQ(std::rename(beside.c_str(), path.c_str()), 0);
+       }},
+      {"grown past the bound of a read",
+       [&] { ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kMaxDataFileBytes + 1)), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ledger_testing::write_bytes(path, pretty);
+    const DataFileRead read = read_data_file(path, file_identity(path), c.change);
+    const auto now = read_text_file(path, kMaxDataFileBytes);
+    if (!now) {
+      ASSERT_FALSE(read.data.ok());
+      EXPECT_EQ(read.data.error(), now.error());
+      EXPECT_FALSE(read.digest.has_value());
+      continue;
+    }
+    const auto want = json::parse_text<StoreData>(*now);
+    ASSERT_EQ(read.data.ok(), want.ok()) << (want.ok() ? read.data.error() : want.error());
+    if (want.ok()) {
+      EXPECT_EQ(*read.data, *want);
+    } else {
+      EXPECT_EQ(read.data.error(), want.error());
+    }
+    EXPECT_EQ(read.digest, digest_of(*now));
+  }
 }
 
 }  // namespace
