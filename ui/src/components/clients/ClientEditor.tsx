@@ -44,9 +44,13 @@ export function ClientEditor() {
   const [dirty, setDirty] = useState(false);
   // Counts the form's edits: a save leaves the form unsaved when it was edited while the save ran.
   const edits = useRef(0);
+  const markEdited = () => {
+    edits.current += 1;
+    setDirty(true);
+  };
   const [message, setMessage] = useState('');
   const [confirmDelete, setConfirmDelete] = useState(false);
-  const refusals = useNumberRefusals<NumberKey>(() => setDirty(true));
+  const refusals = useNumberRefusals<NumberKey>(markEdited);
 
   const [loaded, setLoaded] = useState(editingClient);
   const footer = useRef<HTMLDivElement>(null);
@@ -80,9 +84,8 @@ export function ClientEditor() {
   }
 
   const edit = (change: (f: Client) => Client) => {
-    edits.current += 1;
     setForm(change);
-    setDirty(true);
+    markEdited();
   };
   const setText = (key: TextKey, value: string) => edit((f) => ({ ...f, [key]: value }));
   const setNumber = (key: NumberKey, value: number) => edit((f) => ({ ...f, [key]: value }));

@@ -110,20 +110,31 @@ describe('ClientEditor: a new client', () => {
     expect(field('Client name').value).toBe('Gamma');
   });
 
-  it('keeps an edit typed after the core stored the client, while the burn is read again, unsaved', async () => {
+  it.each([
+    ['a text', 'Client name', ' Two'],
+    ['a number the field refuses', 'Hourly rate', 'x'],
+  ])('keeps %s typed after the core stored the client, while the burn is read again, unsaved', async (_, label, typed) => {
     const { fake, user } = setup();
     fake.hold('get_burn_summaries');
     await user.type(field('Client name'), 'Gamma');
     await user.click(saveButton());
     await vi.waitFor(() => expect(fake.pending('get_burn_summaries')).toHaveLength(1));
-    await user.type(field('Client name'), ' Two');
+    // A refused number replaces the whole text, so that no readable text comes before it.
+    const options = label === 'Client name' ? {} : { initialSelectionStart: 0, initialSelectionEnd: field(label).value.length };
+    await user.type(field(label), typed, options);
+    await user.tab();
     await act(() => fake.pending('get_burn_summaries')[0].release());
     await vi.waitFor(() => expect(saveButton()).toHaveTextContent('Save Client'));
-    expect(field('Client name').value).toBe('Gamma Two');
     expect(saveButton()).toBeEnabled();
     await user.click(saveButton());
-    await vi.waitFor(() => expect(fake.callsOf('save_client')).toHaveLength(2));
-    expect(sentClient(fake, 1).name).toBe('Gamma Two');
+    if (label === 'Client name') {
+      await vi.waitFor(() => expect(fake.callsOf('save_client')).toHaveLength(2));
+      expect(sentClient(fake, 1).name).toBe('Gamma Two');
+    } else {
+      // The refused text is named, and nothing is sent for it.
+      await vi.waitFor(() => expect(screen.getByRole('alert')).toHaveTextContent(/^Hourly rate: /));
+      expect(fake.callsOf('save_client')).toHaveLength(1);
+    }
   });
 });
 
